@@ -10,6 +10,7 @@
 // table's name in the store that holds it.
 
 #include "app/xapplication.h"
+#include "children/forms/kindform.h"
 #include "contracts/printrun.h"
 #include "data/catalogue.h"
 #include "data/odbc.h"
@@ -51,6 +52,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -205,7 +208,8 @@ inline QString plain(QString typed)
 
 // The intake assistant's first step and its mother's page: Lea Sonnenschein, born on
 // 12.03.2021, registered in February 2025 and admitted on 01.09.2025 (at her address in
-// Augsburg, in the client's municipality, when asked), and her mother Ayşe Kranz.
+// Augsburg, in the client's municipality, when asked), and her mother Ayşe Kranz, marked
+// as the one who pays.
 inline void typeLeaAndHerMother(QWidget *ass, bool address)
 {
     typeInto(in(ass, "pgKind", "txtName"), QStringLiteral("Sonnenschein"));
@@ -226,6 +230,12 @@ inline void typeLeaAndHerMother(QWidget *ass, bool address)
         clickButton(ass, QStringLiteral("cmdWeiter"));
     typeInto(in(ass, "pgErzBer", "txtName"), QStringLiteral("Kranz"));
     typeInto(in(ass, "pgErzBer", "txtVorname"), QStringLiteral("Ayşe"));
+    // She pays the fees: without an account typed the box is the user's to tick.
+    auto *payer = qobject_cast<QCheckBox *>(in(ass, "pgErzBer", "chkBeitrzahl"));
+    ASSERT_NE(payer, nullptr);
+    EXPECT_FALSE(payer->isChecked());
+    QTest::mouseClick(payer, Qt::LeftButton, Qt::NoModifier, QPoint(6, payer->height() / 2));
+    EXPECT_TRUE(payer->isChecked());
 }
 
 class MonthSteps
@@ -351,20 +361,44 @@ public:
         vorlage = t.first().section(u'|', 0, 0).toLongLong();
     }
 
-    // The child record's fee page, "Neu": the agreement starts on the client's standard
-    // template with its subsidy, for Lea is entitled; the user picks the schema's template
-    // "Standard" instead, from September, paid by the mother by direct debit.
+    // The child record's fee page: the agreement the intake assistant's step 5 made from
+    // the admission, or "Neu" where the intake was finished before that step. It stands on
+    // the client's standard template with its subsidy, for Lea is entitled; the user picks
+    // the schema's template "Standard" instead, from September, paid by the mother by
+    // direct debit.
     void agreeFees()
     {
+        const QStringList intake =
+            rows(QStringLiteral("SELECT bgnr FROM %bbeleg WHERE btyp = 'V' AND kindnr = %1").arg(kindnr));
+        ASSERT_LE(intake.size(), 1) << intake.join(u',').toStdString();
         formsRegistry().doform(QStringLiteral("frmkind"), {Value(kindnr), Value(QStringLiteral("G"))});
         QApplication::processEvents();
         QWidget *form = openForm(QStringLiteral("frmkind"));
         ASSERT_NE(form, nullptr);
         auto *page = qobject_cast<xeditmodulframe *>(control<QWidget>(form, QStringLiteral("emKindBetr")));
         ASSERT_NE(page, nullptr);
-        clickButton(form, QStringLiteral("cmdNew"));
         auto *em = static_cast<emkindbetr *>(page->em());
-        ASSERT_TRUE(em->lnew);
+        if (intake.isEmpty()) {
+            clickButton(form, QStringLiteral("cmdNew"));
+            ASSERT_TRUE(em->lnew);
+        } else {
+            // The agreement picked under "Beiträge" in the record's tree.
+            auto *record = qobject_cast<frmkind *>(form);
+            ASSERT_NE(record, nullptr);
+            QTreeWidget *tree = record->oleTreeKind;
+            QTreeWidgetItem *node = nullptr;
+            for (QTreeWidgetItemIterator it(tree); *it && !node; ++it)
+                if ((*it)->data(0, Qt::UserRole).toString() == u'g' + intake.first())
+                    node = *it;
+            ASSERT_NE(node, nullptr) << "the agreement in the tree";
+            tree->scrollToItem(node);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              tree->visualItemRect(node).center());
+            QApplication::processEvents();
+            ASSERT_FALSE(em->lnew);
+            ASSERT_EQ(em->ds().value(QStringLiteral("bgnr")).toString(), intake.first());
+            EXPECT_EQ(em->ds().value(QStringLiteral("gueltigvon")).toDate(), QDate(2025, 9, 1));
+        }
         const auto shown = [em] {
             QStringList types;
             for (int row = 0; row < em->ctgBP->rowCount(); ++row)
@@ -411,6 +445,13 @@ public:
                                                      "b.bsmanr WHERE b.btyp = 'V' AND v.idnr = %1")
                                           .arg(vorlage));
         ASSERT_EQ(made.size(), 1) << m_prompter.messages().join(u'\n').toStdString();
+        // The month's agreement is the child's only one.
+        EXPECT_EQ(
+            rows(QStringLiteral("SELECT count(*) FROM %bbeleg WHERE btyp = 'V' AND kindnr = %1").arg(kindnr)),
+            QStringList{QStringLiteral("1")});
+        if (!intake.isEmpty()) {
+            EXPECT_EQ(made.first().section(u'|', 0, 0), intake.first()) << "the intake's agreement";
+        }
         EXPECT_EQ(made.first().section(u'|', 1), QStringLiteral("2025-09-01|%1|L").arg(mother));
         agreement = made.first().section(u'|', 0, 0).toLongLong();
         EXPECT_EQ(rows(QStringLiteral(
