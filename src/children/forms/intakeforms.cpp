@@ -256,24 +256,30 @@ public:
         return true;
     }
 
-    // As wide as the widest step asks for and no taller than a laptop's screen leaves: the
-    // program bounds the window by its area, and a taller page scrolls on its own.
+    // As wide and as tall as the largest step asks for: the program bounds the window by its
+    // area, where a larger page scrolls on its own while the step's heading, hints and
+    // buttons stay in sight.
     QSize sizeHint() const override
     {
-        int wide = 0;
+        int wide = 0, tall = 0;
         for (int i = 0; i < pages->count(); ++i) {
             QWidget *page = pages->widget(i);
             const auto scrolls = page->findChildren<QScrollArea *>(Qt::FindDirectChildrenOnly);
             for (const QScrollArea *scroll : scrolls)
-                if (scroll->widget())
-                    wide = qMax(wide, scroll->widget()->sizeHint().width() +
-                                          scroll->verticalScrollBar()->sizeHint().width());
-            if (scrolls.isEmpty())
+                if (scroll->widget()) {
+                    const QSize content = scroll->widget()->sizeHint();
+                    wide = qMax(wide, content.width() + scroll->verticalScrollBar()->sizeHint().width());
+                    tall = qMax(tall, content.height() + scroll->horizontalScrollBar()->sizeHint().height());
+                }
+            if (scrolls.isEmpty()) {
                 wide = qMax(wide, page->sizeHint().width());
+                tall = qMax(tall, page->sizeHint().height());
+            }
         }
         const QSize own = xassistant::sizeHint();
         const QMargins m = lay->contentsMargins();
-        return QSize(qMax(own.width(), wide + m.left() + m.right()), qMin(own.height(), 600))
+        const int around = own.height() - pages->sizeHint().height();
+        return QSize(qMax(own.width(), wide + m.left() + m.right()), qMax(own.height(), around + tall))
             .expandedTo(minimumSize());
     }
 
