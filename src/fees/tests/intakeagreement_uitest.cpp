@@ -145,5 +145,26 @@ TEST_F(IntakeAgreement, WithoutAPayerWeiterAsksAndNoKeepsTheStepWithThePayersBox
     EXPECT_EQ(rows("SELECT bznr FROM main.bbeleg"), QStringList{"0"});
 }
 
+// "Fertigstellen" on the fee step saves the agreement as "Weiter" does: without a payer it
+// asks the same, and answered no stays on the step with nothing stored.
+TEST_F(IntakeAgreement, WithoutAPayerFertigstellenAsksAsWeiterDoes)
+{
+    openIntake();
+    child();
+    guardian(QStringLiteral("Małgorzata"), QString());
+    click("cmdWeiter");
+    click("cmdWeiter");
+    toTheAgreement();
+    prompter.expectQuestion(QStringLiteral("kein Beitragszahler angegeben"), false);
+    click("cmdFertig");
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(step(), QStringLiteral("Schritt 5"));
+    EXPECT_EQ(rows("SELECT count(*) FROM main.bbeleg"), QStringList{"0"});
+    prompter.expectQuestion(QStringLiteral("kein Beitragszahler angegeben"), true);
+    click("cmdFertig");
+    EXPECT_EQ(step(), QStringLiteral("Schritt 7"));
+    EXPECT_EQ(rows("SELECT bznr FROM main.bbeleg"), QStringList{"0"});
+}
+
 } // namespace
 } // namespace kita::test
