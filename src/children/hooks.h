@@ -35,6 +35,9 @@ struct KindRecordPage
     // A page that works on one child and, when given, one of its records (the contract
     // print of the intake assistant: the mode "NEW-BE" and the new booking's key).
     std::function<void(qint64 kindnr, const QString &mode, qint64 key)> load = nullptr;
+    // The intake assistant's use of the page (the fee agreement): new records take their
+    // payers from the guardians, and the page keeps to the assistant's window.
+    std::function<void()> forintake = nullptr;
 };
 
 // What the child screens need from the parent-app portal framework above them.

@@ -256,17 +256,26 @@ bool boBBeleg::beforedeletedataset()
                         p);
 }
 
-void boBBeleg::setbeitragszahler()
+void boBBeleg::setbeitragszahler(bool intake)
 {
     QueryResult r;
-    if (readDataRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"),
-                     QStringLiteral("e.adrnr, e.beitrzahl"), QStringLiteral("e.kindnr = ?"),
-                     {ds.value(QStringLiteral("kindnr"))}, QStringLiteral("e.lfdnr, e.idnr"), r))
-        for (int i = 0; i < r.rows.size(); ++i)
-            if (istrue(r.value(i, QStringLiteral("beitrzahl")))) {
-                ds.set(QStringLiteral("bznr"), r.value(i, QStringLiteral("adrnr")));
-                return;
-            }
+    if (!readDataRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"),
+                      QStringLiteral("e.adrnr, e.beitrzahl"), QStringLiteral("e.kindnr = ?"),
+                      {ds.value(QStringLiteral("kindnr"))}, QStringLiteral("e.lfdnr, e.idnr"), r))
+        return;
+    for (int i = 0; i < r.rows.size(); ++i) {
+        if (!istrue(r.value(i, QStringLiteral("beitrzahl"))))
+            continue;
+        const Value adrnr = r.value(i, QStringLiteral("adrnr"));
+        ds.set(QStringLiteral("bznr"), adrnr);
+        QueryResult a;
+        if (intake &&
+            readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.iban"),
+                         QStringLiteral("a.adrnr = ?"), {adrnr}, QString(), a) &&
+            !a.isEmpty() && !a.value(0, QStringLiteral("iban")).toString().trimmed().isEmpty())
+            ds.set(QStringLiteral("bzzahlart"), Value(QStringLiteral("L")));
+        return;
+    }
 }
 
 bool boBBeleg::setbeitragsschema(qint64 templateKey, bool subsidy)

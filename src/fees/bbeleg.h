@@ -54,8 +54,9 @@ public:
     // Turns the blank record in memory into a new monthly voucher of the agreement for
     // the month "JJJJMM"; nothing is stored.
     bool setnewbeleg(const QString &type, qint64 agreement, const QString &jahrmonat);
-    // The child's guardian marked as fee payer becomes the main payer.
-    void setbeitragszahler();
+    // The child's guardian marked as payer becomes the main payer; with intake, which the
+    // intake assistant passes, the payer also pays by direct debit where it has an IBAN.
+    void setbeitragszahler(bool intake = false);
     // The fee scheme and the fee types of the template (BVORLAGE idnr); without subsidy,
     // no position of the parents' fee subsidy (fee type of kind "BZ").
     bool setbeitragsschema(qint64 templateKey, bool subsidy = true);

@@ -306,6 +306,9 @@ public:
     // Whether an entitlement from that day holds in the run's month.
     bool isentitled(const QDate &from) const;
     int getlistcursor(bool onlyWithMainPayer);
+    // The children of the determined fees whose agreement names no main payer, by name:
+    // a direct debit or an export leaves them out.
+    QStringList getkinderohnebeitragszahler();
     bool buildreportcursor();
     // The BICs mended during the current report, by address: later rows of the same payer
     // carry the mended one.

@@ -133,6 +133,21 @@ int bocalcbbelege::getlistcursor(bool onlyWithMainPayer)
     return lines;
 }
 
+QStringList bocalcbbelege::getkinderohnebeitragszahler()
+{
+    QStringList names;
+    Connection *c = local();
+    QueryResult rows;
+    if (!c || !cursor::exists(*c, ccursorname) ||
+        !c->query(QStringLiteral("SELECT DISTINCT kindname FROM ") + cursor::qualified(ccursorname) +
+                      QStringLiteral(" WHERE bsetnr = 1 AND (bznr IS NULL OR bznr <= 0) ORDER BY kindname"),
+                  {}, rows))
+        return names;
+    for (int i = 0; i < rows.size(); ++i)
+        names << rows.value(i, QStringLiteral("kindname")).toString().trimmed();
+    return names;
+}
+
 bool bocalcbbelege::buildreportcursor()
 {
     Connection *c = local();

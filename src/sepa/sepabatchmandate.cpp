@@ -127,8 +127,14 @@ QString xsepabatchmandate::leftoutreasons(const QDate &dStichtag, const QList<Ro
                 notAdmitted << (v.isEmpty() ? n : n + QStringLiteral(", ") + v);
             }
     }
-    QStringList otherwise;
-    for (const Row &row : rows)
+    QStringList otherwise, noPayer;
+    for (const Row &row : rows) {
+        // An agreement without any payer debits no one: its child is named, so that the
+        // payer can be entered in the agreement.
+        if (std::none_of(std::begin(row.roles), std::end(row.roles),
+                         [](const Row::Role &role) { return role.adrnr > 0; }) &&
+            !noPayer.contains(row.kindname))
+            noPayer << row.kindname;
         for (const Row::Role &role : row.roles)
             if (role.adrnr > 0 && role.zahlart != u"L") {
                 const QString entry = (role.name.isEmpty() ? QStringLiteral("?") : role.name) +
@@ -136,12 +142,17 @@ QString xsepabatchmandate::leftoutreasons(const QDate &dStichtag, const QList<Ro
                 if (!otherwise.contains(entry))
                     otherwise << entry;
             }
+    }
     QString out;
     if (!notAdmitted.isEmpty())
         out += QStringLiteral("\n\n") +
                QStringLiteral("Kinder mit Beitragsvereinbarung, aber ohne den Status '+ aufgenommen' und ein "
                               "Aufnahmedatum: ") +
                nameList(notAdmitted);
+    if (!noPayer.isEmpty())
+        out += QStringLiteral("\n\n") +
+               QStringLiteral("Kinder, deren Beitragsvereinbarung keinen Beitragszahler hat: ") +
+               nameList(noPayer);
     if (!otherwise.isEmpty())
         out +=
             QStringLiteral("\n\n") +

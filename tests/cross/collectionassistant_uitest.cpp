@@ -341,6 +341,47 @@ TEST_F(CollectionAssistant, InternalBillingNeedsItsRightAndEndsOnTheResultPage)
     EXPECT_EQ(stored("SELECT count(*) FROM szahlung"), QStringList{QStringLiteral("0")});
 }
 
+// A month before any agreement finds nothing and says why; the same assistant, given the
+// month with agreements after going back, determines it afresh: where the agreements name
+// no payer to debit it names their children, and once they do it goes on to the list.
+TEST_F(CollectionAssistant, AMonthChangedAfterAMonthWithoutAgreementsIsDeterminedAfresh)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("CREATE TEMP TABLE payers AS SELECT bgnr, bznr FROM bbeleg")));
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE bbeleg SET bznr = 0")));
+    open();
+    kind("D");
+    const struct
+    {
+        const char *day, *reason;
+    } cases[] = {
+        {"01.08.2024", "Kein Kind hat im Abrechnungsmonat eine Beitragsvereinbarung"},
+        {"20.03.2025",
+         "In der Beitragsvereinbarung folgender Kinder ist kein Beitragszahler angegeben:\nKind01 Anna"},
+    };
+    for (const auto &c : cases) {
+        typeInto(form->txtAbrechnungstag, QString::fromLatin1(c.day));
+        prompter.expectMessage(QStringLiteral("Es konnten keine Beiträge ermittelt werden!"));
+        next();
+        ASSERT_TRUE(prompter.satisfied()) << c.day << prompter.unexpected().join(u';').toStdString();
+        const QString shown = prompter.texts().value(prompter.texts().size() - 1);
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.reason))) << c.day << ": " << shown.toStdString();
+        EXPECT_EQ(form->page(), 2);
+        EXPECT_FALSE(form->cmdWeiter->isEnabled());
+        QTest::mouseClick(form->cmdZurueck, Qt::LeftButton);
+        ASSERT_EQ(form->page(), 1);
+    }
+    ASSERT_TRUE(db().exec(QStringLiteral(
+        "UPDATE bbeleg SET bznr = (SELECT p.bznr FROM temp.payers p WHERE p.bgnr = bbeleg.bgnr)")));
+    typeInto(form->txtAbrechnungstag, QStringLiteral("20.03.2025"));
+    next();
+    ASSERT_EQ(form->page(), 2) << prompter.messages().join(u';').toStdString();
+    EXPECT_TRUE(form->cmdWeiter->isEnabled()) << prompter.messages().join(u';').toStdString();
+    EXPECT_EQ(locks(), QStringList{QStringLiteral("BA202503|7")});
+    next();
+    ASSERT_EQ(form->page(), 3);
+    EXPECT_GT(form->grdListe->rowCount(), 30);
+}
+
 TEST_F(CollectionAssistant, WithoutDirectDebitPayersTheMonthIsBilledOnlyWhenTheUserSaysSo)
 {
     ASSERT_TRUE(db().exec(QStringLiteral("UPDATE bbeleg SET bzzahlart = 'Ü' WHERE bzzahlart = 'L'")));

@@ -3,8 +3,9 @@
 // A facility's month through the composed program, in this process and offscreen, as a
 // user works it, whatever store holds the data: a child taken in through the intake
 // assistant with a 35-hour booking, a fee type priced by category and a fee schema with
-// its template set up through their forms, the child's fee agreement made in the child
-// record's fee page with the parents' fee subsidy she is entitled to, October priced for
+// its template set up through their forms, the child's fee agreement that the intake made
+// put on that template in the child record's fee page, with the parents' fee subsidy she
+// is entitled to, October priced for
 // the child's booking, less the subsidy, the SEPA mandate of the payer entered in the
 // payer's bank form, and October billed and collected as SEPA direct debits through the
 // fee-collection assistant opened from its menu entry, into a pain file that validates
@@ -73,9 +74,9 @@ public:
         rateTheSubsidy();
     }
 
-    // Verwaltung › Kinder, "Neu": Lea with her mother, her group and a booking from 07:00
-    // to 14:00 on five days, 35 hours a week. Born in March 2021, she is entitled to the
-    // parents' fee subsidy from September 2024, the school year after her third birthday.
+    // Verwaltung › Kinder, "Neu": Lea with her mother, who pays, her group, a booking from
+    // 07:00 to 14:00 on five days, 35 hours a week, and her fee agreement. Born in March 2021, she is
+    // entitled to the parents' fee subsidy from September 2024, the school year after her third birthday.
     void takeInChild()
     {
         chooseMenu(QStringLiteral("verwaltung"), QStringLiteral("Kinder"));
@@ -93,7 +94,7 @@ public:
         typeInto(in(ass, "pgBuchung", "cboMo1bis"), QStringLiteral("14:00"));
         clickButton(ass, QStringLiteral("cmdFillTimes"));
         clickButton(ass, QStringLiteral("cmdWeiter"));
-        clickButton(ass, QStringLiteral("cmdWeiter")); // step 5
+        clickButton(ass, QStringLiteral("cmdWeiter")); // step 5, the agreement
         clickButton(ass, QStringLiteral("cmdWeiter")); // step 6
         clickButton(ass, QStringLiteral("cmdFertig"));
         QApplication::processEvents();
@@ -107,6 +108,11 @@ public:
                      .toLongLong();
         ASSERT_GT(mother, 0);
         ASSERT_EQ(rows(QStringLiteral("SELECT art, belvon FROM %belegung")), QStringList{"0|2025-09-01"});
+        // Step 5 stored her fee agreement from the admission, paid by the mother marked on
+        // step 2a: the month's agreement.
+        EXPECT_EQ(rows(QStringLiteral("SELECT gueltigvon, bznr FROM %bbeleg WHERE btyp = 'V' AND kindnr = %1")
+                           .arg(kindnr)),
+                  QStringList{QStringLiteral("2025-09-01|%1").arg(mother)});
         boextkindbelegung okb;
         ASSERT_TRUE(okb.getbuchungsdatenfuerbeitrag(kindnr, QDate(2025, 10, 1), false, 12));
         EXPECT_EQ(okb.nbuzeitkat, 6) << "07:00 to 14:00 is over 6 up to 7 hours a day";

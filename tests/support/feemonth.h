@@ -10,6 +10,7 @@
 // table's name in the store that holds it.
 
 #include "app/xapplication.h"
+#include "children/forms/kindform.h"
 #include "contracts/printrun.h"
 #include "data/catalogue.h"
 #include "data/odbc.h"
@@ -51,6 +52,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -205,7 +208,8 @@ inline QString plain(QString typed)
 
 // The intake assistant's first step and its mother's page: Lea Sonnenschein, born on
 // 12.03.2021, registered in February 2025 and admitted on 01.09.2025 (at her address in
-// Augsburg, in the client's municipality, when asked), and her mother Ayşe Kranz.
+// Augsburg, in the client's municipality, when asked), and her mother Ayşe Kranz, marked
+// as the one who pays.
 inline void typeLeaAndHerMother(QWidget *ass, bool address)
 {
     typeInto(in(ass, "pgKind", "txtName"), QStringLiteral("Sonnenschein"));
@@ -226,6 +230,12 @@ inline void typeLeaAndHerMother(QWidget *ass, bool address)
         clickButton(ass, QStringLiteral("cmdWeiter"));
     typeInto(in(ass, "pgErzBer", "txtName"), QStringLiteral("Kranz"));
     typeInto(in(ass, "pgErzBer", "txtVorname"), QStringLiteral("Ayşe"));
+    // She pays the fees: without an account typed the box is the user's to tick.
+    auto *payer = qobject_cast<QCheckBox *>(in(ass, "pgErzBer", "chkBeitrzahl"));
+    ASSERT_NE(payer, nullptr);
+    EXPECT_FALSE(payer->isChecked());
+    QTest::mouseClick(payer, Qt::LeftButton, Qt::NoModifier, QPoint(6, payer->height() / 2));
+    EXPECT_TRUE(payer->isChecked());
 }
 
 class MonthSteps
@@ -250,6 +260,12 @@ public:
     std::function<void()> duringBilling;
     // The direct debits the assistant determined on its step 4.
     int determinedDebits = -1;
+    // Where the month bills several children of the one mother: their agreements (none: the
+    // agreement above alone), and what the collection says it made.
+    QList<qint64> agreements;
+    // Their mandates, where each has one of its own (none: the mandate above).
+    QList<qint64> mandates;
+    QString debitsMade = QStringLiteral("Eine Lastschrift wurde angelegt!");
 
     // The parents' fee subsidy the client ships, 100.00 off the fee, as it stood in the
     // school year billed here, typed as a further set in the fee type's form: the shipped
@@ -345,20 +361,44 @@ public:
         vorlage = t.first().section(u'|', 0, 0).toLongLong();
     }
 
-    // The child record's fee page, "Neu": the agreement starts on the client's standard
-    // template with its subsidy, for Lea is entitled; the user picks the schema's template
-    // "Standard" instead, from September, paid by the mother by direct debit.
+    // The child record's fee page: the agreement the intake assistant's step 5 made from
+    // the admission, or "Neu" where the intake was finished before that step. It stands on
+    // the client's standard template with its subsidy, for Lea is entitled; the user picks
+    // the schema's template "Standard" instead, from September, paid by the mother by
+    // direct debit.
     void agreeFees()
     {
+        const QStringList intake =
+            rows(QStringLiteral("SELECT bgnr FROM %bbeleg WHERE btyp = 'V' AND kindnr = %1").arg(kindnr));
+        ASSERT_LE(intake.size(), 1) << intake.join(u',').toStdString();
         formsRegistry().doform(QStringLiteral("frmkind"), {Value(kindnr), Value(QStringLiteral("G"))});
         QApplication::processEvents();
         QWidget *form = openForm(QStringLiteral("frmkind"));
         ASSERT_NE(form, nullptr);
         auto *page = qobject_cast<xeditmodulframe *>(control<QWidget>(form, QStringLiteral("emKindBetr")));
         ASSERT_NE(page, nullptr);
-        clickButton(form, QStringLiteral("cmdNew"));
         auto *em = static_cast<emkindbetr *>(page->em());
-        ASSERT_TRUE(em->lnew);
+        if (intake.isEmpty()) {
+            clickButton(form, QStringLiteral("cmdNew"));
+            ASSERT_TRUE(em->lnew);
+        } else {
+            // The agreement picked under "Beiträge" in the record's tree.
+            auto *record = qobject_cast<frmkind *>(form);
+            ASSERT_NE(record, nullptr);
+            QTreeWidget *tree = record->oleTreeKind;
+            QTreeWidgetItem *node = nullptr;
+            for (QTreeWidgetItemIterator it(tree); *it && !node; ++it)
+                if ((*it)->data(0, Qt::UserRole).toString() == u'g' + intake.first())
+                    node = *it;
+            ASSERT_NE(node, nullptr) << "the agreement in the tree";
+            tree->scrollToItem(node);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              tree->visualItemRect(node).center());
+            QApplication::processEvents();
+            ASSERT_FALSE(em->lnew);
+            ASSERT_EQ(em->ds().value(QStringLiteral("bgnr")).toString(), intake.first());
+            EXPECT_EQ(em->ds().value(QStringLiteral("gueltigvon")).toDate(), QDate(2025, 9, 1));
+        }
         const auto shown = [em] {
             QStringList types;
             for (int row = 0; row < em->ctgBP->rowCount(); ++row)
@@ -405,6 +445,13 @@ public:
                                                      "b.bsmanr WHERE b.btyp = 'V' AND v.idnr = %1")
                                           .arg(vorlage));
         ASSERT_EQ(made.size(), 1) << m_prompter.messages().join(u'\n').toStdString();
+        // The month's agreement is the child's only one.
+        EXPECT_EQ(
+            rows(QStringLiteral("SELECT count(*) FROM %bbeleg WHERE btyp = 'V' AND kindnr = %1").arg(kindnr)),
+            QStringList{QStringLiteral("1")});
+        if (!intake.isEmpty()) {
+            EXPECT_EQ(made.first().section(u'|', 0, 0), intake.first()) << "the intake's agreement";
+        }
         EXPECT_EQ(made.first().section(u'|', 1), QStringLiteral("2025-09-01|%1|L").arg(mother));
         agreement = made.first().section(u'|', 0, 0).toLongLong();
         EXPECT_EQ(rows(QStringLiteral(
@@ -471,7 +518,9 @@ public:
         });
         chooseMenu(QStringLiteral("extras"), QStringLiteral("Beitragserhebung"));
         reportsHooks().preview = preview;
-        EXPECT_EQ(result, QStringLiteral("Eine Lastschrift wurde angelegt!"));
+        EXPECT_EQ(result, debitsMade);
+        const QList<qint64> billed = agreements.isEmpty() ? QList<qint64>{agreement} : agreements;
+        const qint64 children = billed.size();
         ASSERT_EQ(dueList.size(), 1);
         const QString pdf = QDir(folder).filePath(QStringLiteral("faellige-beitraege.pdf"));
         ASSERT_TRUE(dueList.first().writePdf(pdf));
@@ -484,19 +533,30 @@ public:
                          QStringLiteral("Abrechnungstag: 15.10.2025"), QStringLiteral(" 50,00 € LS")} +
                  dueListNames)
             EXPECT_TRUE(list.contains(want)) << want.toStdString() << "\n" << list.toStdString();
-        // The run made October's voucher from the agreement.
-        EXPECT_EQ(rows(QStringLiteral("SELECT btyp, bjahr, bmonat, bzbetrag FROM %bbeleg WHERE bvnr = %1")
-                           .arg(agreement)),
-                  QStringList{"B|2025|10|50.0000"});
+        // The run made October's voucher from each agreement.
+        for (const qint64 a : billed)
+            EXPECT_EQ(rows(QStringLiteral("SELECT btyp, bjahr, bmonat, bzbetrag FROM %bbeleg WHERE bvnr = %1")
+                               .arg(a)),
+                      QStringList{"B|2025|10|50.0000"})
+                << a;
         const QStringList run = rows(QStringLiteral("SELECT gesbzbetr, anzahl FROM %blauf"));
-        // 150.00 - 100.00 in its two positions: the subsidy is taken off the fee.
-        EXPECT_EQ(run, QStringList{QStringLiteral("50.0000|2")});
-        EXPECT_EQ(rows(QStringLiteral("SELECT zahlart, betrag, smnr, faellig FROM %szahlung")),
-                  QStringList{QStringLiteral("L|50.0000|") + QString::number(mandate) + QStringLiteral("|") +
-                              announced.toString(Qt::ISODate)});
+        // 150.00 - 100.00 in the two positions of each: the subsidy is taken off the fee.
+        const Money monthSum = eur("50.00") * children;
+        EXPECT_EQ(run, QStringList{monthSum.toPlainString(4) + QStringLiteral("|%1").arg(2 * children)});
+        const QStringList debits =
+            rows(QStringLiteral("SELECT zahlart, betrag, smnr, faellig FROM %szahlung"));
+        Money debited;
+        const QList<qint64> onMandates = mandates.isEmpty() ? QList<qint64>{mandate} : mandates;
+        for (const QString &d : debits) {
+            EXPECT_EQ(d.section(u'|', 0, 0) + u'|' + d.section(u'|', 3),
+                      QStringLiteral("L|") + announced.toString(Qt::ISODate));
+            EXPECT_TRUE(onMandates.contains(d.section(u'|', 2, 2).toLongLong())) << d.toStdString();
+            debited += *Money::parse(d.section(u'|', 1, 1));
+        }
+        EXPECT_EQ(debited, monthSum) << debits.join(u'\n').toStdString();
         EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM %bpos WHERE abrlaufnr = (SELECT blnr FROM "
                                       "%blauf) AND pstatus = 'A'")),
-                  QStringList{QStringLiteral("2")});
+                  QStringList{QString::number(2 * children)});
 
         // The SEPA file is made five days before the due date: the bank collects on it.
         auto *app = dynamic_cast<xapplication *>(&appContext());
@@ -517,8 +577,8 @@ public:
         EXPECT_EQ(s.dausfuehrung, announced);
         s.dosepa();
         app->clock = clock;
-        EXPECT_EQ(s.nsepaanzahl, 1);
-        EXPECT_EQ(s.nsepabetrag, eur("50.00"));
+        EXPECT_EQ(s.nsepaanzahl, debits.size());
+        EXPECT_EQ(s.nsepabetrag, monthSum);
         ASSERT_FALSE(s.csepadateien.isEmpty());
         const QStringList files = s.csepadateien.split(QStringLiteral(", "));
         ASSERT_EQ(files.size(), 1) << s.csepadateien.toStdString();
@@ -529,7 +589,7 @@ public:
         EXPECT_EQ(validatePain(file, message).toStdString(), "");
         // Each debit determined lies in the file once: the file's payments are the run's
         // payment rows, each by its end-to-end id.
-        EXPECT_EQ(determinedDebits, 1);
+        EXPECT_GE(determinedDebits, 1);
         QStringList inFile;
         for (const PainBatch &b : d.batches)
             for (const PainTx &t : b.txs)
@@ -539,11 +599,11 @@ public:
         stored.sort();
         EXPECT_EQ(inFile, stored);
         EXPECT_EQ(inFile.size(), determinedDebits);
-        // One debit for the mother, of the run's sum.
+        // The mother's debits, of the run's sum.
         EXPECT_EQ(d.nbOfTxs.toStdString(),
                   rows(QStringLiteral("SELECT count(*) FROM %szahlung")).value(0).toStdString());
         EXPECT_EQ(*Money::parse(d.ctrlSum), *Money::parse(run.value(0).section(u'|', 0, 0)));
-        EXPECT_EQ(*Money::parse(d.ctrlSum), eur("50.00"));
+        EXPECT_EQ(*Money::parse(d.ctrlSum), monthSum);
         ASSERT_EQ(d.batches.size(), 1);
         EXPECT_EQ(d.batches.first().date, announced.toString(Qt::ISODate)) << "collected on the due date";
     }

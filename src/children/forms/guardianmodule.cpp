@@ -86,18 +86,28 @@ void emerzber::build(xeditmodulframe *frame)
     chkAlleinerz = &b.check(QStringLiteral("chkAlleinerz"), QStringLiteral("Alleinerziehend"),
                             QStringLiteral("alleinerz"));
     b.check(QStringLiteral("chkPost"), QStringLiteral("Post"), QStringLiteral("post"));
+    if (lbeitrzahlbox) {
+        chkBeitrzahl = &b.check(QStringLiteral("chkBeitrzahl"), QStringLiteral("Beitragszahler"),
+                                QStringLiteral("beitrzahl"));
+        chkBeitrzahl->setToolTip(
+            QStringLiteral("Die Bezugsperson bezahlt die Beiträge; die "
+                           "Beitragsvereinbarung in Schritt 5 nennt sie als Beitragszahler."));
+        QObject::connect(chkBeitrzahl, &QCheckBox::clicked, frame, [this] { m_beitrzahlpreset = false; });
+    }
     // How a person relates to this child is never a user's default.
     for (QWidget *w : frame->findChildren<QWidget *>())
         if (InputControl *c = inputControlOf(w))
             c->lsetdefaultvalue = false;
     // The payer mark only shows what the fee agreements say; it is never stored.
-    chbBeitrzahler = &b.field(QString(), new QCheckBox(QStringLiteral("BZ"), frame));
-    chbBeitrzahler->setObjectName(QStringLiteral("chbBeitrzahler"));
-    chbBeitrzahler->setAttribute(Qt::WA_TransparentForMouseEvents);
-    chbBeitrzahler->setFocusPolicy(Qt::NoFocus);
-    // Shown as what it is: a mark to read, not a box to click.
-    chbBeitrzahler->setEnabled(false);
-    chbBeitrzahler->setToolTip(QStringLiteral("Beitragszahler laut Beitragsvereinbarung"));
+    if (!lbeitrzahlbox) {
+        chbBeitrzahler = &b.field(QString(), new QCheckBox(QStringLiteral("BZ"), frame));
+        chbBeitrzahler->setObjectName(QStringLiteral("chbBeitrzahler"));
+        chbBeitrzahler->setAttribute(Qt::WA_TransparentForMouseEvents);
+        chbBeitrzahler->setFocusPolicy(Qt::NoFocus);
+        // Shown as what it is: a mark to read, not a box to click.
+        chbBeitrzahler->setEnabled(false);
+        chbBeitrzahler->setToolTip(QStringLiteral("Beitragszahler laut Beitragsvereinbarung"));
+    }
     QObject::connect(&sorge, &QCheckBox::clicked, frame, [this] { togglesorgerecht(); });
     adrFrame = new xeditmodulframe(std::move(adr), frame);
     adrFrame->setObjectName(QStringLiteral("emAdr"));
@@ -282,6 +292,8 @@ void emerzber::build(xeditmodulframe *frame)
     for (const char *n : {"lblBLZ", "lblKontoNr", "lblIBAN"})
         if (auto *l = cntBank->findChild<QLabel *>(QString::fromLatin1(n)))
             onClick(l, [this, iban = qstrcmp(n, "lblIBAN") == 0] { cntBank->togglektoblz(!iban); });
+    if (lbeitrzahlbox)
+        QObject::connect(cntBank->txtIBAN, &QLineEdit::textEdited, frame, [this] { presetbeitrzahl(); });
     chkKontoinh = &r.add(new xcheckbox(QStringLiteral("chkKontoinh"),
                                        QStringLiteral("Abweichenden Kontoinhaber angeben"), adrFrame));
     QObject::connect(chkKontoinh, &QCheckBox::clicked, adrFrame, [this](bool on) {
@@ -472,16 +484,59 @@ void emerzber::afteradresschanged(qint64 adrnr)
         return;
     emAdr->endedit(QStringLiteral("UNDO"));
     emAdr->beginnedit(Value(adrnr));
+    presetbeitrzahl();
+}
+
+void emerzber::presetbeitrzahl()
+{
+    if (!chkBeitrzahl)
+        return;
+    const QString iban = cntBank->txtIBAN->text().trimmed();
+    const bool marked = ds().value(QStringLiteral("beitrzahl")).toBool();
+    if (iban.isEmpty()) {
+        // The account the preset went by is gone again.
+        if (marked && m_beitrzahlpreset) {
+            ds().set(QStringLiteral("beitrzahl"), Value(false));
+            m_beitrzahlpreset = false;
+            chkBeitrzahl->pull();
+        }
+        return;
+    }
+    if (marked)
+        return;
+    // Another guardian of the child who pays or has an account leaves the choice to the user
+    // (a read finds no rows as false).
+    QueryResult others;
+    readChildRows(
+        QStringLiteral("eb"), QStringLiteral("%d\\erzber e"), QStringLiteral("e.adrnr, e.beitrzahl"),
+        QStringLiteral("e.kindnr = ? AND e.idnr <> ?"),
+        {ds().value(QStringLiteral("kindnr")), Value(qint64(ds().value(QStringLiteral("idnr")).toInt()))},
+        QString(), others);
+    for (int i = 0; i < others.size(); ++i) {
+        if (others.value(i, QStringLiteral("beitrzahl")).toBool())
+            return;
+        QueryResult a;
+        readChildRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.iban"),
+                      QStringLiteral("a.adrnr = ?"), {others.value(i, QStringLiteral("adrnr"))}, QString(),
+                      a);
+        if (!a.isEmpty() && !a.value(0, QStringLiteral("iban")).toString().trimmed().isEmpty())
+            return;
+    }
+    ds().set(QStringLiteral("beitrzahl"), Value(true));
+    m_beitrzahlpreset = true;
+    chkBeitrzahl->pull();
 }
 
 bool emerzber::afterreaddataset()
 {
+    m_beitrzahlpreset = false;
     emAdr->beginnedit(ds().value(QStringLiteral("adrnr")));
     return xeditmodul::afterreaddataset();
 }
 
 bool emerzber::afternewdataset()
 {
+    m_beitrzahlpreset = false;
     // The address's lookups (marital status, nationality, employer ...) as they are now.
     for (xuniversalcombobox *box : adrFrame->findChildren<xuniversalcombobox *>())
         box->fill(QString());
@@ -496,9 +551,10 @@ bool emerzber::afternewdataset()
 
 bool emerzber::afterinitdataset()
 {
-    chbBeitrzahler->setChecked(!lnew &&
-                               detail::isEBBeitragszahler(ds().value(QStringLiteral("kindnr")).toInt(),
-                                                          ds().value(QStringLiteral("adrnr")).toInt()));
+    if (chbBeitrzahler)
+        chbBeitrzahler->setChecked(!lnew &&
+                                   detail::isEBBeitragszahler(ds().value(QStringLiteral("kindnr")).toInt(),
+                                                              ds().value(QStringLiteral("adrnr")).toInt()));
     togglesorgerecht();
     return xeditmodul::afterinitdataset();
 }

@@ -41,6 +41,12 @@ public:
     xcheckbox *chkAlleinsorg = nullptr, *chkAlleinerz = nullptr;
     // Display only: the person pays one of the child's current fee agreements.
     QCheckBox *chbBeitrzahler = nullptr;
+    // Set before build by the intake assistant: the link's payer mark "Beitragszahler"
+    // is a box of its own, which the new agreement takes its payer from, and it is
+    // ticked for the only guardian of the child with an IBAN.
+    bool lbeitrzahlbox = false;
+    xcheckbox *chkBeitrzahl = nullptr;
+    void presetbeitrzahl();
     xvarcombobox *cboAnrede = nullptr, *cboTitel = nullptr;
     xbutton *cmdCopy = nullptr, *cmdInfo = nullptr, *cmdDorazede = nullptr;
     xcheckbox *chkEhrenamtl = nullptr;
@@ -81,6 +87,8 @@ public:
 
 protected:
     bool afterreaddataset() override;
+    // The payer mark was ticked by presetbeitrzahl, not by the user.
+    bool m_beitrzahlpreset = false;
     bool afternewdataset() override;
     bool afterinitdataset() override;
     bool writedataset() override;

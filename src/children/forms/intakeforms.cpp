@@ -16,12 +16,15 @@
 #include "ui/hooks.h"
 #include "ui/notavailable.h"
 #include "ui/xformlogic.h"
+#include "util/messages.h"
 #include "util/strings.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -40,7 +43,7 @@ public:
     {
         cmoduleid = QStringLiteral("ki");
         cmoduleperm = QStringLiteral("n");
-        setMinimumSize(900, 700);
+        setMinimumSize(900, 480);
         // The step line stands out; the instruction below it reads as text.
         QFont f = lblSchritt->font();
         f.setBold(true);
@@ -204,8 +207,9 @@ public:
         default:
             break;
         }
-        // The booking is saved whenever its step is left, touched or not.
-        leditaction = npage == 4;
+        // The booking and the fee agreement are saved whenever their step is left, touched
+        // or not.
+        leditaction = npage == 4 || (npage == 5 && m_beitrag.module);
         showtexts();
     }
 
@@ -252,7 +256,40 @@ public:
         return true;
     }
 
-    bool queryUnload() override { return closepage(QStringLiteral("PROMPT")); }
+    // As wide and as tall as the largest step asks for: the program bounds the window by its
+    // area, where a larger page scrolls on its own while the step's heading, hints and
+    // buttons stay in sight.
+    QSize sizeHint() const override
+    {
+        int wide = 0, tall = 0;
+        for (int i = 0; i < pages->count(); ++i) {
+            QWidget *page = pages->widget(i);
+            const auto scrolls = page->findChildren<QScrollArea *>(Qt::FindDirectChildrenOnly);
+            for (const QScrollArea *scroll : scrolls)
+                if (scroll->widget()) {
+                    const QSize content = scroll->widget()->sizeHint();
+                    wide = qMax(wide, content.width() + scroll->verticalScrollBar()->sizeHint().width());
+                    tall = qMax(tall, content.height() + scroll->horizontalScrollBar()->sizeHint().height());
+                }
+            if (scrolls.isEmpty()) {
+                wide = qMax(wide, page->sizeHint().width());
+                tall = qMax(tall, page->sizeHint().height());
+            }
+        }
+        const QSize own = xassistant::sizeHint();
+        const QMargins m = lay->contentsMargins();
+        const int around = own.height() - pages->sizeHint().height();
+        return QSize(qMax(own.width(), wide + m.left() + m.right()), qMax(own.height(), around + tall))
+            .expandedTo(minimumSize());
+    }
+
+    bool queryUnload() override
+    {
+        if (!closepage(QStringLiteral("PROMPT")))
+            return false;
+        tellkept();
+        return true;
+    }
 
     void popup(InputControl *control) override
     {
@@ -264,23 +301,40 @@ public:
     }
 
 private:
-    // A step's own page fills the frame's page without a margin of its own.
+    // A step's own page fills the frame's page without a margin of its own. A page taller
+    // or wider than the window scrolls by itself: the steps keep to the window, and no
+    // page makes the others as large as itself.
     template <class M, class... A>
     xeditmodulframe *frame(QWidget *page, QVBoxLayout *l, const QString &name, A... args)
     {
-        auto *f = new xeditmodulframe(std::make_unique<M>(args...), page);
+        auto *scroll = new QScrollArea(page);
+        scroll->setObjectName(name + QStringLiteral("Scroll"));
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        auto *f = new xeditmodulframe(std::make_unique<M>(args...), scroll);
         f->setObjectName(name);
+        scroll->setWidget(f);
         l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(f);
+        l->addWidget(scroll);
         return f;
     }
     // A page made by another module, or the note that there is none.
     QWidget *place(QWidget *page, QVBoxLayout *l, QWidget *made, const QString &name)
     {
         l->setContentsMargins(0, 0, 0, 0);
-        if (made) {
+        if (made && qobject_cast<QScrollArea *>(made)) {
             made->setParent(page);
             l->addWidget(made);
+            return made;
+        }
+        if (made) {
+            // Scrolled like the steps' own pages.
+            auto *scroll = new QScrollArea(page);
+            scroll->setObjectName(name + QStringLiteral("Scroll"));
+            scroll->setWidgetResizable(true);
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setWidget(made);
+            l->addWidget(scroll);
             return made;
         }
         auto *w = new xinputcontainer(page);
@@ -336,6 +390,8 @@ private:
     {
         erzFrame = frame<emerzber>(page, l, QStringLiteral("pgErzBer"));
         em_erz = static_cast<emerzber *>(erzFrame->em());
+        // The fee agreement of step 5 takes its payer from the guardian marked here.
+        em_erz->lbeitrzahlbox = true;
         em_erz->build(erzFrame);
         erzFrame->bindControls();
     }
@@ -367,6 +423,8 @@ private:
         if (const auto maker = childrenHooks().recordPages.value(QStringLiteral("emKindBetr"))) {
             m_beitrag = maker();
             m_beitrag.widget->setObjectName(QStringLiteral("pgBeitrag"));
+            if (m_beitrag.forintake)
+                m_beitrag.forintake();
         }
         pgBeitrag = place(page, l, m_beitrag.widget, QStringLiteral("pgBeitrag"));
     }
@@ -597,8 +655,37 @@ private:
 
     void cancel()
     {
-        if (closepage(QStringLiteral("PROMPT")))
-            closeForm();
+        if (!closepage(QStringLiteral("PROMPT")))
+            return;
+        tellkept();
+        closeForm();
+    }
+
+    // Leaving before the end undoes nothing that was stored: the user is told that the
+    // child stays, and as what.
+    void tellkept()
+    {
+        if (nkindnr <= 0 || npage >= 7)
+            return;
+        bokind stored;
+        if (!stored.read(Value(nkindnr)))
+            return;
+        const Record &k = stored.ds;
+        const QString who = cwc(k.value(QStringLiteral("vorname")).toString().trimmed(),
+                                k.value(QStringLiteral("name")).toString().trimmed())
+                                .trimmed();
+        const QDate from = k.value(QStringLiteral("aufndat")).toDate();
+        const QString status = k.value(QStringLiteral("status")).toString().trimmed();
+        QString text = QStringLiteral("Die Aufnahme wurde abgebrochen. Die bis hierher gespeicherten Angaben "
+                                      "bleiben erhalten.\n\n");
+        if (status == u"+" && from.isValid())
+            text += QStringLiteral("Das Kind ") + who + QStringLiteral(" bleibt ab dem ") +
+                    from.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" aufgenommen.");
+        else
+            text += QStringLiteral("Das Kind ") + who + QStringLiteral(" bleibt gespeichert.");
+        text += QStringLiteral("\n\nÄndern Sie die Angaben des Kindes in der Kinderverwaltung, wenn es nicht "
+                               "aufgenommen werden soll.");
+        MsgInfo(text);
     }
 
     int npage = 1;

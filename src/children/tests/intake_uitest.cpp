@@ -213,6 +213,58 @@ TEST_F(Intake, CancellingAsksAndLeavesNoKeyOfAnUnsavedRecord)
     uiHooks().rightsResolver = nullptr;
 }
 
+// "Abbrechen" after the child was stored closes the step shown as its own close does (a
+// step with changes, and the booking always, asks first) and says that the child stays
+// admitted from its admission date: the records of the earlier steps are not taken back.
+TEST_F(Intake, CancellingAfterTheFirstStepAsksForTheStepAndSaysTheChildStaysAdmitted)
+{
+    const struct
+    {
+        const char *name;
+        int forward;        // Weiter from 1c
+        bool mother;        // the mother's first name typed on 2a
+        const char *answer; // to "Möchten Sie die Änderungen speichern?", "" for no question
+        const char *erzber, *belegung;
+    } cases[] = {
+        {"Birnbaum", 1, true, "J", "1", "0"},
+        {"Łazarz", 1, true, "N", "0", "0"},
+        {"Ölmann", 3, false, "", "0", "0"},
+        {"Şahin", 4, false, "N", "0", "0"},
+    };
+    for (const auto &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        db().exec(QStringLiteral("DELETE FROM main.erzber"));
+        open();
+        child(name);
+        click("cmdWeiter");
+        click("cmdWeiter");
+        for (int i = 0; i < c.forward; ++i)
+            click("cmdWeiter");
+        if (c.mother)
+            typeInto(in("pgErzBer", "txtVorname"), QStringLiteral("Eva"));
+        if (*c.answer)
+            prompter.expectChoice(QStringLiteral("Möchten Sie die Änderungen speichern?"),
+                                  QString::fromLatin1(c.answer));
+        prompter.expectMessage(QStringLiteral("Das Kind Ida ") + name +
+                               QStringLiteral(" bleibt ab dem 01.09.2025 aufgenommen."));
+        click("cmdAbbrechen");
+        QApplication::processEvents();
+        EXPECT_TRUE(prompter.satisfied()) << c.name << ": " << prompter.unexpected().join(u'\n').toStdString()
+                                          << prompter.pending().join(u'\n').toStdString();
+        EXPECT_TRUE(window.isNull() || !window->isVisible()) << c.name;
+        EXPECT_EQ(rows(QStringLiteral("SELECT status, aufndat FROM main.kind WHERE name = '%1'").arg(name)),
+                  QStringList{"+|2025-09-01"})
+            << c.name;
+        EXPECT_EQ(count("erzber"), QString::fromLatin1(c.erzber)) << c.name;
+        EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM main.belegung b JOIN main.kind k ON k.kindnr = "
+                                      "b.kindnr WHERE k.name = '%1'")
+                           .arg(name)),
+                  QStringList{QString::fromLatin1(c.belegung)})
+            << c.name;
+        delete window;
+    }
+}
+
 // A child taken in has a status: "+" once an admission date is typed, "-" without one,
 // shown on the first page; a status the user picks is kept.
 TEST_F(Intake, TheStatusFollowsTheAdmissionDateUntilTheUserPicksOne)

@@ -42,6 +42,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 
 namespace kita {
 
@@ -503,6 +504,11 @@ void emkindbetr::setbeitragssatz(qint64 idnr)
 bool emkindbetr::afternewdataset()
 {
     Record &r = ds();
+    // The intake's agreement runs from the child's admission.
+    if (lintake && beleg().nbvnr <= 0 && r.value(QStringLiteral("btyp")).toString().trimmed() == u"V" &&
+        !r.value(QStringLiteral("gueltigvon")).toDate().isValid() && dkindaufnahme.isValid()) {
+        r.set(QStringLiteral("gueltigvon"), Value(dkindaufnahme));
+    }
     // A new agreement of its own starts on the standard template: its scheme and fee types,
     // the parents' fee subsidy only for a child entitled to it on the agreement's day.
     if (r.value(QStringLiteral("btyp")).toString().trimmed() == u"V" && beleg().nbvnr <= 0 &&
@@ -539,7 +545,9 @@ bool emkindbetr::afternewdataset()
             r.set(QStringLiteral("jaaz"), Value(QString()));
         }
     }
-    if (r.value(QStringLiteral("bznr")).toInt() <= 0)
+    if (lintake)
+        beleg().setbeitragszahler(true);
+    else if (r.value(QStringLiteral("bznr")).toInt() <= 0)
         beleg().setbeitragszahler();
     return xeditmodul::afternewdataset();
 }
@@ -625,7 +633,29 @@ bool emkindbetr::beforesavedataset()
     const bool agreement = ds().value(QStringLiteral("btyp")).toString().trimmed() == u"V";
     if (!agreement && !beforesavebeleg())
         return false;
+    if (agreement && lintake && !askforbeitragszahler())
+        return false;
     return xeditmodul::beforesavedataset();
+}
+
+bool emkindbetr::askforbeitragszahler()
+{
+    if (ds().value(QStringLiteral("bznr")).toInt() > 0)
+        return true;
+    // Without a payer the fees can be neither billed to anyone nor debited: the user
+    // decides, and who stays on the step finds the box in view.
+    if (MsgNoYes(QStringLiteral("Für die Beitragsvereinbarung ist kein Beitragszahler angegeben. Ohne "
+                                "Beitragszahler können die Beiträge nicht abgerechnet und nicht per "
+                                "Lastschrift eingezogen werden.\n\nWählen Sie im Feld 'Beitragszahler' die "
+                                "Bezugsperson, die die Beiträge bezahlt.\n\nMöchten Sie die "
+                                "Beitragsvereinbarung trotzdem ohne Beitragszahler speichern?")))
+        return true;
+    QWidget *box = emBZahler->embz->txtBZ;
+    for (QWidget *p = box->parentWidget(); p; p = p->parentWidget())
+        if (auto *scroll = qobject_cast<QScrollArea *>(p))
+            scroll->ensureWidgetVisible(box);
+    box->setFocus();
+    return false;
 }
 
 bool emkindbetr::beforesavebeleg()

@@ -41,6 +41,9 @@ public:
     QString cbzc = QStringLiteral("B");
     QString clockkey;
     bool lmff = false;
+    // On the intake assistant: every new agreement takes its payers from the guardians, and
+    // one saved without a main payer is asked for.
+    bool lintake = false;
 
     bool beginnedit(const Value &key, qint64 kindnr, const QString &cjm = QString());
     bool beginneditactiveset(qint64 kindnr);
@@ -63,6 +66,8 @@ public:
     QString getbzahlercols();
     void togglegridview();
     bool beforesavebeleg();
+    // On the intake: an agreement without a main payer is saved only when the user says so.
+    bool askforbeitragszahler();
     bool deletebeleg();
     void showbezahltinfo();
     void editbeitragsaenderung();

@@ -144,6 +144,9 @@ public:
     xeditmodulframe *frame = nullptr;
     emkindbetr *em = nullptr;
     boextkindbelegung okb;
+    // Whether the page widens its window to show the agreement whole; in a window of fixed
+    // steps it scrolls instead.
+    bool lfitwindow = true;
 
 protected:
     // Shown, the page widens its record window by what the agreement lacks (its grid with
@@ -152,6 +155,8 @@ protected:
     void showEvent(QShowEvent *e) override
     {
         QScrollArea::showEvent(e);
+        if (!lfitwindow)
+            return;
         QTimer::singleShot(0, this, [this] {
             const int missing = frame->minimumSizeHint().width() + 2 * frameWidth() - width();
             QWidget *outer = window();
@@ -207,6 +212,10 @@ void registerAgreementForms(FormFactory &factory)
         };
         p.shownotes = [em](std::function<void(const QString &)> show) {
             em->setbeitragszuschussinfo = std::move(show);
+        };
+        p.forintake = [page, em] {
+            em->lintake = true;
+            page->lfitwindow = false;
         };
         return p;
     });

@@ -2,7 +2,9 @@
 
 #include "fees/bbeleg.h"
 #include "fees/feelookups.h"
+#include "ui/controlslogic.h"
 #include "util/appcontext.h"
+#include "util/messages.h"
 #include "util/moneytext.h"
 #include "util/options.h"
 
@@ -90,10 +92,35 @@ public:
             model->setData(index, i > 0 ? box->itemText(i) : QString(), Qt::DisplayRole);
             return;
         }
+        // An amount cell takes only an amount, as the fee type form's amount box does; what
+        // is refused leaves the value typed before. The message waits for the editor to
+        // close, so that its focus change does not commit the text a second time.
+        if (auto *e = qobject_cast<QLineEdit *>(editor); e && index.column() >= 2) {
+            if (const QString error = entryerror(e->text(), index.column()); !error.isEmpty()) {
+                QMetaObject::invokeMethod(
+                    m_grid, [error] { MsgInfo(error); }, Qt::QueuedConnection);
+                return;
+            }
+        }
         QStyledItemDelegate::setModelData(editor, model, index);
     }
 
 private:
+    // Column 2 is the quantity, the ones after it amounts.
+    QString entryerror(const QString &text, int column) const
+    {
+        if (text.trimmed().isEmpty())
+            return QString();
+        NumberEntry entry;
+        if (column == 2)
+            return parseNumberEntry(text, &entry) ? QString()
+                                                  : numberInvalidText(m_grid->lmengedezimal ? 2 : 0);
+        if (!parseNumberEntry(text, &entry))
+            return moneyInvalidText();
+        constexpr qint64 kWholeMax = 99999999999999;
+        return numberFitError(entry, -kWholeMax, kWholeMax, 2);
+    }
+
     ctgkindbetrag *m_grid;
 };
 

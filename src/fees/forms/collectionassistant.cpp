@@ -392,6 +392,17 @@ bool assbeitragserhebung::getfaelligebeitraege()
             text += QStringLiteral("\n\nKein Kind hat im Abrechnungsmonat eine Beitragsvereinbarung dieses "
                                    "Beitragsschemas.");
         }
+        // Fees were found, but a debit or an export needs the payer each is due from.
+        if (const QStringList nopayer = ok && (cabrart == u"E" || cabrart == u"D")
+                                            ? run.getkinderohnebeitragszahler()
+                                            : QStringList();
+            !nopayer.isEmpty()) {
+            text +=
+                QStringLiteral("\n\nIn der Beitragsvereinbarung folgender Kinder ist kein Beitragszahler "
+                               "angegeben:\n") +
+                nopayer.mid(0, 10).join(u'\n') + (nopayer.size() > 10 ? QStringLiteral("\n...") : QString()) +
+                QStringLiteral("\n\nGeben Sie den Beitragszahler in der Beitragsvereinbarung des Kindes an.");
+        }
         MsgInfo(text);
         return cmode == u"A";
     }

@@ -292,9 +292,11 @@ private:
                 QStringLiteral("Wollen Sie den Zahlungseingang für alle markierten Positionen setzen?"))) {
             const QString date =
                 formsRegistry().doform(QStringLiteral("frmZahlungseingang")).toString().trimmed();
-            if (!date.isEmpty())
+            if (!date.isEmpty()) {
                 feejournal::setpaid(numbers(slm->markedKeys()),
                                     QDate::fromString(date, QStringLiteral("dd.MM.yyyy")));
+                formsRegistry().message(QStringLiteral("ZAHLEING"), QStringLiteral("SAVED"));
+            }
         }
         refresh();
     }
@@ -308,8 +310,10 @@ private:
                             QStringLiteral("Bezahlt-Status zurücknehmen"),
                             QStringLiteral("Positionen ändern"))) {
             // A run that failed has told why; its count is not "none found".
-            if (const int n = feejournal::takeback(numbers(slm->markedKeys())); n >= 0)
+            if (const int n = feejournal::takeback(numbers(slm->markedKeys())); n >= 0) {
+                formsRegistry().message(QStringLiteral("ZAHLEING"), QStringLiteral("SAVED"));
                 MsgInfo(feejournal::takebackText(n));
+            }
         }
         refresh();
     }

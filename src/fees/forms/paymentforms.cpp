@@ -182,7 +182,10 @@ public:
                 return;
             }
             ureturnvalue = Value(QStringLiteral("1"));
+            const Value voucher = m_voucher->ds.value(QStringLiteral("bgnr"));
             closeForm();
+            // Open lists of what is due show the payment without a new search.
+            formsRegistry().message(QStringLiteral("ZAHLEING"), QStringLiteral("SAVED"), voucher);
         });
         // Receipts are a log: their date and note are corrected, deleting one leaves the paid
         // amounts as they are.
@@ -574,6 +577,19 @@ public:
             return false;
         search();
         return true;
+    }
+
+    // A payment booked elsewhere in the program: the items are read again as they stand,
+    // with the row that was chosen.
+    void onmessage(const QString &subject, const QString &action, const Value &params) override
+    {
+        xform::onmessage(subject, action, params);
+        if (subject != u"ZAHLEING" || !linit)
+            return;
+        const int row = list->currentRow();
+        search();
+        if (row >= 0 && row < list->rowCount())
+            list->selectRow(row);
     }
 
     bool search() override

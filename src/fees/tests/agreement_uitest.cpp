@@ -415,5 +415,44 @@ TEST_F(Agreement, AMonthlyVoucherIsSavedUnderItsMonthsLockAndItsDeletionShowsANe
     EXPECT_EQ(em->ds().value(QStringLiteral("bmonat")).toInt(), 10);
 }
 
+// An amount cell takes only an amount, as the fee type form's box does: a text that is no
+// amount or quantity is refused with that form's message, and the value typed before stays
+// in the grid, the record and the stored agreement.
+TEST_F(Agreement, AnAmountCellRefusesWhatIsNoAmountAndKeepsTheValueBefore)
+{
+    // The meals' unit amount is typed in the agreement.
+    exec("UPDATE main.beitrart SET variabel = 1 WHERE bartnr = 2");
+    const qint64 bv = storedAgreement();
+    open(QStringLiteral("g") + QString::number(bv));
+    const struct
+    {
+        int col;
+        const char *typed, *message, *shown;
+    } cases[] = {
+        {3, "12a,50", "Sie haben keinen gültigen Betrag eingegeben!", "3,50"},
+        {3, "1,2,3", "Sie haben keinen gültigen Betrag eingegeben!", "3,50"},
+        {3, "4,505", "höchstens 2 Nachkommastellen", "3,50"},
+        {2, "2O", "Sie haben keine gültige ganze Zahl eingegeben!", "20"},
+    };
+    for (const auto &c : cases) {
+        const QString before = grid()->item(1, c.col)->text();
+        EXPECT_TRUE(before.startsWith(QString::fromLatin1(c.shown))) << before.toStdString();
+        prompter.expectMessage(QString::fromUtf8(c.message));
+        typeCell(1, c.col, QString::fromLatin1(c.typed));
+        QApplication::processEvents();
+        EXPECT_TRUE(prompter.satisfied())
+            << c.typed << ": " << prompter.unexpected().join(u'\n').toStdString()
+            << prompter.pending().join(u'\n').toStdString();
+        EXPECT_EQ(grid()->item(1, c.col)->text(), before) << c.typed;
+    }
+    EXPECT_EQ(em->beleg().opos(2).ebetrag, Money::fromUnits(35000));
+    EXPECT_EQ(em->beleg().opos(2).menge, Money::fromWhole(20));
+    // An amount is taken.
+    typeCell(1, 3, QStringLiteral("4,25"));
+    EXPECT_EQ(em->beleg().opos(2).ebetrag, Money::fromUnits(42500));
+    clickButton(window, QStringLiteral("cmdSave"));
+    EXPECT_EQ(storedPositions(bv).value(1).section(u'|', 0, 2), QStringLiteral("2|20.00|4.25"));
+}
+
 } // namespace
 } // namespace kita::test

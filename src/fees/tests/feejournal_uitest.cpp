@@ -31,6 +31,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -203,6 +204,54 @@ TEST_F(FeeJournal, PaymentIsSetOnBilledPositionsWithoutAPaymentReceivedAndTakenB
               (QStringList{"41|A|", "42|A|", "62|A|"}));
     chooseArea(f, 0);
     EXPECT_EQ(pay->text(), QStringLiteral("&Zahl. Eingang"));
+}
+
+// The open items, open beside the journal, follow a payment set in the journal at once: the
+// positions set paid leave the list without a new search there.
+TEST_F(FeeJournal, APaymentSetInTheJournalLeavesTheOpenItemsShownBeside)
+{
+    // Both windows in the program's registry, which tells its forms of the payment.
+    const auto shown = [](const QString &name) -> QWidget * {
+        formsRegistry().doform(name);
+        auto *w =
+            qobject_cast<QWidget *>(formsRegistry().getformreference(formsRegistry().count())->object());
+        if (w)
+            w->show();
+        return w;
+    };
+    QWidget *items = shown(QStringLiteral("dsfOffenePosten"));
+    ASSERT_NE(items, nullptr);
+    auto *list = control<QTableWidget>(items, QStringLiteral("lstOP"));
+    ASSERT_NE(list, nullptr);
+    typeInto(items, QStringLiteral("txtVon"), QStringLiteral("01.10.2025"));
+    typeInto(items, QStringLiteral("txtBis"), QStringLiteral("31.12.2025"));
+    clickButton(items, QStringLiteral("Suchen"));
+    const auto texts = [list] {
+        QStringList out;
+        for (int r = 0; r < list->rowCount(); ++r)
+            out << (list->item(r, 4) ? list->item(r, 4)->text() : QString());
+        return out;
+    };
+    ASSERT_EQ(texts(), (QStringList{"Beitrag Okt", "Beitrag Nov", "Essen Nov"}));
+    QWidget *journal = shown(QStringLiteral("dsfBeitragsjournal"));
+    ASSERT_NE(journal, nullptr);
+    auto *f = journal->findChild<xselectform *>();
+    if (!f)
+        f = qobject_cast<xselectform *>(journal);
+    ASSERT_NE(f, nullptr);
+    chooseArea(f, 1); // all positions
+    search(f, true);
+    markAll(f);
+    prompter.expectQuestion(
+        QStringLiteral("Wollen Sie den Zahlungseingang für alle markierten Positionen setzen?"), true);
+    whenModalTitled(QStringLiteral("Zahlungseingang"), [](QWidget *dialog) {
+        typeInto(dialog, QStringLiteral("txtDatum"), QStringLiteral("20.12.2025"));
+        clickButton(dialog, QStringLiteral("Zahlungseingang setzen"));
+    });
+    clickButton(f, QStringLiteral("cmdZahlEingang"));
+    EXPECT_EQ(stored("SELECT count(*) FROM main.bpos WHERE bezahltam = '2025-12-20'"), QStringList{"2"});
+    EXPECT_EQ(texts(), QStringList{"Beitrag Okt"}) << "the paid positions leave the open items";
+    EXPECT_TRUE(formsRegistry().closeallforms());
 }
 
 // After a billed month the first search area, "Abgerechnete Positionen", lists the billed

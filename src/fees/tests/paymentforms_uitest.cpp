@@ -187,7 +187,10 @@ TEST_F(PaymentForms, PaymentsBookedFromTheOpenItemsLeaveTheOpenItemsAndOverpayme
     clickButton(form, QStringLiteral("Zahl. Eingang"));
     EXPECT_TRUE(prompter.satisfied())
         << prompter.unexpected().join(u'\n').toStdString() << prompter.pending().join(u'\n').toStdString();
-    EXPECT_EQ(listRows(list).size(), 3) << "the open items are read again only for other dates";
+    // The list shows the payments at once.
+    EXPECT_EQ(listRows(list),
+              (QStringList{"2025|11|SONNE LEA|Grundbeitrag|Beitrag|Sonne Eva|30,00|25,00|5,00",
+                           "2025|12|ADLER TOM|Essensgeld|Essen|Adler Ida|45,00|15,00|30,00"}));
 
     typeInto(form, QStringLiteral("txtBis"), QStringLiteral("31.12.2025"));
     clickButton(form, QStringLiteral("Suchen"));
@@ -216,9 +219,9 @@ TEST_F(PaymentForms, PaymentsBookedFromTheOpenItemsLeaveTheOpenItemsAndOverpayme
 }
 
 // A payment recorded from the open items ("Zahl. Eingang", "Zahlungseingang setzen", Yes,
-// "Speichern") shows in the list when it is searched again with the same dates, without a
-// restart.
-TEST_F(PaymentForms, APaymentRecordedShowsInTheOpenItemsWhenTheyAreSearchedAgain)
+// "Speichern") shows in the list at once, without "Suchen", and so when it is searched again
+// with the same dates.
+TEST_F(PaymentForms, APaymentRecordedShowsInTheOpenItemsAtOnce)
 {
     formsRegistry().doform(QStringLiteral("dsfOffenePosten"));
     ASSERT_EQ(formsRegistry().count(), 1);
@@ -237,6 +240,7 @@ TEST_F(PaymentForms, APaymentRecordedShowsInTheOpenItemsWhenTheyAreSearchedAgain
     clickButton(form, QStringLiteral("Zahl. Eingang"));
     EXPECT_TRUE(prompter.satisfied())
         << prompter.unexpected().join(u'\n').toStdString() << prompter.pending().join(u'\n').toStdString();
+    EXPECT_EQ(listRows(list), QStringList{"2025|11|SONNE LEA|Essensgeld|Essen|Sonne Eva|60,00|10,00|50,00"});
     clickButton(form, QStringLiteral("Suchen"));
     EXPECT_EQ(listRows(list), QStringList{"2025|11|SONNE LEA|Essensgeld|Essen|Sonne Eva|60,00|10,00|50,00"});
     EXPECT_TRUE(formsRegistry().closeallforms());

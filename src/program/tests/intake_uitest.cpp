@@ -164,12 +164,18 @@ TEST(IntakeInTheProgram, ANewChildIsTakenInFromTheMainMenuAndFoundInTheChildList
                   QStringLiteral("Frau"));
         typeInto(in(ass, "pgErzBer", "txtName"), QStringLiteral("Kranz"));
         typeInto(in(ass, "pgErzBer", "txtVorname"), QStringLiteral("Maria"));
+        // Without an account she is not marked by herself: the user marks her as the payer.
+        auto *payer = qobject_cast<QCheckBox *>(in(ass, "pgErzBer", "chkBeitrzahl"));
+        ASSERT_NE(payer, nullptr);
+        EXPECT_FALSE(payer->isChecked());
+        QTest::mouseClick(payer, Qt::LeftButton, Qt::NoModifier, QPoint(6, payer->height() / 2));
+        EXPECT_TRUE(payer->isChecked());
         EXPECT_TRUE(renderPng(ass, QStringLiteral("intake_step2a")));
         clickButton(ass, QStringLiteral("cmdWeiter"));
-        EXPECT_EQ(
-            rows(QStringLiteral("SELECT e.bezzukind, e.erzber, a.name, a.vorname, a.strasse, a.plz, a.anrede "
-                                "FROM main.erzber e JOIN main.adressen a ON a.adrnr = e.adrnr")),
-            QStringList{"Mutter|1|Kranz|Maria|Gartenweg 3|86150|Frau"});
+        EXPECT_EQ(rows(QStringLiteral(
+                      "SELECT e.bezzukind, e.erzber, e.beitrzahl, a.name, a.vorname, a.strasse, a.plz, "
+                      "a.anrede FROM main.erzber e JOIN main.adressen a ON a.adrnr = e.adrnr")),
+                  QStringList{"Mutter|1|1|Kranz|Maria|Gartenweg 3|86150|Frau"});
         // Step 2b passed untouched stores no father.
         EXPECT_EQ(step(ass), QStringLiteral("Schritt 2b"));
         EXPECT_TRUE(renderPng(ass, QStringLiteral("intake_step2b")));
@@ -209,6 +215,11 @@ TEST(IntakeInTheProgram, ANewChildIsTakenInFromTheMainMenuAndFoundInTheChildList
         EXPECT_TRUE(renderPng(ass, QStringLiteral("intake_step5")));
         clickButton(ass, QStringLiteral("cmdWeiter"));
         EXPECT_EQ(step(ass), QStringLiteral("Schritt 6"));
+        // The agreement from the admission, paid by the mother marked on step 2a.
+        EXPECT_EQ(
+            rows(QStringLiteral("SELECT b.gueltigvon, a.vorname FROM main.bbeleg b JOIN main.adressen a ON "
+                                "a.adrnr = b.bznr WHERE b.btyp = 'V'")),
+            QStringList{"2025-09-01|Maria"});
         EXPECT_FALSE(note->isVisible());
         auto *contract = ass->findChild<emvertragsdruck *>();
         ASSERT_NE(contract, nullptr);

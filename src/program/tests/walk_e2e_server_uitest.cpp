@@ -32,6 +32,7 @@ const QString kDsn = QStringLiteral("kita-walk");
 const QString kYearDsn = QStringLiteral("kita-walk-year");
 const QString kStatisticsDsn = QStringLiteral("kita-walk-statistics");
 const QString kLetterDsn = QStringLiteral("kita-walk-letters");
+const QString kIntakeDsn = QStringLiteral("kita-walk-intake");
 
 // The installation of a server walk: its data in the scratch database through a data
 // source of its own, the connection settings as the settings form stores them (encrypted
@@ -107,6 +108,25 @@ TEST(ProgramWalkOnServer, ANewUsersRoadWithTheDataOnTheServer)
     journey.moveStart();
     std::cout << journey.walker.trace.join(u'\n').toStdString() << std::endl;
     journey.walker.compare(QStringLiteral(KITA_TEST_DATA "/walk_notavailable_server.txt"));
+    useFixtureOdbcIni();
+}
+
+// The month's two children with the data on the server: both through every step of the
+// intake assistant and debited in the month's SEPA file as the assistant left them.
+TEST(ProgramWalkOnServer, TwoChildrenTakenInAreDebitedWithTheDataOnTheServer)
+{
+    ScratchDatabase db(QStringLiteral("walkintake"));
+    KITA_REQUIRE_MARIADB(db);
+    TempDir dir;
+    const QString home = serverInstallation(dir.path(), db.name(), kIntakeDsn);
+    ASSERT_FALSE(home.isEmpty());
+    Journey journey(home, serverRows(db));
+    journey.firstStart();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    journey.administratorStart([](ScriptedPrompter &) {});
+    journey.screensStart();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    journey.billTheTwoChildren();
     useFixtureOdbcIni();
 }
 

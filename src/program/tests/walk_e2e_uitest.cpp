@@ -148,9 +148,11 @@ TEST(ProgramWalk, TheStatisticsFileOfANewInstallation)
     EXPECT_EQ(shown, QStringLiteral("25"));
 }
 
-// The month's screens on a fresh installation: a second child through "Ein weiteres Kind
-// aufnehmen" is admitted as the first and billed, a closed inner form hands the front back
-// to its list, and the next start shows the main window inside the screen.
+// The month's screens on a fresh installation: two children through every step of the
+// intake assistant, the second by "Ein weiteres Kind aufnehmen", admitted and debited in
+// the month's SEPA file without their agreements touched afterwards; a closed inner form
+// hands the front back to its list, and the next start shows the main window inside the
+// screen.
 TEST(ProgramWalk, TheMonthsScreensAsAFacilitysUserMeetsThem)
 {
     TempDir dir;
@@ -164,7 +166,7 @@ TEST(ProgramWalk, TheMonthsScreensAsAFacilitysUserMeetsThem)
     journey.administratorStart([](ScriptedPrompter &) {});
     journey.screensStart();
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    journey.billTheSecondChild();
+    journey.billTheTwoChildren();
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     journey.mainWindowInsideTheScreen();
 }

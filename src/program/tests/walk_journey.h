@@ -268,11 +268,12 @@ public:
     // first all of them, then the two marked. No window shows a statement.
     void letterStart(const QStringList &addresses,
                      const std::function<QList<int>(const QString &address, int atLeast)> &received);
-    // The month's screens: two children through the intake assistant, the second by "Ein
-    // weiteres Kind aufnehmen", and an inner form closed over its list; then the next
-    // start, with the main window inside the screen.
+    // The month's screens: two children through every step of the intake assistant, the
+    // second by "Ein weiteres Kind aufnehmen", and an inner form closed over its list; the
+    // two debited in the month's SEPA file as the assistant left their agreements; then the
+    // next start, with the main window inside the screen.
     void screensStart();
-    void billTheSecondChild();
+    void billTheTwoChildren();
     void mainWindowInsideTheScreen();
 
 private:

@@ -1,6 +1,7 @@
-// The walk's screens of the month as a facility's user meets them: a second child taken in
-// through the intake assistant's "Ein weiteres Kind aufnehmen", an inner form closed over
-// its list, and the main window at the next start.
+// The walk's screens of the month as a facility's user meets them: two children taken in
+// through every step of the intake assistant, the second by "Ein weiteres Kind aufnehmen",
+// and debited as the assistant left them; an inner form closed over its list, and the main
+// window at the next start.
 #pragma once
 
 #include "walk_journey.h"
@@ -8,10 +9,19 @@
 namespace kita::test::walk {
 
 // Verwaltung › Kinder, "Neu": Tom Berg, then through "Ein weiteres Kind aufnehmen" his
-// sister Mia with their mother Anna, each admitted by the admission date alone; both are
-// current children.
+// sister Mia, each through every step of the assistant, admitted by the admission date
+// alone. Their mother Anna, typed with her account for Tom and found again for Mia, is the
+// only guardian with an IBAN: the guardian step marks her as payer, and each fee agreement
+// takes her as the payer by direct debit, on the schema's template picked on step 5.
 inline void Journey::takeInTwoChildren()
 {
+    if (m_rows(QStringLiteral("SELECT count(*) FROM %gemeinde")).value(0) == u"0") {
+        ASSERT_TRUE(month::insert(QStringLiteral("gemeinde"),
+                                  {{QStringLiteral("gemnr"), Value(qint64(1))},
+                                   {QStringLiteral("name"), Value(QStringLiteral("Augsburg"))},
+                                   {QStringLiteral("bez"), Value(QStringLiteral("Augsburg"))},
+                                   {QStringLiteral("mnr"), Value(appContext().clientNumber())}}));
+    }
     trigger(QStringLiteral("verwaltung"), QStringLiteral("Kinder"));
     QWidget *list = openForm(QStringLiteral("dsfKinder"));
     ASSERT_NE(list, nullptr);
@@ -22,29 +32,77 @@ inline void Journey::takeInTwoChildren()
     // choice is a search of its own, as for a user who takes a moment between them.
     const int interval = QApplication::keyboardInputInterval();
     QApplication::setKeyboardInputInterval(0);
-    const auto child = [ass](const char *first, const char *born, const char *sex, bool mother) {
+    const auto step = [ass] { return control<QLabel>(ass, QStringLiteral("lblSchritt"))->text(); };
+    const auto next = [ass] { clickButton(ass, QStringLiteral("cmdWeiter")); };
+    const auto child = [&](const char *first, const char *born, const char *sex, bool newMother) {
         typeInto(month::in(ass, "pgKind", "txtName"), QStringLiteral("Berg"));
         typeInto(month::in(ass, "pgKind", "txtVorname"), QString::fromLatin1(first));
         typeInto(month::in(ass, "pgKind", "txtGebDatum"), QString::fromLatin1(born));
         month::pick(month::in(ass, "pgKind", "cboGeschlecht"), QString::fromLatin1(sex));
+        month::pick(month::in(ass, "pgKind", "cboGemeinde_ge"), QStringLiteral("A"));
         typeInto(month::in(ass, "pgKind", "txtAnmDat"), QStringLiteral("01.03.2025"));
         typeInto(month::in(ass, "pgKind", "txtAufnDat"), QStringLiteral("01.09.2025"));
-        if (mother) {
-            for (int i = 0; i < 3; ++i) // steps 1a to 1c
-                clickButton(ass, QStringLiteral("cmdWeiter"));
-            typeInto(month::in(ass, "pgErzBer", "txtName"), QStringLiteral("Berg"));
+        for (int i = 0; i < 3; ++i) // steps 1a to 1c
+            next();
+        ASSERT_EQ(step(), QStringLiteral("Schritt 2a")) << prompter.messages().join(u'\n').toStdString();
+        typeInto(month::in(ass, "pgErzBer", "txtName"), QStringLiteral("Berg"));
+        if (newMother) {
+            typeInto(month::in(ass, "pgErzBer", "txtVorname"), QStringLiteral("Anna"));
+            typeInto(month::in(ass, "pgErzBer", "txtIBAN"), QStringLiteral("DE89 3704 0044 0532 0130 00"));
+        } else {
+            // The mother taken in with Tom, found by her name.
+            whenModalTitled(QStringLiteral("Adresse auswählen"),
+                            [](QWidget *w) { clickButton(w, QStringLiteral("cmdOK")); });
             typeInto(month::in(ass, "pgErzBer", "txtVorname"), QStringLiteral("Anna"));
         }
-        clickButton(ass, QStringLiteral("cmdFertig"));
-        EXPECT_EQ(control<QLabel>(ass, QStringLiteral("lblSchritt"))->text(), QStringLiteral("Schritt 7"));
+        auto *payer = qobject_cast<QCheckBox *>(month::in(ass, "pgErzBer", "chkBeitrzahl"));
+        ASSERT_NE(payer, nullptr);
+        EXPECT_TRUE(payer->isChecked()) << first;
+        next();
+        EXPECT_EQ(step(), QStringLiteral("Schritt 2b"));
+        next();
+        EXPECT_EQ(step(), QStringLiteral("Schritt 3"));
+        next();
+        ASSERT_EQ(step(), QStringLiteral("Schritt 4"));
+        typeInto(month::in(ass, "pgBuchung", "cboMo1von"), QStringLiteral("07:00"));
+        typeInto(month::in(ass, "pgBuchung", "cboMo1bis"), QStringLiteral("12:00"));
+        clickButton(ass, QStringLiteral("cmdFillTimes"));
+        next();
+        ASSERT_EQ(step(), QStringLiteral("Schritt 5")) << prompter.messages().join(u'\n').toStdString();
+        auto *page = qobject_cast<xeditmodulframe *>(control<QWidget>(ass, QStringLiteral("emKindBetr")));
+        ASSERT_NE(page, nullptr);
+        auto *em = static_cast<emkindbetr *>(page->em());
+        m_month.mother =
+            m_rows(QStringLiteral("SELECT adrnr FROM %adressen WHERE vorname = 'Anna' AND name = 'Berg'"))
+                .value(0)
+                .toLongLong();
+        EXPECT_EQ(em->emBZahler->embz->nbznr, m_month.mother) << first;
+        EXPECT_EQ(em->emBZahler->embz->cboZahlart->value().toString(), QStringLiteral("L")) << first;
+        whenModal([](QWidget *w) {
+            auto *templates = control<QListWidget>(w, QStringLiteral("lstVorlagen"));
+            ASSERT_NE(templates, nullptr);
+            const QList<QListWidgetItem *> found =
+                templates->findItems(QStringLiteral("Kindergarten - Standard"), Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            templates->setCurrentItem(found.first());
+            clickButton(w, QStringLiteral("cmdUebernehmen"));
+        });
+        clickButton(page, QStringLiteral("cmdPickSchema"));
+        EXPECT_EQ(em->cboBeitrsma_bs->currentText(), QStringLiteral("Kindergarten"));
+        next();
+        ASSERT_EQ(step(), QStringLiteral("Schritt 6")) << prompter.messages().join(u'\n').toStdString();
+        next();
+        EXPECT_EQ(step(), QStringLiteral("Schritt 7"));
     };
-    child("Tom", "04.05.2021", "m", false);
+    child("Tom", "04.05.2021", "m", true);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     auto *further = control<QRadioButton>(ass, QStringLiteral("optWeiteresKind"));
     ASSERT_NE(further, nullptr);
     QTest::mouseClick(further, Qt::LeftButton);
     clickButton(ass, QStringLiteral("cmdWeiter"));
-    EXPECT_EQ(control<QLabel>(ass, QStringLiteral("lblSchritt"))->text(), QStringLiteral("Schritt 1a"));
-    child("Mia", "17.06.2022", "w", true);
+    EXPECT_EQ(step(), QStringLiteral("Schritt 1a"));
+    child("Mia", "17.06.2022", "w", false);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     QApplication::setKeyboardInputInterval(interval);
     clickButton(ass, QStringLiteral("cmdFertig")); // "Beenden"
     QApplication::processEvents();
@@ -52,6 +110,22 @@ inline void Journey::takeInTwoChildren()
     EXPECT_EQ(m_rows(QStringLiteral("SELECT vorname, aufndat, status FROM %kind WHERE name = 'Berg' ORDER BY "
                                     "kindnr")),
               (QStringList{QStringLiteral("Tom|2025-09-01|+"), QStringLiteral("Mia|2025-09-01|+")}));
+    // One mother for both, and an agreement of each from the admission, paid by her by
+    // direct debit.
+    EXPECT_EQ(
+        m_rows(QStringLiteral("SELECT count(*) FROM %adressen WHERE vorname = 'Anna' AND name = 'Berg'")),
+        QStringList{QStringLiteral("1")});
+    const QStringList agreements = m_rows(
+        QStringLiteral("SELECT b.bgnr, k.vorname, b.gueltigvon, b.bznr, b.bzzahlart FROM %bbeleg b JOIN "
+                       "%kind k ON k.kindnr = b.kindnr WHERE b.btyp = 'V' AND k.name = 'Berg' ORDER BY "
+                       "k.kindnr"));
+    ASSERT_EQ(agreements.size(), 2) << agreements.join(u'\n').toStdString();
+    m_month.agreements.clear();
+    for (const QString &a : agreements) {
+        EXPECT_EQ(a.section(u'|', 2), QStringLiteral("2025-09-01|%1|L").arg(m_month.mother))
+            << a.toStdString();
+        m_month.agreements << a.section(u'|', 0, 0).toLongLong();
+    }
     closeEverything();
 }
 
@@ -79,33 +153,38 @@ inline void Journey::closeAnInnerForm()
     closeEverything();
 }
 
-// Mia, the child taken in through "Ein weiteres Kind aufnehmen", billed as the month bills a
-// child: her mother's account, the fee and its schema, her agreement, the mandate run and
-// October collected as a SEPA direct debit of the fee less the subsidy.
-inline void Journey::billTheSecondChild()
+// Tom and Mia, taken in through every step of the assistant, billed as they left it: no
+// agreement touched afterwards, the mandate run makes their mother's mandate, and October
+// collected as SEPA direct debits of the fee less the subsidy for each, in one file.
+inline void Journey::billTheTwoChildren()
 {
     login(QStringLiteral("anna"), kPassword);
     start([this] {
-        m_kindnr =
-            m_rows(QStringLiteral("SELECT kindnr FROM %kind WHERE vorname = 'Mia'")).value(0).toLongLong();
-        ASSERT_GT(m_kindnr, 0);
-        m_month.kindnr = m_kindnr;
+        ASSERT_EQ(m_month.agreements.size(), 2);
         m_month.payerShown = QStringLiteral("Berg, Anna");
-        m_month.dueListNames = {QStringLiteral("BERG MIA"), QStringLiteral("Berg Anna")};
-        ASSERT_TRUE(put(QStringLiteral("UPDATE %sysman SET sepaglid = 'DE98ZZZ09999999999', smandfrmt = "
-                                       "'DIDI-[KINDID5]-[MANDATNR]' WHERE mannr = ?"),
-                        {Value(appContext().clientNumber())}));
-        giveTheMotherHerAccount();
-        ASSERT_FALSE(::testing::Test::HasFatalFailure());
-        m_month.rateTheSubsidy();
-        m_month.setUpFeeType(QStringLiteral("150,00"), QString());
-        m_month.setUpFeeSchema();
-        ASSERT_GT(m_month.vorlage, 0);
+        m_month.dueListNames = {QStringLiteral("BERG TOM"), QStringLiteral("BERG MIA"),
+                                QStringLiteral("Berg Anna")};
+        m_month.debitsMade = QStringLiteral("2 Lastschriften wurden angelegt!");
+        whenModalTitled(QStringLiteral("SEPA-Lastschriftmandate erzeugen"), [](QWidget *w) {
+            typeInto(w, QStringLiteral("txtStichtag"), QStringLiteral("01.09.2025"));
+            clickButton(w, QStringLiteral("cmdErzeugen"));
+        });
+        prompter.expectProtocol(QStringLiteral("creamand"));
+        trigger(QStringLiteral("zahlverk"), QStringLiteral("SEPA Mandate automatisch generieren"));
+        // The client keeps a mandate per child: the mother's for each, on its agreement.
+        const QStringList made =
+            m_rows(QStringLiteral("SELECT smnr, adrnr, iban, gueltig FROM %smandat ORDER BY smnr"));
+        ASSERT_EQ(made.size(), 2) << prompter.messages().join(u'\n').toStdString();
+        QStringList numbers;
+        for (const QString &m : made) {
+            EXPECT_EQ(m.section(u'|', 1),
+                      QString::number(m_month.mother) + QStringLiteral("|DE89370400440532013000|1"));
+            numbers << m.section(u'|', 0, 0);
+            m_month.mandates << numbers.last().toLongLong();
+        }
+        EXPECT_EQ(m_rows(QStringLiteral("SELECT bzsmnr FROM %bbeleg WHERE btyp = 'V' ORDER BY bgnr")),
+                  numbers);
         closeEverything();
-        m_month.agreeFees();
-        ASSERT_GT(m_month.agreement, 0);
-        makeTheMandate();
-        ASSERT_FALSE(::testing::Test::HasFatalFailure());
         const QString folder = m_home + QStringLiteral("lastschriften");
         ASSERT_TRUE(QDir().mkpath(folder));
         m_month.collectMonth(folder);
@@ -141,6 +220,15 @@ inline void Journey::screensStart()
 {
     login(QStringLiteral("anna"), kPassword);
     start([this] {
+        // The fee the month bills: the subsidy's rate, the care fee and the schema's template.
+        ASSERT_TRUE(put(QStringLiteral("UPDATE %sysman SET sepaglid = 'DE98ZZZ09999999999', smandfrmt = "
+                                       "'DIDI-[KINDID5]-[MANDATNR]' WHERE mannr = ?"),
+                        {Value(appContext().clientNumber())}));
+        m_month.rateTheSubsidy();
+        m_month.setUpFeeType(QStringLiteral("150,00"), QString());
+        m_month.setUpFeeSchema();
+        ASSERT_GT(m_month.vorlage, 0);
+        closeEverything();
         takeInTwoChildren();
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         closeAnInnerForm();

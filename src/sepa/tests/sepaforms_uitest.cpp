@@ -473,7 +473,8 @@ TEST_F(SepaForms, TheBatchMandateFormCreatesAndOpensTheList)
 }
 
 // When no payer is found the run says why: a child with an agreement but without the
-// admission status, and a payer who pays in cash.
+// admission status, a payer who pays in cash, and an agreement without any payer or pay
+// kind (as an intake leaves it when no guardian pays).
 TEST_F(SepaForms, TheBatchMandateFormNamesThePayersItLeftOutAndWhy)
 {
     const qint64 anna = payer(QStringLiteral("Anna Becker"), QStringLiteral("DE38120300000000001001"),
@@ -481,12 +482,14 @@ TEST_F(SepaForms, TheBatchMandateFormNamesThePayersItLeftOutAndWhy)
     const qint64 otto = payer(QStringLiteral("Otto Bar"), QString(), QString());
     ASSERT_TRUE(db().exec(
         QStringLiteral("INSERT INTO kind (kindnr, kindid, name, vorname, status, aufndat, mnr) "
-                       "VALUES (1, 57, 'Becker', 'Kim', '', ?, 1), (2, 58, 'Bar', 'Ida', '+', ?, 1)"),
-        {QDate(2024, 9, 1), QDate(2024, 9, 1)}));
+                       "VALUES (1, 57, 'Becker', 'Kim', '', ?, 1), (2, 58, 'Bar', 'Ida', '+', ?, 1), "
+                       "(3, 59, 'Wójcik', 'Łucja', '+', ?, 1)"),
+        {QDate(2024, 9, 1), QDate(2024, 9, 1), QDate(2024, 9, 1)}));
     ASSERT_TRUE(
         db().exec(QStringLiteral("INSERT INTO bbeleg (bgnr, kindnr, btyp, gueltigvon, bznr, bzzahlart, mnr) "
-                                 "VALUES (1, 1, 'V', ?, ?, 'L', 1), (2, 2, 'V', ?, ?, 'B', 1)"),
-                  {QDate(2025, 9, 1), anna, QDate(2025, 9, 1), otto}));
+                                 "VALUES (1, 1, 'V', ?, ?, 'L', 1), (2, 2, 'V', ?, ?, 'B', 1), "
+                                 "(3, 3, 'V', ?, 0, '', 1)"),
+                  {QDate(2025, 9, 1), anna, QDate(2025, 9, 1), otto, QDate(2025, 9, 1)}));
     ctx.setFolder(u't', dir.path());
     open("frmbatchcreatesepamandate");
     prompter.expectMessage(
@@ -499,6 +502,9 @@ TEST_F(SepaForms, TheBatchMandateFormNamesThePayersItLeftOutAndWhy)
         text.contains(QStringLiteral("ohne den Status '+ aufgenommen' und ein Aufnahmedatum: Becker, Kim")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("keine Zahlungsart Lastschrift hat: Otto Bar (Kind: Bar, Ida)")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("Kinder, deren Beitragsvereinbarung keinen Beitragszahler hat: Wójcik, Łucja")))
         << text.toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM smandat")), "0");
 }

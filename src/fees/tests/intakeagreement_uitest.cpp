@@ -1,0 +1,170 @@
+// The fee agreement of the intake assistant's step 5 as a user gets there: the guardian
+// step marks the payer ("Beitragszahler"), ticked by itself for the only guardian with an
+// IBAN; the new agreement takes that guardian as main payer, paying by direct debit, and
+// without any payer "Weiter" asks and, answered no, stays with the payer's box in view.
+
+#include "fees/tests/agreementfixture.h"
+
+#include <QLabel>
+
+namespace kita::test {
+namespace {
+
+class IntakeAgreement : public Agreement
+{
+protected:
+    void SetUp() override
+    {
+        Agreement::SetUp();
+        installChildren();
+        // Only the child the intake takes in, and its guardians.
+        exec("DELETE FROM main.erzber");
+        exec("DELETE FROM main.adressen");
+        exec("DELETE FROM main.kind");
+        exec("INSERT INTO main.gemeinde (gemnr, name, bez, mnr) VALUES (1, 'Augsburg', 'Augsburg', 5)");
+        registerIntakeForms(factory);
+    }
+    void openIntake()
+    {
+        registry.doform(QStringLiteral("asskinderfassen"), {});
+        ASSERT_GE(registry.count(), 1);
+        window = qobject_cast<QWidget *>(registry.getformreference(registry.count())->object());
+        ASSERT_NE(window, nullptr);
+        window->show();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+    QWidget *in(const char *page, const char *name)
+    {
+        return control<QWidget>(control<QWidget>(window.data(), QString::fromLatin1(page)),
+                                QString::fromLatin1(name));
+    }
+    void click(const char *name) { clickButton(window.data(), QString::fromLatin1(name)); }
+    QString step() { return control<QLabel>(window.data(), QStringLiteral("lblSchritt"))->text(); }
+    static void pick(QWidget *combo, const QString &keys)
+    {
+        combo->setFocus();
+        QTest::keyClicks(combo, keys);
+        press(combo, Qt::Key_Tab);
+    }
+    // Step 1 with a child admitted on 1 September 2025, left for step 2a.
+    void child()
+    {
+        typeInto(in("pgKind", "txtName"), QStringLiteral("Wiśniewska"));
+        typeInto(in("pgKind", "txtVorname"), QStringLiteral("Zoë"));
+        typeInto(in("pgKind", "txtGebDatum"), QStringLiteral("12.03.2021"));
+        pick(in("pgKind", "cboGeschlecht"), QStringLiteral("w"));
+        pick(in("pgKind", "cboGemeinde_ge"), QStringLiteral("A"));
+        typeInto(in("pgKind", "txtAnmDat"), QStringLiteral("01.02.2025"));
+        typeInto(in("pgKind", "txtAufnDat"), QStringLiteral("01.09.2025"));
+        for (int i = 0; i < 3; ++i)
+            click("cmdWeiter");
+        ASSERT_EQ(step(), QStringLiteral("Schritt 2a")) << prompter.unexpected().join(u'\n').toStdString();
+    }
+    void guardian(const QString &first, const QString &iban)
+    {
+        typeInto(in("pgErzBer", "txtVorname"), first);
+        if (!iban.isEmpty())
+            typeInto(in("pgErzBer", "txtIBAN"), iban);
+    }
+    bool payerTicked() { return qobject_cast<QCheckBox *>(in("pgErzBer", "chkBeitrzahl"))->isChecked(); }
+    // From step 3 over the booking to step 5.
+    void toTheAgreement()
+    {
+        ASSERT_EQ(step(), QStringLiteral("Schritt 3"));
+        click("cmdWeiter");
+        ASSERT_EQ(step(), QStringLiteral("Schritt 4"));
+        typeInto(in("pgBuchung", "cboMo1von"), QStringLiteral("07:00"));
+        typeInto(in("pgBuchung", "cboMo1bis"), QStringLiteral("12:00"));
+        click("cmdFillTimes");
+        click("cmdWeiter");
+        ASSERT_EQ(step(), QStringLiteral("Schritt 5")) << prompter.unexpected().join(u'\n').toStdString();
+        auto *frame = window->findChild<xeditmodulframe *>(QStringLiteral("emKindBetr"));
+        ASSERT_NE(frame, nullptr);
+        em = static_cast<emkindbetr *>(frame->em());
+    }
+    QString adrnr(const char *first)
+    {
+        return queryRows(db(), QStringLiteral("SELECT adrnr FROM main.adressen WHERE vorname = '%1'")
+                                   .arg(QString::fromUtf8(first)))
+            .value(0);
+    }
+};
+
+TEST_F(IntakeAgreement, TheOnlyGuardianWithAnIbanIsMarkedAndPaysTheNewAgreementByDirectDebit)
+{
+    openIntake();
+    child();
+    EXPECT_FALSE(payerTicked());
+    guardian(QStringLiteral("Małgorzata"), QStringLiteral("DE89 3704 0044 0532 0130 00"));
+    EXPECT_TRUE(payerTicked()) << "the only guardian with an account";
+    click("cmdWeiter");
+    ASSERT_EQ(step(), QStringLiteral("Schritt 2b"));
+    // The father's account comes second: the mother stays the one who pays.
+    guardian(QStringLiteral("Paweł"), QStringLiteral("DE02 1203 0000 0000 2020 51"));
+    EXPECT_FALSE(payerTicked());
+    click("cmdWeiter");
+    EXPECT_EQ(rows("SELECT a.vorname, e.beitrzahl FROM main.erzber e JOIN main.adressen a ON a.adrnr = "
+                   "e.adrnr ORDER BY e.idnr"),
+              (QStringList{"Małgorzata|1", "Paweł|0"}));
+    toTheAgreement();
+    EXPECT_EQ(QString::number(em->emBZahler->embz->nbznr), adrnr("Małgorzata"));
+    EXPECT_EQ(em->emBZahler->embz->cboZahlart->value().toString(), QStringLiteral("L"));
+    click("cmdWeiter");
+    EXPECT_EQ(step(), QStringLiteral("Schritt 6")) << prompter.texts().join(u'\n').toStdString();
+    EXPECT_EQ(rows("SELECT bznr, bzzahlart FROM main.bbeleg"),
+              QStringList{adrnr("Małgorzata") + QStringLiteral("|L")});
+}
+
+TEST_F(IntakeAgreement, WithoutAPayerWeiterAsksAndNoKeepsTheStepWithThePayersBoxInView)
+{
+    openIntake();
+    child();
+    guardian(QStringLiteral("Małgorzata"), QString());
+    EXPECT_FALSE(payerTicked()) << "no account, no preset";
+    click("cmdWeiter");
+    click("cmdWeiter");
+    toTheAgreement();
+    EXPECT_EQ(em->emBZahler->embz->nbznr, 0);
+    // The assistant as small as it gets: the box is scrolled into view.
+    window->resize(window->minimumSizeHint().expandedTo(QSize(900, 560)));
+    QApplication::processEvents();
+    prompter.expectQuestion(QStringLiteral("Wählen Sie im Feld 'Beitragszahler'"), false);
+    click("cmdWeiter");
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(step(), QStringLiteral("Schritt 5"));
+    EXPECT_EQ(rows("SELECT count(*) FROM main.bbeleg"), QStringList{"0"});
+    EXPECT_TRUE(renderPng(window, QStringLiteral("intake_step5_nopayer")));
+    QWidget *box = em->emBZahler->embz->txtBZ;
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_FALSE(box->visibleRegion().isEmpty()) << "the payer's box in view";
+    // Answered yes the agreement is stored as it is.
+    prompter.expectQuestion(QStringLiteral("kein Beitragszahler angegeben"), true);
+    click("cmdWeiter");
+    EXPECT_EQ(step(), QStringLiteral("Schritt 6"));
+    EXPECT_EQ(rows("SELECT bznr FROM main.bbeleg"), QStringList{"0"});
+}
+
+// "Fertigstellen" on the fee step saves the agreement as "Weiter" does: without a payer it
+// asks the same, and answered no stays on the step with nothing stored.
+TEST_F(IntakeAgreement, WithoutAPayerFertigstellenAsksAsWeiterDoes)
+{
+    openIntake();
+    child();
+    guardian(QStringLiteral("Małgorzata"), QString());
+    click("cmdWeiter");
+    click("cmdWeiter");
+    toTheAgreement();
+    prompter.expectQuestion(QStringLiteral("kein Beitragszahler angegeben"), false);
+    click("cmdFertig");
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(step(), QStringLiteral("Schritt 5"));
+    EXPECT_EQ(rows("SELECT count(*) FROM main.bbeleg"), QStringList{"0"});
+    prompter.expectQuestion(QStringLiteral("kein Beitragszahler angegeben"), true);
+    click("cmdFertig");
+    EXPECT_EQ(step(), QStringLiteral("Schritt 7"));
+    EXPECT_EQ(rows("SELECT bznr FROM main.bbeleg"), QStringList{"0"});
+}
+
+} // namespace
+} // namespace kita::test
