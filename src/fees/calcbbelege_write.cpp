@@ -304,6 +304,9 @@ bool bocalcbbelege::writeabrechnungsposition(const CursorRow &row, qint64 bgnr, 
     set("parentnr", Value(bgnr));
     set("ptyp", Value(QStringLiteral("B")));
     set("pstatus", Value(paid ? QStringLiteral("B") : QStringLiteral("A")));
+    // A position stored as paid was paid with the run (the journal's "Bezahlt am").
+    if (paid)
+        set("bezahltam", Value(runday()));
     set("ausfdat", Value(runday()));
     set("abrlaufnr", Value(blaufnr));
     if (!p.write()) {

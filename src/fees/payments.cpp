@@ -351,6 +351,11 @@ bool emzahlungseingang::writeChange(Money receipt, const QString &note)
         const bool all = settled(QStringLiteral("B"), p.betragbz, p.bezahltbz) &&
                          settled(QStringLiteral("A"), p.betragabz, p.bezahltabz) &&
                          settled(QStringLiteral("W"), p.betragwbz, p.bezahltwbz) && p.betragja == p.bezahltja;
+        // The journal's "Bezahlt am": the day of the payment that settled the position.
+        if (!all)
+            p.bezahltam = QDate();
+        else if (p.pstatus != u"B" || !p.bezahltam.isValid())
+            p.bezahltam = ddatum.isValid() ? ddatum : appContext().today();
         p.pstatus = all ? QStringLiteral("B") : QStringLiteral("A");
         p.editstat = QStringLiteral("1");
     }

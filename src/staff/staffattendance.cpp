@@ -4,6 +4,10 @@
 #include "kitayear/kitajahr.h"
 #include "util/appcontext.h"
 
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
 namespace kita {
 
 QList<PersonalZeile> readpersonalmonat(int nkitajahr, int nkitamonat, AnwesenheitsMonat &month)
@@ -31,6 +35,27 @@ QList<PersonalZeile> readpersonalmonat(int nkitajahr, int nkitamonat, Anwesenhei
                            "OR m.austrdat IS NULL)"),
             {last, N, month.dstartdate, N}, QStringLiteral("a.fname, m.adrnr"), rows))
         return out;
+    // Absences entered for the staff (holidays, sickness, training away) are shown as absent
+    // on their days, those planned for a coming month too.
+    QHash<qint64, QSet<int>> absent;
+    QueryResult away;
+    if (readDataRows(QStringLiteral("te"), QStringLiteral("%d\\termin t"),
+                     QStringLiteral("t.adrnr, t.beginndat, t.enddat"),
+                     QStringLiteral("coalesce(t.storno, 0) = 0 AND t.fehlzeit = ? AND t.beginndat <= ? AND "
+                                    "(t.beginndat >= ? OR t.enddat >= ?)"),
+                     {Value(true), last, month.dstartdate, month.dstartdate}, QStringLiteral("t.termid"),
+                     away))
+        for (int r = 0; r < away.size(); ++r) {
+            const QDate b = away.value(r, QStringLiteral("beginndat")).toDate();
+            QDate e = away.value(r, QStringLiteral("enddat")).toDate();
+            if (!b.isValid())
+                continue;
+            if (!e.isValid() || e < b)
+                e = b;
+            QSet<int> &days = absent[away.value(r, QStringLiteral("adrnr")).toInt()];
+            for (QDate d = std::max(b, month.dstartdate); d <= std::min(e, last); d = d.addDays(1))
+                days.insert(int(month.dstartdate.daysTo(d)));
+        }
     const QDate today = appContext().today();
     for (int r = 0; r < rows.size(); ++r) {
         PersonalZeile z;
@@ -45,6 +70,8 @@ QList<PersonalZeile> readpersonalmonat(int nkitajahr, int nkitamonat, Anwesenhei
             const QChar k = month.tagarten.at(i);
             if (QStringLiteral("*=-#§").contains(k) || d < from || (to.isValid() && d > to))
                 z.cells += u' ';
+            else if (absent.value(z.adrnr).contains(i))
+                z.cells += u'-';
             else
                 z.cells += d <= today ? QChar(u'+') : QChar(u'.');
         }

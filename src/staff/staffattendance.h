@@ -5,7 +5,8 @@
 namespace kita {
 
 // The staff's attendance sheet of a month: a line per staff member employed in it, "+"
-// on every working day of the employment up to today, "." after; blank on other days.
+// on every working day of the employment up to today, "." after, "-" on a day of an
+// absence entered for them; blank on other days.
 struct PersonalZeile
 {
     qint64 adrnr = 0;

@@ -32,6 +32,8 @@ QString EditModuleHost::fieldcaption(const QString &) const
     return QString();
 }
 
+void EditModuleHost::readagain() {}
+
 namespace {
 
 // Modules whose save was refused for another workstation's changes inside a caller's
@@ -215,7 +217,11 @@ bool xeditmodul::offerreload()
         m_bo->keepConflictValues();
         return false;
     }
-    return readdataset(m_bo->getkey(), true);
+    if (!readdataset(m_bo->getkey(), true))
+        return false;
+    if (host)
+        host->readagain();
+    return true;
 }
 
 bool xeditmodul::deletedataset(bool ask)

@@ -34,6 +34,9 @@ public:
     virtual QString formname() const;
     // The caption the form shows for the record's field; "" when it shows none.
     virtual QString fieldcaption(const QString &field) const;
+    // The module read the stored record again in place of its refused changes: nothing
+    // typed before is left to save.
+    virtual void readagain();
 };
 
 // The edit module: one record of one table through its business object, which it owns.

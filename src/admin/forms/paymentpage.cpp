@@ -108,6 +108,10 @@ public:
             t->must();
             t->setbackcolor();
         }
+        // Before the bank directory is read nothing fills the bank's name: the user types it,
+        // and the save asks for it.
+        if (!bankKitBound())
+            bank->txtName->must();
         // A house bank stored before the bank directory was read has no bank name; the
         // box now shows the directory's. What the form shows is what OK stores.
         em()->sethook(xeditmodul::Hook::AfterReadDataset, [this](xeditmodul &m) {

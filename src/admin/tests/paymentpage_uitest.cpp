@@ -317,6 +317,9 @@ TEST_F(PaymentPage, HouseBankTakesItsBankDataFromTheIbanAndNeedsIbanAndBic)
         open(Value(qint64(11)));
         QStringList shown;
         whenModal([&](QWidget *d) {
+            // Without the directory the user types the bank's name: its box is marked required.
+            EXPECT_EQ(control<QLineEdit>(d, QStringLiteral("txtName"))->palette().color(QPalette::Base),
+                      directory ? fieldColor() : mustFieldColor());
             typeInto(d, QStringLiteral("txtKonto"), QStringLiteral("Girokonto"));
             // Saved without an IBAN: refused, the form stays.
             prompter.expectMessage(QStringLiteral("Bitte geben Sie die IBAN an!"));

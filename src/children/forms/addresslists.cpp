@@ -25,6 +25,8 @@
 #include "util/messages.h"
 #include "util/prompter.h"
 
+#include <QScreen>
+
 namespace kita {
 
 namespace {
@@ -56,16 +58,20 @@ public:
         slm->ceditform = editForm;
         slm->creportopt = QStringLiteral("SEM");
         lrefreshonactive = true;
-        addText(QStringLiteral("txtCaName"), QStringLiteral("Name")).beginsWith();
-        addText(QStringLiteral("txtCaVorname"), QStringLiteral("Vorname")).beginsWith();
+        // Criteria side by side, so that the list below them keeps the height of the window.
+        row({addText(QStringLiteral("txtCaName"), QStringLiteral("Name")).beginsWith(),
+             addText(QStringLiteral("txtCaVorname"), QStringLiteral("Vorname")).beginsWith()});
         addText(QStringLiteral("txtCaStrasse"), QStringLiteral("Strasse")).like();
-        addText(QStringLiteral("txtCaLkz"), QStringLiteral("LKZ"));
-        addText(QStringLiteral("txtCaPlz"), QStringLiteral("PLZ"));
-        addText(QStringLiteral("txtCaWohnort"), QStringLiteral("Wohnort")).like();
-        auto *pattern = new xselectvar(QStringLiteral("cboSuchmuster"), this);
-        pattern->cctrlid = QStringLiteral("AWM_EB");
-        addCriterion(pattern, QStringLiteral("Suchmuster"), pattern->criterion());
+        row({addText(QStringLiteral("txtCaLkz"), QStringLiteral("LKZ")).maxLength(3),
+             addText(QStringLiteral("txtCaPlz"), QStringLiteral("PLZ")).maxLength(10),
+             addText(QStringLiteral("txtCaWohnort"), QStringLiteral("Wohnort")).like()});
+        // A box of one line: it shows the pattern's name only.
+        m_pattern = addPattern(QStringLiteral("cboSuchmuster"), QStringLiteral("Suchmuster"),
+                               QStringLiteral("AWM_EB"));
     }
+
+    // The search pattern, for a row beside a list's own criterion.
+    SelectCriterion m_pattern;
 
     bool Init(bool skipAfterInit = false) override
     {
@@ -78,7 +84,7 @@ public:
     }
 
     // "Kategorie": the address holds the chosen name of KATEGORI among its categories.
-    void addCategory()
+    SelectCriterion addCategory()
     {
         auto *combo =
             new xuniversalcombobox(QStringLiteral("cboCaKategorie"), this,
@@ -86,7 +92,7 @@ public:
         auto c = std::make_unique<xitemscriterion>(QStringLiteral("cboCaKategorie"),
                                                    QStringLiteral("a.kategorien"));
         xitemscriterion *crit = c.get();
-        addCriterion(
+        return addCriterion(
             combo, QStringLiteral("Kategorie"), std::move(c),
             [crit, combo] { crit->items = combo->currentText().trimmed(); },
             [combo] { combo->setValue(Value()); });
@@ -156,20 +162,24 @@ public:
     {
         setWindowTitle(QStringLiteral("Erziehungsberechtigte suchen"));
         setMinimumWidth(728);
-        addText(QStringLiteral("txtCaBeruf"), QStringLiteral("Beruf")).like();
-        addCategory();
+        // The list of what was found takes the height the window can have, the area of the
+        // main window bounding it.
+        if (QScreen *s = screen())
+            resize(minimumWidth(), s->availableGeometry().height());
+        row({addCategory(), m_pattern});
+        const SelectCriterion beruf = addText(QStringLiteral("txtCaBeruf"), QStringLiteral("Beruf")).like();
         // "Staatsang.": the first or the second nationality.
         auto *staat = new xuniversalcombobox(QStringLiteral("cboCaStaatsang_st"), this, QString(), false);
         auto c = std::make_unique<xscombocriterion>(QStringLiteral("cboCaStaatsang_st"),
                                                     QStringLiteral("a.staatsang;a.doppstaat"));
         xscombocriterion *crit = c.get();
-        addCriterion(
-            staat, QStringLiteral("Staatsang."), std::move(c),
-            [crit, staat] {
-                const QString v = staat->value().toString().trimmed();
-                crit->value = v.isEmpty() ? Value() : Value(v);
-            },
-            [staat] { staat->setValue(Value()); });
+        row({beruf, addCriterion(
+                        staat, QStringLiteral("Staatsang."), std::move(c),
+                        [crit, staat] {
+                            const QString v = staat->value().toString().trimmed();
+                            crit->value = v.isEmpty() ? Value() : Value(v);
+                        },
+                        [staat] { staat->setValue(Value()); })});
         if (detail::employersOn()) {
             auto *ag = new xuniversalcombobox(QStringLiteral("cboCaArbeitgeb_ar"), this);
             auto e = std::make_unique<xscombocriterion>(QStringLiteral("cboCaArbeitgeb_ar"),

@@ -15,6 +15,7 @@
 #include "ui/forms/criteriawidgets.h"
 #include "ui/forms/emform.h"
 #include "ui/forms/formbuilder.h"
+#include "ui/forms/grids.h"
 #include "ui/forms/itemseditbox.h"
 #include "ui/forms/selectform.h"
 #include "ui/forms/selectlistmodul.h"
@@ -64,7 +65,9 @@ public:
         lstAdressen->verticalHeader()->hide();
         const int widths[] = {60, 130, 100, 90, 85};
         for (int c = 0; c < 5; ++c)
-            lstAdressen->setColumnWidth(c, widths[c]);
+            lstAdressen->setColumnWidth(c, columnWidthForHead(lstAdressen->horizontalHeader(),
+                                                              lstAdressen->horizontalHeaderItem(c)->text(),
+                                                              widths[c]));
         fill();
         lay->addWidget(lstAdressen, 1);
         auto *hint = new QLabel(

@@ -245,9 +245,11 @@ TEST_P(RecordOnTwoWorkstations, ASharedFieldIsNamedAndEitherReadAgainOrStoredWit
         clickButton(form, QStringLiteral("cmdSave"));
         expectPromptsAnswered(prompter);
         EXPECT_EQ(stored(c.page, c.field), other);
-        // Read again, the box shows the other's value; kept, the next save stores this one's.
+        // Read again, the box shows the other's value and nothing is left to save; kept, the
+        // next save stores this one's.
         edit = box(form, c.page, QString::fromLatin1(c.boxName));
         EXPECT_EQ(edit->text().trimmed(), c.reload ? other : mine);
+        EXPECT_EQ(form->cmdSave->isEnabled(), !c.reload);
         clickButton(form, QStringLiteral("cmdSave"));
         EXPECT_EQ(stored(c.page, c.field), c.reload ? other : mine);
         delete window.data();

@@ -230,6 +230,10 @@ TEST_F(BillingRun, ARunMarkedPaidForDirectDebitsStoresTheDirectDebitPayersPositi
         stored("SELECT b.bzzahlart, p.pstatus, count(*) FROM main.bpos p JOIN main.bbeleg b ON b.bgnr = "
                "p.parentnr WHERE p.abrlaufnr > 1 GROUP BY b.bzzahlart, p.pstatus ORDER BY b.bzzahlart"),
         (QStringList{"B|A|16", "E|A|20", "L|B|21", "Ü|A|18"}));
+    // The paid ones were paid with the run: the journal's "Bezahlt am" shows its day.
+    EXPECT_EQ(stored("SELECT p.pstatus, count(*) FROM main.bpos p WHERE p.abrlaufnr > 1 AND p.bezahltam = "
+                     "p.ausfdat GROUP BY p.pstatus"),
+              QStringList{"B|21"});
 }
 
 TEST_F(BillingRun, AFailingWriteLeavesNothingOfTheRunAndSaysSo)

@@ -294,6 +294,34 @@ TEST_F(FeeJournal, TheBilledPositionsAreFoundAndEveryButtonLiesInsideTheWindow)
     }
 }
 
+// A voucher paid in full through the payments form shows the payment's day in the journal's
+// "Bezahlt am", as a position marked paid in the journal does.
+TEST_F(FeeJournal, APositionPaidThroughThePaymentsFormShowsItsDayInTheJournal)
+{
+    // The fixture's receipt was written without the counter, which would hand out its number.
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.zahleing")));
+    whenModalTitled(QStringLiteral("Zahlungseingang bearbeiten"), [&](QWidget *dialog) {
+        prompter.expectQuestion(QStringLiteral("Soll für den noch offenen Betrag"), true);
+        typeInto(dialog, QStringLiteral("txtDatum"), QStringLiteral("15.12.2025"));
+        clickButton(dialog, QStringLiteral("Zahlungseingang setzen"));
+        clickButton(dialog, QStringLiteral("Speichern"));
+    });
+    EXPECT_EQ(registry.doform(QStringLiteral("frmEditZahlungseingang"), {Value(qint64(40))}).toString(),
+              QStringLiteral("1"));
+    xselectform *f = open(QStringLiteral("dsfBeitragsjournal"));
+    ASSERT_NE(f, nullptr);
+    chooseArea(f, 2); // the paid positions
+    search(f, true);
+    const QAbstractItemModel *m = f->slm->lstList->model();
+    QStringList shown;
+    for (int r = 0; r < m->rowCount(); ++r)
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal).toString() == u"Bezahlt am")
+                shown << m->index(r, 5).data().toString().trimmed() + u'|' +
+                             m->index(r, c).data().toString().trimmed();
+    EXPECT_EQ(shown, (QStringList{"Beitrag Nov|15.12.2025", "Essen Nov|15.12.2025", "Essen Dez|01.12.2025"}));
+}
+
 // The text of a PDF as poppler reads it, in its layout.
 QString pdfText(const QString &pdf)
 {

@@ -150,8 +150,19 @@ void frmShowFoerderungCorona::getbeitragsdaten(qint64 nGemeindeNr)
             QString(), inPeriod);
         if (!boADA->lsetabrgemeinden) {
             boADA->ngemcount = 0;
-            MsgInfo(
-                QStringLiteral("Keine Buchungsdaten zur Ermittlung der Gemeinden der Abrechnung vorhanden!"));
+            // Bookings of other years are bookings: the message says which ones are missing.
+            QueryResult any;
+            if (readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.idnr"),
+                             QString(), {}, QString(), any))
+                MsgInfo(
+                    QStringLiteral("Im Zeitraum der Beitragserstattung vom %1 bis %2 sind keine Buchungen "
+                                   "betreuter Kinder vorhanden: die Gemeinden der Abrechnung können nicht "
+                                   "ermittelt werden.")
+                        .arg(kj.dkitajahrbeg.toString(QStringLiteral("dd.MM.yyyy")),
+                             kj.dkitajahrend.toString(QStringLiteral("dd.MM.yyyy"))));
+            else
+                MsgInfo(QStringLiteral(
+                    "Keine Buchungsdaten zur Ermittlung der Gemeinden der Abrechnung vorhanden!"));
         }
     }
     boADA->getkitajahrabrechnungsdaten(njahr, false, false, QStringLiteral("K"));

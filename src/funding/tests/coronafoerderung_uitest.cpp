@@ -139,19 +139,22 @@ TEST_F(CoronaFoerderung, WithoutBookingsOnlyTheSumIsListed)
         const char *statement; // what the facility has, cumulative
         int year;
         int entries;
-        bool message; // no bookings in the refund's period: said so
+        const char *message; // no bookings in the refund's period: said so, naming what is missing
     };
-    // Bookings of other years name no municipality of the refund's period.
-    const Case cases[] = {{"UPDATE main.belegung SET belvon = '2021-01-01'", 2020, 4, false},
-                          {"UPDATE main.belegung SET belvon = '2024-09-01'", 2020, 1, true},
-                          {"UPDATE main.kind SET aufndat = '2024-09-01'", 2020, 1, true},
-                          {"DELETE FROM main.belegung", 2020, 1, true},
-                          {"DELETE FROM main.kind", 2019, 1, true}};
+    // Bookings of other years name no municipality of the refund's period; the message says
+    // that there are no bookings at all only where there are none.
+    const char *period = "Im Zeitraum der Beitragserstattung vom 01.09.2020 bis 31.12.2021 sind keine "
+                         "Buchungen betreuter Kinder vorhanden";
+    const char *none = "Keine Buchungsdaten zur Ermittlung der Gemeinden der Abrechnung vorhanden!";
+    const Case cases[] = {{"UPDATE main.belegung SET belvon = '2021-01-01'", 2020, 4, nullptr},
+                          {"UPDATE main.belegung SET belvon = '2024-09-01'", 2020, 1, period},
+                          {"UPDATE main.kind SET aufndat = '2024-09-01'", 2020, 1, period},
+                          {"DELETE FROM main.belegung", 2020, 1, none},
+                          {"DELETE FROM main.kind", 2019, 1, none}};
     for (const Case &c : cases) {
         sql(c.statement);
         if (c.message)
-            prompter.expectMessage(
-                QStringLiteral("Keine Buchungsdaten zur Ermittlung der Gemeinden der Abrechnung vorhanden!"));
+            prompter.expectMessage(QString::fromUtf8(c.message));
         open(c.year, [&](frmShowFoerderungCorona *f) {
             EXPECT_EQ(f->cboGemeinden->count(), c.entries) << c.statement;
             EXPECT_EQ(f->ctgAbr->cell(3, 1), c.message ? QStringLiteral("0") : QStringLiteral("8"))

@@ -11,16 +11,21 @@
 #include "program/tests/firststartdialogs.h"
 #include "support/atmainwindow.h"
 #include "support/widgets.h"
+#include "ui/forms/mainwindow.h"
+#include "ui/formsregistry.h"
 #include "ui/statuscontrol.h"
 #include "users/xuser.h"
+#include "util/appcontext.h"
 #include "util/scriptedprompter.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -201,6 +206,62 @@ TEST_F(FirstStartBank, TheAdministratorIsOfferedTheEmptyBankDirectoryAgainAndFin
     ASSERT_EQ(start(), 0);
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
     EXPECT_FALSE(statusBarText().contains(QStringLiteral("Bankleitzahlenverzeichnis ist leer")));
+}
+
+// The directory read from the administration menu takes effect at once: the status bar no
+// longer says that it is empty or that the bank list found no bank, and the house-bank form
+// fills the bank's name and BIC from the IBAN.
+TEST_F(FirstStartBank, TheDirectoryReadFromTheMenuLeavesNoEmptyNoticeAndFillsTheHouseBank)
+{
+    answerTheFirstStart(QStringLiteral("K"));
+    prompter.expectChoice(QStringLiteral("Bankleitzahlenverzeichnis ist leer"), QStringLiteral("S"));
+    ASSERT_EQ(start(), 0);
+    login(QStringLiteral("SYSADMIN"), kAdminPassword);
+    whenModalTitled(
+        QStringLiteral("Gebietsversion auswählen"),
+        [](QWidget *w) { clickButton(w, QStringLiteral("cmdOK")); }, 1500);
+    prompter.expectChoice(QStringLiteral("Bankleitzahlenverzeichnis ist leer"), QStringLiteral("S"));
+    QString before, after;
+    QStringList filled;
+    ASSERT_EQ(start([&] {
+                  MainWindow *main = MainWindow::instance();
+                  ASSERT_NE(main, nullptr);
+                  formsRegistry().doform(QStringLiteral("sysdliblz"));
+                  QApplication::processEvents();
+                  before = main->statusBar()->currentMessage();
+                  prompter
+                      .expectChoice(QStringLiteral("Soll die Bankleitzahlendatei der Bundesbank"),
+                                    QStringLiteral("E"))
+                      .expectMessage(QStringLiteral(" Banken importiert!"));
+                  for (QAction *a : programMainMenu()->popup(QStringLiteral("popadmin"))->actions())
+                      if (a->text().remove(u'&') == u"Bankleitzahlenverzeichnis einlesen")
+                          a->trigger();
+                  for (int i = 0; i < 3; ++i)
+                      QApplication::processEvents();
+                  after = main->statusBar()->currentMessage();
+                  whenModal([&filled](QWidget *d) {
+                      typeInto(d, QStringLiteral("txtKonto"), QStringLiteral("Girokonto"));
+                      typeInto(d, QStringLiteral("txtIBAN"), QStringLiteral("DE89 3704 0044 0532 0130 00"));
+                      for (const char *n : {"txtBLZ", "txtName", "txtBIC"})
+                          filled << control<QLineEdit>(d, QString::fromLatin1(n))->text();
+                      // Stored whatever was filled, so that the form closes without a question.
+                      typeInto(d, QStringLiteral("txtName"), QStringLiteral("Commerzbank"));
+                      typeInto(d, QStringLiteral("txtBIC"), QStringLiteral("COBADEFFXXX"));
+                      clickButton(d, QStringLiteral("cmdOK"));
+                  });
+                  formsRegistry().doform(
+                      QStringLiteral("sysdemHausbankExt"),
+                      {Value(QStringLiteral("~NEW~")), Value(appContext().clientNumber())});
+              }),
+              0);
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(before, QStringLiteral("Keine Banken gefunden.")) << "the list searched the empty directory";
+    EXPECT_FALSE(after.contains(QStringLiteral("Keine Banken gefunden."))) << after.toStdString();
+    EXPECT_FALSE(after.contains(QStringLiteral("ist leer"))) << after.toStdString();
+    ASSERT_EQ(filled.size(), 3);
+    EXPECT_EQ(filled[0], QStringLiteral("370 400 44"));
+    EXPECT_FALSE(filled[1].trimmed().isEmpty());
+    EXPECT_EQ(filled[2], QStringLiteral("COBADEFFXXX"));
 }
 
 } // namespace

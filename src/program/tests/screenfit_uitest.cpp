@@ -1,8 +1,8 @@
 // The started program on a laptop's screen of 1366 x 768 (the test's offscreen screen):
 // the main window opens maximised and keeps its state, every form the program registers
 // opens inside the screen or the main window's area with all its command buttons in
-// sight, no label drawn over another and no caption without its box, a tall form scrolls, a maximised MDI
-// window fills the area.
+// sight, no label drawn over another and no caption without its box, no column head or button
+// caption cut, a tall form scrolls, a maximised MDI window fills the area.
 
 #include "app/xapplication.h"
 #include "data/session.h"
@@ -15,6 +15,8 @@
 #include "support/widgets.h"
 #include "ui/forms/formwidgets.h"
 #include "ui/forms/mainwindow.h"
+#include "ui/forms/selectform.h"
+#include "ui/forms/selectlistmodul.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 #include "util/appcontext.h"
@@ -23,6 +25,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -35,6 +38,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -155,6 +160,50 @@ QStringList squeezed(QWidget *top)
     return faults;
 }
 
+// Texts cut on screen: a list's column head wider than its column, a button's caption wider
+// than the button. A head may wrap at its line breaks; Qt neither wraps nor shortens a
+// caption, it cuts it at both ends.
+QStringList cutTexts(QWidget *top)
+{
+    QStringList faults;
+    for (QHeaderView *h : top->findChildren<QHeaderView *>()) {
+        if (!h->isVisible() || h->orientation() != Qt::Horizontal || !h->model())
+            continue;
+        const int margin = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+        for (int i = 0; i < h->count(); ++i) {
+            if (h->isSectionHidden(i) || h->sectionSize(i) <= 0)
+                continue;
+            const QString text = h->model()->headerData(i, Qt::Horizontal).toString();
+            int needs = 0;
+            for (const QString &line : text.split(u'\n'))
+                needs = std::max(needs, h->fontMetrics().horizontalAdvance(line.trimmed()));
+            if (needs > 0 && needs + 2 * margin > h->sectionSize(i))
+                faults << QStringLiteral("head \"%1\" of %2 cut (%3 px, needs %4)")
+                              .arg(text, h->parentWidget() ? h->parentWidget()->objectName() : QString())
+                              .arg(h->sectionSize(i))
+                              .arg(needs + 2 * margin);
+        }
+    }
+    for (QPushButton *b : top->findChildren<QPushButton *>()) {
+        if (!b->isVisible() || b->text().isEmpty())
+            continue;
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        opt.text = b->text();
+        opt.icon = b->icon();
+        opt.iconSize = b->iconSize();
+        const int room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b).width();
+        const int needs = b->fontMetrics().size(Qt::TextShowMnemonic, b->text()).width() +
+                          (b->icon().isNull() ? 0 : b->iconSize().width() + 4);
+        if (needs > room)
+            faults << QStringLiteral("caption \"%1\" of %2 cut (%3 px, needs %4)")
+                          .arg(b->text(), b->objectName())
+                          .arg(room)
+                          .arg(needs);
+    }
+    return faults;
+}
+
 // What is wrong with the place of a shown form: its window outside the area, a command
 // button not wholly in sight. "" when all is well.
 QString misplaced(QWidget *form)
@@ -193,6 +242,7 @@ QString misplaced(QWidget *form)
     }
     faults << overlappingLabels(form->window());
     faults << lonelyCaptions(form->window());
+    faults << cutTexts(outerOf(form));
     // Every widget of the window inside its parent.
     faults << outsideTheirParent(outerOf(form));
     return faults.join(QStringLiteral("; "));
@@ -381,6 +431,33 @@ TEST_F(ScreenFit, TheChildSearchOpensWholeWhereTheMainWindowIsNotMaximised)
         EXPECT_EQ(root.run(home, QString(), QString()), 0);
         EXPECT_EQ(fault.toStdString(), "");
     }
+}
+
+// The guardians' search keeps its criteria to a few rows, so that the list of what it found
+// takes the window's height: nine guardians and more in sight, not one.
+TEST_F(ScreenFit, TheGuardianSearchGivesItsListTheRoom)
+{
+    ProgramRoot root(true);
+    ScopedPrompter scoped(&prompter);
+    int rows = 0;
+    QString fault;
+    atTheMainWindow([&] {
+        formsRegistry().doform(QStringLiteral("dsfErzBer"));
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        auto *search = qobject_cast<xselectform *>(openForm(QStringLiteral("dsfErzBer")));
+        if (!search) {
+            fault = QStringLiteral("no guardian search");
+            return;
+        }
+        QTableView *list = search->slm->lstList;
+        rows = list->viewport()->height() / list->verticalHeader()->defaultSectionSize();
+        fault = misplaced(search);
+        renderPng(MainWindow::instance(), QStringLiteral("screenfit_dsferzber_rows_1366x768"));
+    });
+    EXPECT_EQ(root.run(home, QString(), QString()), 0);
+    EXPECT_EQ(fault.toStdString(), "");
+    EXPECT_GE(rows, 9);
 }
 
 // The MDI window a form of that name shows in.

@@ -90,7 +90,9 @@ void frmeditanwesenheitsliste::resizecolumns()
         ctgAWH->ctGrid->setColumnWidth(d, day);
     const int rest = qMax(40 * sums, width - 20 - (120 + t) - n * day) / sums;
     for (int c = n + 1; c < attendance->columnCount(); ++c)
-        ctgAWH->ctGrid->setColumnWidth(c, rest);
+        ctgAWH->ctGrid->setColumnWidth(
+            c, columnWidthForHead(ctgAWH->ctGrid->horizontalHeader(),
+                                  attendance->headerData(c, Qt::Horizontal).toString(), rest));
 }
 
 void frmeditanwesenheitsliste::resizeEvent(QResizeEvent *event)

@@ -120,5 +120,36 @@ TEST_F(StaffAttendance, TheSheetFollowsTheEmploymentsAndCountsTheMarks)
     EXPECT_EQ(data[3].toObject().value(QStringLiteral("kind")).toString(), QStringLiteral("Summe getestet"));
 }
 
+// Absences entered for a staff member stand as absent on their working days, in the coming
+// month too; a cancelled absence and an appointment that is no absence leave the days as
+// they were.
+TEST_F(StaffAttendance, EnteredAbsencesShowAsAbsentAlsoInAComingMonth)
+{
+    exec("INSERT INTO main.termin (termid, mnr, adrnr, typ, betreff, beginndat, enddat, fehlzeit, storno) "
+         "VALUES (1, 1, 5, 'U', 'Urlaub', '2025-11-10', '2025-11-15', 1, 0), "
+         "(2, 1, 5, 'U', 'Urlaub', '2025-11-17', '2025-11-17', 1, 1), "
+         "(3, 1, 5, 'T', 'Teamsitzung', '2025-11-18', '2025-11-18', 0, 0), "
+         "(4, 1, 5, 'K', 'Krank', '2025-09-30', '2025-10-01', 1, 0)");
+    QStringList october, november;
+    whenModal([&](QWidget *w) {
+        auto *f = w->findChild<frmeditmabanwesenheitsliste *>();
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(f->cboMonat->currentText(), QStringLiteral("Oktober 2025"));
+        for (int day : {1, 2, 31})
+            october << f->ctgAWH->cell(0, day);
+        october << f->ctgAWH->cell(0, 34); // "abwesend" after the month's 31 days
+        f->cboMonat->setFocus();
+        QTest::keyClick(f->cboMonat, Qt::Key_Down);
+        EXPECT_EQ(f->cboMonat->currentText(), QStringLiteral("November 2025"));
+        for (int day : {7, 10, 14, 15, 17, 18})
+            november << f->ctgAWH->cell(0, day);
+        november << f->ctgAWH->cell(0, 33); // "abwesend" after 30 days
+        clickButton(w, QStringLiteral("Abbruch"));
+    });
+    formsRegistry().doform(QStringLiteral("frmeditmabanwesenheitsliste"), {Value(qint64(0))});
+    EXPECT_EQ(october, (QStringList{"-", "+", ".", "1"}));
+    EXPECT_EQ(november, (QStringList{".", "-", "-", "", ".", ".", "5"}));
+}
+
 } // namespace
 } // namespace kita::test

@@ -4,6 +4,7 @@
 #include "data/rowscope.h"
 #include "data/session.h"
 #include "ui/forms/formbuilder.h"
+#include "ui/forms/grids.h"
 #include "ui/forms/xform.h"
 #include "ui/xformlogic.h"
 #include "util/expr.h"
@@ -64,7 +65,8 @@ xlistmodul::xlistmodul(const QString &name, const QString &definition, std::uniq
             if (def.columns.at(i).hidden)
                 lstList->setColumnHidden(i, true);
             else if (def.columns.at(i).width > 0)
-                lstList->setColumnWidth(i, def.columns.at(i).width);
+                lstList->setColumnWidth(i, columnWidthForHead(lstList->header(), def.columns.at(i).caption,
+                                                              def.columns.at(i).width));
         }
     }
     cmdEdit->setEnabled(false);

@@ -26,6 +26,12 @@ xform *xeditmodulframe::form() const
     return formOf(this);
 }
 
+void xeditmodulframe::readagain()
+{
+    if (xform *f = form())
+        f->readagain();
+}
+
 QWidget *xeditmodulframe::scope(bool moduleOnly) const
 {
     if (moduleOnly)

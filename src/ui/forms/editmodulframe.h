@@ -32,6 +32,7 @@ public:
     bool formallowed(QChar letter, bool message) override;
     QString formname() const override;
     QString fieldcaption(const QString &field) const override;
+    void readagain() override;
 
 private:
     QWidget *scope(bool moduleOnly) const;

@@ -117,6 +117,13 @@ void xemform::editaction()
     nav.editaction();
 }
 
+void xemform::readagain()
+{
+    xform::readagain();
+    nav.leditaction = false;
+    nav.setnavstatus();
+}
+
 void xemform::statuschanged(const QString &status)
 {
     toolbarstate = navToolbarState(status, creportid, creportopt);

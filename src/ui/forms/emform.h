@@ -87,6 +87,7 @@ public:
     void afterstatuschanged() override;
 
     void editaction() override;
+    void readagain() override;
     // The standard toolbar follows the form in front.
     void Activate() override;
     bool queryUnload() override { return nav.navigate(QStringLiteral("PROMPTUNLOAD")); }

@@ -13,9 +13,11 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kita {
 
@@ -115,6 +117,18 @@ xctgrid::xctgrid(const QString &name, QWidget *parent) : QWidget(parent)
     setstyle(QStringLiteral("readonly"), QColor(240, 240, 240), QColor(Qt::black), true);
 }
 
+int columnWidthForHead(const QHeaderView *head, const QString &title, int width)
+{
+    if (!head || width <= 0)
+        return width;
+    int needs = 0;
+    for (const QString &line : title.split(u'\n'))
+        needs = std::max(needs, head->fontMetrics().horizontalAdvance(line.trimmed()));
+    if (needs == 0)
+        return width;
+    return std::max(width, needs + 2 * head->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, head));
+}
+
 int xctgrid::addcolumn(const QString &header, const QString &width, const QString &type, const QString &align,
                        bool readonly, int maxChars, int style)
 {
@@ -122,7 +136,8 @@ int xctgrid::addcolumn(const QString &header, const QString &width, const QStrin
     m_model->setColumnCount(col + 1);
     m_model->setHeaderData(col, Qt::Horizontal, header);
     ColumnWidth w;
-    w.width = int(width.section(u'/', 0, 0).trimmed().toInt() * scale);
+    w.width = columnWidthForHead(ctGrid->horizontalHeader(), header,
+                                 int(width.section(u'/', 0, 0).trimmed().toInt() * scale));
     if (width.contains(u'/'))
         w.weight = qMax(0, width.section(u'/', 1).trimmed().toInt());
     awidth << w;
@@ -231,8 +246,13 @@ void xctgrid::setmodel(QAbstractItemModel *source, const QStringList &widths)
 
 void xctgrid::applywidths()
 {
-    for (int c = 0; c < awidth.size(); ++c)
+    const QAbstractItemModel *m = ctGrid->model();
+    for (int c = 0; c < awidth.size(); ++c) {
+        if (m && c < m->columnCount())
+            awidth[c].width = columnWidthForHead(
+                ctGrid->horizontalHeader(), m->headerData(c, Qt::Horizontal).toString(), awidth.at(c).width);
         ctGrid->setColumnWidth(c, awidth.at(c).width);
+    }
     resizecolumns(qMax(0, width() - nrightspace));
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 
 class QAbstractItemModel;
+class QHeaderView;
 class QLabel;
 class QStandardItemModel;
 class QTableView;
@@ -20,6 +21,10 @@ class QTableView;
 namespace kita {
 
 class xfileio;
+
+// The width a column of a list or grid takes: the one it was given, or more where the text
+// of its head (each line of it) would be cut. A hidden column (0) stays hidden.
+int columnWidthForHead(const QHeaderView *head, const QString &title, int width);
 
 // What the grid export needs of a spreadsheet: the office layer's sheet implements it.
 class GridSheet

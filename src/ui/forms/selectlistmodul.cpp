@@ -6,6 +6,7 @@
 #include "data/cursors.h"
 #include "data/session.h"
 #include "ui/displaytext.h"
+#include "ui/forms/grids.h"
 #include "ui/forms/toolbars.h"
 #include "ui/forms/viewdialogs.h"
 #include "ui/forms/xform.h"
@@ -151,7 +152,8 @@ bool xselectlistmodul::definelist(xdatareader *reader, const QString &listId, co
                         c.display});
     m_model->setColumns(columns);
     for (int i = 0; i < def.columns.size(); ++i)
-        lstList->setColumnWidth(i, def.columns.at(i).width);
+        lstList->setColumnWidth(i, columnWidthForHead(lstList->horizontalHeader(), def.columns.at(i).caption,
+                                                      def.columns.at(i).width));
     return true;
 }
 

@@ -109,6 +109,9 @@ public:
     // The change flag: the first change calls aftereditaction().
     void editaction() override;
     virtual void aftereditaction() {}
+    // A module of the form read its stored record again in place of the changes a save
+    // refused: the form holds no change until the next one (readagain() clears the flag).
+    virtual void readagain() { leditaction = false; }
     // The focused control writes its pending value into its field.
     bool refreshactivecontrol();
 

@@ -374,6 +374,13 @@ void xrecordform::aftereditaction()
         cmdSave->setEnabled(true);
 }
 
+void xrecordform::readagain()
+{
+    xform::readagain();
+    if (cmdSave)
+        cmdSave->setEnabled(false);
+}
+
 bool xrecordform::previewKey(int key, Qt::KeyboardModifiers modifiers)
 {
     const bool shift = modifiers & Qt::ShiftModifier;

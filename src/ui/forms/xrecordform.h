@@ -97,6 +97,7 @@ public:
     // the records.
     void Activate() override;
     void aftereditaction() override;
+    void readagain() override;
     bool queryUnload() override;
     // The page shown, from 1.
     int activepage() const;
