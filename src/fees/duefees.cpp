@@ -138,8 +138,8 @@ QStringList bocalcbbelege::getkinderohnebeitragszahler()
     QStringList names;
     Connection *c = local();
     QueryResult rows;
-    if (!c || !cursor::exists(*c, ccursorname) ||
-        !c->query(QStringLiteral("SELECT DISTINCT kindname FROM ") + cursor::qualified(ccursorname) +
+    if (!c || !ccursorname.exists(*c) ||
+        !c->query(QStringLiteral("SELECT DISTINCT kindname FROM ") + ccursorname.table() +
                       QStringLiteral(" WHERE bsetnr = 1 AND (bznr IS NULL OR bznr <= 0) ORDER BY kindname"),
                   {}, rows))
         return names;
