@@ -18,6 +18,7 @@
 #include "handwritten.h"
 #include "imports/kindgeneric.h"
 #include "imports/tests/childtemplate.h"
+#include "importserver.h"
 #include "mariadb_bench.h"
 #include "sqlreplay.h"
 #include "users/usertables.h"
@@ -275,43 +276,10 @@ void BM_HandWritten(benchmark::State &state)
 
 bench::LazyMariaDb g_server;
 const QString kServerDb = QStringLiteral("kita_bench_childimport");
-// The tables the import reads and writes on the server, created there from the catalogue.
-const QStringList kServerTables = {
-    QStringLiteral("ids"),      QStringLiteral("sysids"),   QStringLiteral("reg"),
-    QStringLiteral("chlog"),    QStringLiteral("kind"),     QStringLiteral("adressen"),
-    QStringLiteral("erzber"),   QStringLiteral("bbeleg"),   QStringLiteral("bpos"),
-    QStringLiteral("beitrart"), QStringLiteral("beitrsma"), QStringLiteral("gemeinde"),
-    QStringLiteral("smandat"),  QStringLiteral("gruki"),    QStringLiteral("gruppe"),
-    QStringLiteral("belegung"), QStringLiteral("kindbetr"), QStringLiteral("bartbetr"),
-    QStringLiteral("konfess"),  QStringLiteral("stangeh"),  QStringLiteral("merkmal"),
-    QStringLiteral("kijas")};
-const QStringList kServerWritten = {
-    QStringLiteral("gemeinde"), QStringLiteral("gruppe"), QStringLiteral("kind"),
-    QStringLiteral("adressen"), QStringLiteral("erzber"), QStringLiteral("gruki"),
-    QStringLiteral("belegung"), QStringLiteral("bbeleg"), QStringLiteral("bpos"),
-    QStringLiteral("smandat"),  QStringLiteral("chlog"),  QStringLiteral("ids"),
-    QStringLiteral("sysids"),   QStringLiteral("reg")};
-
-bench::BenchMariaDb *serverOrSkip(benchmark::State &state)
-{
-    bench::BenchMariaDb *m = g_server.get();
-    if (m && m->ok())
-        return m;
-    state.SkipWithError(
-        ("MariaDB skipped: " + (m ? m->reason().toStdString() : std::string("no server"))).c_str());
-    return nullptr;
-}
-
 bool prepareServer(OdbcConnection &c)
 {
-    for (const QString &t : kServerTables) {
-        if (!c.exec(QStringLiteral("DROP TABLE IF EXISTS ") + t))
-            return false;
-        for (const QString &sql : serverCreateTableSql(SqlDialect::MySql, *Catalogue::instance().table(t)))
-            if (!c.exec(sql))
-                return false;
-    }
-    return c.exec(QStringLiteral("INSERT INTO beitrsma (bsmanr, bez, id, standard, mnr) VALUES "
+    return bench::makeImportServerTables(c) &&
+           c.exec(QStringLiteral("INSERT INTO beitrsma (bsmanr, bez, id, standard, mnr) VALUES "
                                  "(3, 'Kindergarten', 'KG', 1, 1)")) &&
            c.exec(QStringLiteral(
                "INSERT INTO beitrart (bartnr, bez, variabel, mnr) VALUES (11, 'Grundbeitrag', 1, "
@@ -320,13 +288,12 @@ bool prepareServer(OdbcConnection &c)
 
 void clearServer(OdbcConnection &c)
 {
-    for (const QString &t : kServerWritten)
-        c.exec(QStringLiteral("DELETE FROM ") + t);
+    bench::clearImportServerTables(c);
 }
 
 void BM_ServerChildImport(benchmark::State &state)
 {
-    bench::BenchMariaDb *m = serverOrSkip(state);
+    bench::BenchMariaDb *m = bench::serverOrSkip(g_server, state);
     if (!m)
         return;
     Env &e = env();
@@ -359,13 +326,13 @@ void BM_ServerChildImport(benchmark::State &state)
 
 void BM_ServerHandWritten(benchmark::State &state)
 {
-    bench::BenchMariaDb *m = serverOrSkip(state);
+    bench::BenchMariaDb *m = bench::serverOrSkip(g_server, state);
     if (!m)
         return;
 #ifdef KITA_HAVE_MARIADB_CLIENT
     Env &e = env();
     MYSQL *raw = m->connect(kServerDb);
-    bench::ServerHandWritten hand(kServerWritten);
+    bench::ServerHandWritten hand(bench::importServerWritten());
     {
         bench::ServerMode server(e.ctx, m->odbcConnectionString(kServerDb));
         if (!raw || !server.ok() || !prepareServer(server.connection())) {

@@ -217,9 +217,7 @@ TEST_F(FirstStartBank, TheDirectoryReadFromTheMenuLeavesNoEmptyNoticeAndFillsThe
     prompter.expectChoice(QStringLiteral("Bankleitzahlenverzeichnis ist leer"), QStringLiteral("S"));
     ASSERT_EQ(start(), 0);
     login(QStringLiteral("SYSADMIN"), kAdminPassword);
-    whenModalTitled(
-        QStringLiteral("Gebietsversion auswählen"),
-        [](QWidget *w) { clickButton(w, QStringLiteral("cmdOK")); }, 1500);
+    prompter.expectInput(QStringLiteral("Geben Sie das Diözesankennzeichen an."), QStringLiteral("K"));
     prompter.expectChoice(QStringLiteral("Bankleitzahlenverzeichnis ist leer"), QStringLiteral("S"));
     QString before, after;
     QStringList filled;
