@@ -260,6 +260,27 @@ void BM_Import(benchmark::State &state)
     }
 }
 
+// The hand-written baseline timed: the sheet read and its records inserted, after clear.
+template <typename Clear, typename Insert>
+void timeHandWritten(benchmark::State &state, List l, Clear clear, Insert insert, const char *label)
+{
+    Env &e = env();
+    for (auto _ : state) {
+        state.PauseTiming();
+        clear();
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        const int rows = readSheet(e.file(l, kRows), firstRow(l));
+        const bool written = insert();
+        const double seconds = bench::since(t0);
+        if (rows != kRows || !written) {
+            state.SkipWithError("the records were not inserted");
+            break;
+        }
+        bench::record(std::string(label) + kNames[int(l)], seconds);
+    }
+}
+
 void BM_HandWritten(benchmark::State &state)
 {
     Env &e = env();
@@ -273,20 +294,8 @@ void BM_HandWritten(benchmark::State &state)
         state.SkipWithError("the import to take the records from did not run");
         return;
     }
-    for (auto _ : state) {
-        state.PauseTiming();
-        e.clear();
-        state.ResumeTiming();
-        const auto t0 = std::chrono::steady_clock::now();
-        const int rows = readSheet(e.file(l, kRows), firstRow(l));
-        const bool written = hand.run(db);
-        const double seconds = bench::since(t0);
-        if (rows != kRows || !written) {
-            state.SkipWithError("the records were not inserted");
-            break;
-        }
-        bench::record(std::string("hand-") + kNames[int(l)], seconds);
-    }
+    timeHandWritten(
+        state, l, [&] { e.clear(); }, [&] { return hand.run(db); }, "hand-");
     sqlite3_close(db);
     std::printf("%s: records inserted by hand: %s\n", kNames[int(l)], hand.counts().c_str());
 }
@@ -375,20 +384,8 @@ void BM_ServerHandWritten(benchmark::State &state)
             state.SkipWithError("the import to take the records from did not run");
             return;
         }
-        for (auto _ : state) {
-            state.PauseTiming();
-            clearServer(server.connection());
-            state.ResumeTiming();
-            const auto t0 = std::chrono::steady_clock::now();
-            const int rows = readSheet(e.file(l, kRows), firstRow(l));
-            const bool written = hand.run(raw);
-            const double seconds = bench::since(t0);
-            if (rows != kRows || !written) {
-                state.SkipWithError("the records were not inserted");
-                break;
-            }
-            bench::record(std::string("mhand-") + kNames[int(l)], seconds);
-        }
+        timeHandWritten(
+            state, l, [&] { clearServer(server.connection()); }, [&] { return hand.run(raw); }, "mhand-");
     }
     mysql_close(raw);
     std::printf("MariaDB %s: records inserted by hand: %s\n", kNames[int(l)], hand.counts().c_str());

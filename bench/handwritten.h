@@ -12,6 +12,18 @@
 
 namespace kita::bench {
 
+// The one prepared INSERT of a table's records, its column names quoted with quote.
+inline std::string insertStatement(const std::string &table, const std::vector<std::string> &columns,
+                                   const std::string &quote)
+{
+    std::string sql = "INSERT INTO " + table + " (", marks;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        sql += (i ? ", " : "") + quote + columns[i] + quote;
+        marks += i ? ",?" : "?";
+    }
+    return sql + ") VALUES (" + marks + ")";
+}
+
 class HandWritten
 {
 public:
@@ -56,12 +68,7 @@ public:
         for (const Table &t : m_tables) {
             if (t.rows.empty())
                 continue;
-            std::string sql = "INSERT INTO " + t.name + " (", marks;
-            for (size_t i = 0; i < t.columns.size(); ++i) {
-                sql += (i ? ", \"" : "\"") + t.columns[i] + "\"";
-                marks += i ? ",?" : "?";
-            }
-            sql += ") VALUES (" + marks + ")";
+            const std::string sql = insertStatement(t.name, t.columns, "\"");
             sqlite3_stmt *st = nullptr;
             if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
                 std::fprintf(stderr, "%s: %s\n", sql.c_str(), sqlite3_errmsg(db));

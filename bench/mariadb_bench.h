@@ -9,6 +9,7 @@
 
 #include "data/hooks.h"
 #include "data/odbc.h"
+#include "handwritten.h"
 #include "util/appcontext.h"
 
 #include <QDir>
@@ -273,12 +274,7 @@ public:
         for (const Table &t : m_tables) {
             if (t.rows.empty())
                 continue;
-            std::string sql = "INSERT INTO " + t.name + " (", marks;
-            for (size_t i = 0; i < t.columns.size(); ++i) {
-                sql += (i ? ", `" : "`") + t.columns[i] + "`";
-                marks += i ? ",?" : "?";
-            }
-            sql += ") VALUES (" + marks + ")";
+            const std::string sql = insertStatement(t.name, t.columns, "`");
             MYSQL_STMT *st = mysql_stmt_init(m);
             if (!st || mysql_stmt_prepare(st, sql.c_str(), sql.size()) != 0)
                 return false;
