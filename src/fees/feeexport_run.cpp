@@ -8,6 +8,7 @@
 #include "fees/fadnr.h"
 #include "fees/feeexport.h"
 #include "fees/feeexport_p.h"
+#include "fees/feerunreset.h"
 #include "fees/feesettings.h"
 #include "util/messages.h"
 #include "util/strings.h"
@@ -66,26 +67,6 @@ void bobeitragsexport::notepayerleftout(const babcursorrows &row, Payer payer)
         leftoutpayers << why;
 }
 
-namespace {
-
-// Why a statement on the run's record of its payers failed: a database that does not have
-// the column yet (made before it, and not yet brought up to date) is told as that, not as
-// the driver's words.
-QString payersColumnError(Connection &c)
-{
-    const QString ref = tableRef(QStringLiteral("blauf"));
-    const QString schema = ref.contains(u'.') ? ref.section(u'.', 0, 0) : QString();
-    for (const ColumnInfo &col : c.tableColumns(QStringLiteral("blauf"), schema))
-        if (col.name.compare(QStringLiteral("expzahler"), Qt::CaseInsensitive) == 0)
-            return c.lastError();
-    return QStringLiteral(
-        "Die Datenbank ist nicht auf dem Stand dieses Programms: der Tabelle der "
-        "Abrechnungsläufe fehlt die Spalte 'expzahler'. Bitte starten Sie das Programm neu, "
-        "damit die Datenbank aktualisiert wird.");
-}
-
-} // namespace
-
 bool bobeitragsexport::storenotedpayers(QString &error)
 {
     Connection *c = tableConnection(QStringLiteral("blauf"));
@@ -101,7 +82,7 @@ bool bobeitragsexport::storenotedpayers(QString &error)
         return true;
     error = QStringLiteral("Die Zahler des Beitragsexports konnten beim Abrechnungslauf nicht vermerkt "
                            "werden: ") +
-            payersColumnError(*c);
+            runColumnError(*c, QStringLiteral("expzahler"), c->lastError());
     return false;
 }
 
@@ -121,7 +102,7 @@ bool bobeitragsexport::repeatkeepspayers()
             QStringLiteral("Der Export des Laufs ") + QString::number(nblaufnr) +
             QStringLiteral(" wird nicht wiederholt: die Zahler, die der Lauf ausgegeben hat, konnten nicht "
                            "gelesen werden:\r") +
-            payersColumnError(*c));
+            runColumnError(*c, QStringLiteral("expzahler"), c->lastError()));
         return false;
     }
     const QStringList lines = r.rows.isEmpty()

@@ -192,19 +192,29 @@ QString filesText(const QStringList &paths)
     return kept.join(u'|');
 }
 
-// Whether the run record has the column of its whole file list: a database made before it
-// and not yet brought up to date lacks it.
-bool hasFileListColumn(Connection &c)
+// Whether the run record has the column: a database made before it and not yet brought up
+// to date lacks it.
+bool runRecordHas(Connection &c, const QString &column)
 {
     const QString ref = tableRef(QStringLiteral("blauf"));
     const QString schema = ref.contains(u'.') ? ref.section(u'.', 0, 0) : QString();
     for (const ColumnInfo &col : c.tableColumns(QStringLiteral("blauf"), schema))
-        if (col.name.compare(QStringLiteral("expdateien"), Qt::CaseInsensitive) == 0)
+        if (col.name.compare(column, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
 
 } // namespace
+
+QString runColumnError(Connection &c, const QString &column, const QString &why)
+{
+    if (runRecordHas(c, column))
+        return why;
+    return QStringLiteral("Die Datenbank ist nicht auf dem Stand dieses Programms: der Tabelle der "
+                          "Abrechnungsläufe fehlt die Spalte '") +
+           column +
+           QStringLiteral("'. Bitte starten Sie das Programm neu, damit die Datenbank aktualisiert wird.");
+}
 
 QStringList deliveredfiles(qint64 run)
 {
@@ -212,7 +222,7 @@ QStringList deliveredfiles(qint64 run)
     if (!c || run <= 0)
         return {};
     // The whole list where the run has it; the short column for a run recorded before.
-    const bool whole = hasFileListColumn(*c);
+    const bool whole = runRecordHas(*c, QStringLiteral("expdateien"));
     QString text;
     for (const QString &column : {QStringLiteral("expdateien"), QStringLiteral("abrdatei")}) {
         if (column == u"expdateien" && !whole)
@@ -248,15 +258,10 @@ bool notedeliveredfiles(const QList<qint64> &runs, const QStringList &paths, QSt
                          QStringLiteral(" SET abrdatei = ?, expdateien = ? WHERE blnr = ?") +
                          serverClientFilter(QStringLiteral("blauf"), p),
                      p)) {
-            const QString why = c->lastError();
-            error =
-                hasFileListColumn(*c)
-                    ? QStringLiteral(
-                          "Die Exportdateien konnten beim Abrechnungslauf nicht vermerkt werden: ") +
-                          why
-                    : QStringLiteral("Die Datenbank ist nicht auf dem Stand dieses Programms: der Tabelle "
-                                     "der Abrechnungsläufe fehlt die Spalte 'expdateien'. Bitte starten Sie "
-                                     "das Programm neu, damit die Datenbank aktualisiert wird.");
+            error = runColumnError(
+                *c, QStringLiteral("expdateien"),
+                QStringLiteral("Die Exportdateien konnten beim Abrechnungslauf nicht vermerkt werden: ") +
+                    c->lastError());
             return false;
         }
     }

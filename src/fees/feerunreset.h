@@ -7,6 +7,8 @@
 
 namespace kita {
 
+class Connection;
+
 // A month's earlier billing of a fee schema: the newest run holding paid positions of
 // the month's vouchers, else the newest holding billed ones; without any, the number of
 // the month's vouchers marked billed or partly billed.
@@ -32,6 +34,10 @@ QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QS
 // noted them on the run when it was committed (paths, or names where the paths are too
 // long for the run record); a last entry "+N" stands for N more files not noted by name.
 QStringList deliveredfiles(qint64 run);
+// Why a statement on a column of the run record failed: where the database lacks the column
+// (made before it and not yet brought up to date) that is said, else why (taken before the
+// column is looked for, which is a statement of its own).
+QString runColumnError(Connection &c, const QString &column, const QString &why);
 // Notes the files an export placed for the runs in their run records, within the
 // export's transaction; false with the reason.
 bool notedeliveredfiles(const QList<qint64> &runs, const QStringList &paths, QString &error);
