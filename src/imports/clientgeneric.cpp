@@ -15,12 +15,8 @@ namespace {
 
 const QStringList &timeColumns()
 {
-    static const QStringList cols = [] {
-        QStringList c;
-        for (const char *d : {"MO", "DI", "MI", "DO", "FR"})
-            c << QStringLiteral("VON_") + QLatin1String(d) << QStringLiteral("BIS_") + QLatin1String(d);
-        return c;
-    }();
+    static const QStringList cols = diMandantenGeneric::Column::texts(
+        {"VON_MO", "BIS_MO", "VON_DI", "BIS_DI", "VON_MI", "BIS_MI", "VON_DO", "BIS_DO", "VON_FR", "BIS_FR"});
     return cols;
 }
 
@@ -35,11 +31,14 @@ bool diMandantenGeneric::importFile(const QString &file)
         protocol.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error());
         return false;
     }
-    if (!defineFields(1, QStringLiteral("EINRICHTUNG"))) {
+    if (!defineFields(1, "EINRICHTUNG")) {
         protocol.lines << QStringLiteral("Die ausgewählte Datei entspricht nicht dem erwarteten Format!");
         closeDocument();
         return false;
     }
+    // Only the facility column is required: any other the sheet lacks reads as empty.
+    if (const QString missing = missingColumnsLine(); !missing.isEmpty())
+        protocol.lines << missing;
     const int last = lastRow();
     // Each row (the client with its accounts) is written whole or not at all, and the rows
     // are kept with the run's commit: a run killed half-way leaves no client without its
@@ -50,17 +49,15 @@ bool diMandantenGeneric::importFile(const QString &file)
     ImportRows rows(protocol, setup);
     rows.progress = progress;
     rows.start();
-    for (ndatarow = 2; !getField(QStringLiteral("EINRICHTUNG")).isEmpty(); ++ndatarow) {
-        const QString why =
-            unreadableColumns(*this, {QStringLiteral("DIVA_INBETRIEBNAHMEDATUM")},
-                              {QStringLiteral("STAT_EINRNUMMER"), QStringLiteral("STAT_REGIO"),
-                               QStringLiteral("PLAETZE_U3"), QStringLiteral("PLAETZE_REGEL"),
-                               QStringLiteral("PLAETZE_SCHUELER"), QStringLiteral("PLAETZE_INTEGRATIV"),
-                               QStringLiteral("DIVA_BAUJAHR"), QStringLiteral("DIVA_INBETRIEBNAHMEJAHR")},
-                              timeColumns());
+    for (ndatarow = 2; !getField("EINRICHTUNG").isEmpty(); ++ndatarow) {
+        const QString why = unreadableColumns(
+            *this, Column::texts({"DIVA_INBETRIEBNAHMEDATUM"}),
+            Column::texts({"STAT_EINRNUMMER", "STAT_REGIO", "PLAETZE_U3", "PLAETZE_REGEL", "PLAETZE_SCHUELER",
+                           "PLAETZE_INTEGRATIV", "DIVA_BAUJAHR", "DIVA_INBETRIEBNAHMEJAHR"}),
+            timeColumns());
         const QString openid = m_openid;
         rows.row(
-            ndatarow, getField(QStringLiteral("EINRICHTUNG")), why,
+            ndatarow, getField("EINRICHTUNG"), why,
             [&](QString &refused, RowResult &result) {
                 bool updated = false;
                 if (!addMandant(refused, updated))
@@ -72,7 +69,7 @@ bool diMandantenGeneric::importFile(const QString &file)
                         protocol.lines
                             << QStringLiteral("Zeile %1 (%2): Bankverbindung %3 nicht angelegt: %4")
                                    .arg(ndatarow)
-                                   .arg(getField(QStringLiteral("EINRICHTUNG")))
+                                   .arg(getField("EINRICHTUNG"))
                                    .arg(n)
                                    .arg(bank);
                 }
@@ -94,8 +91,8 @@ bool diMandantenGeneric::importFile(const QString &file)
 
 qint64 diMandantenGeneric::knownClient(QString &why) const
 {
-    const QString id = getField(QStringLiteral("DIVA_ID")).trimmed();
-    const QString name = importNameKey(getField(QStringLiteral("EINRICHTUNG")));
+    const QString id = getField("DIVA_ID").trimmed();
+    const QString name = importNameKey(getField("EINRICHTUNG"));
     Connection *c = tableConnection(QStringLiteral("sysman"));
     QueryResult r;
     if (!c || !c->query(QStringLiteral("SELECT mannr, id, einrichtng, parentnr FROM ") +
@@ -116,7 +113,7 @@ qint64 diMandantenGeneric::knownClient(QString &why) const
     }
     if (found.size() > 1) {
         why = QStringLiteral("Die Einrichtung '%1' ist mehrfach vorhanden, die Zeile braucht eine DIVA_ID")
-                  .arg(getField(QStringLiteral("EINRICHTUNG")));
+                  .arg(getField("EINRICHTUNG"));
         return -1;
     }
     return found.value(0);
@@ -127,7 +124,7 @@ QString diMandantenGeneric::newClientId() const
     // The letters and digits of the facility's name, umlauts written out, and a number
     // that no other client's id has.
     QString stem;
-    for (const QChar ch : importNameKey(getField(QStringLiteral("EINRICHTUNG"))).toUpper())
+    for (const QChar ch : importNameKey(getField("EINRICHTUNG")).toUpper())
         if ((ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9'))
             stem += ch;
     stem = stem.left(6);
@@ -144,7 +141,7 @@ QString diMandantenGeneric::newClientId() const
 
 bool diMandantenGeneric::addMandant(QString &why, bool &updated)
 {
-    const auto F = [this](const char *c) { return getField(QString::fromLatin1(c)); };
+    const auto F = [this](Column c) { return getField(c); };
     bomandant m;
     // The client's own rules would ask in a message box; an import names the row instead.
     if (F("DIVA_NAME1").isEmpty()) {
@@ -209,22 +206,22 @@ bool diMandantenGeneric::addMandant(QString &why, bool &updated)
                 {"smandfrmt", F("FORMAT_SEPAMANDAT"), "FORMAT_SEPAMANDAT"},
                 {"strechtsf", F("STAT_RECHTSFORM"), "STAT_RECHTSFORM"},
                 {"sttrart", F("STAT_TRAEGERART"), "STAT_TRAEGERART"},
-                {"stzeitvon", getTimeField(QStringLiteral("VON_MO")), "VON_MO"},
-                {"stzeitbis", getTimeField(QStringLiteral("BIS_MO")), "BIS_MO"},
+                {"stzeitvon", getTimeField("VON_MO"), "VON_MO"},
+                {"stzeitbis", getTimeField("BIS_MO"), "BIS_MO"},
             },
             why))
         return false;
     const struct
     {
         const char *field;
-        const char *column;
+        Column column;
     } numbers[] = {{"baujahr", "DIVA_BAUJAHR"},        {"betrjahr", "DIVA_INBETRIEBNAHMEJAHR"},
                    {"steinrnr", "STAT_EINRNUMMER"},    {"stregio", "STAT_REGIO"},
                    {"pludrei", "PLAETZE_U3"},          {"plregel", "PLAETZE_REGEL"},
                    {"plschueler", "PLAETZE_SCHUELER"}, {"plinteg", "PLAETZE_INTEGRATIV"}};
     for (const auto &n : numbers)
-        m.ds.set(QString::fromLatin1(n.field), Value(qint64(getNumField(QString::fromLatin1(n.column)))));
-    m.ds.set(QStringLiteral("betriebvon"), Value(getDateField(QStringLiteral("DIVA_INBETRIEBNAHMEDATUM"))));
+        m.ds.set(QString::fromLatin1(n.field), Value(qint64(getNumField(n.column))));
+    m.ds.set(QStringLiteral("betriebvon"), Value(getDateField("DIVA_INBETRIEBNAHMEDATUM")));
     m.ds.set(QStringLiteral("zeiten"),
              Value(weekTimes(*this, QStringLiteral("VON_"), QStringLiteral("BIS_"))));
     if (!m.write()) {
@@ -255,7 +252,10 @@ bool diMandantenGeneric::addMandant(QString &why, bool &updated)
 bool diMandantenGeneric::addBankverbindung(int n, QString &why)
 {
     const QString p = QStringLiteral("BANK%1_").arg(n);
-    const auto F = [&](const char *c) { return getField(p + QLatin1String(c)); };
+    const auto F = [&](const char *c) {
+        const std::optional<Column> column = Column::named(p + QLatin1String(c));
+        return column ? getField(*column) : QString();
+    };
     const QString iban = noBlanks(F("IBAN")).toUpper();
     const QString blz = noBlanks(F("BLZ"));
     const QString kontonr = F("KONTONR");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imports/kindgeneric.h"
+#include "io/importcolumns.h"
 
 #include <functional>
 
@@ -11,7 +12,78 @@ namespace kita {
 // A row's client is found by its id, a row without one by its facility name: a second run
 // updates the clients of the first (adding only accounts they lack) instead of doubling
 // them, and a new client without an id gets one made of its name.
-class diMandantenGeneric : public xImportXLS
+// The columns of the clients' template: any but EINRICHTUNG may be left out and reads as empty;
+// the accounts' columns are BANK1_... and BANK2_....
+inline constexpr const char *kClientColumns[] = {"EINRICHTUNG",
+                                                 "DIVA_ID",
+                                                 "DIVA_KIBIG_NR",
+                                                 "DIVA_EINRICHTUNGSART_ID",
+                                                 "DIVA_NAME1",
+                                                 "DIVA_NAME2",
+                                                 "DIVA_KURZNAME",
+                                                 "DIVA_NAMESEPA",
+                                                 "DIVA_STRASSE",
+                                                 "DIVA_PLZ",
+                                                 "DIVA_ORT",
+                                                 "DIVA_BEZIRK_ID",
+                                                 "DIVA_TELEFON",
+                                                 "DIVA_FAX",
+                                                 "DIVA_EMAIL",
+                                                 "DIVA_WEBSEITE",
+                                                 "DIVA_ANSPRECHPARTNER",
+                                                 "TR_GESCHLECHT",
+                                                 "TR_NAME",
+                                                 "TR_STRASSE",
+                                                 "TR_PLZ",
+                                                 "TR_ORT",
+                                                 "TR_TELEFON",
+                                                 "TR_FAX",
+                                                 "TR_EMAIL",
+                                                 "TR_ANSPRECHPARTNER",
+                                                 "TR_VERANTWORTLICH",
+                                                 "TR_DATENSCHUTZBEAUFTRAGT",
+                                                 "DIVA_KST",
+                                                 "EXTMANPAR",
+                                                 "EXTMANID",
+                                                 "GLAEUBIGER_ID",
+                                                 "FORMAT_SEPAMANDAT",
+                                                 "STAT_RECHTSFORM",
+                                                 "STAT_TRAEGERART",
+                                                 "DIVA_BAUJAHR",
+                                                 "DIVA_INBETRIEBNAHMEJAHR",
+                                                 "DIVA_INBETRIEBNAHMEDATUM",
+                                                 "STAT_EINRNUMMER",
+                                                 "STAT_REGIO",
+                                                 "PLAETZE_U3",
+                                                 "PLAETZE_REGEL",
+                                                 "PLAETZE_SCHUELER",
+                                                 "PLAETZE_INTEGRATIV",
+                                                 "VON_MO",
+                                                 "BIS_MO",
+                                                 "VON_DI",
+                                                 "BIS_DI",
+                                                 "VON_MI",
+                                                 "BIS_MI",
+                                                 "VON_DO",
+                                                 "BIS_DO",
+                                                 "VON_FR",
+                                                 "BIS_FR",
+                                                 "BANK1_IBAN",
+                                                 "BANK1_BIC",
+                                                 "BANK1_BLZ",
+                                                 "BANK1_KONTONR",
+                                                 "BANK1_NAME",
+                                                 "BANK1_KONTOINHABER",
+                                                 "BANK1_KONTOALIAS",
+                                                 "BANK2_IBAN",
+                                                 "BANK2_BIC",
+                                                 "BANK2_BLZ",
+                                                 "BANK2_KONTONR",
+                                                 "BANK2_NAME",
+                                                 "BANK2_KONTOINHABER",
+                                                 "BANK2_KONTOALIAS"};
+
+class diMandantenGeneric : public DeclaredSheet<kClientColumns>
 {
 public:
     qint64 nmannr = 0; // the client of the last written row

@@ -169,12 +169,16 @@ QString diKindEasyKid::kindsOf(const QString &facility, const QString &form) con
     return form;
 }
 
+QString diKindEasyKid::lackedColumnsLine() const
+{
+    return missingColumnsLineOf(kEasyKidColumns, {"EINRICHTUNG"});
+}
+
 bool diKindEasyKid::beginClient(QString &why)
 {
     nmbnr = 0;
-    return addBeitragsArten(
-               kindsOf(getField(QStringLiteral("EINRICHTUNG")), getField(QStringLiteral("FORM"))), why) &&
-           addJugendamt(why) && addBuT(why);
+    return addBeitragsArten(kindsOf(getField("EINRICHTUNG"), getField("FORM")), why) && addJugendamt(why) &&
+           addBuT(why);
 }
 
 bool diKindEasyKid::addBeitragsArten(const QString &kinds, QString &why)
@@ -313,30 +317,30 @@ bool diKindEasyKid::addBuT(QString &why)
 
 void diKindEasyKid::bookingFlags(xbo &be, const QString &area) const
 {
-    const QString criterion = getField(QStringLiteral("GEWICHTUNGSKRITERIUM"));
-    const double factor = getNumField(QStringLiteral("GEWICHTUNGSFAKTOR"));
+    const QString criterion = getField("GEWICHTUNGSKRITERIUM");
+    const double factor = getNumField("GEWICHTUNGSFAKTOR");
     const auto is = [factor](double f) { return std::fabs(factor - f) < 1e-9; };
     be.ds.set(QStringLiteral("krippenk"),
               Value(area == u"Krippe" || criterion.contains(QStringLiteral("Krippenkind")) ||
-                    getBoolField(QStringLiteral("KRIPPENKIND")) || is(2)));
-    be.ds.set(QStringLiteral("schulkind"), Value(area.contains(QStringLiteral("Hort")) ||
-                                                 criterion.contains(QStringLiteral("Schulkind")) ||
-                                                 getBoolField(QStringLiteral("SCHULKIND")) || is(1.2)));
-    be.ds.set(QStringLiteral("migration"), Value(getBoolField(QStringLiteral("MIGRATION")) ||
-                                                 criterion.contains(QStringLiteral("Ausländer")) || is(1.3)));
-    be.ds.set(QStringLiteral("behindert"), Value(getBoolField(QStringLiteral("INTEGRATION")) ||
+                    getBoolField("KRIPPENKIND") || is(2)));
+    be.ds.set(QStringLiteral("schulkind"),
+              Value(area.contains(QStringLiteral("Hort")) ||
+                    criterion.contains(QStringLiteral("Schulkind")) || getBoolField("SCHULKIND") || is(1.2)));
+    be.ds.set(QStringLiteral("migration"),
+              Value(getBoolField("MIGRATION") || criterion.contains(QStringLiteral("Ausländer")) || is(1.3)));
+    be.ds.set(QStringLiteral("behindert"), Value(getBoolField("INTEGRATION") ||
                                                  criterion.contains(QStringLiteral("behindert")) || is(4.5)));
 }
 
 bool diKindEasyKid::addBuchung(QString &why)
 {
-    const QString text = getField(QStringLiteral("BETREUUNG"));
+    const QString text = getField("BETREUUNG");
     const QString area = getBereichsBezeichnung(text);
     nmbnr = area.isEmpty() || !getManBereichNr ? 0 : getManBereichNr(area);
     bobelegung be;
     if (!be.new_(Value(nkindnr)))
         return false;
-    QDate von = getDateField(QStringLiteral("STUFE_VON")), bis = getDateField(QStringLiteral("STUFE_BIS"));
+    QDate von = getDateField("STUFE_VON"), bis = getDateField("STUFE_BIS");
     if (!von.isValid()) {
         von = dab;
         bis = dbis;
@@ -349,16 +353,15 @@ bool diKindEasyKid::addBuchung(QString &why)
     if (!putImportText(be, QStringLiteral("bez"), text, QStringLiteral("BETREUUNG"), why))
         return false;
     bookingFlags(be, area);
-    be.ds.set(QStringLiteral("mittagvpfl"), Value(getNumField(QStringLiteral("ESSENSGELD_BETRAG")) > 0));
+    be.ds.set(QStringLiteral("mittagvpfl"), Value(getNumField("ESSENSGELD_BETRAG") > 0));
     // Hours per day, else the band "a-b"; weekly hours are not part of the export.
-    if (const int cat = bookingCategoryOf(getNumField(QStringLiteral("BETREUUNG_TAGESSTUNDEN")),
-                                          getField(QStringLiteral("STUFE")), 0);
+    if (const int cat = bookingCategoryOf(getNumField("BETREUUNG_TAGESSTUNDEN"), getField("STUFE"), 0);
         cat >= 0) {
         be.ds.set(QStringLiteral("buzeitkat"), Value(qint64(cat)));
         be.ds.set(QStringLiteral("zkmanu"), Value(true));
     }
     be.ds.set(QStringLiteral("gemnr"), Value(ngemnr));
-    be.ds.set(QStringLiteral("bemerk"), Value(getField(QStringLiteral("BETREUUNG_BEMERKUNG"))));
+    be.ds.set(QStringLiteral("bemerk"), Value(getField("BETREUUNG_BEMERKUNG")));
     if (!be.write()) {
         why = be.geterror();
         return false;
@@ -368,13 +371,13 @@ bool diKindEasyKid::addBuchung(QString &why)
 
 bool diKindEasyKid::addFerienBuchung(QString &why)
 {
-    if (getField(QStringLiteral("FERIENBUCHUNG HORT")) != u"Ferienbuchung")
+    if (getField("FERIENBUCHUNG HORT") != u"Ferienbuchung")
         return true;
     bobelegung be;
     if (!be.new_(Value(nkindnr)))
         return false;
-    QDate von = getDateField(QStringLiteral("FERIENBUCHUNG HORT_VON"));
-    QDate bis = getDateField(QStringLiteral("FERIENBUCHUNG HORT_BIS"));
+    QDate von = getDateField("FERIENBUCHUNG HORT_VON");
+    QDate bis = getDateField("FERIENBUCHUNG HORT_BIS");
     if (!von.isValid()) {
         von = dab;
         bis = dbis;
@@ -383,7 +386,7 @@ bool diKindEasyKid::addFerienBuchung(QString &why)
     be.ds.set(QStringLiteral("art"), Value(QStringLiteral("F")));
     be.ds.set(QStringLiteral("belvon"), Value(von));
     be.ds.set(QStringLiteral("belbis"), Value(bis));
-    bookingFlags(be, getBereichsBezeichnung(getField(QStringLiteral("BETREUUNG"))));
+    bookingFlags(be, getBereichsBezeichnung(getField("BETREUUNG")));
     be.ds.set(QStringLiteral("gemnr"), Value(ngemnr));
     if (!be.write()) {
         why = be.geterror();
@@ -402,8 +405,7 @@ bool diKindEasyKid::addBeitrag(qint64 payerNr, QString &why)
                            "Zahlers nötig)");
         return false;
     }
-    QDate von = getDateField(QStringLiteral("BETREUUNG_VON")),
-          bis = getDateField(QStringLiteral("BETREUUNG_BIS"));
+    QDate von = getDateField("BETREUUNG_VON"), bis = getDateField("BETREUUNG_BIS");
     if (!von.isValid()) {
         von = dab;
         bis = dbis;
@@ -418,33 +420,30 @@ bool diKindEasyKid::addBeitrag(qint64 payerNr, QString &why)
     bb.ds.set(QStringLiteral("bznr"), Value(payerNr));
     bb.ds.set(QStringLiteral("bzsmnr"), Value(nsmnr));
     bb.ds.set(QStringLiteral("bzzahlart"), Value(QStringLiteral("L")));
-    bb.ds.set(QStringLiteral("bzfadnr"), Value(qint64(getNumField(QStringLiteral("KIND_PKNR1")))));
-    bb.ds.set(QStringLiteral("bzobjnr"), Value(qint64(getNumField(QStringLiteral("KIND_PKNR2")))));
+    bb.ds.set(QStringLiteral("bzfadnr"), Value(qint64(getNumField("KIND_PKNR1"))));
+    bb.ds.set(QStringLiteral("bzobjnr"), Value(qint64(getNumField("KIND_PKNR2"))));
     bb.ds.set(QStringLiteral("bsmanr"), Value(nbeitragsschemanr));
-    const Money t1 = Money::fromDouble(std::fabs(getNumField(QStringLiteral("ÜBERNAHME BETREUUNG_BETRAG"))));
+    const Money t1 = Money::fromDouble(std::fabs(getNumField("ÜBERNAHME BETREUUNG_BETRAG")));
     if (t1 > Money()) {
         bb.ds.set(QStringLiteral("janr"), Value(njanr));
         bb.ds.set(QStringLiteral("jazahlt"), Value(true));
-        bb.ds.set(QStringLiteral("jazahltvon"),
-                  Value(getDateField(QStringLiteral("ÜBERNAHME BETREUUNG_VON"))));
-        bb.ds.set(QStringLiteral("jazahltbis"),
-                  Value(getDateField(QStringLiteral("ÜBERNAHME BETREUUNG_BIS"))));
+        bb.ds.set(QStringLiteral("jazahltvon"), Value(getDateField("ÜBERNAHME BETREUUNG_VON")));
+        bb.ds.set(QStringLiteral("jazahltbis"), Value(getDateField("ÜBERNAHME BETREUUNG_BIS")));
         bb.ds.set(QStringLiteral("jainbp"), Value(true));
     }
-    const Money t2 = Money::fromDouble(std::fabs(getNumField(QStringLiteral("ÜBERNAHME ESSENSGELD_BETRAG"))));
+    const Money t2 = Money::fromDouble(std::fabs(getNumField("ÜBERNAHME ESSENSGELD_BETRAG")));
     if (t2 > Money()) {
         bb.ds.set(QStringLiteral("abznr"), Value(nabznr));
-        bb.ds.set(QStringLiteral("abzvon"), Value(getDateField(QStringLiteral("ÜBERNAHME ESSENSGELD_VON"))));
-        bb.ds.set(QStringLiteral("abzbis"), Value(getDateField(QStringLiteral("ÜBERNAHME ESSENSGELD_BIS"))));
+        bb.ds.set(QStringLiteral("abzvon"), Value(getDateField("ÜBERNAHME ESSENSGELD_VON")));
+        bb.ds.set(QStringLiteral("abzbis"), Value(getDateField("ÜBERNAHME ESSENSGELD_BIS")));
         bb.ds.set(QStringLiteral("abzinbp"), Value(true));
     }
     bb.nposcount = 0;
-    const QString area = getBereichsBezeichnung(getField(QStringLiteral("BETREUUNG")));
-    const Money care = Money::fromDouble(getNumField(QStringLiteral("BETREUUNG_BETRAG")));
-    const qint64 rank = qint64(getNumField(QStringLiteral("GESCHWISTER_RANGFOLGE")));
+    const QString area = getBereichsBezeichnung(getField("BETREUUNG"));
+    const Money care = Money::fromDouble(getNumField("BETREUUNG_BETRAG"));
+    const qint64 rank = qint64(getNumField("GESCHWISTER_RANGFOLGE"));
     addPosition(bb, feeTypeByName(QStringLiteral("Gebühr %1 %2. Kind").arg(area).arg(rank)), care, t1);
-    const QDate entitled =
-        bobuchungsfaktoren().getzuschussberechtigtab(getDateField(QStringLiteral("KIND_GEBDATUM")));
+    const QDate entitled = bobuchungsfaktoren().getzuschussberechtigtab(getDateField("KIND_GEBDATUM"));
     const bool hort = area.contains(QStringLiteral("hort"), Qt::CaseInsensitive);
     if ((!entitled.isValid() || entitled <= dstandardab) && !hort && care > Money()) {
         const Money s = std::min(care, Money::fromWhole(100));
@@ -453,21 +452,21 @@ bool diKindEasyKid::addBeitrag(qint64 payerNr, QString &why)
                                                             : QStringLiteral("EB-Zuschuss")),
                     -s);
     }
-    const Money holiday = Money::fromDouble(getNumField(QStringLiteral("FERIENBUCHUNG HORT_BETRAG")));
+    const Money holiday = Money::fromDouble(getNumField("FERIENBUCHUNG HORT_BETRAG"));
     if (hort && holiday > Money())
-        addPosition(bb, feeTypeByName(getField(QStringLiteral("FERIENBUCHUNG HORT"))), holiday);
-    if (!getField(QStringLiteral("GETRÄNKEGELD")).isEmpty())
+        addPosition(bb, feeTypeByName(getField("FERIENBUCHUNG HORT")), holiday);
+    if (!getField("GETRÄNKEGELD").isEmpty())
         addPosition(bb, feeTypeByName(QStringLiteral("Getränkegeld")),
-                    Money::fromDouble(getNumField(QStringLiteral("GETRÄNKEGELD_BETRAG"))));
-    const QString meal = getField(QStringLiteral("ESSENSGELD"));
+                    Money::fromDouble(getNumField("GETRÄNKEGELD_BETRAG")));
+    const QString meal = getField("ESSENSGELD");
     if (meal.startsWith(QStringLiteral("EG-")))
-        addPosition(bb, feeTypeByName(meal),
-                    Money::fromDouble(getNumField(QStringLiteral("ESSENSGELD_BETRAG"))), Money(), t2);
+        addPosition(bb, feeTypeByName(meal), Money::fromDouble(getNumField("ESSENSGELD_BETRAG")), Money(),
+                    t2);
     if (!bb.write()) {
         why = bb.geterror();
         return false;
     }
-    if (getField(QStringLiteral("VERWALTUNGSGEBÜHR")).isEmpty())
+    if (getField("VERWALTUNGSGEBÜHR").isEmpty())
         return true;
     // The administration fee is charged once, on the month's voucher of the agreement.
     boBBeleg v;

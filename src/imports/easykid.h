@@ -60,6 +60,7 @@ public:
 
 protected:
     void afterHeader() override;
+    QString lackedColumnsLine() const override;
     bool beginClient(QString &why) override;
     bool addBuchung(QString &why) override;
     bool addBeitrag(qint64 payerNr, QString &why) override;

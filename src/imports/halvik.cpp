@@ -185,23 +185,23 @@ qint64 diMBHalvik::getManBereichNr(const QString &nameIn)
 
 QString diMBHalvik::plz() const
 {
-    return getField(QStringLiteral("EB1_ORT")).left(5).trimmed();
+    return getField("EB1_ORT").left(5).trimmed();
 }
 
 QString diMBHalvik::ort() const
 {
-    return getField(QStringLiteral("EB1_ORT")).mid(6).trimmed();
+    return getField("EB1_ORT").mid(6).trimmed();
 }
 
 QString diMBHalvik::salutation() const
 {
-    const QString a = getField(QStringLiteral("EB1_ANREDE"));
+    const QString a = getField("EB1_ANREDE");
     return a == u"Herr" ? QStringLiteral("Herrn") : a;
 }
 
 qint64 diMBHalvik::debtorNumber() const
 {
-    return firstDigits(getField(QStringLiteral("DEB_NR")));
+    return firstDigits(getField("DEB_NR"));
 }
 
 void diMBHalvik::addLog(const QString &text)
@@ -225,11 +225,13 @@ bool diMBHalvik::import(const QString &file)
     dbis = dab.addYears(1).addDays(-1);
     if (!openCalcDocument(file, 1))
         return MsgErr(QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error()));
-    if (!defineFields(1, QStringLiteral("EINRICHTUNG")) || getFieldIdx(QStringLiteral("KIND_NAME")) <= 0 ||
-        getFieldIdx(QStringLiteral("EB1_VORNAME")) <= 0) {
+    if (!defineFields(1, "EINRICHTUNG") || getFieldIdx("KIND_NAME") <= 0 || getFieldIdx("EB1_VORNAME") <= 0) {
         closeDocument();
         return MsgErr(QStringLiteral("Die Ausgewählte Tabelle entspricht nicht dem erwarteten Format!"));
     }
+    // Any other column the sheet lacks reads as empty.
+    if (const QString missing = missingColumnsLine(); !missing.isEmpty())
+        m_log << missing.toHtmlEscaped() + QStringLiteral("<br>");
     BatchRunSetup setup;
     setup.title = QStringLiteral("Kinder aus XLS-Datei importieren");
     setup.table = QStringLiteral("kind");
@@ -282,9 +284,7 @@ bool diMBHalvik::import(const QString &file)
 
 void diMBHalvik::importKinderOfMandant(BatchRun &run)
 {
-    for (ndatarow = 2; !getField(QStringLiteral("EINRICHTUNG")).isEmpty() &&
-                       !getField(QStringLiteral("KIND_NAME")).isEmpty();
-         ++ndatarow) {
+    for (ndatarow = 2; !getField("EINRICHTUNG").isEmpty() && !getField("KIND_NAME").isEmpty(); ++ndatarow) {
         ++nread;
         m_rowLog.clear();
         QString why;
@@ -302,10 +302,7 @@ void diMBHalvik::importKinderOfMandant(BatchRun &run)
             ncreated = created;
             ncontinued = continued;
             ++nrefused;
-            m_log << refusedRowLine(ndatarow,
-                                    getField(QStringLiteral("KIND_NAME")) + u' ' +
-                                        getField(QStringLiteral("KIND_VORNAME")),
-                                    why)
+            m_log << refusedRowLine(ndatarow, getField("KIND_NAME") + u' ' + getField("KIND_VORNAME"), why)
                              .toHtmlEscaped() +
                          QStringLiteral("<br>");
         }
@@ -315,11 +312,11 @@ void diMBHalvik::importKinderOfMandant(BatchRun &run)
 
 bool diMBHalvik::importRow(QString &why)
 {
-    const QString name = getField(QStringLiteral("KIND_NAME"));
-    const QString vorname = getField(QStringLiteral("KIND_VORNAME"));
+    const QString name = getField("KIND_NAME");
+    const QString vorname = getField("KIND_VORNAME");
     const QString who = name + u' ' + vorname;
     nkindnr = ngemnr = 0;
-    const qint64 existing = isKindInBestand(name, vorname, plz(), getField(QStringLiteral("EB1_STRASSE")));
+    const qint64 existing = isKindInBestand(name, vorname, plz(), getField("EB1_STRASSE"));
     if (existing > 0) {
         nkindnr = existing;
         if (!abgleichKinderDaten(why))
@@ -333,8 +330,8 @@ bool diMBHalvik::importRow(QString &why)
         addLog(QStringLiteral("+ Kind ") + who + QStringLiteral(" neu angelegt"));
     }
     nadrnr = 0;
-    const QString gname = getField(QStringLiteral("EB1_NAME"));
-    const QString gfirst = getField(QStringLiteral("EB1_VORNAME"));
+    const QString gname = getField("EB1_NAME");
+    const QString gfirst = getField("EB1_VORNAME");
     if (!gname.isEmpty()) {
         const QString guardian = gname + u' ' + gfirst;
         if (const qint64 linked = isBezugsperson(gname, gfirst)) {
@@ -342,8 +339,7 @@ bool diMBHalvik::importRow(QString &why)
             if (!abgleichAdressDaten(linked, why))
                 return false;
             nadrnr = linked;
-        } else if (const qint64 known =
-                       isAdressInBestand(gname, gfirst, plz(), getField(QStringLiteral("EB1_STRASSE")))) {
+        } else if (const qint64 known = isAdressInBestand(gname, gfirst, plz(), getField("EB1_STRASSE"))) {
             addLog(QStringLiteral(". - Adresse der Bezugsperson ") + guardian + QStringLiteral(" vorhanden"));
             if (!abgleichAdressDaten(known, why) || !addBezugsperson(known, why))
                 return false;
@@ -396,15 +392,15 @@ bool diMBHalvik::addKind(QString &why)
         return false;
     }
     if (!putImportTexts(kind,
-                        {{"name", getField(QStringLiteral("KIND_NAME")), "KIND_NAME"},
-                         {"vorname", getField(QStringLiteral("KIND_VORNAME")), "KIND_VORNAME"},
-                         {"strasse", getField(QStringLiteral("EB1_STRASSE")), "EB1_STRASSE"},
+                        {{"name", getField("KIND_NAME"), "KIND_NAME"},
+                         {"vorname", getField("KIND_VORNAME"), "KIND_VORNAME"},
+                         {"strasse", getField("EB1_STRASSE"), "EB1_STRASSE"},
                          {"plz", plz(), "EB1_ORT"},
                          {"wohnort", ort(), "EB1_ORT"}},
                         why))
         return false;
     kind.ds.set(QStringLiteral("geschlecht"),
-                Value(xBaseImportConverter::getGeschlechtByName(getField(QStringLiteral("KIND_VORNAME")))));
+                Value(xBaseImportConverter::getGeschlechtByName(getField("KIND_VORNAME"))));
     kind.ds.set(QStringLiteral("status"), Value(QStringLiteral("+")));
     kind.ds.set(QStringLiteral("anmdat"), Value(dab));
     kind.ds.set(QStringLiteral("aufndat"), Value(dab));
@@ -431,7 +427,7 @@ bool diMBHalvik::abgleichKinderDaten(QString &why)
         const char *field;
         QString value;
         const char *column;
-    } texts[] = {{"strasse", getField(QStringLiteral("EB1_STRASSE")), "EB1_STRASSE"},
+    } texts[] = {{"strasse", getField("EB1_STRASSE"), "EB1_STRASSE"},
                  {"plz", plz(), "EB1_ORT"},
                  {"wohnort", ort(), "EB1_ORT"}};
     for (const auto &t : texts)
@@ -457,9 +453,9 @@ qint64 diMBHalvik::addAdresse(QString &why)
     a.ds.set(QStringLiteral("erzber"), Value(true));
     if (!putImportTexts(a,
                         {{"anrede", salutation(), "EB1_ANREDE"},
-                         {"name", getField(QStringLiteral("EB1_NAME")), "EB1_NAME"},
-                         {"vorname", getField(QStringLiteral("EB1_VORNAME")), "EB1_VORNAME"},
-                         {"strasse", getField(QStringLiteral("EB1_STRASSE")), "EB1_STRASSE"},
+                         {"name", getField("EB1_NAME"), "EB1_NAME"},
+                         {"vorname", getField("EB1_VORNAME"), "EB1_VORNAME"},
+                         {"strasse", getField("EB1_STRASSE"), "EB1_STRASSE"},
                          {"plz", plz(), "EB1_ORT"},
                          {"wohnort", ort(), "EB1_ORT"}},
                         why))
@@ -486,7 +482,7 @@ bool diMBHalvik::abgleichAdressDaten(qint64 adrnr, QString &why)
         QString value;
         const char *column;
     } texts[] = {{"anrede", salutation(), "EB1_ANREDE"},
-                 {"strasse", getField(QStringLiteral("EB1_STRASSE")), "EB1_STRASSE"},
+                 {"strasse", getField("EB1_STRASSE"), "EB1_STRASSE"},
                  {"plz", plz(), "EB1_ORT"},
                  {"wohnort", ort(), "EB1_ORT"}};
     for (const auto &t : texts)
@@ -531,7 +527,7 @@ bool diMBHalvik::addBezugsperson(qint64 adrnr, QString &why)
 
 bool diMBHalvik::addGruppe(QString &why)
 {
-    const QString school = getField(QStringLiteral("EINRICHTUNG"));
+    const QString school = getField("EINRICHTUNG");
     const qint64 group =
         findOrCreateByName(QStringLiteral("gr"), QStringLiteral("gruppe"), QStringLiteral("bez"), school,
                            {{QStringLiteral("typ"), Value(QStringLiteral("1"))}});
@@ -546,14 +542,14 @@ bool diMBHalvik::addGruppe(QString &why)
 
 bool diMBHalvik::addBuchung(QString &why)
 {
-    const int kind = kindOfAmount(Money::fromDouble(getNumField(QStringLiteral("Betrag"))));
-    const QString time = getTimeField(QStringLiteral("ZEIT"));
-    const QString text = kindLabel(kind) + QStringLiteral(" bis ") +
-                         (time.isEmpty() ? getField(QStringLiteral("ZEIT")) : time);
-    const qint64 area = getManBereichNr(getField(QStringLiteral("EINRICHTUNG")));
+    const int kind = kindOfAmount(Money::fromDouble(getNumField("Betrag")));
+    const QString time = getTimeField("ZEIT");
+    const QString text =
+        kindLabel(kind) + QStringLiteral(" bis ") + (time.isEmpty() ? getField("ZEIT") : time);
+    const qint64 area = getManBereichNr(getField("EINRICHTUNG"));
     if (area <= 0) {
         why = QStringLiteral("Der Einrichtungsbereich '%1' konnte nicht angelegt werden: %2")
-                  .arg(getField(QStringLiteral("EINRICHTUNG")), m_areaError);
+                  .arg(getField("EINRICHTUNG"), m_areaError);
         return false;
     }
     // The booking of the school year a run before wrote is written again, not doubled.
@@ -572,8 +568,7 @@ bool diMBHalvik::addBuchung(QString &why)
     be.ds.set(QStringLiteral("belvon"), Value(dab));
     be.ds.set(QStringLiteral("belbis"), Value(dbis));
     if (!putImportText(be, QStringLiteral("bez"), text, QStringLiteral("ZEIT"), why) ||
-        !putImportText(be, QStringLiteral("klassebez"), getField(QStringLiteral("KLASSE")),
-                       QStringLiteral("KLASSE"), why))
+        !putImportText(be, QStringLiteral("klassebez"), getField("KLASSE"), QStringLiteral("KLASSE"), why))
         return false;
     be.ds.set(QStringLiteral("buzeitkat"), Value(qint64(kindCategory(kind))));
     be.ds.set(QStringLiteral("zkmanu"), Value(true));
@@ -614,7 +609,7 @@ bool diMBHalvik::addBeitragsvereinbarung(QString &why)
     bb.ds.set(QStringLiteral("bzzahlart"), Value(QStringLiteral("L")));
     bb.ds.set(QStringLiteral("bsmanr"), Value(qint64(1)));
     bb.nposcount = 0;
-    const int kind = kindOfAmount(Money::fromDouble(getNumField(QStringLiteral("Betrag"))));
+    const int kind = kindOfAmount(Money::fromDouble(getNumField("Betrag")));
     if (kind >= 0 && m_feeTypes[kind] > 0) {
         BelegPosition &pos = bb.opos(++bb.nposcount);
         pos = BelegPosition();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imports/kindgeneric.h"
+#include "io/importcolumns.h"
 #include "util/money.h"
 
 #include <QDate>
@@ -16,7 +17,13 @@ class BatchRun;
 // active client: the child (continued when it is there), the guardian who pays, the group
 // and client area of the school, a booking and a fee agreement whose one position is the
 // fee type that the monthly amount names. The operator's six fee types are written first.
-class diMBHalvik : public xImportXLS
+// The columns of the operator's sheet; EINRICHTUNG (the school), KIND_NAME and EB1_VORNAME
+// are required.
+inline constexpr const char *kHalvikColumns[] = {"EINRICHTUNG", "KIND_NAME",   "KIND_VORNAME", "EB1_ANREDE",
+                                                 "EB1_NAME",    "EB1_VORNAME", "EB1_STRASSE",  "EB1_ORT",
+                                                 "DEB_NR",      "Betrag",      "ZEIT",         "KLASSE"};
+
+class diMBHalvik : public DeclaredSheet<kHalvikColumns>
 {
 public:
     // The operator's amounts of the fee types K1, K2, L1, L2, V1 and V2, in that order,

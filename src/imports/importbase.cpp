@@ -287,6 +287,8 @@ bool xChildSheetImport::importFile(const QString &file)
         closeDocument();
         return false;
     }
+    if (const QString lacked = lackedColumnsLine(); !lacked.isEmpty())
+        protocol.lines << lacked;
     const bool byFacility = setMandantWithName && getFieldIdx(QStringLiteral("EINRICHTUNG"));
     const int last = lastRow();
     const auto emptyRow = [&] {

@@ -241,6 +241,9 @@ protected:
     // One row; Changed, Unchanged or Refused (why says why).
     enum class Outcome { Changed, Unchanged, Refused };
     virtual Outcome importRow(QString &why) = 0;
+    // The protocol's line for the columns the import reads besides the required ones that
+    // the sheet lacks (they read as empty); "" when none lacks.
+    virtual QString lackedColumnsLine() const { return QString(); }
     // The child of the row's columns prefix + NAME, VORNAME, GEBDATUM; 0 with why.
     qint64 childOfRow(const QString &prefix, QString &why) const;
 };

@@ -31,22 +31,47 @@ namespace {
 
 const char *const kDays[] = {"MO", "DI", "MI", "DO", "FR"};
 
+using Column = diKindGeneric::Column;
+
+// The fields of a column whose name the mode makes of a prefix and a name: a name the
+// sheet's table lacks reads as a column the sheet lacks.
+QString fieldNamed(const diKindGeneric &sheet, const QString &name)
+{
+    const std::optional<Column> c = Column::named(name);
+    return c ? sheet.getField(*c) : QString();
+}
+QDate dateNamed(const diKindGeneric &sheet, const QString &name)
+{
+    const std::optional<Column> c = Column::named(name);
+    return c ? sheet.getDateField(*c) : QDate();
+}
+QString timeNamed(const diKindGeneric &sheet, const QString &name)
+{
+    const std::optional<Column> c = Column::named(name);
+    return c ? sheet.getTimeField(*c) : QString();
+}
+bool boolNamed(const diKindGeneric &sheet, const QString &name)
+{
+    const std::optional<Column> c = Column::named(name);
+    return c && sheet.getBoolField(*c);
+}
+
 // The template's columns that must hold a date, a time or a number when they are filled:
 // a value that cannot be read so is refused, never stored as empty.
-const char *const kDateColumns[] = {"EINTRITT",      "AUSTRITT",      "KIND_GEBDATUM",   "ANMELDUNG",
-                                    "BETREUUNG_VON", "BETREUUNG_BIS", "MANDAT_GUELTIGAB"};
-const char *const kNumberColumns[] = {"GESCHWISTER",
-                                      "KIND_ID",
-                                      "BZ_DEBITORENNUMMER",
-                                      "BZ_FADNR",
-                                      "BZ_OBJNR",
-                                      "BETREUUNG_WOCHENSTUNDEN",
-                                      "BETREUUNG_WOCHENSTUNDEN_BEREICH",
-                                      "BETREUUNG_WOCHENTAGE",
-                                      "BETREUUNG_TAGESSTUNDEN",
-                                      "ELTERNBEITRAG",
-                                      "ESSENSBEITRAG",
-                                      "ZUSATZBEITRAG"};
+const Column kDateColumns[] = {"EINTRITT",      "AUSTRITT",      "KIND_GEBDATUM",   "ANMELDUNG",
+                               "BETREUUNG_VON", "BETREUUNG_BIS", "MANDAT_GUELTIGAB"};
+const Column kNumberColumns[] = {"GESCHWISTER",
+                                 "KIND_ID",
+                                 "BZ_DEBITORENNUMMER",
+                                 "BZ_FADNR",
+                                 "BZ_OBJNR",
+                                 "BETREUUNG_WOCHENSTUNDEN",
+                                 "BETREUUNG_WOCHENSTUNDEN_BEREICH",
+                                 "BETREUUNG_WOCHENTAGE",
+                                 "BETREUUNG_TAGESSTUNDEN",
+                                 "ELTERNBEITRAG",
+                                 "ESSENSBEITRAG",
+                                 "ZUSATZBEITRAG"};
 
 bool isNumberText(const QString &t)
 {
@@ -282,8 +307,8 @@ bool diKindGeneric::importFile(const QString &file)
         protocol.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error());
         return false;
     }
-    const bool facilities = defineFields(1, QStringLiteral("EINRICHTUNG")) && setMandantWithName;
-    const bool names = defineFields(1, QStringLiteral("KIND_NAME"));
+    const bool facilities = defineFields(1, "EINRICHTUNG") && setMandantWithName;
+    const bool names = defineFields(1, "KIND_NAME");
     if (!names) {
         // The user learns which column the sheet lacks, not only that it is not the template.
         protocol.lines << QStringLiteral("Die ausgewählte Datei entspricht nicht dem erwarteten Format!")
@@ -292,26 +317,25 @@ bool diKindGeneric::importFile(const QString &file)
         return false;
     }
     afterHeader();
+    if (const QString lacked = lackedColumnsLine(); !lacked.isEmpty())
+        protocol.lines << lacked;
     ndatarow = 2;
     if (facilities) {
         FacilityBlocks blocks;
         blocks.more = [this] {
             // A child's row without its facility cannot go to a client: it is refused and
             // named, not passed over in silence.
-            while (!getField(QStringLiteral("KIND_NAME")).isEmpty() &&
-                   getField(QStringLiteral("EINRICHTUNG")).isEmpty()) {
+            while (!getField("KIND_NAME").isEmpty() && getField("EINRICHTUNG").isEmpty()) {
                 ++protocol.read;
                 ++protocol.refused;
-                protocol.lines << refusedRowLine(ndatarow,
-                                                 getField(QStringLiteral("KIND_NAME")) +
-                                                     QStringLiteral(", ") +
-                                                     getField(QStringLiteral("KIND_VORNAME")),
-                                                 QStringLiteral("Die Spalte EINRICHTUNG ist leer"));
+                protocol.lines << refusedRowLine(
+                    ndatarow, getField("KIND_NAME") + QStringLiteral(", ") + getField("KIND_VORNAME"),
+                    QStringLiteral("Die Spalte EINRICHTUNG ist leer"));
                 ++ndatarow;
             }
-            return !getField(QStringLiteral("KIND_NAME")).isEmpty();
+            return !getField("KIND_NAME").isEmpty();
         };
-        blocks.facility = [this] { return getField(QStringLiteral("EINRICHTUNG")); };
+        blocks.facility = [this] { return getField("EINRICHTUNG"); };
         blocks.activate = [this](const QString &facility) { return activateFacility(facility); };
         blocks.block = [this](const QString &) { importKinder(); };
         runFacilityBlocks(*this, protocol, blocks);
@@ -370,6 +394,13 @@ void diKindGeneric::afterHeader()
         aliasField(QString::fromLatin1(a.generic), QString::fromLatin1(a.easyKid));
 }
 
+QString diKindGeneric::lackedColumnsLine() const
+{
+    // The facility column chooses the form of the sheet; KIND_NAME is there already.
+    return easyKid() ? missingColumnsLineOf(kKindEasyKidColumns, {"EINRICHTUNG"})
+                     : missingColumnsLineOf(kKindColumns, {"EINRICHTUNG"});
+}
+
 bool diKindGeneric::beginClient(QString &why)
 {
     return !easyKid() || addBeitragsArten(why);
@@ -378,13 +409,13 @@ bool diKindGeneric::beginClient(QString &why)
 diKindGeneric::RowChecks diKindGeneric::rowChecks() const
 {
     RowChecks c;
-    for (const char *col : kDateColumns)
-        c.dates << QString::fromLatin1(col);
+    for (const Column &col : kDateColumns)
+        c.dates << col.text();
     // The persons' birth dates under the mode's prefixes.
     for (const QString &p : {cpfeb1, cpfeb2, cpfbz})
         c.dates << p + QStringLiteral("_GEBDATUM");
-    for (const char *col : kNumberColumns)
-        c.numbers << QString::fromLatin1(col);
+    for (const Column &col : kNumberColumns)
+        c.numbers << col.text();
     if (easyKid()) {
         c.dates << QStringLiteral("STUFE_VON") << QStringLiteral("STUFE_BIS");
         c.numbers << QStringLiteral("GESCHWISTER_RANGFOLGE");
@@ -400,13 +431,13 @@ QString diKindGeneric::checkRow() const
 {
     QStringList bad;
     for (const QString &col : m_checks.dates)
-        if (const QString t = getField(col); !t.isEmpty() && !getDateField(col).isValid())
+        if (const QString t = fieldNamed(*this, col); !t.isEmpty() && !dateNamed(*this, col).isValid())
             bad << QStringLiteral("%1 '%2' ist kein gültiges Datum").arg(col, t);
     for (const QString &col : m_checks.numbers)
-        if (const QString t = getField(col); !t.isEmpty() && !isNumberText(t))
+        if (const QString t = fieldNamed(*this, col); !t.isEmpty() && !isNumberText(t))
             bad << QStringLiteral("%1 '%2' ist keine Zahl").arg(col, t);
     for (const QString &col : m_checks.times)
-        if (const QString t = getField(col); !t.isEmpty() && getTimeField(col).isEmpty())
+        if (const QString t = fieldNamed(*this, col); !t.isEmpty() && timeNamed(*this, col).isEmpty())
             bad << QStringLiteral("%1 '%2' ist keine gültige Uhrzeit").arg(col, t);
     return bad.join(QStringLiteral("; "));
 }
@@ -426,9 +457,8 @@ void diKindGeneric::importKinder()
         protocol.lines
             << QStringLiteral("Zeile %1: %2").arg(ndatarow).arg(setUp.isEmpty() ? rows.error() : setUp);
         // The rows of this client are passed over, so that the next client's rows follow.
-        const QString facility = getField(QStringLiteral("EINRICHTUNG"));
-        while (!getField(QStringLiteral("KIND_NAME")).isEmpty() &&
-               getField(QStringLiteral("EINRICHTUNG")) == facility)
+        const QString facility = getField("EINRICHTUNG");
+        while (!getField("KIND_NAME").isEmpty() && getField("EINRICHTUNG") == facility)
             ++ndatarow;
         return;
     }
@@ -438,11 +468,9 @@ void diKindGeneric::importKinder()
     m_maxsheetkindid = 0;
     {
         const int first = ndatarow;
-        const QString facility = getField(QStringLiteral("EINRICHTUNG"));
-        for (; !getField(QStringLiteral("KIND_NAME")).isEmpty() &&
-               getField(QStringLiteral("EINRICHTUNG")) == facility;
-             ++ndatarow)
-            m_maxsheetkindid = std::max(m_maxsheetkindid, qint64(getNumField(QStringLiteral("KIND_ID"))));
+        const QString facility = getField("EINRICHTUNG");
+        for (; !getField("KIND_NAME").isEmpty() && getField("EINRICHTUNG") == facility; ++ndatarow)
+            m_maxsheetkindid = std::max(m_maxsheetkindid, qint64(getNumField("KIND_ID")));
         ndatarow = first;
     }
     std::optional<ImportRunLookups> lookups;
@@ -482,14 +510,13 @@ void diKindGeneric::importKinder()
     Previous before;
     qint64 kindIdBefore = 0;
     rows.sheetRows(
-        *this, [this] { return !getField(QStringLiteral("KIND_NAME")).isEmpty(); },
-        [this] { return getField(QStringLiteral("EINRICHTUNG")); },
+        *this, [this] { return !getField("KIND_NAME").isEmpty(); },
+        [this] { return getField("EINRICHTUNG"); },
         [&] {
             ImportRows::SheetRow row;
             before = m_prev;
             kindIdBefore = m_nextKindId;
-            row.who = getField(QStringLiteral("KIND_NAME")) + QStringLiteral(", ") +
-                      getField(QStringLiteral("KIND_VORNAME"));
+            row.who = getField("KIND_NAME") + QStringLiteral(", ") + getField("KIND_VORNAME");
             row.check = checkRow();
             row.body = [this](QString &why, RowResult &result) {
                 bool updated = false;
@@ -567,7 +594,7 @@ bool putImportText(xbo &bo, const QString &field, const QString &value, const QS
 
 QString diKindGeneric::getAdressIdentStr(const QString &p) const
 {
-    const auto f = [&](const char *s) { return getField(p + u'_' + QLatin1String(s)); };
+    const auto f = [&](const char *s) { return fieldNamed(*this, p + u'_' + QLatin1String(s)); };
     const QString who = joined({joined({f("ANREDE"), f("TITEL")}, QStringLiteral(" ")),
                                 joined({f("NAME"), f("VORNAME")}, QStringLiteral(" "))},
                                QStringLiteral(" "));
@@ -578,8 +605,8 @@ QString diKindGeneric::getAdressIdentStr(const QString &p) const
 
 QString diKindGeneric::getBuchungsZeit(const QString &day) const
 {
-    const QString from = getTimeField(QStringLiteral("BETRVON_") + day);
-    const QString to = getTimeField(QStringLiteral("BETRBIS_") + day);
+    const QString from = timeNamed(*this, QStringLiteral("BETRVON_") + day);
+    const QString to = timeNamed(*this, QStringLiteral("BETRBIS_") + day);
     if (from.isEmpty() || to.isEmpty() ||
         QString(from).remove(u':').toInt() >= QString(to).remove(u':').toInt())
         return QString();
@@ -592,8 +619,8 @@ QString diKindGeneric::getBuchungsZeiten() const
     for (const char *d : kDays)
         items << getBuchungsZeit(QString::fromLatin1(d));
     if (joined(items, QString()).isEmpty()) {
-        const QString from = getTimeField(QStringLiteral("BETREUUNG_ZEITVON"));
-        const QString to = getTimeField(QStringLiteral("BETREUUNG_ZEITBIS"));
+        const QString from = getTimeField("BETREUUNG_ZEITVON");
+        const QString to = getTimeField("BETREUUNG_ZEITBIS");
         if (from.isEmpty() || to.isEmpty() ||
             QString(from).remove(u':').toInt() >= QString(to).remove(u':').toInt())
             return QString();
@@ -604,24 +631,23 @@ QString diKindGeneric::getBuchungsZeiten() const
 
 int diKindGeneric::bookingCategory(double weeklyHours) const
 {
-    return bookingCategoryOf(getNumField(QStringLiteral("BETREUUNG_TAGESSTUNDEN")),
-                             getField(QStringLiteral("STUFE")), weeklyHours);
+    return bookingCategoryOf(getNumField("BETREUUNG_TAGESSTUNDEN"), getField("STUFE"), weeklyHours);
 }
 
 bool diKindGeneric::importRow(QString &why, bool &updated)
 {
-    const auto F = [this](const QString &c) { return getField(c); };
-    const QString name = F(QStringLiteral("KIND_NAME"));
-    const QString vorname = F(QStringLiteral("KIND_VORNAME"));
-    const QDate geb = getDateField(QStringLiteral("KIND_GEBDATUM"));
-    dab = getDateField(QStringLiteral("EINTRITT"));
-    dbis = getDateField(QStringLiteral("AUSTRITT"));
+    const auto F = [this](Column c) { return getField(c); };
+    const QString name = F("KIND_NAME");
+    const QString vorname = F("KIND_VORNAME");
+    const QDate geb = getDateField("KIND_GEBDATUM");
+    dab = getDateField("EINTRITT");
+    dbis = getDateField("AUSTRITT");
 
     // A child already in the client is updated, not doubled: found by the sheet's id of the
     // child where it gives one, else by the same names and birth date.
     qint64 existing = 0;
-    const qint64 id = qint64(getNumField(QStringLiteral("KIND_ID")));
-    const QString extid = F(QStringLiteral("KIND_NR"));
+    const qint64 id = qint64(getNumField("KIND_ID"));
+    const QString extid = F("KIND_NR");
     if (id > 0)
         existing = firstKey(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
                             QStringLiteral("k.kindid = ?"), {Value(id)});
@@ -646,32 +672,31 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
     }
     updated = existing > 0;
     m_newChild = !updated;
-    QString street = joined({F(QStringLiteral("KIND_STRASSE")), F(QStringLiteral("KIND_HAUSNUMMER")),
-                             F(QStringLiteral("KIND_HAUSNUMZUSATZ"))},
-                            QStringLiteral(" "));
+    QString street =
+        joined({F("KIND_STRASSE"), F("KIND_HAUSNUMMER"), F("KIND_HAUSNUMZUSATZ")}, QStringLiteral(" "));
     if (!putImportTexts(kind,
                         {
                             {"name", name, "KIND_NAME"},
                             {"vorname", vorname, "KIND_VORNAME"},
-                            {"ortsteil", F(QStringLiteral("KIND_ORTSTEIL")), "KIND_ORTSTEIL"},
+                            {"ortsteil", F("KIND_ORTSTEIL"), "KIND_ORTSTEIL"},
                             {"strasse", street, "KIND_STRASSE"},
-                            {"plz", F(QStringLiteral("KIND_PLZ")), "KIND_PLZ"},
-                            {"wohnort", F(QStringLiteral("KIND_ORT")), "KIND_ORT"},
-                            {"telefon", F(QStringLiteral("KIND_TELEFON")), "KIND_TELEFON"},
-                            {"bemerkung", F(QStringLiteral("KIND_BEMERKUNG")), "KIND_BEMERKUNG"},
-                            {"sprache", F(QStringLiteral("SPRACHE")), "SPRACHE"},
-                            {"sorgerecht", F(QStringLiteral("SORGERECHT")), "SORGERECHT"},
-                            {"abholer", F(QStringLiteral("ABHOLER")), "ABHOLER"},
-                            {"krankkasse", F(QStringLiteral("KRANKENKASSE")), "KRANKENKASSE"},
-                            {"altid", F(QStringLiteral("KIND_KIBIGWEB_ID")), "KIND_KIBIGWEB_ID"},
-                            {"extkindid", F(QStringLiteral("KIND_NR")), "KIND_NR"},
+                            {"plz", F("KIND_PLZ"), "KIND_PLZ"},
+                            {"wohnort", F("KIND_ORT"), "KIND_ORT"},
+                            {"telefon", F("KIND_TELEFON"), "KIND_TELEFON"},
+                            {"bemerkung", F("KIND_BEMERKUNG"), "KIND_BEMERKUNG"},
+                            {"sprache", F("SPRACHE"), "SPRACHE"},
+                            {"sorgerecht", F("SORGERECHT"), "SORGERECHT"},
+                            {"abholer", F("ABHOLER"), "ABHOLER"},
+                            {"krankkasse", F("KRANKENKASSE"), "KRANKENKASSE"},
+                            {"altid", F("KIND_KIBIGWEB_ID"), "KIND_KIBIGWEB_ID"},
+                            {"extkindid", F("KIND_NR"), "KIND_NR"},
                         },
                         why))
         return false;
     // The sort name the lists, the fee runs and their exports name the child by, made as
     // the child's form makes it.
     kind.ds.set(QStringLiteral("fname"), Value(cwc(name, vorname).toUpper().left(50)));
-    const QString sexText = F(QStringLiteral("KIND_GESCHLECHT"));
+    const QString sexText = F("KIND_GESCHLECHT");
     if (!sexText.isEmpty() && xBaseImportConverter::getGeschlecht(sexText).isEmpty()) {
         why = QStringLiteral("KIND_GESCHLECHT '%1' ist kein bekanntes Geschlecht").arg(sexText);
         return false;
@@ -685,11 +710,11 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
     kind.ds.set(QStringLiteral("gebdatum"), Value(geb));
     kind.ds.set(QStringLiteral("aufndat"), Value(dab));
     kind.ds.set(QStringLiteral("austrdat"), Value(dbis));
-    const QDate anm = getDateField(QStringLiteral("ANMELDUNG"));
+    const QDate anm = getDateField("ANMELDUNG");
     kind.ds.set(QStringLiteral("anmdat"), Value(anm.isValid() ? anm : dab));
-    kind.ds.set(QStringLiteral("anzgeschw"), Value(qint64(getNumField(QStringLiteral("GESCHWISTER")))));
-    if (getNumField(QStringLiteral("KIND_ID")) > 0)
-        kind.ds.set(QStringLiteral("kindid"), Value(qint64(getNumField(QStringLiteral("KIND_ID")))));
+    kind.ds.set(QStringLiteral("anzgeschw"), Value(qint64(getNumField("GESCHWISTER"))));
+    if (getNumField("KIND_ID") > 0)
+        kind.ds.set(QStringLiteral("kindid"), Value(qint64(getNumField("KIND_ID"))));
     else if (existing == 0 && !opt::kindidmanuell())
         // A new child without the sheet's id gets the next one, as a child taken in by hand
         // does, and none that a later row of the sheet names for its own child.
@@ -701,7 +726,7 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         kind.ds.set(QStringLiteral("kindid"), Value(m_nextKindId));
     // The status the row gives; else an admission date admits the child, as the intake does,
     // and without one the mode decides.
-    const QString status = F(QStringLiteral("KIND_STATUS"));
+    const QString status = F("KIND_STATUS");
     if (!status.isEmpty() && status != u"+" && status != u"-") {
         why = QStringLiteral("KIND_STATUS '%1' ist kein Status (+ oder -)").arg(status);
         return false;
@@ -709,12 +734,13 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
     kind.ds.set(QStringLiteral("status"), Value(!status.isEmpty()                ? status
                                                 : dab.isValid() || cmode != u"-" ? QStringLiteral("+")
                                                                                  : QStringLiteral("-")));
-    ngemnr = xBaseImportConverter::getGemeinde(F(QStringLiteral("KIND_ORT")), F(QStringLiteral("KIND_PLZ")));
+    ngemnr = xBaseImportConverter::getGemeinde(F("KIND_ORT"), F("KIND_PLZ"));
     kind.ds.set(QStringLiteral("gemnr"), Value(ngemnr));
     if (nmerkmale > 0) {
         QString list;
         for (const QString &m : cmerkmale.split(u';'))
-            if (!m.trimmed().isEmpty() && getBoolField(m.trimmed().toUpper())) {
+            // The attribute columns are named by the user's list, not by the template.
+            if (!m.trimmed().isEmpty() && xImportXLS::getBoolField(m.trimmed().toUpper())) {
                 findOrCreateByName(QStringLiteral("mm"), QStringLiteral("merkmal"), QStringLiteral("bez"),
                                    m.trimmed());
                 list += u';' + m.trimmed();
@@ -739,11 +765,11 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
     // earlier run made is made again.
 
     // Group.
-    const qint64 gr = findOrCreateByName(QStringLiteral("gr"), QStringLiteral("gruppe"),
-                                         QStringLiteral("bez"), F(QStringLiteral("GRUPPE")),
-                                         {{QStringLiteral("typ"), Value(QStringLiteral("1"))}});
-    if (!gr && !F(QStringLiteral("GRUPPE")).isEmpty()) {
-        why = QStringLiteral("Gruppe '%1' konnte nicht angelegt werden").arg(F(QStringLiteral("GRUPPE")));
+    const qint64 gr =
+        findOrCreateByName(QStringLiteral("gr"), QStringLiteral("gruppe"), QStringLiteral("bez"), F("GRUPPE"),
+                           {{QStringLiteral("typ"), Value(QStringLiteral("1"))}});
+    if (!gr && !F("GRUPPE").isEmpty()) {
+        why = QStringLiteral("Gruppe '%1' konnte nicht angelegt werden").arg(F("GRUPPE"));
         return false;
     }
     if (gr &&
@@ -768,10 +794,10 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
     for (int i = 0; i < 3; ++i)
         ident[i] = getAdressIdentStr(pf[i]);
     int payerIs = -1; // the guardian who pays
-    const QString payerRel = F(cpfbz + u'_' + clabelbezug).toLower();
+    const QString payerRel = fieldNamed(*this, cpfbz + u'_' + clabelbezug).toLower();
     if (ident[2].isEmpty() && !payerRel.isEmpty())
         for (int i = 0; i < 2; ++i)
-            if (!ident[i].isEmpty() && F(pf[i] + u'_' + clabelbezug).toLower() == payerRel)
+            if (!ident[i].isEmpty() && fieldNamed(*this, pf[i] + u'_' + clabelbezug).toLower() == payerRel)
                 payerIs = i;
     qint64 adr[3] = {0, 0, 0};
     auto addAddress = [&](int i, bool payer) -> qint64 {
@@ -780,7 +806,7 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         if (!a.new_())
             return 0;
         const QString p = pf[i] + u'_';
-        const auto g = [&](const char *s) { return F(p + QLatin1String(s)); };
+        const auto g = [&](const char *s) { return fieldNamed(*this, p + QLatin1String(s)); };
         const struct
         {
             const char *field;
@@ -792,7 +818,7 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
             {"vorname", g("VORNAME")},
             {"ortsteil", g("ORTSTEIL")},
             {"strasse", joined({g("STRASSE"), g("HAUSNUMMER"), g("HAUSNUMZUSATZ")}, QStringLiteral(" "))},
-            {"lkz", F(p + clabellkz)},
+            {"lkz", fieldNamed(*this, p + clabellkz)},
             {"plz", g("PLZ")},
             {"wohnort", g("ORT")},
             {"telefon", g("TELEFON")},
@@ -805,7 +831,7 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
                 return 0;
         if (!g("TELARBEIT").isEmpty() || !g("MOBIL").isEmpty())
             a.ds.set(QStringLiteral("telnum"), Value(g("TELARBEIT") + u'|' + g("MOBIL")));
-        a.ds.set(QStringLiteral("gebdatum"), Value(getDateField(p + QStringLiteral("GEBDATUM"))));
+        a.ds.set(QStringLiteral("gebdatum"), Value(dateNamed(*this, p + QStringLiteral("GEBDATUM"))));
         a.ds.set(QStringLiteral("erzber"), Value(true));
         if (!putImportCodes(a, *this, p, why) ||
             !putImportCode(a, QStringLiteral("herkunft"), QStringLiteral("st"), QStringLiteral("stangeh"),
@@ -813,17 +839,17 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
             return 0;
         if (payer) {
             const QString b = cpfbz + u'_';
-            qint64 deb = qint64(getNumField(QStringLiteral("BZ_DEBITORENNUMMER")));
+            qint64 deb = qint64(getNumField("BZ_DEBITORENNUMMER"));
             if (deb == 0)
-                deb = qint64(getNumField(QStringLiteral("BZ_FADNR")));
+                deb = qint64(getNumField("BZ_FADNR"));
             if (a.ds.has(QStringLiteral("extadrnr")))
                 a.ds.set(QStringLiteral("extadrnr"), Value(deb));
-            const qint64 obj = qint64(getNumField(QStringLiteral("BZ_OBJNR")));
+            const qint64 obj = qint64(getNumField("BZ_OBJNR"));
             if (a.ds.has(QStringLiteral("extadrpar")))
                 a.ds.set(QStringLiteral("extadrpar"), Value(obj ? QString::number(obj) : QString()));
-            QString iban = F(b + QStringLiteral("IBAN")).remove(u' ').toUpper();
-            QString bic = F(b + QStringLiteral("BIC")).trimmed();
-            QString bank = F(b + QStringLiteral("BANKNAME"));
+            QString iban = fieldNamed(*this, b + QStringLiteral("IBAN")).remove(u' ').toUpper();
+            QString bic = fieldNamed(*this, b + QStringLiteral("BIC")).trimmed();
+            QString bank = fieldNamed(*this, b + QStringLiteral("BANKNAME"));
             if (!iban.isEmpty()) {
                 auto known = m_banks.constFind(iban);
                 if (known == m_banks.constEnd()) {
@@ -838,7 +864,7 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
             }
             for (const auto &[f, val] :
                  {std::pair{"iban", iban}, std::pair{"bic", bic}, std::pair{"bankname", bank},
-                  std::pair{"kontoinh", F(b + QStringLiteral("KONTOINHABER"))}})
+                  std::pair{"kontoinh", fieldNamed(*this, b + QStringLiteral("KONTOINHABER"))}})
                 if (a.ds.has(QString::fromLatin1(f)) &&
                     !putImportText(a, QString::fromLatin1(f), val, b + QString::fromLatin1(f).toUpper(), why))
                     return 0;
@@ -857,9 +883,9 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         if (!e.new_(Value(nkindnr)))
             return false;
         const QString p = pf[i] + u'_';
-        QString rel = F(p + clabelbezug);
+        QString rel = fieldNamed(*this, p + clabelbezug);
         if (rel.isEmpty() && guardian && lbezugausanrede) {
-            const QString anrede = F(p + QStringLiteral("ANREDE")).left(4);
+            const QString anrede = fieldNamed(*this, p + QStringLiteral("ANREDE")).left(4);
             rel = anrede == u"Frau"   ? QStringLiteral("Mutter")
                   : anrede == u"Herr" ? QStringLiteral("Vater")
                                       : QString();
@@ -871,8 +897,9 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         e.ds.set(QStringLiteral("erzber"), Value(guardian));
         if (guardian) {
             e.ds.set(QStringLiteral("alleinsorg"),
-                     Value(getBoolField(p + QStringLiteral("ALLEINSORGEBERECHTIGT"))));
-            e.ds.set(QStringLiteral("alleinerz"), Value(getBoolField(p + QStringLiteral("ALLEINERZIEHEND"))));
+                     Value(boolNamed(*this, p + QStringLiteral("ALLEINSORGEBERECHTIGT"))));
+            e.ds.set(QStringLiteral("alleinerz"),
+                     Value(boolNamed(*this, p + QStringLiteral("ALLEINERZIEHEND"))));
         }
         if (!e.write()) {
             why = e.geterror();
@@ -884,14 +911,15 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
     // A guardian an earlier row or run made (a sibling's, in a row further on).
     auto knownAddress = [&](int i, bool payer) -> qint64 {
         const QString p = pf[i] + u'_';
-        const auto g = [&](const char *s) { return F(p + QLatin1String(s)); };
+        const auto g = [&](const char *s) { return fieldNamed(*this, p + QLatin1String(s)); };
         // The child's own guardian of those names, wherever the sheet now says she lives.
         if (updated)
             if (const qint64 own = linkedAddressOf(nkindnr, g("NAME"), g("VORNAME")))
                 return own;
         return knownGuardian(g("NAME"), g("VORNAME"),
                              joined({g("STRASSE"), g("HAUSNUMMER"), g("HAUSNUMZUSATZ")}, QStringLiteral(" ")),
-                             g("PLZ"), payer ? F(cpfbz + QStringLiteral("_IBAN")) : QString());
+                             g("PLZ"),
+                             payer ? fieldNamed(*this, cpfbz + QStringLiteral("_IBAN")) : QString());
     };
     for (int i = 0; i < 2; ++i) {
         if (ident[i].isEmpty())
@@ -927,7 +955,7 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
 
     // Mandate.
     nsmnr = 0;
-    const QString ref = F(QStringLiteral("MANDAT_REFERENZ"));
+    const QString ref = F("MANDAT_REFERENZ");
     if (!ref.isEmpty() && payerNr > 0) {
         // A payer an earlier row made pays its siblings by the mandate of that reference.
         if (m_runMandates) {
@@ -946,7 +974,7 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         xsepamandat m;
         m.boSMandat.runstate = m_mandates.get();
         m.cextmandatsreferenz = ref;
-        m.dmandategueltigab = getDateField(QStringLiteral("MANDAT_GUELTIGAB"));
+        m.dmandategueltigab = getDateField("MANDAT_GUELTIGAB");
         nsmnr = m.createmandat(payerNr, nkindnr, false, true);
         if (nsmnr > 0 && m_runMandates)
             m_runMandates->add(payerNr, ref, nsmnr);
@@ -956,10 +984,10 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
 
 QPair<QDate, QDate> diKindGeneric::bookingPeriod() const
 {
-    const QDate von = getDateField(QStringLiteral("BETREUUNG_VON"));
+    const QDate von = getDateField("BETREUUNG_VON");
     if (!von.isValid())
         return {dab, dbis};
-    return {von, getDateField(QStringLiteral("BETREUUNG_BIS"))};
+    return {von, getDateField("BETREUUNG_BIS")};
 }
 
 } // namespace kita

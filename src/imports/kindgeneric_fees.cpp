@@ -147,15 +147,15 @@ bool diKindGeneric::saveBeitragsart(const QString &oldName, const QString &name,
 
 bool diKindGeneric::addBeitrag(qint64 payerNr, QString &why)
 {
-    const auto F = [this](const QString &c) { return getField(c); };
+    const auto F = [this](Column c) { return getField(c); };
     const auto [von, bis] = bookingPeriod();
     // Agreement. A direct debit needs the mandate it draws on: without one the row is
     // refused, so that no agreement is left that the collection cannot use.
-    QString kindOfPay = F(QStringLiteral("BZ_ZAHLUNGSART"));
+    QString kindOfPay = F("BZ_ZAHLUNGSART");
     kindOfPay.replace(u'Ü', QStringLiteral("UE")).replace(u'ü', QStringLiteral("ue"));
     kindOfPay = kindOfPay.left(1).toUpper();
     if (kindOfPay != u"L" && kindOfPay != u"B" && kindOfPay != u"U")
-        kindOfPay = F(QStringLiteral("BZ_IBAN")).isEmpty() ? QStringLiteral("B") : QStringLiteral("L");
+        kindOfPay = F("BZ_IBAN").isEmpty() ? QStringLiteral("B") : QStringLiteral("L");
     // EasyKid's export debits where a mandate was made, else the parents pay in cash.
     if (easyKid())
         kindOfPay = nsmnr > 0 ? QStringLiteral("L") : QStringLiteral("B");
@@ -179,12 +179,12 @@ bool diKindGeneric::addBeitrag(qint64 payerNr, QString &why)
     if (bb.ds.has(QStringLiteral("bzsmnr")))
         bb.ds.set(QStringLiteral("bzsmnr"), Value(nsmnr));
     bb.ds.set(QStringLiteral("bzzahlart"), Value(kindOfPay));
-    qint64 deb = qint64(getNumField(QStringLiteral("BZ_DEBITORENNUMMER")));
+    qint64 deb = qint64(getNumField("BZ_DEBITORENNUMMER"));
     if (deb == 0)
-        deb = qint64(getNumField(QStringLiteral("BZ_FADNR")));
-    qint64 obj = qint64(getNumField(QStringLiteral("BZ_OBJNR")));
+        deb = qint64(getNumField("BZ_FADNR"));
+    qint64 obj = qint64(getNumField("BZ_OBJNR"));
     if (easyKid()) {
-        deb = numberAfterFirst(F(QStringLiteral("KIND_PKNR1")));
+        deb = numberAfterFirst(F("KIND_PKNR1"));
         obj = 0;
     }
     bb.ds.set(QStringLiteral("bzfadnr"), Value(deb));
@@ -192,12 +192,13 @@ bool diKindGeneric::addBeitrag(qint64 payerNr, QString &why)
     bb.ds.set(QStringLiteral("bsmanr"), Value(nbeitragsschemanr));
     // EasyKid's parents' fee is the one its fee types were renamed to, reduced for a
     // younger sibling.
-    const char *parentsFee = !easyKid()                                                 ? "Grundbeitrag"
-                             : getNumField(QStringLiteral("GESCHWISTER_RANGFOLGE")) > 1 ? "Beitrag ermäßigt"
-                                                                                        : "Beitrag";
+    const char *parentsFee = !easyKid()                                 ? "Grundbeitrag"
+                             : getNumField("GESCHWISTER_RANGFOLGE") > 1 ? "Beitrag ermäßigt"
+                                                                        : "Beitrag";
     const struct
     {
-        const char *name, *amount, *fallback;
+        Column name, amount;
+        const char *fallback;
         bool always;
     } fees[] = {{"ELTERNBEITRAG_BEZEICHNUNG", "ELTERNBEITRAG", parentsFee, true},
                 {"ESSENSBEITRAG_BEZEICHNUNG", "ESSENSBEITRAG", "Essensbeitrag", false},
@@ -205,11 +206,11 @@ bool diKindGeneric::addBeitrag(qint64 payerNr, QString &why)
     bb.nposcount = 0;
     types.setbezugsdatum(von);
     for (const auto &f : fees) {
-        const double amount = getNumField(QString::fromLatin1(f.amount));
+        const double amount = getNumField(f.amount);
         if (!f.always && amount <= 0)
             continue;
         const auto bart = [](const QString &n) { return feeTypeNamed(n); };
-        const QString given = F(QString::fromLatin1(f.name));
+        const QString given = F(f.name);
         qint64 nr = given.isEmpty() ? 0 : bart(given);
         if (!nr)
             nr = bart(QString::fromUtf8(f.fallback));
@@ -232,7 +233,7 @@ bool diKindGeneric::addBeitrag(qint64 payerNr, QString &why)
                           "nicht abgerechnet. Schalten Sie bei der Beitragsart 'Beitrag variabel "
                           "festlegbar' ein, damit der Betrag der Beitragsvereinbarung abgerechnet wird")
                           .arg(types.getbartbez(nr).trimmed(), YToC(Value(billed), true),
-                               YToC(Value(stated), true), QString::fromLatin1(f.amount));
+                               YToC(Value(stated), true), f.amount.text());
                 return false;
             }
         }
@@ -288,20 +289,20 @@ bool diKindGeneric::addBeitrag(qint64 payerNr, QString &why)
 
 bool diKindGeneric::addBuchung(QString &why)
 {
-    const auto F = [this](const QString &c) { return getField(c); };
+    const auto F = [this](Column c) { return getField(c); };
     bobelegung be;
     // EasyKid's export books from its level's dates and names the area by the booking
     // text's beginning.
     auto [von, bis] = bookingPeriod();
-    QString area = F(QStringLiteral("BEREICH"));
+    QString area = F("BEREICH");
     if (easyKid()) {
-        von = getDateField(QStringLiteral("STUFE_VON"));
-        bis = getDateField(QStringLiteral("STUFE_BIS"));
+        von = getDateField("STUFE_VON");
+        bis = getDateField("STUFE_BIS");
         if (!von.isValid()) {
             von = dab;
             bis = dbis;
         }
-        area = F(QStringLiteral("BETREUUNG_BEZEICHNUNG")).left(4);
+        area = F("BETREUUNG_BEZEICHNUNG").left(4);
         if (area == u"KiKr")
             area = QStringLiteral("Krippe");
     }
@@ -318,36 +319,39 @@ bool diKindGeneric::addBuchung(QString &why)
     be.ds.set(QStringLiteral("art"), Value(QStringLiteral("0"))); // a regular booking
     be.ds.set(QStringLiteral("belvon"), Value(von));
     be.ds.set(QStringLiteral("belbis"), Value(bis));
-    if (!putImportText(be, QStringLiteral("bez"), F(QStringLiteral("BETREUUNG_BEZEICHNUNG")),
+    if (!putImportText(be, QStringLiteral("bez"), F("BETREUUNG_BEZEICHNUNG"),
                        QStringLiteral("BETREUUNG_BEZEICHNUNG"), why) ||
-        !putImportText(be, QStringLiteral("klassebez"), F(QStringLiteral("KLASSE")), QStringLiteral("KLASSE"),
-                       why))
+        !putImportText(be, QStringLiteral("klassebez"), F("KLASSE"), QStringLiteral("KLASSE"), why))
         return false;
-    be.ds.set(QStringLiteral("krippenk"),
-              Value(area == u"Krippe" || getBoolField(QStringLiteral("KRIPPENKIND"))));
-    be.ds.set(QStringLiteral("schulkind"),
-              Value(area == u"Hort" || getBoolField(QStringLiteral("SCHULKIND"))));
-    for (const auto &[col, field] :
-         {std::pair{"MIGRATION", "migration"}, std::pair{"INTEGRATION", "behindert"},
-          std::pair{"VORSCHULKIND", "vorschulk"}, std::pair{"VORKURS", "vorkurs"},
-          std::pair{"MITTAGSVERPFLEGUNG", "mittagvpfl"}})
-        be.ds.set(QString::fromLatin1(field), Value(getBoolField(QString::fromLatin1(col))));
-    be.ds.set(QStringLiteral("klasse"), Value(qint64(extval(F(QStringLiteral("KLASSE"))))));
+    be.ds.set(QStringLiteral("krippenk"), Value(area == u"Krippe" || getBoolField("KRIPPENKIND")));
+    be.ds.set(QStringLiteral("schulkind"), Value(area == u"Hort" || getBoolField("SCHULKIND")));
+    const struct
+    {
+        Column column;
+        const char *field;
+    } flags[] = {{"MIGRATION", "migration"},
+                 {"INTEGRATION", "behindert"},
+                 {"VORSCHULKIND", "vorschulk"},
+                 {"VORKURS", "vorkurs"},
+                 {"MITTAGSVERPFLEGUNG", "mittagvpfl"}};
+    for (const auto &[column, field] : flags)
+        be.ds.set(QString::fromLatin1(field), Value(getBoolField(column)));
+    be.ds.set(QStringLiteral("klasse"), Value(qint64(extval(F("KLASSE")))));
     be.ds.set(QStringLiteral("schule"),
               Value(findOrCreateByName(QStringLiteral("su"), QStringLiteral("schule"), QStringLiteral("name"),
-                                       F(QStringLiteral("SCHULE")))));
-    double hours = getNumField(QStringLiteral("BETREUUNG_WOCHENSTUNDEN"));
-    if (hours == 0 && getNumField(QStringLiteral("BETREUUNG_WOCHENSTUNDEN_BEREICH")) > 0)
-        hours = getNumField(QStringLiteral("BETREUUNG_WOCHENSTUNDEN_BEREICH")) + 5;
+                                       F("SCHULE"))));
+    double hours = getNumField("BETREUUNG_WOCHENSTUNDEN");
+    if (hours == 0 && getNumField("BETREUUNG_WOCHENSTUNDEN_BEREICH") > 0)
+        hours = getNumField("BETREUUNG_WOCHENSTUNDEN_BEREICH") + 5;
     be.ds.set(QStringLiteral("betrstd"), Value(Money::fromDouble(hours)));
-    be.ds.set(QStringLiteral("betrtage"), Value(qint64(getNumField(QStringLiteral("BETREUUNG_WOCHENTAGE")))));
+    be.ds.set(QStringLiteral("betrtage"), Value(qint64(getNumField("BETREUUNG_WOCHENTAGE"))));
     be.ds.set(QStringLiteral("zeiten"), Value(getBuchungsZeiten()));
     if (const int cat = bookingCategory(hours); cat >= 0) {
         be.ds.set(QStringLiteral("buzeitkat"), Value(qint64(cat)));
         be.ds.set(QStringLiteral("zkmanu"), Value(true));
     }
     be.ds.set(QStringLiteral("gemnr"), Value(ngemnr));
-    be.ds.set(QStringLiteral("bemerk"), Value(F(QStringLiteral("BETREUUNG_BEMERKUNG"))));
+    be.ds.set(QStringLiteral("bemerk"), Value(F("BETREUUNG_BEMERKUNG")));
     if (!be.write()) {
         why = be.geterror();
         return false;

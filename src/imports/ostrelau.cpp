@@ -33,12 +33,8 @@ QString chooseFile()
 diOstrelauGeschwister::diOstrelauGeschwister()
 {
     ccaption = QStringLiteral("Geschwister importieren");
-    arequired = {QStringLiteral("NAME"),
-                 QStringLiteral("VORNAME"),
-                 QStringLiteral("GEBDATUM"),
-                 QStringLiteral("GESCHWISTER_NAME"),
-                 QStringLiteral("GESCHWISTER_VORNAME"),
-                 QStringLiteral("GESCHWISTER_GEBDATUM")};
+    arequired = Column::texts(
+        {"NAME", "VORNAME", "GEBDATUM", "GESCHWISTER_NAME", "GESCHWISTER_VORNAME", "GESCHWISTER_GEBDATUM"});
 }
 
 xChildSheetImport::Outcome diOstrelauGeschwister::importRow(QString &why)
@@ -78,8 +74,7 @@ xChildSheetImport::Outcome diOstrelauGeschwister::importRow(QString &why)
 diOstrelauMasern::diOstrelauMasern()
 {
     ccaption = QStringLiteral("Masernschutznachweise importieren");
-    arequired = {QStringLiteral("NAME"), QStringLiteral("VORNAME"), QStringLiteral("GEBDATUM"),
-                 QStringLiteral("IMPFUNG1"), QStringLiteral("IMPFUNG2")};
+    arequired = Column::texts({"NAME", "VORNAME", "GEBDATUM", "IMPFUNG1", "IMPFUNG2"});
 }
 
 xChildSheetImport::Outcome diOstrelauMasern::importRow(QString &why)
@@ -88,11 +83,12 @@ xChildSheetImport::Outcome diOstrelauMasern::importRow(QString &why)
     if (!child)
         return Outcome::Refused;
     QDate dates[2];
+    const Column columns[2] = {"IMPFUNG1", "IMPFUNG2"};
     for (int i = 0; i < 2; ++i) {
-        const QString column = QStringLiteral("IMPFUNG%1").arg(i + 1);
+        const Column column = columns[i];
         dates[i] = getDateField(column);
         if (!getField(column).isEmpty() && !dates[i].isValid()) {
-            why = QStringLiteral("%1 '%2' ist kein gültiges Datum").arg(column, getField(column));
+            why = QStringLiteral("%1 '%2' ist kein gültiges Datum").arg(column.text(), getField(column));
             return Outcome::Refused;
         }
     }
@@ -165,7 +161,7 @@ bool xImportOstrelau::importgeschwister()
 bool xImportOstrelau::batchimportgeschwister()
 {
     diOstrelauGeschwister imp;
-    imp.arequired.prepend(QStringLiteral("EINRICHTUNG"));
+    imp.arequired.prepend(diOstrelauGeschwister::Column("EINRICHTUNG").text());
     imp.setMandantWithName = importsHooks().activateClientByName;
     if (!imp.setMandantWithName)
         return MsgErr(QStringLiteral("Die Mandanten der Einrichtungen können nicht geöffnet werden."));

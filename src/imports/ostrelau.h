@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imports/kindgeneric.h"
+#include "io/importcolumns.h"
 
 #include <QDate>
 #include <QString>
@@ -37,7 +38,12 @@ private:
 
 // The sibling import: each row a child and its sibling (columns NAME, VORNAME, GEBDATUM,
 // GESCHWISTER_NAME, GESCHWISTER_VORNAME, GESCHWISTER_GEBDATUM); both get one sibling group.
-class diOstrelauGeschwister : public xChildSheetImport
+// EINRICHTUNG only where the rows go to the clients of their facilities.
+inline constexpr const char *kSiblingColumns[] = {
+    "EINRICHTUNG",         "NAME", "VORNAME", "GEBDATUM", "GESCHWISTER_NAME", "GESCHWISTER_VORNAME",
+    "GESCHWISTER_GEBDATUM"};
+
+class diOstrelauGeschwister : public DeclaredSheet<kSiblingColumns, xChildSheetImport>
 {
 public:
     diOstrelauGeschwister();
@@ -49,7 +55,9 @@ protected:
 // The measles proofs: columns NAME, VORNAME, GEBDATUM, IMPFUNG1, IMPFUNG2. Two dates give
 // the proof of two vaccinations; one date suffices only for a child younger than two years
 // on the day of the import. The status date becomes the day of the import.
-class diOstrelauMasern : public xChildSheetImport
+inline constexpr const char *kMeaslesColumns[] = {"NAME", "VORNAME", "GEBDATUM", "IMPFUNG1", "IMPFUNG2"};
+
+class diOstrelauMasern : public DeclaredSheet<kMeaslesColumns, xChildSheetImport>
 {
 public:
     diOstrelauMasern();

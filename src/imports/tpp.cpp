@@ -14,8 +14,7 @@ namespace kita {
 diTPP::diTPP()
 {
     ccaption = QStringLiteral("Kindernummern importieren");
-    arequired = {QStringLiteral("NAME"), QStringLiteral("VORNAME"), QStringLiteral("GEBDATUM"),
-                 QStringLiteral("KIND_NR")};
+    arequired = Column::texts({"NAME", "VORNAME", "GEBDATUM", "KIND_NR"});
 }
 
 xChildSheetImport::Outcome diTPP::importRow(QString &why)
@@ -29,11 +28,18 @@ xChildSheetImport::Outcome diTPP::importRow(QString &why)
         return Outcome::Refused;
     }
     bool changed = false;
-    for (const auto &[field, column] :
-         {std::pair{"extkindid", "KIND_NR"}, std::pair{"telefon", "TELEFON"}, std::pair{"strasse", "STRASSE"},
-          std::pair{"plz", "PLZ"}, std::pair{"wohnort", "WOHNORT"}}) {
-        const QString f = QString::fromLatin1(field), c = QString::fromLatin1(column);
-        const QString value = getField(c);
+    const struct
+    {
+        const char *field;
+        Column column;
+    } columns[] = {{"extkindid", "KIND_NR"},
+                   {"telefon", "TELEFON"},
+                   {"strasse", "STRASSE"},
+                   {"plz", "PLZ"},
+                   {"wohnort", "WOHNORT"}};
+    for (const auto &[field, column] : columns) {
+        const QString f = QString::fromLatin1(field), c = column.text();
+        const QString value = getField(column);
         // An empty cell keeps what the child has; so does a column the workbook lacks.
         if (value.isEmpty() || typetostr(k.ds.value(f)).trimmed() == value)
             continue;

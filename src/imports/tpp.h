@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imports/ostrelau.h"
+#include "io/importcolumns.h"
 
 namespace kita {
 
@@ -8,7 +9,10 @@ namespace kita {
 // active client (NAME, VORNAME, GEBDATUM) with the operator's child number (KIND_NR),
 // which becomes the child's external number; the columns TELEFON, STRASSE, PLZ and
 // WOHNORT, where the workbook has them and the row fills them, replace the child's own.
-class diTPP : public xChildSheetImport
+inline constexpr const char *kTppColumns[] = {"NAME",    "VORNAME", "GEBDATUM", "KIND_NR",
+                                              "TELEFON", "STRASSE", "PLZ",      "WOHNORT"};
+
+class diTPP : public DeclaredSheet<kTppColumns, xChildSheetImport>
 {
 public:
     diTPP();
@@ -19,6 +23,7 @@ public:
 
 protected:
     Outcome importRow(QString &why) override;
+    QString lackedColumnsLine() const override { return missingColumnsLine(); }
 };
 
 } // namespace kita

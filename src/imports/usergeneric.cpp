@@ -84,7 +84,7 @@ bool diUserGeneric::importFile(const QString &file)
         protocol.lines << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error());
         return false;
     }
-    if (!defineFields(1, QStringLiteral("USERNAME"))) {
+    if (!defineFields(1, "USERNAME")) {
         protocol.lines << QStringLiteral("Die ausgewählte Datei entspricht nicht dem erwarteten Format!");
         closeDocument();
         return false;
@@ -94,6 +94,11 @@ bool diUserGeneric::importFile(const QString &file)
                   QStringLiteral("Informationen zum Datenimport der Benutzer vom ") +
                       appContext().now().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
     clogfile = log.getlogfilename();
+    // Only the login name is required: any other column the sheet lacks reads as empty.
+    if (const QString missing = missingColumnsLine(); !missing.isEmpty()) {
+        protocol.lines << missing;
+        log.addline(missing.toHtmlEscaped());
+    }
     importUser(log);
     if (nusercount == 0) {
         log.add(QStringLiteral("<br><b>Es konnten keine Benutzer eingelesen werden!</b>"));
@@ -116,7 +121,7 @@ bool diUserGeneric::importFile(const QString &file)
 void diUserGeneric::importUser(xlogfile &log)
 {
     const int last = lastRow();
-    for (ndatarow = 2; !getField(QStringLiteral("USERNAME")).isEmpty(); ++ndatarow) {
+    for (ndatarow = 2; !getField("USERNAME").isEmpty(); ++ndatarow) {
         ++nusercount;
         ++protocol.read;
         if (addUser(log))
@@ -139,7 +144,7 @@ void diUserGeneric::addLog(xlogfile &log, const QString &text, int colour)
 
 bool diUserGeneric::addUser(xlogfile &log)
 {
-    const auto F = [this](const char *c) { return getField(QString::fromLatin1(c)); };
+    const auto F = [this](Column c) { return getField(c); };
     const QString login = F("USERNAME");
     const QString fullname =
         F("FULLNAME").isEmpty() ? (F("VORNAME") + u' ' + F("NAME")).trimmed() : F("FULLNAME");

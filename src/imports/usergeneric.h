@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imports/kindgeneric.h"
+#include "io/importcolumns.h"
 
 #include <functional>
 
@@ -12,7 +13,11 @@ class xlogfile;
 // that must be changed at the first login. Existing login names are left alone. A role
 // or an access to all client groups that goes beyond the importing user's own rights
 // refuses its row.
-class diUserGeneric : public xImportXLS
+inline constexpr const char *kUserColumns[] = {"USERNAME",      "FULLNAME",    "VORNAME", "NAME",
+                                               "BENUTZERROLLE", "EINRICHTUNG", "TELEFON", "FAX",
+                                               "EMAIL",         "FUNKTION",    "ZEICHEN", "PASSWORT"};
+
+class diUserGeneric : public DeclaredSheet<kUserColumns>
 {
 public:
     QString clogfile; // the HTML protocol of the last run

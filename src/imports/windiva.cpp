@@ -56,17 +56,16 @@ int firstCategory(const QString &text)
 QString diWinDiva::getEinrichtung(const QString &mode) const
 {
     if (mode == u"1,2") {
-        const QString both = (getField(QStringLiteral("EINRICHTUNG_NAME1")) + QStringLiteral(", ") +
-                              getField(QStringLiteral("EINRICHTUNG_NAME2")))
-                                 .trimmed();
+        const QString both =
+            (getField("EINRICHTUNG_NAME1") + QStringLiteral(", ") + getField("EINRICHTUNG_NAME2")).trimmed();
         return both == u"," ? QString() : both;
     }
     if (mode == u"P")
-        return cleanedFacility(getField(QStringLiteral("ARBEITSVERTRAG_EINRICHTUNG")));
-    return cleanedFacility(getField(QStringLiteral("EINRICHTUNG_NAME1")));
+        return cleanedFacility(getField("ARBEITSVERTRAG_EINRICHTUNG"));
+    return cleanedFacility(getField("EINRICHTUNG_NAME1"));
 }
 
-bool diWinDiva::openImport(const QString &file, int columns, const QString &keyField)
+bool diWinDiva::openImport(const QString &file, int columns, Column keyField)
 {
     nmaxcols = columns;
     cimpfile = file;
@@ -75,7 +74,8 @@ bool diWinDiva::openImport(const QString &file, int columns, const QString &keyF
         return false;
     }
     if (!defineFields(1, keyField)) {
-        protocol.lines << QStringLiteral("Die Datei '%1' enthält keine Spalte %2.").arg(file, keyField);
+        protocol.lines
+            << QStringLiteral("Die Datei '%1' enthält keine Spalte %2.").arg(file, keyField.text());
         closeDocument();
         return false;
     }
@@ -86,9 +86,12 @@ bool diWinDiva::openImport(const QString &file, int columns, const QString &keyF
 bool diWinDiva::importFile(const QString &file)
 {
     protocol = ImportProtocol(ImportNoun::kinder());
-    if (!openImport(file, 450, QStringLiteral("EINRICHTUNG_NUMMER")))
+    if (!openImport(file, 450, "EINRICHTUNG_NUMMER"))
         return false;
-    importBlocks(QStringLiteral("KIND_NAME"), ceinrichtungmode, [this](const QString &facility) {
+    // Only the facility's number is required: any other column the export lacks reads as empty.
+    if (const QString missing = missingColumnsLineOf(kWinDivaChildColumns); !missing.isEmpty())
+        protocol.lines << missing;
+    importBlocks("KIND_NAME", ceinrichtungmode, [this](const QString &facility) {
         m_facility = facility;
         if (!addBeitragsArtenOfMandant(facility))
             protocol.lines << QStringLiteral("Keine Beitragsdaten für %1 definiert!").arg(facility);
@@ -98,7 +101,7 @@ bool diWinDiva::importFile(const QString &file)
     return true;
 }
 
-void diWinDiva::importBlocks(const QString &nameField, const QString &mode,
+void diWinDiva::importBlocks(Column nameField, const QString &mode,
                              const std::function<void(const QString &facility)> &block)
 {
     FacilityBlocks blocks;
@@ -123,12 +126,12 @@ void diWinDiva::getBaseKindDaten()
     m_cur.aufndat = getCellDate(ndatarow, 148);
     m_cur.austrdat = getCellDate(ndatarow, 149);
     m_cur.gruppe = getCell(ndatarow, 153);
-    m_cur.belegung = getField(QStringLiteral("KIND_BELEGUNG"));
+    m_cur.belegung = getField("KIND_BELEGUNG");
     m_cur.behindert = m_cur.belegung.contains(QStringLiteral("Behinderung"));
     m_cur.schulkind = m_cur.belegung.contains(QStringLiteral("Schulkind"));
     m_cur.unter3 = m_cur.belegung.contains(QStringLiteral("bis unter 3"));
     m_cur.migration = m_cur.belegung.contains(QStringLiteral("Migration"));
-    m_cur.zeitkat = firstCategory(getField(cbetreuungszeitfield));
+    m_cur.zeitkat = firstCategory(chosenField(cbetreuungszeitfield));
     m_cur.beitragvon = getCellDate(ndatarow, 142);
     m_cur.beitragbis = getCellDate(ndatarow, 143);
 }
@@ -163,7 +166,7 @@ void diWinDiva::importKinder(const QString &facility)
     qint64 gkBefore = 0, beBefore = 0;
     bool newChild = false;
     rows.sheetRows(
-        *this, [this] { return !getField(QStringLiteral("KIND_NAME")).isEmpty(); },
+        *this, [this] { return !getField("KIND_NAME").isEmpty(); },
         [this] { return getEinrichtung(ceinrichtungmode); },
         [&] {
             ImportRows::SheetRow row;
@@ -411,8 +414,10 @@ void diWinDiva::setHaushaltKontaktFelder()
         to = to.isEmpty() ? v : to + QStringLiteral(", ") + v;
     };
     for (int n = 1; n <= 10; ++n) {
-        const QString kind = getField(QStringLiteral("Haushalt_TEL%1_ART").arg(n));
-        const QString value = getField(QStringLiteral("Haushalt_TEL%1_TEXT").arg(n));
+        const std::optional<Column> kindColumn = Column::named(QStringLiteral("Haushalt_TEL%1_ART").arg(n));
+        const std::optional<Column> valueColumn = Column::named(QStringLiteral("Haushalt_TEL%1_TEXT").arg(n));
+        const QString kind = kindColumn ? getField(*kindColumn) : QString();
+        const QString value = valueColumn ? getField(*valueColumn) : QString();
         if (value.isEmpty())
             continue;
         if (m_kindTel.isEmpty() && kind != u"E-Mail")
@@ -453,7 +458,10 @@ QString diWinDiva::getAbholer() const
 
 QString diWinDiva::getAdressIdentStr(const QString &prefix) const
 {
-    const auto f = [&](const char *s) { return getField(prefix + u'_' + QLatin1String(s)); };
+    const auto f = [&](const char *s) {
+        const std::optional<Column> c = Column::named(prefix + u'_' + QLatin1String(s));
+        return c ? getField(*c) : QString();
+    };
     const QString who = joined({joined({f("ANREDE"), f("TITEL")}, QStringLiteral(" ")),
                                 joined({f("NAME1"), f("NAME2")}, QStringLiteral(" "))},
                                QStringLiteral(" "));
@@ -464,7 +472,15 @@ QString diWinDiva::getAdressIdentStr(const QString &prefix) const
 qint64 diWinDiva::addEB(qint64 adrnr, const QString &prefix, bool payer, QString &why)
 {
     const QString p = prefix + u'_';
-    const auto f = [&](const QString &s) { return getField(p + s); };
+    const auto column = [&](const QString &s) { return Column::named(p + s); };
+    const auto f = [&](const QString &s) {
+        const std::optional<Column> c = column(s);
+        return c ? getField(*c) : QString();
+    };
+    const auto born = [&] {
+        const std::optional<Column> c = column(QStringLiteral("GEBDATUM"));
+        return c ? getDateField(*c) : QDate();
+    };
     QString rel = f(QStringLiteral("PERSONENROLLE"));
     if (!adrnr) {
         boadresse a;
@@ -502,12 +518,12 @@ qint64 diWinDiva::addEB(qint64 adrnr, const QString &prefix, bool payer, QString
                                why))
                 return 0;
         a.ds.set(QStringLiteral("erzber"), Value(true));
-        const QString born = f(QStringLiteral("GEBDATUM"));
-        if (!born.isEmpty() && !getDateField(p + QStringLiteral("GEBDATUM")).isValid()) {
-            why = QStringLiteral("%1GEBDATUM '%2' ist kein gültiges Datum").arg(p, born);
+        const QString bornText = f(QStringLiteral("GEBDATUM"));
+        if (!bornText.isEmpty() && !born().isValid()) {
+            why = QStringLiteral("%1GEBDATUM '%2' ist kein gültiges Datum").arg(p, bornText);
             return 0;
         }
-        a.ds.set(QStringLiteral("gebdatum"), Value(getDateField(p + QStringLiteral("GEBDATUM"))));
+        a.ds.set(QStringLiteral("gebdatum"), Value(born()));
         if (!putImportCode(a, QStringLiteral("konfess"), QStringLiteral("ko"), QStringLiteral("konfess"),
                            p + QStringLiteral("RELIGION"), *this, why) ||
             !putImportCode(a, QStringLiteral("staatsang"), QStringLiteral("st"), QStringLiteral("stangeh"),
@@ -588,14 +604,14 @@ qint64 diWinDiva::addEB(qint64 adrnr, const QString &prefix, bool payer, QString
 
 qint64 diWinDiva::addMandat(qint64 adrnr)
 {
-    const QString ref = getField(QStringLiteral("BEITRAGSZAHLER_MANDATSREFERENZ"));
+    const QString ref = getField("BEITRAGSZAHLER_MANDATSREFERENZ");
     if (ref.isEmpty() || adrnr <= 0)
         return 0;
     boadresse a;
     if (!a.read(Value(adrnr)) || a.ds.value(QStringLiteral("iban")).toString().trimmed().isEmpty())
         return 0;
     xsepamandat m;
-    const QDate signed_ = getDateField(QStringLiteral("BEITRAGSZAHLER_MANDATSUNTERSCHRIFT"));
+    const QDate signed_ = getDateField("BEITRAGSZAHLER_MANDATSUNTERSCHRIFT");
     m.dmandategueltigab = signed_.isValid() ? signed_ : dstandardab;
     m.cmandatart = QStringLiteral("W");
     m.cextmandatsreferenz = ref;
@@ -660,9 +676,9 @@ bool diWinDiva::addBuchung(const QDate &from, QString &why)
         return false;
     QString text;
     if (!cbuchungsbezfield.isEmpty()) {
-        text = getField(cbuchungsbezfield);
+        text = chosenField(cbuchungsbezfield);
     } else {
-        text = getField(QStringLiteral("BETREUUNGSZEIT_TEXT"));
+        text = getField("BETREUUNGSZEIT_TEXT");
         text.replace(QStringLiteral("über"), QStringLiteral(">")).remove(QStringLiteral("incl. "));
     }
     be.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
@@ -695,7 +711,7 @@ bool diWinDiva::isEssen() const
     if (!m_fees || m_fees->cessenkeyname.isEmpty())
         return false;
     for (const QString &col : m_fees->cessenkeyname.split(u'|'))
-        if (getNumField(col.trimmed()) > 0)
+        if (chosenNumField(col.trimmed()) > 0)
             return true;
     return false;
 }

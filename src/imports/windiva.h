@@ -2,6 +2,7 @@
 
 #include "fees/feetypeimport.h"
 #include "imports/kindgeneric.h"
+#include "io/importcolumns.h"
 
 #include <QDate>
 #include <QString>
@@ -12,12 +13,96 @@ namespace kita {
 
 class boBBeleg;
 
+// The columns of WinDIVA's exports that are read by name (the others are read by position):
+// the children export's (the persons under the prefixes BEITRAGSZAHLER, the payer, and
+// MITHAFTER; "NATIONALIÄT" is spelt so by the export), the staff export's and those the
+// clients file needs of the children export.
+inline constexpr const char *kWinDivaChildColumns[] = {"EINRICHTUNG_NUMMER",
+                                                       "EINRICHTUNG_NAME1",
+                                                       "EINRICHTUNG_NAME2",
+                                                       "KIND_NAME",
+                                                       "KIND_BELEGUNG",
+                                                       "BETREUUNGSZEIT_TEXT",
+                                                       "BEITRAGSZAHLER_ANREDE",
+                                                       "BEITRAGSZAHLER_TITEL",
+                                                       "BEITRAGSZAHLER_NAME1",
+                                                       "BEITRAGSZAHLER_NAME2",
+                                                       "BEITRAGSZAHLER_STRASSE",
+                                                       "BEITRAGSZAHLER_LK",
+                                                       "BEITRAGSZAHLER_PLZORT",
+                                                       "BEITRAGSZAHLER_ORT",
+                                                       "BEITRAGSZAHLER_ORTSTEIL",
+                                                       "BEITRAGSZAHLER_FAMILIENSTAND",
+                                                       "BEITRAGSZAHLER_GEBDATUM",
+                                                       "BEITRAGSZAHLER_RELIGION",
+                                                       "BEITRAGSZAHLER_NATIONALIÄT",
+                                                       "BEITRAGSZAHLER_PERSONENROLLE",
+                                                       "MITHAFTER_ANREDE",
+                                                       "MITHAFTER_TITEL",
+                                                       "MITHAFTER_NAME1",
+                                                       "MITHAFTER_NAME2",
+                                                       "MITHAFTER_STRASSE",
+                                                       "MITHAFTER_LK",
+                                                       "MITHAFTER_PLZORT",
+                                                       "MITHAFTER_ORT",
+                                                       "MITHAFTER_ORTSTEIL",
+                                                       "MITHAFTER_FAMILIENSTAND",
+                                                       "MITHAFTER_GEBDATUM",
+                                                       "MITHAFTER_RELIGION",
+                                                       "MITHAFTER_NATIONALIÄT",
+                                                       "MITHAFTER_PERSONENROLLE",
+                                                       "BEITRAGSZAHLER_IBAN",
+                                                       "BEITRAGSZAHLER_BIC",
+                                                       "BEITRAGSZAHLER_BLZ",
+                                                       "BEITRAGSZAHLER_KONTONR",
+                                                       "BEITRAGSZAHLER_BANKNAME",
+                                                       "BEITRAGSZAHLER_KONTOINHABER",
+                                                       "BEITRAGSZAHLER_MANDATSREFERENZ",
+                                                       "BEITRAGSZAHLER_MANDATSUNTERSCHRIFT",
+                                                       "Haushalt_TEL1_ART",
+                                                       "Haushalt_TEL1_TEXT",
+                                                       "Haushalt_TEL2_ART",
+                                                       "Haushalt_TEL2_TEXT",
+                                                       "Haushalt_TEL3_ART",
+                                                       "Haushalt_TEL3_TEXT",
+                                                       "Haushalt_TEL4_ART",
+                                                       "Haushalt_TEL4_TEXT",
+                                                       "Haushalt_TEL5_ART",
+                                                       "Haushalt_TEL5_TEXT",
+                                                       "Haushalt_TEL6_ART",
+                                                       "Haushalt_TEL6_TEXT",
+                                                       "Haushalt_TEL7_ART",
+                                                       "Haushalt_TEL7_TEXT",
+                                                       "Haushalt_TEL8_ART",
+                                                       "Haushalt_TEL8_TEXT",
+                                                       "Haushalt_TEL9_ART",
+                                                       "Haushalt_TEL9_TEXT",
+                                                       "Haushalt_TEL10_ART",
+                                                       "Haushalt_TEL10_TEXT",
+                                                       "Essen monatlich_Betrag",
+                                                       "Summe_Kostenarten"};
+inline constexpr const char *kWinDivaStaffColumns[] = {"ARBEITSVERTRAG_EINRICHTUNG",
+                                                       "PERSON_NAME1",
+                                                       "PERSON_NAME2",
+                                                       "PERSON_GEBURTSNAME",
+                                                       "PERSON_TEL1_ART",
+                                                       "PERSON_TEL1_TEXT",
+                                                       "PERSON_TEL2_ART",
+                                                       "PERSON_TEL2_TEXT",
+                                                       "PERSON_TEL3_ART",
+                                                       "PERSON_TEL3_TEXT"};
+inline constexpr const char *kWinDivaClientColumns[] = {"EINRICHTUNG_NUMMER", "KIND_NAME"};
+// The columns a run's settings choose by default; another may stand in their place.
+inline constexpr const char *kWinDivaChosenColumns[] = {"BETREUUNGSZEIT_LFD", "Beitragsgruppe_Text"};
+inline constexpr auto kWinDivaColumns =
+    joinedColumns(kWinDivaChildColumns, kWinDivaStaffColumns, kWinDivaClientColumns, kWinDivaChosenColumns);
+
 // The children, fees, staff and clients of whole facilities from WinDIVA's exports. The
 // children export holds one row per child and month, the rows of a facility together and
 // those of a child in month order: a child's first row creates it with its guardians,
 // payer, mandate, group, booking and fee agreement, and later rows of the same child
 // start a new group assignment, booking or agreement from the month something changed.
-class diWinDiva : public xImportXLS
+class diWinDiva : public DeclaredSheet<kWinDivaColumns>
 {
 public:
     // How the facility of a row is named: "1,2" both name columns, "P" the staff
@@ -57,10 +142,10 @@ public:
     static QString moneyText(Money m);
 
 private:
-    bool openImport(const QString &file, int columns, const QString &keyField);
+    bool openImport(const QString &file, int columns, Column keyField);
     // The sheet's blocks of one facility (getEinrichtung(mode)) from the current row on,
     // while nameField is filled, each in its client; a facility without one ends the run.
-    void importBlocks(const QString &nameField, const QString &mode,
+    void importBlocks(Column nameField, const QString &mode,
                       const std::function<void(const QString &facility)> &block);
     void importKinder(const QString &facility);
     bool importRow(QString &why, bool &created, bool &changed);
@@ -80,6 +165,10 @@ private:
     // The fee agreement of the current row; its remark lines ("" when none), or why
     // with ok false.
     QString addBeitrag(qint64 payer, qint64 mandate, bool schoolChild, bool &ok, QString &why);
+    // A column that the run's settings or the fee-type configuration name, read by the name
+    // they give: their names are not the program's to declare.
+    QString chosenField(const QString &column) const;
+    double chosenNumField(const QString &column) const;
     Money columnMoney(const QString &column) const;
 
     int importPersonalOfMandant(const QString &facility);

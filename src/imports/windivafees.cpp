@@ -44,9 +44,23 @@ QString diWinDiva::moneyText(Money m)
     return QLocale(QLocale::German).toString(m.toDouble(), 'f', 2);
 }
 
+QString diWinDiva::chosenField(const QString &column) const
+{
+    if (const std::optional<Column> c = Column::named(column))
+        return getField(*c);
+    return xImportXLS::getField(column);
+}
+
+double diWinDiva::chosenNumField(const QString &column) const
+{
+    if (const std::optional<Column> c = Column::named(column))
+        return getNumField(*c);
+    return xImportXLS::getNumField(column);
+}
+
 Money diWinDiva::columnMoney(const QString &column) const
 {
-    return Money::fromDouble(getNumField(column));
+    return Money::fromDouble(chosenNumField(column));
 }
 
 bool diWinDiva::addBeitragsArtenOfMandant(const QString &facility)
@@ -126,9 +140,9 @@ QString diWinDiva::addBeitrag(qint64 payer, qint64 mandate, bool schoolChild, bo
     // Standard fee by its keys, the subsidy, then the fee types booked from their own columns.
     const xBeitragsArtenImportService &fees = *m_fees;
     const Money standard = columnMoney(fees.cstdbartname + QStringLiteral("_BETRAG"));
-    QString key = QStringLiteral("GB") + getField(fees.cbartkey1name + QStringLiteral("_LFD"));
+    QString key = QStringLiteral("GB") + chosenField(fees.cbartkey1name + QStringLiteral("_LFD"));
     if (!fees.cbartkey2name.isEmpty())
-        key += u'-' + getField(fees.cbartkey2name + QStringLiteral("_LFD"));
+        key += u'-' + chosenField(fees.cbartkey2name + QStringLiteral("_LFD"));
     if (!fees.cstdbartname.isEmpty())
         add(bart(fees.getBArtIdxByKey(key)), standard);
     Money subsidy;
@@ -198,7 +212,7 @@ QString diWinDiva::addBeitrag(qint64 payer, qint64 mandate, bool schoolChild, bo
                        fd4(getCellDate(ndatarow, 250)) + QStringLiteral(" bis ") + fd4(to2) + u'.';
 
     // Meals by the key of their monthly amount.
-    const Money meal = columnMoney(QStringLiteral("Essen monatlich_Betrag"));
+    const Money meal = Money::fromDouble(getNumField("Essen monatlich_Betrag"));
     if (meal > Money())
         add(bart(fees.getBArtIdxByKey(QStringLiteral("ME") + QString::number(qint64(meal.toDouble())))),
             meal);
@@ -207,7 +221,7 @@ QString diWinDiva::addBeitrag(qint64 payer, qint64 mandate, bool schoolChild, bo
         protocol.lines << who + QStringLiteral(": mehr Beiträge als Positionen einer Beitragsvereinbarung, "
                                                "die weiteren wurden nicht übernommen.");
 
-    const Money total = columnMoney(QStringLiteral("Summe_Kostenarten"));
+    const Money total = Money::fromDouble(getNumField("Summe_Kostenarten"));
     if (bb.ngesbetrag != total - subsidy)
         remarks << QStringLiteral("Ermittelte Gebühr stimmt nicht mit der ursprünglichen Summe ") +
                        moneyText(total) + QStringLiteral(" überein!");

@@ -37,9 +37,11 @@ QString qualification(const QString &text, bool training)
 bool diWinDiva::importPersonalFile(const QString &file)
 {
     protocol = ImportProtocol(ImportNoun::mitarbeiter());
-    if (!openImport(file, 100, QStringLiteral("ARBEITSVERTRAG_EINRICHTUNG")))
+    if (!openImport(file, 100, "ARBEITSVERTRAG_EINRICHTUNG"))
         return false;
-    importBlocks(QStringLiteral("PERSON_NAME1"), QStringLiteral("P"),
+    if (const QString missing = missingColumnsLineOf(kWinDivaStaffColumns); !missing.isEmpty())
+        protocol.lines << missing;
+    importBlocks("PERSON_NAME1", QStringLiteral("P"),
                  [this](const QString &facility) { importPersonalOfMandant(facility); });
     closeDocument();
     return true;
@@ -54,7 +56,7 @@ int diWinDiva::importPersonalOfMandant(const QString &)
     rows.progress = progress;
     rows.start();
     rows.sheetRows(
-        *this, [this] { return !getField(QStringLiteral("PERSON_NAME1")).isEmpty(); },
+        *this, [this] { return !getField("PERSON_NAME1").isEmpty(); },
         [this] { return getEinrichtung(QStringLiteral("P")); },
         [this] {
             ImportRows::SheetRow row;
@@ -63,8 +65,7 @@ int diWinDiva::importPersonalOfMandant(const QString &)
                     row.check = QStringLiteral("Spalte %1 '%2' ist kein gültiges Datum")
                                     .arg(c)
                                     .arg(getCell(ndatarow, c));
-            row.who = getField(QStringLiteral("PERSON_NAME1")) + QStringLiteral(", ") +
-                      getField(QStringLiteral("PERSON_NAME2"));
+            row.who = getField("PERSON_NAME1") + QStringLiteral(", ") + getField("PERSON_NAME2");
             row.body = [this](QString &why, RowResult &) { return importPersonRow(why); };
             return row;
         });
@@ -82,8 +83,11 @@ void diWinDiva::setKontaktFelder(const QString &prefix)
         to = to.isEmpty() ? v : to + QStringLiteral(", ") + v;
     };
     for (int n = 1; n <= 3; ++n) {
-        const QString kind = getField(prefix + QStringLiteral("_TEL%1_ART").arg(n));
-        const QString value = getField(prefix + QStringLiteral("_TEL%1_TEXT").arg(n));
+        const std::optional<Column> kindColumn = Column::named(prefix + QStringLiteral("_TEL%1_ART").arg(n));
+        const std::optional<Column> valueColumn =
+            Column::named(prefix + QStringLiteral("_TEL%1_TEXT").arg(n));
+        const QString kind = kindColumn ? getField(*kindColumn) : QString();
+        const QString value = valueColumn ? getField(*valueColumn) : QString();
         if (value.isEmpty())
             continue;
         if (kind == u"privat")
@@ -101,8 +105,8 @@ bool diWinDiva::importPersonRow(QString &why)
 {
     const auto cell = [this](int c) { return getCell(ndatarow, c); };
     setKontaktFelder(QStringLiteral("PERSON"));
-    const QString name = getField(QStringLiteral("PERSON_NAME1"));
-    const QString vorname = getField(QStringLiteral("PERSON_NAME2"));
+    const QString name = getField("PERSON_NAME1");
+    const QString vorname = getField("PERSON_NAME2");
     const QString sex = xBaseImportConverter::getGeschlecht(cell(41));
     if (!cell(41).isEmpty() && sex.isEmpty()) {
         why = QStringLiteral("Spalte 41 '%1' ist kein bekanntes Geschlecht").arg(cell(41));
@@ -119,7 +123,7 @@ bool diWinDiva::importPersonRow(QString &why)
             {{"anrede", cell(29), "Spalte 29"},
              {"name", name, "PERSON_NAME1"},
              {"vorname", vorname, "PERSON_NAME2"},
-             {"gebname", getField(QStringLiteral("PERSON_GEBURTSNAME")), "PERSON_GEBURTSNAME"},
+             {"gebname", getField("PERSON_GEBURTSNAME"), "PERSON_GEBURTSNAME"},
              {"strasse", cell(34), "Spalte 34"},
              {"plz", cell(37), "Spalte 37"},
              {"wohnort", cell(35), "Spalte 35"},
@@ -246,17 +250,19 @@ bool diWinDiva::importPersonRow(QString &why)
 
 QString diWinDiva::getManID() const
 {
-    return (cmanidprefix + getField(QStringLiteral("EINRICHTUNG_NUMMER")).trimmed().right(4)).left(8);
+    return (cmanidprefix + getField("EINRICHTUNG_NUMMER").trimmed().right(4)).left(8);
 }
 
 bool diWinDiva::importMandantenFile(const QString &file)
 {
     protocol = ImportProtocol(ImportNoun::mandanten());
-    if (!openImport(file, 450, QStringLiteral("EINRICHTUNG_NUMMER")))
+    if (!openImport(file, 450, "EINRICHTUNG_NUMMER"))
         return false;
+    if (const QString missing = missingColumnsLineOf(kWinDivaClientColumns); !missing.isEmpty())
+        protocol.lines << missing;
     const int last = lastRow();
     QString previous;
-    while (!getField(QStringLiteral("KIND_NAME")).isEmpty() && !protocol.cancelled) {
+    while (!getField("KIND_NAME").isEmpty() && !protocol.cancelled) {
         const QString id = getManID();
         if (id != previous) {
             ++protocol.read;

@@ -4,6 +4,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <initializer_list>
 #include <optional>
 
@@ -113,6 +116,31 @@ public:
                 missing << c;
         return missingColumnsText(missing);
     }
+    // As missingColumnsLine, over the columns of one table of those joined into the import's
+    // (joinedColumns): the columns of one form of the sheet. A name the import's table lacks
+    // is not looked for.
+    template <std::size_t N>
+    QString missingColumnsLineOf(const char *const (&table)[N],
+                                 std::initializer_list<Column> forms = {}) const
+    {
+        const QStringList skip = Column::texts(forms);
+        QStringList missing;
+        for (const char *n : table)
+            if (const std::optional<Column> c = Column::named(QString::fromUtf8(n));
+                c && !skip.contains(c->text()) && !missing.contains(c->text()) && !getFieldIdx(*c))
+                missing << c->text();
+        return missingColumnsText(missing);
+    }
 };
+
+// The columns of several tables as one, for an import that reads sheets of several forms and
+// declares the columns of each form in a table of its own; a name may stand in several.
+template <std::size_t... N> constexpr auto joinedColumns(const char *const (&...tables)[N])
+{
+    std::array<const char *, (N + ...)> out{};
+    std::size_t i = 0;
+    ((std::copy(std::begin(tables), std::end(tables), out.begin() + i), i += N), ...);
+    return out;
+}
 
 } // namespace kita

@@ -142,3 +142,41 @@ TEST_F(ClientGenericTest, ARowWithoutIdIsMadeAndFoundByItsFacilityNameOnTheNextR
         "Zeile 2 (KITA SONNE) abgewiesen: Die Einrichtung 'KITA SONNE' ist mehrfach vorhanden")))
         << twice.protocol.text().toStdString();
 }
+
+TEST_F(ClientGenericTest, AColumnTheSheetLacksIsToldAndReadsAsEmpty)
+{
+    // Only the facility column is required; every other column the sheet lacks is named
+    // once, and its row is still taken.
+    const struct
+    {
+        QStringList left;
+        const char *line;
+    } cases[] = {
+        {{}, nullptr},
+        {{"BANK2_KONTOALIAS"}, "Der Datei fehlt die Spalte BANK2_KONTOALIAS; sie wird leer gelesen."},
+        {{"BIS_FR", "VON_FR", "TR_FAX"},
+         "Der Datei fehlen die Spalten TR_FAX, VON_FR, BIS_FR; sie werden leer gelesen."},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        ++n;
+        QStringList header, row;
+        for (const char *column : kClientColumns)
+            if (const QString name = QString::fromUtf8(column); !c.left.contains(name)) {
+                header << name;
+                row << (name == u"EINRICHTUNG"  ? QStringLiteral("Żłobek Gwiazdka %1").arg(n)
+                        : name == u"DIVA_ID"    ? QStringLiteral("GW%1").arg(n)
+                        : name == u"DIVA_NAME1" ? QStringLiteral("Stadt Łódź")
+                                                : QString());
+            }
+        const QString file = dir.path() + QStringLiteral("/Mandanten%1.xlsx").arg(n);
+        writeSheet(file, {header, row});
+        diMandantenGeneric imp;
+        ASSERT_TRUE(imp.importFile(file));
+        EXPECT_EQ(imp.protocol.created, 1) << n << " " << imp.protocol.text().toStdString();
+        EXPECT_EQ(imp.protocol.lines.filter(QStringLiteral("Der Datei")),
+                  c.line ? QStringList{QString::fromUtf8(c.line)} : QStringList())
+            << n;
+    }
+    EXPECT_EQ(rows("SELECT count(*) FROM sys.sysman WHERE name = 'Stadt Łódź'"), QStringList{"3"});
+}

@@ -173,4 +173,29 @@ TEST_F(HalvikTest, KindOfCareByAmountAndRefusedSheets)
     EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
 }
 
+TEST_F(HalvikTest, AColumnTheSheetLacksIsToldOnceAndReadsAsEmpty)
+{
+    // The sheet without the class and the debtor number: the rows are taken, the fields stay
+    // empty, and the protocol names both columns once.
+    writeSheet(file, {{"EINRICHTUNG", "KIND_NAME", "KIND_VORNAME", "EB1_ANREDE", "EB1_NAME", "EB1_VORNAME",
+                       "EB1_STRASSE", "EB1_ORT", "Betrag", "ZEIT"},
+                      {"GS Nord", "Öztürk", "Şükrü", "Herr", "Öztürk", "Ömer", "Hauptstraße 5",
+                       "86150 Augsburg", "45", "13:00"}});
+    const auto imp = run();
+    EXPECT_EQ(imp->ncreated, 1);
+    const QStringList told = imp->logLines().filter(QStringLiteral("Der Datei"));
+    EXPECT_EQ(told, QStringList{"Der Datei fehlen die Spalten DEB_NR, KLASSE; sie werden leer gelesen.<br>"})
+        << imp->logLines().join(u'\n').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT k.vorname, b.klassebez FROM kind k JOIN belegung b ON b.kindnr = "
+                                  "k.kindnr")),
+              QStringList{"Şükrü|"});
+
+    // The whole sheet names no lack.
+    writeSheet(file, {{"EINRICHTUNG", "KIND_NAME", "KIND_VORNAME", "EB1_ANREDE", "EB1_NAME", "EB1_VORNAME",
+                       "EB1_STRASSE", "EB1_ORT", "DEB_NR", "Betrag", "ZEIT", "KLASSE"},
+                      {"GS Nord", "Öztürk", "Şükrü", "Herr", "Öztürk", "Ömer", "Hauptstraße 5",
+                       "86150 Augsburg", "4711", "45", "13:00", "3a"}});
+    EXPECT_TRUE(run()->logLines().filter(QStringLiteral("Der Datei")).isEmpty());
+}
+
 } // namespace

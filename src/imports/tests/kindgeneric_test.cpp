@@ -1,12 +1,15 @@
 #include "data/session.h"
 #include "data/sqliteconnection.h"
 #include "imports/baseimportconverter.h"
+#include "imports/easykid.h"
 #include "imports/kindgeneric.h"
 #include "imports/kindtemplate.h"
 #include "imports/tests/childtemplate.h"
 #include "imports/tests/failcommit.h"
 #include "sepa/tests/support/sepafixture.h"
 #include "support/xlsxreader.h"
+
+#include <memory>
 
 using namespace kita;
 using namespace kita::test;
@@ -759,4 +762,64 @@ TEST_F(KindGenericTest, NewChildrenGetTheNextIdsAndARefusedRowTakesNone)
                                         "FROM kind ORDER BY kindid)"))
             .toString(),
         QStringLiteral("Alt|7,Eigen|20,Erst|21,Letzt|22"));
+}
+
+// A column of the mode's sheet that the sheet lacks reads as empty and is named once in the
+// protocol; the facility column, which chooses the form of the sheet, is never named.
+TEST_F(KindGenericTest, AColumnTheModesSheetLacksIsToldAndReadsAsEmpty)
+{
+    enum Kind { Template, EasyKidMode, EasyKidExport };
+    const struct
+    {
+        Kind kind;
+        QStringList left;
+        const char *line;
+    } cases[] = {
+        {Template, {}, nullptr},
+        {Template, {"EINRICHTUNG"}, nullptr},
+        {Template,
+         {"EB2_HERKUNFT", "KIND_STAATSANG2"},
+         "Der Datei fehlen die Spalten KIND_STAATSANG2, EB2_HERKUNFT; sie werden leer gelesen."},
+        {EasyKidMode, {}, nullptr},
+        {EasyKidMode, {"KIND_GEBOREN"}, "Der Datei fehlt die Spalte KIND_GEBOREN; sie wird leer gelesen."},
+        {EasyKidExport, {}, nullptr},
+        {EasyKidExport,
+         {"ÜBERNAHME ESSENSGELD_BIS", "KIND_PKNR2"},
+         "Der Datei fehlen die Spalten KIND_PKNR2, ÜBERNAHME ESSENSGELD_BIS; sie werden leer gelesen."},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        QStringList header, row;
+        const auto add = [&](const auto &table) {
+            for (const char *column : table)
+                if (const QString name = QString::fromUtf8(column); !c.left.contains(name)) {
+                    header << name;
+                    row << (name == u"KIND_NAME"      ? QStringLiteral("Kowalczyk")
+                            : name == u"KIND_VORNAME" ? QStringLiteral("Łucja")
+                                                      : QString());
+                }
+        };
+        if (c.kind == Template)
+            add(kKindColumns);
+        else if (c.kind == EasyKidMode)
+            add(kKindEasyKidColumns);
+        else
+            add(kEasyKidColumns);
+        const QString file = dir.path() + QStringLiteral("/Kinder%1.xlsx").arg(++n);
+        writeSheet(file, {header, row});
+        std::unique_ptr<diKindGeneric> imp =
+            c.kind == EasyKidExport ? std::make_unique<diKindEasyKid>() : std::make_unique<diKindGeneric>();
+        if (c.kind == EasyKidMode)
+            imp->setMode(QStringLiteral("EASYKID"));
+        ASSERT_TRUE(imp->importFile(file)) << n;
+        const QStringList told = imp->protocol.lines.filter(QStringLiteral("Der Datei"));
+        EXPECT_EQ(told, c.line ? QStringList{QString::fromUtf8(c.line)} : QStringList())
+            << n << " " << imp->protocol.text().toStdString();
+        // The template's row is taken whatever it lacks (the district's export stops at
+        // its fee catalogue here, which this client lacks).
+        if (c.kind == Template) {
+            EXPECT_EQ(imp->protocol.refused, 0) << n << " " << imp->protocol.text().toStdString();
+        }
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind WHERE vorname = 'Łucja'")), 1);
 }

@@ -152,7 +152,10 @@ TEST_F(OstrelauTest, ChildNumbersAndContactsReplaceOnlyWhatARowFills)
     EXPECT_TRUE(imp.import());
     EXPECT_EQ(imp.protocol.updated, 2);
     EXPECT_EQ(imp.protocol.created, 1);
-    EXPECT_EQ(imp.protocol.lines, QStringList{"Zeile 4 abgewiesen: KIND_NR ist länger als 14 Zeichen"});
+    // The columns the workbook lacks keep what the children have, and are named once.
+    EXPECT_EQ(imp.protocol.lines,
+              (QStringList{"Der Datei fehlen die Spalten STRASSE, PLZ, WOHNORT; sie werden leer gelesen.",
+                           "Zeile 4 abgewiesen: KIND_NR ist länger als 14 Zeichen"}));
     EXPECT_EQ(rows("SELECT vorname, extkindid, telefon FROM kind WHERE kindnr <= 3 ORDER BY kindnr"),
               QStringLiteral("Anna|T-100|0821 5\nBen|T-101|\nClara||"));
 }

@@ -159,3 +159,46 @@ TEST_F(UserGenericTest, AGlobalImporterCreatesUsersOfAllGroupsAndAnEmptySheetSay
     EXPECT_FALSE(refused.importFile(wrong));
     EXPECT_TRUE(refused.clogfile.isEmpty());
 }
+
+TEST_F(UserGenericTest, AColumnTheSheetLacksIsToldAndReadsAsEmpty)
+{
+    // Only the login name is required; every other column the sheet lacks is named once, in
+    // the protocol and in its HTML file, and its row is still taken.
+    // The fixture's user was written past the counter the new users' numbers come from.
+    run("UPDATE sys.sysuse SET usernr = 30 WHERE usernr = 3");
+    const struct
+    {
+        QStringList left;
+        const char *line;
+    } cases[] = {
+        {{}, nullptr},
+        {{"FAX"}, "Der Datei fehlt die Spalte FAX; sie wird leer gelesen."},
+        {{"ZEICHEN", "VORNAME", "NAME"},
+         "Der Datei fehlen die Spalten VORNAME, NAME, ZEICHEN; sie werden leer gelesen."},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        ++n;
+        QStringList header, row;
+        for (const char *column : kUserColumns)
+            if (const QString name = QString::fromUtf8(column); !c.left.contains(name)) {
+                header << name;
+                row << (name == u"USERNAME"        ? QStringLiteral("łukasz%1").arg(n)
+                        : name == u"FULLNAME"      ? QStringLiteral("Łukasz Wiśniewski")
+                        : name == u"EINRICHTUNG"   ? QStringLiteral("Nord")
+                        : name == u"BENUTZERROLLE" ? QStringLiteral("Leitung")
+                        : name == u"PASSWORT"      ? QStringLiteral("Start-123")
+                                                   : QString());
+            }
+        const QString file = dir.path() + QStringLiteral("/Benutzer%1.xlsx").arg(n);
+        writeSheet(file, {header, row});
+        diUserGeneric imp;
+        ASSERT_TRUE(imp.importFile(file));
+        EXPECT_EQ(imp.nusernew, 1) << n << " " << protocolOf(imp).toStdString();
+        EXPECT_EQ(imp.protocol.lines.filter(QStringLiteral("Der Datei")),
+                  c.line ? QStringList{QString::fromUtf8(c.line)} : QStringList())
+            << n;
+        EXPECT_EQ(protocolOf(imp).contains(QStringLiteral("Der Datei")), c.line != nullptr) << n;
+    }
+    EXPECT_EQ(rows("SELECT count(*) FROM sys.sysuse WHERE fullname = 'Łukasz Wiśniewski'"), QStringList{"3"});
+}

@@ -330,6 +330,67 @@ TEST_F(WinDivaTest, ClientsOfTheFacilitiesWithTheirBankAccount)
     EXPECT_TRUE(again.protocol.text().contains(QStringLiteral("Mandant 'VU0815' gibt es schon.")));
 }
 
+TEST_F(WinDivaTest, AColumnAnExportLacksIsToldOnceAndReadsAsEmpty)
+{
+    // Each export is checked against its own columns: the children export's ten contact
+    // pairs and persons, the staff export's; what a file lacks reads as empty.
+    enum File { Children, Staff, Clients };
+    const struct
+    {
+        File file;
+        QStringList left;
+        const char *line;
+    } cases[] = {
+        {Children, {}, nullptr},
+        {Children,
+         {"MITHAFTER_NATIONALIÄT", "Haushalt_TEL10_TEXT"},
+         "Der Datei fehlen die Spalten MITHAFTER_NATIONALIÄT, Haushalt_TEL10_TEXT; sie werden leer gelesen."},
+        {Clients, {}, nullptr},
+        {Staff, {}, nullptr},
+        {Staff,
+         {"PERSON_GEBURTSNAME"},
+         "Der Datei fehlt die Spalte PERSON_GEBURTSNAME; sie wird leer gelesen."},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString file = dir.path() + QStringLiteral("/export%1.xlsx").arg(++n);
+        QStringList names = c.file == Staff ? staffNames() : childrenNames();
+        if (c.file != Staff)
+            for (int i = 4; i <= 10; ++i)
+                names << QStringLiteral("Haushalt_TEL%1_ART").arg(i)
+                      << QStringLiteral("Haushalt_TEL%1_TEXT").arg(i);
+        for (const QString &l : c.left)
+            names.removeAll(l);
+        Sheet sheet(c.file == Staff ? 100 : 320, c.file == Staff ? staffNumbered() : childrenNumbered(),
+                    names);
+        ChildMonth child = maxHuber(0);
+        child.byNumber[124] = QStringLiteral("Małgorzata");
+        child.byNumber[123] = QStringLiteral("Nowak%1").arg(n); // a child of its own in each file
+        if (c.file == Staff)
+            sheet.row({{"ARBEITSVERTRAG_EINRICHTUNG", "Kita Sonnenschein"},
+                       {"PERSON_NAME1", "Wiśniewska"},
+                       {"PERSON_NAME2", "Małgorzata"}},
+                      {});
+        else
+            sheet.row(child.byName, child.byNumber);
+        sheet.write(file);
+        diWinDiva imp;
+        if (c.file == Children) {
+            imp = run(file);
+            EXPECT_EQ(imp.protocol.created, 1) << n << " " << imp.protocol.text().toStdString();
+        } else if (c.file == Clients) {
+            imp.cmanidprefix = QStringLiteral("WL");
+            ASSERT_TRUE(imp.importMandantenFile(file)) << n;
+        } else {
+            imp.setMandantWithName = [](const QString &) { return true; };
+            ASSERT_TRUE(imp.importPersonalFile(file)) << n;
+        }
+        EXPECT_EQ(imp.protocol.lines.filter(QStringLiteral("Der Datei")),
+                  c.line ? QStringList{QString::fromUtf8(c.line)} : QStringList())
+            << n << " " << imp.protocol.text().toStdString();
+    }
+}
+
 TEST(WinDivaRules, YouthOfficePositionAndMoneyText)
 {
     const struct
@@ -364,7 +425,7 @@ TEST(WinDivaRules, FacilityNameByMode)
                {"1", "Kita \"Sonne\", Süd", "", "\"Haus\", \"Mond\""}});
     diWinDiva imp;
     ASSERT_TRUE(imp.openCalcDocument(file, 1));
-    ASSERT_TRUE(imp.defineFields(1, QStringLiteral("EINRICHTUNG_NUMMER")));
+    ASSERT_TRUE(imp.defineFields(1, "EINRICHTUNG_NUMMER"));
     imp.ndatarow = 2;
     EXPECT_EQ(imp.getEinrichtung(QStringLiteral("K")), QStringLiteral("Kita Sonne Süd"));
     EXPECT_EQ(imp.getEinrichtung(QStringLiteral("1,2")), QStringLiteral("Kita \"Sonne\", Süd,"))
