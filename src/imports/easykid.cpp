@@ -21,6 +21,9 @@ namespace kita {
 
 namespace {
 
+// The district's fee schedule: the name column, followed by the nine amounts.
+constexpr const char *kFeeScheduleColumns[] = {"Beitragsart"};
+
 const char *const kYouthOffice = "Landratsamt Ostrelau";
 const char *const kTown = "Ostrelau";
 
@@ -490,23 +493,24 @@ bool diKindEasyKid::addBeitrag(qint64 payerNr, QString &why)
 
 bool diKindEasyKid::readFeeSchedule(const QString &file, QMap<QString, QList<Money>> &schedule, QString &why)
 {
-    xImportCSV csv;
-    if (!csv.openDocument(file) || !csv.initFieldNames(QStringLiteral("Beitragsart"))) {
+    DeclaredSheet<kFeeScheduleColumns, xImportCSV> csv;
+    if (!csv.openDocument(file) || !csv.initFieldNames("Beitragsart")) {
         why = QStringLiteral("Die Gebührentabelle %1 konnte nicht gelesen werden oder hat keine Spalte "
                              "\u201EBeitragsart\u201C.")
                   .arg(QDir::toNativeSeparators(file));
         return false;
     }
-    const int nameColumn = csv.getFieldIdx(QStringLiteral("Beitragsart"));
+    // The amounts follow the name column; they are read by their place.
+    const int nameColumn = csv.getFieldIdx("Beitragsart");
     int line = 1;
     while (csv.readFields()) {
         ++line;
-        const QString name = csv.getField(nameColumn);
+        const QString name = csv.xImportCSV::getField(nameColumn);
         if (name.isEmpty())
             continue;
         QList<Money> amounts;
         for (int i = 1; i <= 9; ++i) {
-            const auto amount = Money::parse(csv.getField(nameColumn + i));
+            const auto amount = Money::parse(csv.xImportCSV::getField(nameColumn + i));
             if (!amount) {
                 why = QStringLiteral("Gebührentabelle %1, Zeile %2 (%3): der Betrag der "
                                      "Buchungszeitkategorie %4 fehlt oder ist keine Zahl.")
