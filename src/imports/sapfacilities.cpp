@@ -108,8 +108,19 @@ bool diMandantenJorvel::importFile(const QString &file)
     }
     int failed = 0;
     const int last = lastRow();
+    // Each row (the client with its accounts and its group) is written whole or not at all,
+    // and the rows are kept with the run's commit: a run killed half-way leaves no client
+    // without its group, and a commit that fails leaves none.
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Mandanten aus Exceltabelle importieren");
+    setup.table = QStringLiteral("sysman");
+    ImportRows rows(protocol, setup);
+    rows.progress = [&](int row, int lastRow) {
+        prompter().statusText(QString::number(row) + QStringLiteral(" Zeilen verarbeitet"));
+        return !progress || progress(row, lastRow);
+    };
+    rows.start();
     for (ndatarow = 2; !getField(kName).isEmpty(); ++ndatarow) {
-        ++protocol.read;
         const QString who = QStringLiteral("Zeile %1 (%2)").arg(ndatarow).arg(getField(kName));
         QString why =
             unreadableColumns(*this, {},
@@ -117,8 +128,9 @@ bool diMandantenJorvel::importFile(const QString &file)
                                QStringLiteral("PLATZ36"), QStringLiteral("PLATZGS"),
                                QStringLiteral("PLATZHS"), QStringLiteral("PLATZINTEGRAT")},
                               {});
-        if (why.isEmpty() && addMandant(why)) {
-            ++protocol.created;
+        rows.row(ndatarow, getField(kName), why, [&](QString &refused, RowResult &) {
+            if (!addMandant(refused))
+                return false;
             m_accounts = 0;
             for (int n = 1; n <= 2; ++n) {
                 QString bank;
@@ -138,16 +150,15 @@ bool diMandantenJorvel::importFile(const QString &file)
                 protocol.lines
                     << who + QStringLiteral(": Mandantengruppe '%1' nicht angelegt: %2").arg(ckname, group);
             }
-        } else {
-            ++protocol.refused;
-            protocol.lines << who + QStringLiteral(" abgewiesen: ") +
-                                  (why.isEmpty() ? QStringLiteral("Datensatz nicht gespeichert") : why);
-        }
-        prompter().statusText(QString::number(ndatarow) + QStringLiteral(" Zeilen verarbeitet"));
-        if (progress && !progress(ndatarow, last)) {
-            protocol.cancelled = true;
+            return true;
+        });
+        if (!rows.next(ndatarow, last))
             break;
-        }
+    }
+    if (!rows.finish()) {
+        // No client of the run stands.
+        nmannr = 0;
+        ckname.clear();
     }
     if (failed > 0)
         protocol.lines.prepend(

@@ -255,11 +255,17 @@ bool diWinDiva::importMandantenFile(const QString &file)
     if (!openImport(file, 450, QStringLiteral("EINRICHTUNG_NUMMER")))
         return false;
     const int last = lastRow();
+    // Each client with its bank account is kept with the run's commit: a run killed half-way
+    // or a commit that fails leaves none of them.
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Mandanten aus WinDIVA-Exceltabelle importieren");
+    setup.table = QStringLiteral("sysman");
+    ImportRows rows(protocol, setup);
+    rows.start();
     QString previous;
     while (!getField(QStringLiteral("KIND_NAME")).isEmpty() && !protocol.cancelled) {
         const QString id = getManID();
         if (id != previous) {
-            ++protocol.read;
             previous = id;
             Connection *c = tableConnection(QStringLiteral("sysman"));
             const qint64 existing =
@@ -268,24 +274,28 @@ bool diWinDiva::importMandantenFile(const QString &file)
                                    {Value(id.trimmed())}, Value(qint64(0)))
                         .toInt()
                   : 0;
-            QString why;
             if (existing > 0) {
+                ++protocol.read;
                 protocol.lines
                     << QStringLiteral("Zeile %1: Mandant '%2' gibt es schon.").arg(ndatarow).arg(id);
-            } else if (addMandant(id, why)) {
-                ++protocol.created;
-                if (!why.isEmpty())
-                    protocol.lines << QStringLiteral("Zeile %1 (%2): %3").arg(ndatarow).arg(id, why);
             } else {
-                ++protocol.refused;
-                protocol.lines << refusedRowLine(
-                    ndatarow, id, why.isEmpty() ? QStringLiteral("Mandant nicht gespeichert") : why);
+                rows.row(ndatarow, id, QString(), [&](QString &why, RowResult &) {
+                    if (!addMandant(id, why)) {
+                        if (why.isEmpty())
+                            why = QStringLiteral("Mandant nicht gespeichert");
+                        return false;
+                    }
+                    if (!why.isEmpty())
+                        protocol.lines << QStringLiteral("Zeile %1 (%2): %3").arg(ndatarow).arg(id, why);
+                    return true;
+                });
             }
         }
         const int row = ndatarow++;
         if (progress && !progress(row, last))
             protocol.cancelled = true;
     }
+    rows.finish();
     closeDocument();
     return true;
 }
