@@ -128,13 +128,13 @@ bool diMandantenJorvel::importFile(const QString &file)
                                QStringLiteral("PLATZ36"), QStringLiteral("PLATZGS"),
                                QStringLiteral("PLATZHS"), QStringLiteral("PLATZINTEGRAT")},
                               {});
-        rows.row(ndatarow, getField(kName), why, [&](QString &refused, RowResult &) {
-            if (!addMandant(refused))
+        rows.row(ndatarow, getField(kName), why, [&](RowUnit &unit, QString &refused, RowResult &) {
+            if (!addMandant(unit, refused))
                 return false;
             m_accounts = 0;
             for (int n = 1; n <= 2; ++n) {
                 QString bank;
-                if (!addBankverbindung(n, bank)) {
+                if (!addBankverbindung(unit, n, bank)) {
                     if (bank.isEmpty())
                         bank = QStringLiteral("Datensatz nicht gespeichert");
                     ++failed;
@@ -143,7 +143,7 @@ bool diMandantenJorvel::importFile(const QString &file)
                 }
             }
             QString group;
-            if (!addMandantenGruppe(group)) {
+            if (!addMandantenGruppe(unit, group)) {
                 if (group.isEmpty())
                     group = QStringLiteral("Datensatz nicht gespeichert");
                 ++failed;
@@ -167,7 +167,7 @@ bool diMandantenJorvel::importFile(const QString &file)
     return true;
 }
 
-bool diMandantenJorvel::addMandant(QString &why)
+bool diMandantenJorvel::addMandant(RowUnit &, QString &why)
 {
     const auto F = [this](const char *c) { return getField(QString::fromLatin1(c)); };
     const Settings &s = settings;
@@ -267,7 +267,7 @@ bool diMandantenJorvel::addMandant(QString &why)
     return nmannr > 0;
 }
 
-bool diMandantenJorvel::addBankverbindung(int n, QString &why)
+bool diMandantenJorvel::addBankverbindung(RowUnit &, int n, QString &why)
 {
     const QString p = QStringLiteral("BANK%1_").arg(n);
     const auto F = [&](const char *c) { return getField(p + QLatin1String(c)); };
@@ -309,7 +309,7 @@ bool diMandantenJorvel::addBankverbindung(int n, QString &why)
     return true;
 }
 
-bool diMandantenJorvel::addMandantenGruppe(QString &why)
+bool diMandantenJorvel::addMandantenGruppe(RowUnit &, QString &why)
 {
     bosysmgr g;
     if (!g.new_()) {

@@ -136,7 +136,8 @@ void diUserGeneric::importUser(xlogfile &log)
         ++nusercount;
         const int made = nusernew;
         rows.row(
-            ndatarow, QString(), QString(), [&](QString &, RowResult &) { return addUser(log); },
+            ndatarow, QString(), QString(),
+            [&](RowUnit &unit, QString &, RowResult &) { return addUser(unit, log); },
             [&] {
                 // A row undone after its user was counted: the user is not there.
                 if (nusernew > made) {
@@ -170,7 +171,7 @@ void diUserGeneric::addLog(xlogfile &log, const QString &text, int colour)
         protocol.lines << line;
 }
 
-bool diUserGeneric::addUser(xlogfile &log)
+bool diUserGeneric::addUser(RowUnit &, xlogfile &log)
 {
     const auto F = [this](const char *c) { return getField(QString::fromLatin1(c)); };
     const QString login = F("USERNAME");

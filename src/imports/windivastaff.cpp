@@ -279,8 +279,8 @@ bool diWinDiva::importMandantenFile(const QString &file)
                 protocol.lines
                     << QStringLiteral("Zeile %1: Mandant '%2' gibt es schon.").arg(ndatarow).arg(id);
             } else {
-                rows.row(ndatarow, id, QString(), [&](QString &why, RowResult &) {
-                    if (!addMandant(id, why)) {
+                rows.row(ndatarow, id, QString(), [&](RowUnit &unit, QString &why, RowResult &) {
+                    if (!addMandant(unit, id, why)) {
                         if (why.isEmpty())
                             why = QStringLiteral("Mandant nicht gespeichert");
                         return false;
@@ -300,7 +300,7 @@ bool diWinDiva::importMandantenFile(const QString &file)
     return true;
 }
 
-bool diWinDiva::addMandant(const QString &id, QString &why)
+bool diWinDiva::addMandant(RowUnit &, const QString &id, QString &why)
 {
     const auto cell = [this](int c) { return getCell(ndatarow, c); };
     bomandant m;
