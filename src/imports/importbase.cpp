@@ -84,6 +84,16 @@ bool ImportRows::row(int nr, const QString &who, QString why, const Body &body,
     return false;
 }
 
+bool ImportRows::row(int nr, const QString &who, QString why, const UnitBody &body,
+                     const std::function<void()> &undo)
+{
+    return row(nr, who, std::move(why), Body([&](QString &reason, RowResult &result) {
+                   RowUnit unit(m_run);
+                   return body(unit, reason, result);
+               }),
+               undo);
+}
+
 void ImportRows::refuse(int nr, const QString &who, const QString &why)
 {
     ++m_protocol.refused;

@@ -67,6 +67,24 @@ QString refusedRowLine(int row, const QString &who, const QString &why);
 // What a row's writes did.
 enum class RowResult { Created, Updated, Unchanged };
 
+// The unit of a run that one row is written in. Only the row runner makes one, and hands it
+// to the row's body: a function that writes a row's records takes it, so that it cannot be
+// called from a loop of the import's own beside the units, where a kill or a failed commit
+// would leave half of what the loop wrote.
+class RowUnit
+{
+public:
+    RowUnit(const RowUnit &) = delete;
+    RowUnit &operator=(const RowUnit &) = delete;
+    // The run the unit stands in (its connection takes the row's writes).
+    BatchRun &run() const { return m_run; }
+
+private:
+    friend class ImportRows;
+    explicit RowUnit(BatchRun &run) : m_run(run) {}
+    BatchRun &m_run;
+};
+
 // The rows of one run of an import in the batch-run frame: each row is read, checked and
 // written in a unit of its own, so that a refused row undoes only itself; every row is
 // counted once in the protocol (created, updated or refused with its line), the progress is
@@ -97,6 +115,10 @@ public:
     // takes back what the row had remembered for the rows after it. False when refused.
     using Body = std::function<bool(QString &why, RowResult &result)>;
     bool row(int nr, const QString &who, QString why, const Body &body,
+             const std::function<void()> &undo = nullptr);
+    // The same with the row's unit handed to body, for the writers that take it.
+    using UnitBody = std::function<bool(RowUnit &unit, QString &why, RowResult &result)>;
+    bool row(int nr, const QString &who, QString why, const UnitBody &body,
              const std::function<void()> &undo = nullptr);
     // A row that is refused without being written.
     void refuse(int nr, const QString &who, const QString &why);

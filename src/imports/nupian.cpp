@@ -241,10 +241,10 @@ int diNupian::importBlock(int row, const Block &b)
         if (rows.row(
                 row, getCell(row, b.nameColumn) + QStringLiteral(", ") + getCell(row, b.firstNameColumn),
                 QString(),
-                [&](QString &why, RowResult &result) {
+                [&](RowUnit &unit, QString &why, RowResult &result) {
                     undo();
                     bool changed = false;
-                    const bool ok = (this->*b.importRow)(row, created, changed, why);
+                    const bool ok = (this->*b.importRow)(unit, row, created, changed, why);
                     result = created   ? RowResult::Created
                              : changed ? RowResult::Updated
                                        : RowResult::Unchanged;
@@ -297,7 +297,7 @@ qint64 diNupian::groupNamed(const QString &group, QString &why)
     return gr;
 }
 
-bool diNupian::importKindRow(int row, bool &created, bool &changed, QString &why)
+bool diNupian::importKindRow(RowUnit &, int row, bool &created, bool &changed, QString &why)
 {
     const auto C = [&](int c) { return getCell(row, c); };
     // The children file's columns that must hold a date when they are filled.

@@ -87,7 +87,8 @@ private:
         QString title, table, lost;
         ImportProtocol *protocol;
         int *created, *sub, *subChanged;
-        bool (diNupian::*importRow)(int, bool &, bool &, QString &);
+        // Writes a row inside the unit of the run the block's runner hands it.
+        bool (diNupian::*importRow)(RowUnit &, int, bool &, bool &, QString &);
     };
     int importBlock(int row, const Block &b);
     // What the rows of both files share: the first key a data reader finds (0 for none),
@@ -99,8 +100,8 @@ private:
     static QString dateText(const QDate &d);
     bool datesValid(int row, std::initializer_list<int> columns, QString &why) const;
     static qint64 groupNamed(const QString &group, QString &why);
-    bool importKindRow(int row, bool &created, bool &changed, QString &why);
-    bool importPersonRow(int row, bool &created, bool &changed, QString &why);
+    bool importKindRow(RowUnit &unit, int row, bool &created, bool &changed, QString &why);
+    bool importPersonRow(RowUnit &unit, int row, bool &created, bool &changed, QString &why);
     // Creates or updates the child's booking; changed tells whether a stored one was.
     bool addBuchung(qint64 kindnr, qint64 gemnr, int row, const QString &name, bool &changed, QString &why);
     bool addAnstellung(qint64 adrnr, double hours, const QDate &beg, const QDate &end,

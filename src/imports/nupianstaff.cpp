@@ -47,7 +47,7 @@ int diNupian::importPersonalOfMandant(int row)
               &personal, &nmab, &nanstellungen, &nanstellungenchanged, &diNupian::importPersonRow});
 }
 
-bool diNupian::importPersonRow(int row, bool &created, bool &changed, QString &why)
+bool diNupian::importPersonRow(RowUnit &, int row, bool &created, bool &changed, QString &why)
 {
     const auto C = [&](int c) { return getCell(row, c); };
     // The staff file's columns that must hold a date when they are filled.

@@ -108,8 +108,19 @@ bool diMandantenJorvel::importFile(const QString &file)
     }
     int failed = 0;
     const int last = lastRow();
+    // Each row (the client with its accounts and its group) is written whole or not at all,
+    // and the rows are kept with the run's commit: a run killed half-way leaves no client
+    // without its group, and a commit that fails leaves none.
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Mandanten aus Exceltabelle importieren");
+    setup.table = QStringLiteral("sysman");
+    ImportRows rows(protocol, setup);
+    rows.progress = [&](int row, int lastRow) {
+        prompter().statusText(QString::number(row) + QStringLiteral(" Zeilen verarbeitet"));
+        return !progress || progress(row, lastRow);
+    };
+    rows.start();
     for (ndatarow = 2; !getField(kName).isEmpty(); ++ndatarow) {
-        ++protocol.read;
         const QString who = QStringLiteral("Zeile %1 (%2)").arg(ndatarow).arg(getField(kName));
         QString why =
             unreadableColumns(*this, {},
@@ -117,12 +128,13 @@ bool diMandantenJorvel::importFile(const QString &file)
                                QStringLiteral("PLATZ36"), QStringLiteral("PLATZGS"),
                                QStringLiteral("PLATZHS"), QStringLiteral("PLATZINTEGRAT")},
                               {});
-        if (why.isEmpty() && addMandant(why)) {
-            ++protocol.created;
+        rows.row(ndatarow, getField(kName), why, [&](RowUnit &unit, QString &refused, RowResult &) {
+            if (!addMandant(unit, refused))
+                return false;
             m_accounts = 0;
             for (int n = 1; n <= 2; ++n) {
                 QString bank;
-                if (!addBankverbindung(n, bank)) {
+                if (!addBankverbindung(unit, n, bank)) {
                     if (bank.isEmpty())
                         bank = QStringLiteral("Datensatz nicht gespeichert");
                     ++failed;
@@ -131,23 +143,22 @@ bool diMandantenJorvel::importFile(const QString &file)
                 }
             }
             QString group;
-            if (!addMandantenGruppe(group)) {
+            if (!addMandantenGruppe(unit, group)) {
                 if (group.isEmpty())
                     group = QStringLiteral("Datensatz nicht gespeichert");
                 ++failed;
                 protocol.lines
                     << who + QStringLiteral(": Mandantengruppe '%1' nicht angelegt: %2").arg(ckname, group);
             }
-        } else {
-            ++protocol.refused;
-            protocol.lines << who + QStringLiteral(" abgewiesen: ") +
-                                  (why.isEmpty() ? QStringLiteral("Datensatz nicht gespeichert") : why);
-        }
-        prompter().statusText(QString::number(ndatarow) + QStringLiteral(" Zeilen verarbeitet"));
-        if (progress && !progress(ndatarow, last)) {
-            protocol.cancelled = true;
+            return true;
+        });
+        if (!rows.next(ndatarow, last))
             break;
-        }
+    }
+    if (!rows.finish()) {
+        // No client of the run stands.
+        nmannr = 0;
+        ckname.clear();
     }
     if (failed > 0)
         protocol.lines.prepend(
@@ -156,7 +167,7 @@ bool diMandantenJorvel::importFile(const QString &file)
     return true;
 }
 
-bool diMandantenJorvel::addMandant(QString &why)
+bool diMandantenJorvel::addMandant(RowUnit &, QString &why)
 {
     const auto F = [this](const char *c) { return getField(QString::fromLatin1(c)); };
     const Settings &s = settings;
@@ -256,7 +267,7 @@ bool diMandantenJorvel::addMandant(QString &why)
     return nmannr > 0;
 }
 
-bool diMandantenJorvel::addBankverbindung(int n, QString &why)
+bool diMandantenJorvel::addBankverbindung(RowUnit &, int n, QString &why)
 {
     const QString p = QStringLiteral("BANK%1_").arg(n);
     const auto F = [&](const char *c) { return getField(p + QLatin1String(c)); };
@@ -298,7 +309,7 @@ bool diMandantenJorvel::addBankverbindung(int n, QString &why)
     return true;
 }
 
-bool diMandantenJorvel::addMandantenGruppe(QString &why)
+bool diMandantenJorvel::addMandantenGruppe(RowUnit &, QString &why)
 {
     bosysmgr g;
     if (!g.new_()) {

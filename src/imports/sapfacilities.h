@@ -47,10 +47,11 @@ public:
     static QString getEinrichtungsart(const QString &text);
 
 private:
-    bool addMandant(QString &why);
+    // The writers of a row, inside its unit of the run.
+    bool addMandant(RowUnit &unit, QString &why);
     // The account of the columns BANK<n>_...; false with why when one was due and failed.
-    bool addBankverbindung(int n, QString &why);
-    bool addMandantenGruppe(QString &why);
+    bool addBankverbindung(RowUnit &unit, int n, QString &why);
+    bool addMandantenGruppe(RowUnit &unit, QString &why);
     int m_accounts = 0;
 };
 

@@ -89,6 +89,15 @@ bool importQTSPersID::importPersID()
             "Es wurde kein korrektes Format für den Import ermittelt!\n\nImport wird abgebrochen."));
         return false;
     }
+    // The ids are one run of the batch frame, each row's a unit of it: a run cut off or a
+    // commit that fails stores none.
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Personal-IDs aus Excel-Tabelle einlesen");
+    setup.table = QStringLiteral("mitarb");
+    BatchRun run(setup);
+    if (!run.start())
+        addLog(QStringLiteral("Die Personal-IDs können nicht gespeichert werden: ") + run.error());
+    const int stored = ndonenew + ndoneupd;
     Prompter &p = prompter();
     for (int row = 2; !(getCell(row, 1).isEmpty() && getCell(row, 2).isEmpty() && getCell(row, 3).isEmpty());
          ++row) {
@@ -115,7 +124,7 @@ bool importQTSPersID::importPersID()
         } else {
             const bool fresh = m.ds.value(QStringLiteral("persid")).toString().trimmed().isEmpty();
             m.ds.set(QStringLiteral("persid"), Value(id));
-            if (!m.write()) {
+            if (!run.unit([&] { return m.write(); })) {
                 ++nfailed;
                 addLog(QStringLiteral("Fehler beim Speichern der Person: ") + who + QStringLiteral(" ") +
                        m.geterror().trimmed());
@@ -124,6 +133,12 @@ bool importQTSPersID::importPersID()
             }
         }
         p.statusText(QString::number(ndone) + QStringLiteral(" Datensätze eingelesen"));
+    }
+    if (run.isOpen() && !run.commit()) {
+        // Nothing of it was kept.
+        nfailed += ndonenew + ndoneupd - stored;
+        ndonenew = ndoneupd = 0;
+        addLog(QStringLiteral("Die Personal-IDs konnten nicht gespeichert werden: ") + run.error());
     }
     p.statusClose();
     MsgInfo(QString::number(ndone) + QStringLiteral(" Datensätze eingelesen"));
@@ -180,8 +195,8 @@ qint64 importVKHMPersNr::getAdrNr(const QString &cName, const QString &cVorname,
     return 0;
 }
 
-void importVKHMPersNr::setPersNr(const QString &cPersNr, const QString &cName, const QString &cVorname,
-                                 const QDate &dEintritt)
+void importVKHMPersNr::setPersNr(BatchRun &run, const QString &cPersNr, const QString &cName,
+                                 const QString &cVorname, const QDate &dEintritt)
 {
     QStringList parts;
     for (const QString &s : {cName, cVorname})
@@ -211,7 +226,7 @@ void importVKHMPersNr::setPersNr(const QString &cPersNr, const QString &cName, c
         return;
     }
     m.ds.set(QStringLiteral("persid"), Value(cPersNr));
-    if (!m.write()) {
+    if (!run.unit([&] { return m.write(); })) {
         ++nfailed;
         addLog(QStringLiteral("Fehler beim Speichern der Person: ") + who + entry + u' ' +
                m.geterror().trimmed());
@@ -224,11 +239,26 @@ void importVKHMPersNr::setPersNr(const QString &cPersNr, const QString &cName, c
 
 void importVKHMPersNr::importPersonalNummern()
 {
+    // A sheet's numbers are one run of the batch frame in its facility's client, each row's a
+    // unit of it: a run cut off or a commit that fails stores none of the sheet.
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Personalnummern aus Excel-Tabelle einlesen");
+    setup.table = QStringLiteral("mitarb");
+    BatchRun run(setup);
+    if (!run.start())
+        addLog(QStringLiteral("Die Personalnummern können nicht gespeichert werden: ") + run.error());
+    const int stored = ndone;
     Prompter &p = prompter();
     for (int row = 3; !getCell(row, 2).isEmpty(); ++row) {
         ++nread;
-        setPersNr(getCell(row, 2), getCell(row, 3), getCell(row, 4), getCellDate(row, 5));
+        setPersNr(run, getCell(row, 2), getCell(row, 3), getCell(row, 4), getCellDate(row, 5));
         p.statusText(QString::number(nread) + QStringLiteral(" Personalnummern eingelesen"));
+    }
+    if (run.isOpen() && !run.commit()) {
+        // Nothing of the sheet was kept.
+        nfailed += ndone - stored;
+        ndone = stored;
+        addLog(QStringLiteral("Die Personalnummern konnten nicht gespeichert werden: ") + run.error());
     }
 }
 

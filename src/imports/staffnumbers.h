@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imports/pkfad.h"
+#include "io/batchrun.h"
 
 #include <QDate>
 #include <QString>
@@ -66,7 +67,8 @@ public:
     bool import();
     void readMandantenBlaetter();
     void importPersonalNummern();
-    void setPersNr(const QString &cPersNr, const QString &cName, const QString &cVorname,
+    // One row's number, written as a unit of the sheet's run.
+    void setPersNr(BatchRun &run, const QString &cPersNr, const QString &cName, const QString &cVorname,
                    const QDate &dEintritt);
     qint64 getAdrNr(const QString &cName, const QString &cVorname, const QDate &dEintritt);
 };

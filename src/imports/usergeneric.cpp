@@ -121,15 +121,49 @@ bool diUserGeneric::importFile(const QString &file)
 void diUserGeneric::importUser(xlogfile &log)
 {
     const int last = lastRow();
+    // Each user (the record and its password) is written whole or not at all, and the users
+    // are kept with the run's commit: a run killed half-way leaves no user without its
+    // password, and a commit that fails leaves none.
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Benutzer aus Exceltabelle importieren");
+    setup.table = QStringLiteral("sysuse");
+    ImportRows rows(protocol, setup);
+    rows.progress = progress;
+    // addUser tells its refusals in the words of this import.
+    rows.tell = [](const QString &) {};
+    const int before = nusernew;
+    if (!rows.start()) {
+        const QString line = QStringLiteral("Die Benutzer können nicht angelegt werden: ") + rows.error();
+        log.addline(line.toHtmlEscaped(), Value(qint64(3)));
+        protocol.lines << line;
+    }
     for (ndatarow = 2; !getField("USERNAME").isEmpty(); ++ndatarow) {
         ++nusercount;
-        ++protocol.read;
-        if (addUser(log))
-            ++protocol.created;
-        if (progress && !progress(ndatarow, last)) {
-            protocol.cancelled = true;
+        const int made = nusernew;
+        rows.row(
+            ndatarow, QString(), QString(),
+            [&](RowUnit &unit, QString &, RowResult &) { return addUser(unit, log); },
+            [&] {
+                // A row undone after its user was counted: the user is not there.
+                if (nusernew > made) {
+                    nusernew = made;
+                    ++nuserfailed;
+                    addLog(log,
+                           QStringLiteral("Benutzer ") + getField("USERNAME") +
+                               QStringLiteral(" wurde nicht angelegt: Datensatz nicht gespeichert"),
+                           3);
+                } else if (!rows.started()) {
+                    ++nuserfailed;
+                }
+            });
+        if (!rows.next(ndatarow, last))
             break;
-        }
+    }
+    if (rows.started() && !rows.finish()) {
+        // Nothing of the run was kept.
+        nuserfailed += nusernew - before;
+        nusernew = before;
+        log.addline(protocol.lines.last().toHtmlEscaped(), Value(qint64(3)));
     }
 }
 
@@ -142,7 +176,7 @@ void diUserGeneric::addLog(xlogfile &log, const QString &text, int colour)
         protocol.lines << line;
 }
 
-bool diUserGeneric::addUser(xlogfile &log)
+bool diUserGeneric::addUser(RowUnit &, xlogfile &log)
 {
     const auto F = [this](Column c) { return getField(c); };
     const QString login = F("USERNAME");
@@ -150,7 +184,6 @@ bool diUserGeneric::addUser(xlogfile &log)
         F("FULLNAME").isEmpty() ? (F("VORNAME") + u' ' + F("NAME")).trimmed() : F("FULLNAME");
     const auto refuse = [&](const QString &why) {
         ++nuserfailed;
-        ++protocol.refused;
         addLog(log, why, 3);
         return false;
     };

@@ -42,7 +42,8 @@ public:
 
 private:
     void importUser(xlogfile &log);
-    bool addUser(xlogfile &log);
+    // Writes one row's user inside its unit of the run.
+    bool addUser(RowUnit &unit, xlogfile &log);
     void addLog(xlogfile &log, const QString &text, int colour);
 };
 

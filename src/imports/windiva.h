@@ -174,7 +174,8 @@ private:
     int importPersonalOfMandant(const QString &facility);
     bool importPersonRow(QString &why);
     void setKontaktFelder(const QString &prefix);
-    bool addMandant(const QString &id, QString &why);
+    // Writes one client with its account inside its row's unit of the run.
+    bool addMandant(RowUnit &unit, const QString &id, QString &why);
 
     struct RowValues
     {

@@ -261,11 +261,17 @@ bool diWinDiva::importMandantenFile(const QString &file)
     if (const QString missing = missingColumnsLineOf(kWinDivaClientColumns); !missing.isEmpty())
         protocol.lines << missing;
     const int last = lastRow();
+    // Each client with its bank account is kept with the run's commit: a run killed half-way
+    // or a commit that fails leaves none of them.
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Mandanten aus WinDIVA-Exceltabelle importieren");
+    setup.table = QStringLiteral("sysman");
+    ImportRows rows(protocol, setup);
+    rows.start();
     QString previous;
     while (!getField("KIND_NAME").isEmpty() && !protocol.cancelled) {
         const QString id = getManID();
         if (id != previous) {
-            ++protocol.read;
             previous = id;
             Connection *c = tableConnection(QStringLiteral("sysman"));
             const qint64 existing =
@@ -274,29 +280,33 @@ bool diWinDiva::importMandantenFile(const QString &file)
                                    {Value(id.trimmed())}, Value(qint64(0)))
                         .toInt()
                   : 0;
-            QString why;
             if (existing > 0) {
+                ++protocol.read;
                 protocol.lines
                     << QStringLiteral("Zeile %1: Mandant '%2' gibt es schon.").arg(ndatarow).arg(id);
-            } else if (addMandant(id, why)) {
-                ++protocol.created;
-                if (!why.isEmpty())
-                    protocol.lines << QStringLiteral("Zeile %1 (%2): %3").arg(ndatarow).arg(id, why);
             } else {
-                ++protocol.refused;
-                protocol.lines << refusedRowLine(
-                    ndatarow, id, why.isEmpty() ? QStringLiteral("Mandant nicht gespeichert") : why);
+                rows.row(ndatarow, id, QString(), [&](RowUnit &unit, QString &why, RowResult &) {
+                    if (!addMandant(unit, id, why)) {
+                        if (why.isEmpty())
+                            why = QStringLiteral("Mandant nicht gespeichert");
+                        return false;
+                    }
+                    if (!why.isEmpty())
+                        protocol.lines << QStringLiteral("Zeile %1 (%2): %3").arg(ndatarow).arg(id, why);
+                    return true;
+                });
             }
         }
         const int row = ndatarow++;
         if (progress && !progress(row, last))
             protocol.cancelled = true;
     }
+    rows.finish();
     closeDocument();
     return true;
 }
 
-bool diWinDiva::addMandant(const QString &id, QString &why)
+bool diWinDiva::addMandant(RowUnit &, const QString &id, QString &why)
 {
     const auto cell = [this](int c) { return getCell(ndatarow, c); };
     bomandant m;

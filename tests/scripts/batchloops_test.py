@@ -140,6 +140,17 @@ void note(const QList<qint64> &keys)
         log(QStringLiteral("kind.write()"));  // kind.write();
 }
 """, False),
+    ("a writer handed the unit of its row", """
+bool addchildren(RowUnit &, const QList<qint64> &keys)
+{
+    for (qint64 k : keys) {
+        bokind kind;
+        if (!kind.read(Value(k)) || !kind.write())
+            return false;
+    }
+    return true;
+}
+""", False),
 ]
 
 

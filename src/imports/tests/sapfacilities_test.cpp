@@ -5,6 +5,7 @@
 #include "app/xprofile.h"
 #include "imports/sapfacilities.h"
 #include "imports/tests/childtemplate.h"
+#include "imports/tests/failcommit.h"
 #include "sepa/tests/support/sepafixture.h"
 
 #include <QTemporaryDir>
@@ -264,6 +265,26 @@ TEST_F(SapFacilitiesTest, RowsBecomeClientsWithAccountsAndGroupsAndASecondRunCre
     EXPECT_EQ(rows(clients), expected);
     EXPECT_EQ(rows(accounts), expectedAccounts);
     EXPECT_EQ(rows(groups), "AB12|KG01\nMO|18");
+}
+
+// The clients stand with the run's commit: when it fails, no client of the file stays, not
+// even one whose group was written before, and the protocol says that none was taken.
+TEST_F(SapFacilitiesTest, AFailedCommitKeepsNoClientNorGroupAndSaysSo)
+{
+    const QString file = dir.path() + QStringLiteral("/einrichtungen.xlsx");
+    writeSheet(file, {{"EINNAME", "GEGENSTANDSART", "DIVA_KURZNAME"},
+                      {"Kita Łąka", "KL01", "XKL"},
+                      {"Kita Şen", "KS01", "XKS"}});
+    failCommitAfterSystemWrite(db(), QStringLiteral("INSERT"), QStringLiteral("sys.sysmgr"),
+                               QStringLiteral("NEW.name = 'KS'"));
+    const diMandantenJorvel imp = run(file);
+    EXPECT_EQ(imp.protocol.countsLine(), importCountsLine(ImportNoun::mandanten(), 2, 0, 2));
+    EXPECT_TRUE(imp.protocol.lost);
+    EXPECT_TRUE(imp.protocol.text().contains(QStringLiteral("Die Daten konnten nicht gespeichert werden: ")))
+        << imp.protocol.text().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT id FROM sys.sysman WHERE mannr > 1")), "");
+    EXPECT_EQ(rows(QStringLiteral("SELECT name FROM sys.sysmgr WHERE name <> ''")), "");
+    EXPECT_EQ(imp.nmannr, 0);
 }
 
 } // namespace

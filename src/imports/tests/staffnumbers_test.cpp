@@ -5,6 +5,7 @@
 #include "data/boenv.h"
 #include "imports/hooks.h"
 #include "imports/staffnumbers.h"
+#include "imports/tests/failcommit.h"
 #include "imports/tests/importfixture.h"
 #include "imports/tests/sheetbook.h"
 
@@ -211,6 +212,68 @@ TEST_F(PersonnelNumbersTest, EachSheetSetsTheNumbersOfItsFacilitysStaff)
                       "Gesetzt: <b>P11 - Muster, Max</b>, Eintritt: 01.06.2021</br>\n"
                       "Gesetzt: <b>P12 - Weber, Uwe</b>, Eintritt: 01.01.2018</br>");
         }
+    }
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
+// The numbers of a list (of a facility's sheet) stand with the run's commit: when it fails
+// after the second row, the first row's number is not kept either, and the protocol counts
+// both as not saved and says why.
+TEST_F(PersonnelNumbersTest, AFailedCommitKeepsNoNumberOfTheRunAndSaysSo)
+{
+    person(1, 1, "Şahin", "Ayşe", QDate(1980, 2, 1), true, std::pair{QDate(2020, 1, 1), ""});
+    person(2, 1, "Łukasik", "Zoë", QDate(1975, 5, 5), true, std::pair{QDate(2019, 1, 1), ""});
+    QStringList header(25);
+    header[3] = QStringLiteral("ID_PERSON"), header[4] = QStringLiteral("NACHNAME");
+    header[5] = QStringLiteral("VORNAME"), header[24] = QStringLiteral("GEBURTSDATUM_BEDIENSTETER");
+    const QString ids = dir.file(QStringLiteral("qts.xlsx"));
+    writeBook(ids, {{QStringLiteral("Personal"),
+                     {header, qtsRow("1", "1", "1", "Şahin", "Ayşe", "01.02.1980"),
+                      qtsRow("2", "2", "2", "Łukasik", "Zoë", "05.05.1975")}}});
+    const QString numbers = dir.file(QStringLiteral("persnr.xlsx"));
+    writeBook(numbers, {{QStringLiteral("0101 Kita Sonne"),
+                         {{"Personalnummern"},
+                          {},
+                          {"", "P1", "Şahin", "Ayşe", "01.01.2020"},
+                          {"", "P2", "Łukasik", "Zoë", "01.01.2019"}}}});
+    const struct
+    {
+        const char *import;
+        const char *second; // the second row's number, whose write breaks the commit
+        std::function<std::pair<int, int>(QStringList &lines)> run; // (stored, not saved)
+        const char *line;
+    } cases[] = {
+        {"person ids", "2-2-0000002",
+         [&](QStringList &lines) {
+             prompter.expectProtocol(QStringLiteral("impqts.htm"));
+             importQTSPersID imp;
+             imp.cimpfile = ids;
+             EXPECT_TRUE(imp.import());
+             lines = imp.lines;
+             return std::pair{imp.ndonenew + imp.ndoneupd, imp.nfailed};
+         },
+         "Die Personal-IDs konnten nicht gespeichert werden: "},
+        {"personnel numbers", "P2",
+         [&](QStringList &lines) {
+             prompter.expectProtocol(QStringLiteral("imppersnr.htm"));
+             importVKHMPersNr imp;
+             imp.cimpfile = numbers;
+             EXPECT_TRUE(imp.import());
+             lines = imp.lines;
+             return std::pair{imp.ndone, imp.nfailed};
+         },
+         "Die Personalnummern konnten nicht gespeichert werden: "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.import);
+        ctx.setClient(QStringLiteral("KITA0101"), 1);
+        failCommitAfter(db(), QStringLiteral("UPDATE"), QStringLiteral("mitarb"),
+                        QStringLiteral("NEW.persid = '%1'").arg(QString::fromLatin1(c.second)));
+        QStringList lines;
+        EXPECT_EQ(c.run(lines), std::pair(0, 2));
+        letCommitsSucceed(db());
+        EXPECT_EQ(persids(), "1|\n2|");
+        EXPECT_TRUE(lines.join(u'\n').contains(QString::fromUtf8(c.line))) << lines.join(u'\n').toStdString();
     }
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }

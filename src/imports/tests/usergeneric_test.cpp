@@ -1,6 +1,7 @@
 #include "app/xapplication.h"
 #include "data/boenv.h"
 #include "imports/tests/childtemplate.h"
+#include "imports/tests/failcommit.h"
 #include "imports/usergeneric.h"
 #include "support/clientfixture.h"
 #include "users/usersinstall.h"
@@ -201,4 +202,58 @@ TEST_F(UserGenericTest, AColumnTheSheetLacksIsToldAndReadsAsEmpty)
         EXPECT_EQ(protocolOf(imp).contains(QStringLiteral("Der Datei")), c.line != nullptr) << n;
     }
     EXPECT_EQ(rows("SELECT count(*) FROM sys.sysuse WHERE fullname = 'Łukasz Wiśniewski'"), QStringList{"3"});
+}
+
+// A user is written whole or not at all, and the users stand with the run's commit: a
+// password that cannot be stored undoes its user alone, a commit that fails keeps none.
+TEST_F(UserGenericTest, AUserStandsWithItsPasswordAndAFailedCommitKeepsNone)
+{
+    const QString file = dir.path() + QStringLiteral("/Benutzer.xlsx");
+    writeSheet(file, {{"USERNAME", "EINRICHTUNG", "BENUTZERROLLE", "PASSWORT"},
+                      {"şule", "Nord", "Leitung", "a"},
+                      {"łukasz", "Nord", "Leitung", "b"}});
+    // The fixture's user was written without the key counter.
+    run("INSERT INTO sys.sysids (tablename, nextid, returnids) VALUES ('USER', 4, '')");
+    const struct
+    {
+        const char *fault;
+        const char *sql;
+        QStringList stored;
+        int created, refused;
+        const char *line;
+    } cases[] = {
+        {"the second user's password is refused",
+         "CREATE TEMP TRIGGER refusepw BEFORE UPDATE ON sys.sysuse WHEN NEW.name = 'łukasz' BEGIN "
+         "SELECT RAISE(ABORT, 'abgelehnt'); END",
+         {"şule"},
+         1,
+         1,
+         "Das Passwort des Benutzers łukasz konnte nicht gespeichert werden: "},
+        {"the commit fails after the second user",
+         nullptr,
+         {},
+         0,
+         2,
+         "Die Daten konnten nicht gespeichert werden: "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fault);
+        run("DELETE FROM sys.sysuse WHERE usernr <> 3");
+        if (c.sql)
+            run(c.sql);
+        else
+            failCommitAfterSystemWrite(db(), QStringLiteral("INSERT"), QStringLiteral("sys.sysuse"),
+                                       QStringLiteral("NEW.name = 'łukasz'"));
+        diUserGeneric imp;
+        ASSERT_TRUE(imp.importFile(file));
+        run(c.sql ? "DROP TRIGGER temp.refusepw" : "DROP TRIGGER temp.commitfails");
+        EXPECT_EQ(rows("SELECT name FROM sys.sysuse WHERE usernr <> 3 ORDER BY name"), c.stored);
+        EXPECT_EQ(imp.protocol.countsLine(),
+                  importCountsLine(ImportNoun::benutzer(), 2, c.created, c.refused));
+        EXPECT_EQ(imp.nusernew, c.created);
+        EXPECT_EQ(imp.nuserfailed, c.refused);
+        EXPECT_TRUE(protocolOf(imp).contains(QString::fromUtf8(c.line))) << protocolOf(imp).toStdString();
+        EXPECT_TRUE(
+            protocolOf(imp).contains(QStringLiteral("davon wurden %1 Benutzer ignoriert").arg(c.refused)));
+    }
 }

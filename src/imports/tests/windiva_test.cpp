@@ -391,6 +391,31 @@ TEST_F(WinDivaTest, AColumnAnExportLacksIsToldOnceAndReadsAsEmpty)
     }
 }
 
+// The clients stand with the run's commit: when it fails, none of the file's clients stays
+// and the protocol says that none was taken.
+TEST_F(WinDivaTest, AFailedCommitOfClientsKeepsNoneAndSaysSo)
+{
+    const QString file = dir.path() + QStringLiteral("/kinder.xlsx");
+    ChildMonth second = maxHuber(0);
+    second.byName[QStringLiteral("EINRICHTUNG_NUMMER")] = QStringLiteral("9990816");
+    second.byNumber[84] = QStringLiteral("Kita Łąka");
+    writeChildren(file, {maxHuber(0), second});
+    bomandant client;
+    ASSERT_TRUE(client.new_());
+    bosysmba account;
+    ASSERT_TRUE(account.new_(Value(qint64(1))));
+    failCommitAfterSystemWrite(db(), QStringLiteral("INSERT"), QStringLiteral("sys.sysman"),
+                               QStringLiteral("NEW.id = 'VU0816'"));
+    diWinDiva imp;
+    imp.cmanidprefix = QStringLiteral("VU");
+    ASSERT_TRUE(imp.importMandantenFile(file)) << imp.protocol.text().toStdString();
+    EXPECT_EQ(imp.protocol.countsLine(), importCountsLine(ImportNoun::mandanten(), 2, 0, 2));
+    EXPECT_TRUE(imp.protocol.text().contains(QStringLiteral("Die Daten konnten nicht gespeichert werden: ")))
+        << imp.protocol.text().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT id FROM sys.sysman WHERE id LIKE 'VU%'")), QStringList{});
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM sys.sysmba WHERE mannr > 1")), QStringList{"0"});
+}
+
 TEST(WinDivaRules, YouthOfficePositionAndMoneyText)
 {
     const struct
