@@ -4,6 +4,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <initializer_list>
 #include <optional>
 
@@ -34,6 +37,16 @@ constexpr bool sameColumnName(const char *a, const char *b)
     return *a == *b;
 }
 } // namespace detail
+
+// The one table of an import that reads sheets of several forms: each form's table joined, in
+// order. A form's missing columns are told by missingColumnsOfForm(form).
+template <std::size_t... N> consteval auto joinedColumns(const char *const (&...forms)[N])
+{
+    std::array<const char *, (N + ...)> out{};
+    std::size_t at = 0;
+    ((std::copy(forms, forms + N, out.begin() + at), at += N), ...);
+    return out;
+}
 
 // The columns an import reads, declared once as a table of names:
 //     constexpr const char *kStaffColumns[] = {"NAME", "VORNAME", ...};
@@ -111,6 +124,16 @@ public:
         for (const QString &c : Column::all())
             if (!skip.contains(c) && !Reader::getFieldIdx(c))
                 missing << c;
+        return missingColumnsText(missing);
+    }
+    // The same for one form of the import's sheets (a table joined into its own): only the
+    // columns of that form count.
+    template <std::size_t N> QString missingColumnsOfForm(const char *const (&form)[N]) const
+    {
+        QStringList missing;
+        for (const char *c : form)
+            if (!Reader::getFieldIdx(QString::fromUtf8(c)))
+                missing << QString::fromUtf8(c);
         return missingColumnsText(missing);
     }
 };
