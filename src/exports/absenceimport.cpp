@@ -178,16 +178,20 @@ void xBaseCSVFZImport::initFieldArray(int count)
 {
     m_fieldNames.clear();
     m_fieldNames.reserve(count);
+    m_declared.clear();
 }
 
 void xBaseCSVFZImport::setFieldName(const QString &name)
 {
     m_fieldNames << importcell::key(name);
+    m_declared << name;
 }
 
 bool xBaseCSVFZImport::openDocument(const QString &path)
 {
     closeDocument();
+    m_shortTold = false;
+    m_missingLine.clear();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
@@ -235,7 +239,20 @@ bool xBaseCSVFZImport::setFields(const QString &line)
     QString sep = m_sep;
     const QList<QStringList> split = splitCsv(line + u'\n', sep);
     m_record = split.value(0);
+    // The file has no header: a line that ends before the declared columns lacks them. Told
+    // once a file; they read as empty.
+    if (!m_shortTold && m_record.size() < m_declared.size()) {
+        m_shortTold = true;
+        m_missingLine = missingColumnsText(m_declared.mid(m_record.size()));
+    }
     return true;
+}
+
+void xBaseCSVFZImport::tellMissingColumns()
+{
+    if (!m_missingLine.isEmpty())
+        addLog(m_missingLine.toHtmlEscaped());
+    m_missingLine.clear();
 }
 
 bool xBaseCSVFZImport::readFields()

@@ -109,6 +109,9 @@ public:
     QDate getDateField(const QString &name) const;
     double getNumField(const QString &name) const;
     bool atEnd() const { return m_next >= m_lines.size(); }
+    // The protocol's line for the declared columns that a line of the file lacks (they read
+    // as empty), once a file, when one was read since.
+    void tellMissingColumns();
 
     // The code mapping.
     void setFZArten();
@@ -156,6 +159,9 @@ private:
     QStringList m_protocol;
     QString m_logFile;
     QStringList m_fieldNames;
+    QStringList m_declared; // the declared columns as named, in their order
+    bool m_shortTold = false;
+    QString m_missingLine; // of the file's first line that lacks declared columns, until told
     QStringList m_record;
     QStringList m_lines;
     qsizetype m_next = 0;

@@ -65,9 +65,8 @@ void diCSVFehlzeiten::prepareImport()
 {
     nFZGesCount = 0;
     initFieldArray(8);
-    for (const char *name :
-         {"PersonID", "FZArt", "DatumVon", "DatumBis", "UhrzeitVon", "UhrzeitBis", "AnteilUrlaub", "Kennz"})
-        setFieldName(QString::fromLatin1(name));
+    for (const QString &name : Column::all())
+        setFieldName(name);
     lExternArtAsBetreff = contextFlag(exchangeSettingDefs().externartasbetreff);
 }
 
@@ -94,6 +93,7 @@ void diCSVFehlzeiten::importDateien()
         resetImportVars();
         const int errorsBefore = nErrorCount;
         while (readFields()) {
+            tellMissingColumns();
             // A line is taken when it was handled without an error; any other was refused,
             // with its reason in the protocol.
             const int done = nDone, errors = nErrorCount;
@@ -117,23 +117,23 @@ void diCSVFehlzeiten::importDateien()
 
 bool diCSVFehlzeiten::getImportFehlzeit()
 {
-    cPersonID = getField(QStringLiteral("PersonID"));
+    cPersonID = getField("PersonID");
     if (lPersonIDNumeric) {
         bool ok = false;
         const qlonglong n = cPersonID.toLongLong(&ok);
         if (ok)
             cPersonID = QString::number(n);
     }
-    cExternArt = getField(QStringLiteral("FZArt"));
+    cExternArt = getField("FZArt");
     cArt = getInternFZID(cExternArt);
-    dBegDat = getDateField(QStringLiteral("DatumVon"));
-    dEndDat = getDateField(QStringLiteral("DatumBis"));
+    dBegDat = getDateField("DatumVon");
+    dEndDat = getDateField("DatumBis");
     if (!dEndDat.isValid())
         dEndDat = dBegDat;
-    cBegZeit = getField(QStringLiteral("UhrzeitVon")).left(5);
-    cEndZeit = getField(QStringLiteral("UhrzeitBis")).left(5);
-    nUrlaubTage = getNumField(QStringLiteral("AnteilUrlaub"));
-    lStorno = getField(QStringLiteral("Kennz")) == u"1";
+    cBegZeit = getField("UhrzeitVon").left(5);
+    cEndZeit = getField("UhrzeitBis").left(5);
+    nUrlaubTage = getNumField("AnteilUrlaub");
+    lStorno = getField("Kennz") == u"1";
     // A last day before the first is no absence.
     return !cPersonID.isEmpty() && dBegDat.isValid() && dEndDat >= dBegDat && !cArt.isEmpty() &&
            isArtToImport(cArt);

@@ -1,15 +1,20 @@
 #pragma once
 
 #include "exports/absenceimport.h"
+#include "io/importcolumns.h"
 
 #include <QList>
 
 namespace kita {
 
+// The columns of the line-by-line absence files, in their order (without a header).
+inline constexpr const char *kAbsenceLineColumns[] = {"PersonID",   "FZArt",      "DatumVon",     "DatumBis",
+                                                      "UhrzeitVon", "UhrzeitBis", "AnteilUrlaub", "Kennz"};
+
 // The line-by-line absence import: each line names one absence of one staff member or
 // cancels one; it is reconciled with the staff member's existing absences around it,
 // which are added, changed, merged, shortened or removed so that they reflect the line.
-class diCSVFehlzeiten : public xBaseCSVFZImport
+class diCSVFehlzeiten : public DeclaredSheet<kAbsenceLineColumns, xBaseCSVFZImport>
 {
 public:
     // One existing absence of the staff member around the line.

@@ -64,8 +64,8 @@ void diCSVFehlzeitenPuS::initImportVars()
 void diCSVFehlzeitenPuS::prepareImport()
 {
     initFieldArray(4);
-    for (const char *name : {"AusweisID", "PersonID", "FZBeginn", "FZArt"})
-        setFieldName(QString::fromLatin1(name));
+    for (const Column c : {Column("AusweisID"), Column("PersonID"), Column("FZBeginn"), Column("FZArt")})
+        setFieldName(c.text());
 }
 
 bool diCSVFehlzeitenPuS::setImportZeitraum(const QString &fileName, const QString &)

@@ -97,8 +97,8 @@ bool diCSVFehlzeitenP::batchManImport(bool silent, const QString &connection, qi
 void diCSVFehlzeitenP::prepareImport()
 {
     initFieldArray(4);
-    for (const char *name : {"PersonID", "FZArt", "FZBeginn", "FZEnd"})
-        setFieldName(QString::fromLatin1(name));
+    for (const Column c : {Column("PersonID"), Column("FZArt"), Column("FZBeginn"), Column("FZEnd")})
+        setFieldName(c.text());
 }
 
 bool diCSVFehlzeitenP::getImportZeitraumInFileName(const QString &fileName, bool *first, bool *second)
@@ -147,6 +147,7 @@ void diCSVFehlzeitenP::importDateien()
         importFehlzeiten();
         closeDocument();
         addLog(QStringLiteral("<br>Datei '") + path.toHtmlEscaped() + QStringLiteral("' verarbeitet."));
+        tellMissingColumns();
         addLog(QStringLiteral("<br>Zeitraum ") + germanDate(dImportBeg) + QStringLiteral(" bis ") +
                germanDate(dImportEnd) + u'.');
         if (m_absences.isEmpty()) {
@@ -212,10 +213,10 @@ void diCSVFehlzeitenP::finishFehlzeit()
 
 bool diCSVFehlzeitenP::getImportFehlzeit()
 {
-    cNextPersonID = getField(QStringLiteral("PersonID"));
-    cNextArt = getField(QStringLiteral("FZArt"));
-    dNextBegDat = getDateField(QStringLiteral("FZBeginn"));
-    dNextEndDat = lImportSingleDays ? QDate() : getDateField(QStringLiteral("FZEnd"));
+    cNextPersonID = getField("PersonID");
+    cNextArt = getField("FZArt");
+    dNextBegDat = getDateField("FZBeginn");
+    dNextEndDat = lImportSingleDays ? QDate() : getDateField("FZEnd");
     if (!dNextEndDat.isValid())
         dNextEndDat = dNextBegDat;
     return !cNextPersonID.isEmpty() && !cNextArt.isEmpty() && dNextBegDat.isValid();

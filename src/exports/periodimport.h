@@ -1,16 +1,21 @@
 #pragma once
 
 #include "exports/absenceimport.h"
+#include "io/importcolumns.h"
 
 #include <QList>
 #include <QSet>
 
 namespace kita {
 
+// The columns of the period absence files, each format declaring its order (without a header).
+inline constexpr const char *kPeriodAbsenceColumns[] = {"PersonID", "FZArt", "FZBeginn", "FZEnd",
+                                                        "AusweisID"};
+
 // The period absence import: one file is the complete list of the absences of an import
 // period, and the client's appointments of the mapped kinds are made to agree with it
 // inside that period, keeping appointment records where they can be kept.
-class diCSVFehlzeitenP : public xBaseCSVFZImport
+class diCSVFehlzeitenP : public DeclaredSheet<kPeriodAbsenceColumns, xBaseCSVFZImport>
 {
 public:
     // One existing appointment of the period.

@@ -54,10 +54,10 @@ int leadingNumber(const QString &text)
 
 int diXLSBrechtal::getBZIdx() const
 {
-    const QString who = getField(QStringLiteral("EB_BEZUGSPERSONEN"));
-    const QString holder = getField(QStringLiteral("BZ_KONTOINHABER"));
-    const QString name2 = getField(QStringLiteral("EB2_NAME"));
-    const QString first2 = getField(QStringLiteral("EB2_VORNAME"));
+    const QString who = getField("EB_BEZUGSPERSONEN");
+    const QString holder = getField("BZ_KONTOINHABER");
+    const QString name2 = getField("EB2_NAME");
+    const QString first2 = getField("EB2_VORNAME");
     const bool mother = who.contains(QStringLiteral("Mutter"));
     const bool father = who.contains(QStringLiteral("Vater"));
     if (mother && father && !holder.isEmpty() && !name2.isEmpty() && !first2.isEmpty() &&
@@ -65,7 +65,7 @@ int diXLSBrechtal::getBZIdx() const
         return 2;
     if (!mother && father && !name2.isEmpty())
         return 2;
-    if (!mother && !father && !getField(QStringLiteral("EB3_NAME")).isEmpty())
+    if (!mother && !father && !getField("EB3_NAME").isEmpty())
         return 3;
     return 1;
 }
@@ -81,7 +81,7 @@ QString diXLSBrechtal::getStatusMasernSchutz() const
                    {"Ärztliche Bescheinigung, dass eine Immun", "J3"},
                    {"Ärztliche Bescheinigung über eine dauerh", "J4"},
                    {"Bescheinigung einer Behörde oder einer a", "J5"}};
-    const QString given = getField(QStringLiteral("KIND_MASERNSCHUTZ")).left(40).trimmed();
+    const QString given = getField("KIND_MASERNSCHUTZ").left(40).trimmed();
     for (const auto &a : answers)
         if (given == QString::fromUtf8(a.text))
             return QString::fromLatin1(a.status);
@@ -134,22 +134,26 @@ void diXLSBrechtal::importDateien()
         }
         addLog(QStringLiteral("<br>Datei '") + path.toHtmlEscaped() + QStringLiteral("' verarbeitet."));
         ndone = 0;
-        if (defineFields(1, kKeyHeader)) {
+        // The key is the facility's heading as the web form writes it, not a field's name.
+        if (xImportExtXLS::defineFields(1, kKeyHeader)) {
+            // Only the facility's column is required: any other field the file lacks reads as
+            // empty.
+            if (const QString missing = missingColumnsLine(); !missing.isEmpty())
+                addLog(missing.toHtmlEscaped());
             ndatarow = 2;
             FacilityBlocks blocks;
-            blocks.more = [this] { return !getField(QStringLiteral("EINRICHTUNG")).isEmpty(); };
-            blocks.facility = [this] { return getField(QStringLiteral("EINRICHTUNG")); };
+            blocks.more = [this] { return !getField("EINRICHTUNG").isEmpty(); };
+            blocks.facility = [this] { return getField("EINRICHTUNG"); };
             blocks.activate = [this](const QString &facility) { return setDIVA(facility); };
             blocks.block = [this](const QString &) { importKind(); };
             blocks.unknown = [this](const QString &facility) {
-                for (; getField(QStringLiteral("EINRICHTUNG")) == facility; ++ndatarow) {
+                for (; getField("EINRICHTUNG") == facility; ++ndatarow) {
                     ++nread;
                     ++nrefused;
                     addLog(QStringLiteral("Zeile %1 (%2 %3) übersprungen: kein Mandant für '%4'.")
                                .arg(ndatarow)
-                               .arg(getField(QStringLiteral("KIND_VORNAME")).toHtmlEscaped(),
-                                    getField(QStringLiteral("KIND_NAME")).toHtmlEscaped(),
-                                    facility.toHtmlEscaped()));
+                               .arg(getField("KIND_VORNAME").toHtmlEscaped(),
+                                    getField("KIND_NAME").toHtmlEscaped(), facility.toHtmlEscaped()));
                 }
             };
             // A facility without a client passes its rows over, so no line ends the run here.
@@ -199,21 +203,17 @@ void diXLSBrechtal::importKind()
     rows.tell = [this](const QString &line) { addLog(line.toHtmlEscaped()); };
     rows.start();
     int created = 0;
-    QStringList dates{QStringLiteral("KIND_GEBDATUM"), QStringLiteral("ANMELDUNG"),
-                      QStringLiteral("EINTRITT")};
-    for (const auto &g : kGuardians)
-        dates << QLatin1String(g.prefix) + QStringLiteral("_GEBDATUM");
+    const QStringList dates = Column::texts(
+        {"KIND_GEBDATUM", "ANMELDUNG", "EINTRITT", "EB1_GEBDATUM", "EB2_GEBDATUM", "EB3_GEBDATUM"});
     Outcome outcome = Outcome::Created;
     Previous before;
     QString who;
     rows.sheetRows(
-        *this, [this] { return !getField(QStringLiteral("EINRICHTUNG")).isEmpty(); },
-        [this] { return getField(QStringLiteral("EINRICHTUNG")); },
+        *this, [this] { return !getField("EINRICHTUNG").isEmpty(); },
+        [this] { return getField("EINRICHTUNG"); },
         [&] {
             ImportRows::SheetRow row;
-            who =
-                joinedParts({getField(QStringLiteral("KIND_VORNAME")), getField(QStringLiteral("KIND_NAME"))},
-                            QStringLiteral(" "));
+            who = joinedParts({getField("KIND_VORNAME"), getField("KIND_NAME")}, QStringLiteral(" "));
             outcome = Outcome::Created;
             before = m_prev;
             row.who = who;
@@ -255,9 +255,9 @@ bool diXLSBrechtal::importRow(Outcome &outcome, QString &why)
 {
     cnote.clear();
     ctelefon.clear();
-    const QString name = getField(QStringLiteral("KIND_NAME"));
-    const QString vorname = getField(QStringLiteral("KIND_VORNAME"));
-    const QDate geb = getDateField(QStringLiteral("KIND_GEBDATUM"));
+    const QString name = getField("KIND_NAME");
+    const QString vorname = getField("KIND_VORNAME");
+    const QDate geb = getDateField("KIND_GEBDATUM");
     if (name.isEmpty()) {
         why = QStringLiteral("Der Nachname des Kindes fehlt");
         return false;
@@ -311,11 +311,11 @@ bool diXLSBrechtal::importRow(Outcome &outcome, QString &why)
     }
     // The child is reached on the phone of its first guardian, a sibling's on the one its
     // guardians were taken over with; without a guardian's phone the form's own stays.
-    const QString phone = guardianPhone.isEmpty() ? getField(QStringLiteral("KIND_TELEFON")) : guardianPhone;
+    const QString phone = guardianPhone.isEmpty() ? getField("KIND_TELEFON") : guardianPhone;
     if (!putImportText(kind, QStringLiteral("telefon"), phone, QStringLiteral("KIND_TELEFON"), why))
         return false;
     // The notes end with a line break, so the form's remark follows on a line of its own.
-    kind.ds.set(QStringLiteral("bemerkung"), Value(cnote + getField(QStringLiteral("KIND_BEMERKUNG"))));
+    kind.ds.set(QStringLiteral("bemerkung"), Value(cnote + getField("KIND_BEMERKUNG")));
     if (!kind.write()) {
         why = kind.geterror();
         return false;
@@ -325,9 +325,9 @@ bool diXLSBrechtal::importRow(Outcome &outcome, QString &why)
 
 void diXLSBrechtal::putNationality(xbo &bo, const QString &prefix, const QString &label)
 {
-    const QString second = prefix + QStringLiteral("_STAATSANG2");
-    const QString code = importCodeOf(QStringLiteral("st"), QStringLiteral("stangeh"), getField(second));
-    if (getField(prefix + QStringLiteral("_STAATSANG")).contains(QStringLiteral("Deutsch"))) {
+    const QString second = prefixedField(prefix, "STAATSANG2");
+    const QString code = importCodeOf(QStringLiteral("st"), QStringLiteral("stangeh"), second);
+    if (prefixedField(prefix, "STAATSANG").contains(QStringLiteral("Deutsch"))) {
         bo.ds.set(QStringLiteral("staatsang"), Value(kGerman));
         bo.ds.set(QStringLiteral("doppstaat"), Value(code));
     } else {
@@ -338,7 +338,7 @@ void diXLSBrechtal::putNationality(xbo &bo, const QString &prefix, const QString
 
 qint64 diXLSBrechtal::addKind(bokind &kind, QString &why)
 {
-    const auto F = [this](const char *c) { return getField(QString::fromLatin1(c)); };
+    const auto F = [this](Column c) { return getField(c); };
     if (!kind.new_()) {
         why = kind.geterror();
         return 0;
@@ -360,29 +360,27 @@ qint64 diXLSBrechtal::addKind(bokind &kind, QString &why)
                          {"abholer", F("ABHOLER"), "ABHOLER"}},
                         why))
         return 0;
-    kind.ds.set(QStringLiteral("gebdatum"), Value(getDateField(QStringLiteral("KIND_GEBDATUM"))));
+    kind.ds.set(QStringLiteral("gebdatum"), Value(getDateField("KIND_GEBDATUM")));
     ngemnr = xBaseImportConverter::getGemeinde(cwohnort, cplz);
     const QString sex = xBaseImportConverter::getGeschlecht(F("KIND_GESCHLECHT"));
     kind.ds.set(QStringLiteral("geschlecht"), Value(sex));
-    addNoteIfDifferent(sex, QStringLiteral("KIND_GESCHLECHT"), QStringLiteral("Geschlecht"));
-    kind.ds.set(QStringLiteral("anmdat"), Value(getDateField(QStringLiteral("ANMELDUNG"))));
-    dab = getDateField(QStringLiteral("EINTRITT"));
+    addNoteIfDifferent(sex, F("KIND_GESCHLECHT"), QStringLiteral("Geschlecht"));
+    kind.ds.set(QStringLiteral("anmdat"), Value(getDateField("ANMELDUNG")));
+    dab = getDateField("EINTRITT");
     kind.ds.set(QStringLiteral("aufndat"), Value(dab));
     const QString confession = xBaseImportConverter::getKonfessionID(F("KIND_KONFESSION"));
     kind.ds.set(QStringLiteral("konfess"), Value(confession));
-    addNoteIfDifferent(confession, QStringLiteral("KIND_KONFESSION"), QStringLiteral("Konfession"));
+    addNoteIfDifferent(confession, F("KIND_KONFESSION"), QStringLiteral("Konfession"));
     putNationality(kind, QStringLiteral("KIND"), QStringLiteral("Staatsangehörigkeit"));
     kind.ds.set(QStringLiteral("famsprnd"), Value(F("KIND_SPRICHTDEUTSCH") != u"Ja"));
-    addNoteIfDifferent(QString(), QStringLiteral("KIND_HAUPTWOHNSITZ"), QStringLiteral("Hauptwohnsitz"));
+    addNoteIfDifferent(QString(), F("KIND_HAUPTWOHNSITZ"), QStringLiteral("Hauptwohnsitz"));
     if (F("KIND_BEHINDERT") == u"Ja")
         addNote(QStringLiteral("Einschränkung durch Behinderung bzw. Bedrohung von Behinderung: Ja"));
-    addNoteIfDifferent(QString(), QStringLiteral("KIND_BESBETRBEDARF"),
-                       QStringLiteral("Besonderer Betreuungsbedarf"));
+    addNoteIfDifferent(QString(), F("KIND_BESBETRBEDARF"), QStringLiteral("Besonderer Betreuungsbedarf"));
     const QString measles = getStatusMasernSchutz();
     kind.ds.set(QStringLiteral("ismstatus"), Value(measles));
     kind.ds.set(QStringLiteral("nachwmimpf"), Value(measles.contains(u'J')));
-    addNoteIfDifferent(QString(), QStringLiteral("KIND_IMPFBEMERKUNG"),
-                       QStringLiteral("Anmerkung zum Impfstatus"));
+    addNoteIfDifferent(QString(), F("KIND_IMPFBEMERKUNG"), QStringLiteral("Anmerkung zum Impfstatus"));
     if (!kind.write()) {
         why = kind.geterror();
         return 0;
@@ -393,7 +391,7 @@ qint64 diXLSBrechtal::addKind(bokind &kind, QString &why)
 qint64 diXLSBrechtal::addAdress(const QString &prefix, const QString &relation, bool payer, QString &why)
 {
     const QString p = prefix + u'_';
-    const auto g = [&](const char *s) { return getField(p + QLatin1String(s)); };
+    const auto g = [&](const char *s) { return prefixedField(prefix, s); };
     const int slot = prefix.right(1).toInt() - 1;
     if (g("NAME").isEmpty())
         return 0;
@@ -438,11 +436,11 @@ qint64 diXLSBrechtal::addAdress(const QString &prefix, const QString &relation, 
         m_phone[slot] = g("TELEFON");
     if (ctelefon.isEmpty())
         ctelefon = g("TELEFON");
-    a.ds.set(QStringLiteral("gebdatum"), Value(getDateField(p + QStringLiteral("GEBDATUM"))));
+    const std::optional<Column> born = Column::named(p + QStringLiteral("GEBDATUM"));
+    a.ds.set(QStringLiteral("gebdatum"), Value(born ? getDateField(*born) : QDate()));
     const QString confession = xBaseImportConverter::getKonfessionID(g("KONFESSION"));
     a.ds.set(QStringLiteral("konfess"), Value(confession));
-    addNoteIfDifferent(confession, p + QStringLiteral("KONFESSION"),
-                       QStringLiteral("Konfession ") + relation);
+    addNoteIfDifferent(confession, g("KONFESSION"), QStringLiteral("Konfession ") + relation);
     putNationality(a, prefix, QStringLiteral("Staatsangehörigkeit ") + relation);
     QString country;
     if (g("HERKUNFT").contains(QStringLiteral("Deutschland")))
@@ -450,12 +448,12 @@ qint64 diXLSBrechtal::addAdress(const QString &prefix, const QString &relation, 
     else
         country = importCodeOf(QStringLiteral("st"), QStringLiteral("stangeh"), g("HERKUNFT2"));
     a.ds.set(QStringLiteral("herkunft"), Value(country));
-    addNoteIfDifferent(country, p + QStringLiteral("HERKUNFT2"), QStringLiteral("Geburtsland ") + relation);
+    addNoteIfDifferent(country, g("HERKUNFT2"), QStringLiteral("Geburtsland ") + relation);
     if (payer) {
-        const QString given = getField(QStringLiteral("BZ_IBAN"));
+        const QString given = getField("BZ_IBAN");
         // Stored in its electronic form, as the direct debits read it.
         const QString iban = QString(given).remove(u' ').toUpper();
-        QString bank = getField(QStringLiteral("BZ_BANKNAME"));
+        QString bank = getField("BZ_BANKNAME");
         QString bic;
         if (!iban.isEmpty()) {
             xIBANValidator v;
@@ -473,7 +471,7 @@ qint64 diXLSBrechtal::addAdress(const QString &prefix, const QString &relation, 
         for (const auto &[f, value, column] :
              {std::tuple{"iban", iban, "BZ_IBAN"}, std::tuple{"bic", bic, "BZ_IBAN"},
               std::tuple{"bankname", bank, "BZ_BANKNAME"},
-              std::tuple{"kontoinh", getField(QStringLiteral("BZ_KONTOINHABER")), "BZ_KONTOINHABER"}})
+              std::tuple{"kontoinh", getField("BZ_KONTOINHABER"), "BZ_KONTOINHABER"}})
             if (!putImportText(a, QString::fromLatin1(f), value, QString::fromLatin1(column), why))
                 return 0;
     }
@@ -511,7 +509,7 @@ bool diXLSBrechtal::addBuchung(QString &why)
         why = be.geterror();
         return false;
     }
-    const QString text = getField(QStringLiteral("BETREUUNGSDAUER"));
+    const QString text = getField("BETREUUNGSDAUER");
     be.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
     be.ds.set(QStringLiteral("belvon"), Value(dab));
     be.ds.set(QStringLiteral("belbis"), Value(QDate()));

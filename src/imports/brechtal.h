@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imports/kindgeneric.h"
+#include "io/importcolumns.h"
 
 #include <QDate>
 #include <QList>
@@ -11,10 +12,70 @@
 
 namespace kita {
 
+// The fields of a registration: the child's and the payer's, then each guardian's under its
+// prefix EB1_ (mother), EB2_ (father) and EB3_ (another caregiver). The field table names the
+// heading of a field's column; a field it does not name is the heading itself.
+inline constexpr const char *kBrechtalChildColumns[] = {"EINRICHTUNG",
+                                                        "KIND_NAME",
+                                                        "KIND_VORNAME",
+                                                        "KIND_GEBDATUM",
+                                                        "KIND_GEBORT",
+                                                        "KIND_GESCHLECHT",
+                                                        "KIND_ORTSTEIL",
+                                                        "KIND_STRASSE",
+                                                        "KIND_HAUSNUMMER",
+                                                        "KIND_HAUSNUMZUSATZ",
+                                                        "KIND_LKZ",
+                                                        "KIND_PLZ",
+                                                        "KIND_ORT",
+                                                        "KIND_TELEFON",
+                                                        "KIND_SPRACHE",
+                                                        "KIND_SPRICHTDEUTSCH",
+                                                        "KIND_KONFESSION",
+                                                        "KIND_STAATSANG",
+                                                        "KIND_STAATSANG2",
+                                                        "KIND_HAUPTWOHNSITZ",
+                                                        "KIND_BEHINDERT",
+                                                        "KIND_BESBETRBEDARF",
+                                                        "KIND_WEITEREGESCHW",
+                                                        "KIND_GESBESONDERHEIT",
+                                                        "KIND_BESUCHTEEINR",
+                                                        "KIND_MASERNSCHUTZ",
+                                                        "KIND_IMPFBEMERKUNG",
+                                                        "KIND_BEMERKUNG",
+                                                        "ABHOLER",
+                                                        "ANMELDUNG",
+                                                        "EINTRITT",
+                                                        "BETREUUNGSDAUER",
+                                                        "EB_BEZUGSPERSONEN",
+                                                        "BZ_KONTOINHABER",
+                                                        "BZ_IBAN",
+                                                        "BZ_BANKNAME"};
+inline constexpr const char *kBrechtalGuardian1Columns[] = {
+    "EB1_ANREDE",     "EB1_TITEL",    "EB1_NAME",       "EB1_VORNAME",       "EB1_KINDADRESSE",
+    "EB1_ORTSTEIL",   "EB1_STRASSE",  "EB1_HAUSNUMMER", "EB1_HAUSNUMZUSATZ", "EB1_LKZ",
+    "EB1_PLZ",        "EB1_ORT",      "EB1_TELEFON",    "EB1_TELARBEIT",     "EB1_MOBIL",
+    "EB1_EMAIL",      "EB1_BERUF",    "EB1_GEBDATUM",   "EB1_KONFESSION",    "EB1_STAATSANG",
+    "EB1_STAATSANG2", "EB1_HERKUNFT", "EB1_HERKUNFT2"};
+inline constexpr const char *kBrechtalGuardian2Columns[] = {
+    "EB2_ANREDE",     "EB2_TITEL",    "EB2_NAME",       "EB2_VORNAME",       "EB2_KINDADRESSE",
+    "EB2_ORTSTEIL",   "EB2_STRASSE",  "EB2_HAUSNUMMER", "EB2_HAUSNUMZUSATZ", "EB2_LKZ",
+    "EB2_PLZ",        "EB2_ORT",      "EB2_TELEFON",    "EB2_TELARBEIT",     "EB2_MOBIL",
+    "EB2_EMAIL",      "EB2_BERUF",    "EB2_GEBDATUM",   "EB2_KONFESSION",    "EB2_STAATSANG",
+    "EB2_STAATSANG2", "EB2_HERKUNFT", "EB2_HERKUNFT2"};
+inline constexpr const char *kBrechtalGuardian3Columns[] = {
+    "EB3_ANREDE",     "EB3_TITEL",    "EB3_NAME",       "EB3_VORNAME",       "EB3_KINDADRESSE",
+    "EB3_ORTSTEIL",   "EB3_STRASSE",  "EB3_HAUSNUMMER", "EB3_HAUSNUMZUSATZ", "EB3_LKZ",
+    "EB3_PLZ",        "EB3_ORT",      "EB3_TELEFON",    "EB3_TELARBEIT",     "EB3_MOBIL",
+    "EB3_EMAIL",      "EB3_BERUF",    "EB3_GEBDATUM",   "EB3_KONFESSION",    "EB3_STAATSANG",
+    "EB3_STAATSANG2", "EB3_HERKUNFT", "EB3_HERKUNFT2"};
+inline constexpr auto kBrechtalColumns = joinedColumns(kBrechtalChildColumns, kBrechtalGuardian1Columns,
+                                                       kBrechtalGuardian2Columns, kBrechtalGuardian3Columns);
+
 // What the registration imports share: the client and client area of a facility name, the
 // identity and address texts of a person's columns, the notes of the row that end up in
 // the child's remark, and the HTML protocol of the run.
-class xBaseXLSImportExt : public xImportExtXLS
+class xBaseXLSImportExt : public DeclaredSheet<kBrechtalColumns, xImportExtXLS>
 {
 public:
     qint64 nmannr = 0;
@@ -42,8 +103,11 @@ public:
     // left out with their connectors; the address part alone.
     QString getAdressIdentStr(const QString &prefix) const;
     QString getAdressStr(const QString &prefix) const;
-    // The note "label: value" when the value is not empty and the conversion gave nothing.
-    void addNoteIfDifferent(const QString &converted, const QString &field, const QString &label);
+    // The field of a prefix ("EB1") and a name ("NAME"); empty when the import declares none.
+    QString prefixedField(const QString &prefix, const char *name) const;
+    // The note "label: value" when the value (of the row's field) is not empty and the
+    // conversion gave nothing.
+    void addNoteIfDifferent(const QString &converted, const QString &value, const QString &label);
     void addNote(const QString &text);
 
     void startLog();

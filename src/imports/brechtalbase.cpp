@@ -75,26 +75,31 @@ bool xBaseXLSImportExt::setMandantenBereichWithName(const QString &name)
 
 void xBaseXLSImportExt::getAdressInfo()
 {
-    cortsteil = getField(QStringLiteral("KIND_ORTSTEIL"));
+    cortsteil = getField("KIND_ORTSTEIL");
     cstrasse =
-        joinedParts({getField(QStringLiteral("KIND_STRASSE")), getField(QStringLiteral("KIND_HAUSNUMMER")),
-                     getField(QStringLiteral("KIND_HAUSNUMZUSATZ"))},
+        joinedParts({getField("KIND_STRASSE"), getField("KIND_HAUSNUMMER"), getField("KIND_HAUSNUMZUSATZ")},
                     QStringLiteral(" "));
-    clkz = getField(QStringLiteral("KIND_LKZ"));
-    cplz = getField(QStringLiteral("KIND_PLZ"));
-    cwohnort = getField(QStringLiteral("KIND_ORT"));
+    clkz = getField("KIND_LKZ");
+    cplz = getField("KIND_PLZ");
+    cwohnort = getField("KIND_ORT");
+}
+
+QString xBaseXLSImportExt::prefixedField(const QString &prefix, const char *name) const
+{
+    const std::optional<Column> c = Column::named(prefix + u'_' + QLatin1String(name));
+    return c ? getField(*c) : QString();
 }
 
 QString xBaseXLSImportExt::getAdressStr(const QString &prefix) const
 {
-    const auto f = [&](const char *s) { return getField(prefix + u'_' + QLatin1String(s)); };
+    const auto f = [&](const char *s) { return prefixedField(prefix, s); };
     return joinedParts({f("STRASSE"), joinedParts({f("PLZ"), f("ORT")}, QStringLiteral(" "))},
                        QStringLiteral(", "));
 }
 
 QString xBaseXLSImportExt::getAdressIdentStr(const QString &prefix) const
 {
-    const auto f = [&](const char *s) { return getField(prefix + u'_' + QLatin1String(s)); };
+    const auto f = [&](const char *s) { return prefixedField(prefix, s); };
     const QString who = joinedParts({f("ANREDE"), f("TITEL"), f("NAME"), f("VORNAME")}, QStringLiteral(" "));
     return joinedParts({who, getAdressStr(prefix)}, QStringLiteral(", "));
 }
@@ -104,10 +109,9 @@ void xBaseXLSImportExt::addNote(const QString &text)
     cnote += text + QStringLiteral("\r\n");
 }
 
-void xBaseXLSImportExt::addNoteIfDifferent(const QString &converted, const QString &field,
+void xBaseXLSImportExt::addNoteIfDifferent(const QString &converted, const QString &value,
                                            const QString &label)
 {
-    const QString value = getField(field);
     if (!value.isEmpty() && converted.isEmpty())
         addNote(label + QStringLiteral(": ") + value);
 }

@@ -260,12 +260,19 @@ qint64 xChildSheetImport::findChild(const QString &name, const QString &vorname,
     return found.size() > 1 ? -1 : found.first();
 }
 
+QString xChildSheetImport::childField(const QString &prefix, ChildColumn name) const
+{
+    const std::optional<ChildColumn> c = ChildColumn::named(prefix + name.text());
+    return c ? getField(c->text()) : QString();
+}
+
 qint64 xChildSheetImport::childOfRow(const QString &prefix, QString &why) const
 {
-    const QString name = getField(prefix + QStringLiteral("NAME"));
-    const QString vorname = getField(prefix + QStringLiteral("VORNAME"));
-    const QString born = getField(prefix + QStringLiteral("GEBDATUM"));
-    const QDate geb = getDateField(prefix + QStringLiteral("GEBDATUM"));
+    const QString name = childField(prefix, "NAME");
+    const QString vorname = childField(prefix, "VORNAME");
+    const QString born = childField(prefix, "GEBDATUM");
+    const std::optional<ChildColumn> bornColumn = ChildColumn::named(prefix + QStringLiteral("GEBDATUM"));
+    const QDate geb = bornColumn ? getDateField(bornColumn->text()) : QDate();
     if (!born.isEmpty() && !geb.isValid()) {
         why = QStringLiteral("%1GEBDATUM '%2' ist kein gültiges Datum").arg(prefix, born);
         return 0;
@@ -299,7 +306,9 @@ bool xChildSheetImport::importFile(const QString &file)
     }
     if (const QString lacked = lackedColumnsLine(); !lacked.isEmpty())
         protocol.lines << lacked;
-    const bool byFacility = setMandantWithName && getFieldIdx(QStringLiteral("EINRICHTUNG"));
+    // The columns the rows must fill are the import's own (arequired); the facility is the base's.
+    const ChildColumn facilityColumn("EINRICHTUNG");
+    const bool byFacility = setMandantWithName && getFieldIdx(facilityColumn.text());
     const int last = lastRow();
     const auto emptyRow = [&] {
         for (const QString &c : std::as_const(arequired))
@@ -307,7 +316,7 @@ bool xChildSheetImport::importFile(const QString &file)
                 return false;
         return true;
     };
-    const auto facilityOf = [&] { return byFacility ? getField(QStringLiteral("EINRICHTUNG")) : QString(); };
+    const auto facilityOf = [&] { return byFacility ? getField(facilityColumn.text()) : QString(); };
     Prompter &p = prompter();
     p.statusOpen(ccaption, QString());
     ndatarow = 2;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "io/batchrun.h"
+#include "io/importcolumns.h"
 #include "io/importcounts.h"
 #include "io/importxls.h"
 
@@ -233,6 +234,12 @@ private:
     QList<QPair<QString, QString>> m_table;
 };
 
+// The columns the base of the sheets naming children reads itself: the facility and a child's
+// names and birth date, also under the prefix GESCHWISTER_ of its sibling.
+inline constexpr const char *kChildSheetColumns[] = {
+    "EINRICHTUNG",         "NAME", "VORNAME", "GEBDATUM", "GESCHWISTER_NAME", "GESCHWISTER_VORNAME",
+    "GESCHWISTER_GEBDATUM"};
+
 // A workbook of rows that each name children already in the program by surname, first
 // name and birth date: the header row (row 1) must hold the columns of the import, each
 // row is written in a transaction of its own, and the protocol counts what was read,
@@ -268,6 +275,11 @@ protected:
     virtual QString lackedColumnsLine() const { return QString(); }
     // The child of the row's columns prefix + NAME, VORNAME, GEBDATUM; 0 with why.
     qint64 childOfRow(const QString &prefix, QString &why) const;
+
+private:
+    using ChildColumn = ImportColumns<kChildSheetColumns>;
+    // A column of the base's own by its prefix and name; empty when it declares none.
+    QString childField(const QString &prefix, ChildColumn name) const;
 };
 
 // "Muster, Max (geb. 01.02.2020)": a child as the protocols name it.

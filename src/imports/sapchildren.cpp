@@ -29,43 +29,42 @@ namespace kita {
 
 namespace {
 
-#define COL(name, text) const QString name = QStringLiteral(text)
-COL(cContract, "VERTRAGSGEGENSTAND");
-COL(cKind, "GEGENSTANDSART");
-COL(cLevy, "ABGABEART");
-COL(cName, "NAME DES KINDES");
-COL(cVorname, "VORNAME DES KINDES");
-COL(cGebdatum, "TEXT DER INFORMATION");
-COL(cAddress, "OBJEKTADRESSE");
-COL(cAnrede, "GP ANREDE");
-COL(cGpName, "GP NACHNAME (NAME1)");
-COL(cGpVorname, "GP VORNAME (NAME2)");
-COL(cGpStreet, "GP ADRESSE: STRAßE");
-COL(cGpHouse, "GP ADRESSE: HAUSNR.");
-COL(cGpHouseSuffix, "GP ADRESSE: HAUSNR. ZUSATZ");
-COL(cGpPlz, "GP ADRESSE: PLZ");
-COL(cGpOrt, "GP ADRESSE: Ort");
-COL(cGp, "GESCHÄFTSPARTNER");
-COL(cAccount, "VERTRAGSKONTO");
-COL(cBegin, "BEGINNDATUM");
-COL(cEnd, "ENDEDATUM");
-COL(cFactType, "FAKTENTYP");
-COL(cFactText, "BESCHREIBUNG FAKTENWERT");
-#undef COL
+// The columns by their roles.
+constexpr diJvlSAP::Column cContract{"VERTRAGSGEGENSTAND"};
+constexpr diJvlSAP::Column cKind{"GEGENSTANDSART"};
+constexpr diJvlSAP::Column cLevy{"ABGABEART"};
+constexpr diJvlSAP::Column cName{"NAME DES KINDES"};
+constexpr diJvlSAP::Column cVorname{"VORNAME DES KINDES"};
+constexpr diJvlSAP::Column cGebdatum{"TEXT DER INFORMATION"};
+constexpr diJvlSAP::Column cAddress{"OBJEKTADRESSE"};
+constexpr diJvlSAP::Column cAnrede{"GP ANREDE"};
+constexpr diJvlSAP::Column cGpName{"GP NACHNAME (NAME1)"};
+constexpr diJvlSAP::Column cGpVorname{"GP VORNAME (NAME2)"};
+constexpr diJvlSAP::Column cGpStreet{"GP ADRESSE: STRAßE"};
+constexpr diJvlSAP::Column cGpHouse{"GP ADRESSE: HAUSNR."};
+constexpr diJvlSAP::Column cGpHouseSuffix{"GP ADRESSE: HAUSNR. ZUSATZ"};
+constexpr diJvlSAP::Column cGpPlz{"GP ADRESSE: PLZ"};
+constexpr diJvlSAP::Column cGpOrt{"GP ADRESSE: Ort"};
+constexpr diJvlSAP::Column cGp{"GESCHÄFTSPARTNER"};
+constexpr diJvlSAP::Column cAccount{"VERTRAGSKONTO"};
+constexpr diJvlSAP::Column cBegin{"BEGINNDATUM"};
+constexpr diJvlSAP::Column cEnd{"ENDEDATUM"};
+constexpr diJvlSAP::Column cFactType{"FAKTENTYP"};
+constexpr diJvlSAP::Column cFactText{"BESCHREIBUNG FAKTENWERT"};
 
 // One text of a row: the field it goes into, the value, the column named when it does not fit.
 struct RowText
 {
     const char *field;
     const QString &value;
-    const QString &column;
+    SheetColumn column;
 };
 
 // Each text into its field as putImportText does; false at the first that does not fit.
 bool putTexts(xbo &bo, std::initializer_list<RowText> texts, QString &why)
 {
     for (const RowText &t : texts)
-        if (!putImportText(bo, QString::fromLatin1(t.field), t.value, t.column, why))
+        if (!putImportText(bo, QString::fromLatin1(t.field), t.value, t.column.text(), why))
             return false;
     return true;
 }
@@ -74,7 +73,8 @@ bool putTexts(xbo &bo, std::initializer_list<RowText> texts, QString &why)
 bool putFilledTexts(xbo &bo, std::initializer_list<RowText> texts, QString &why)
 {
     for (const RowText &t : texts)
-        if (!t.value.isEmpty() && !putImportText(bo, QString::fromLatin1(t.field), t.value, t.column, why))
+        if (!t.value.isEmpty() &&
+            !putImportText(bo, QString::fromLatin1(t.field), t.value, t.column.text(), why))
             return false;
     return true;
 }
@@ -180,6 +180,9 @@ bool diJvlSAP::importFile(const QString &file)
         return false;
     }
     startLog();
+    // Only the key columns are required: any other the sheet lacks reads as empty.
+    if (const QString missing = missingColumnsLine(); !missing.isEmpty())
+        m_log->addline(missing.toHtmlEscaped());
     importKinderOfMandant();
     endLog();
     closeDocument();
@@ -265,7 +268,7 @@ diJvlSAP::Row diJvlSAP::getBaseDaten() const
     r.gpName = getField(cGpName);
     r.gpVorname = getField(cGpVorname);
     QStringList street;
-    for (const QString &c : {cGpStreet, cGpHouse, cGpHouseSuffix})
+    for (const Column &c : {cGpStreet, cGpHouse, cGpHouseSuffix})
         if (!getField(c).isEmpty())
             street << getField(c);
     r.gpStrasse = street.join(u' ');
@@ -284,14 +287,14 @@ diJvlSAP::Row diJvlSAP::getBaseDaten() const
 QString diJvlSAP::checkRow(const Row &r) const
 {
     QStringList bad;
-    const QString dates = unreadableColumns(*this, {cGebdatum, cBegin, cEnd}, {}, {});
+    const QString dates = unreadableColumns(*this, Column::texts({cGebdatum, cBegin, cEnd}), {}, {});
     if (!dates.isEmpty())
         bad << dates;
     // The numbers become the agreement's debtor number and the payer's partner number.
     if (!isWholeNumber(r.contract))
-        bad << QStringLiteral("%1 '%2' ist keine ganze Zahl").arg(cContract, r.contract);
+        bad << QStringLiteral("%1 '%2' ist keine ganze Zahl").arg(cContract.text(), r.contract);
     if (!r.gp.isEmpty() && !isWholeNumber(r.gp))
-        bad << QStringLiteral("%1 '%2' ist keine ganze Zahl").arg(cGp, r.gp);
+        bad << QStringLiteral("%1 '%2' ist keine ganze Zahl").arg(cGp.text(), r.gp);
     return bad.join(QStringLiteral("; "));
 }
 
@@ -704,7 +707,7 @@ bool diJvlSAP::addBeitragsvereinbarung(const Row &r, qint64 kindnr, qint64 adrnr
         }
         if (textLen > 0 && text.size() > textLen) {
             why = QStringLiteral("%1 in Zeile %2 ist länger als %3 Zeichen")
-                      .arg(cFactText)
+                      .arg(cFactText.text())
                       .arg(ndatarow)
                       .arg(textLen);
             return false;

@@ -2,6 +2,7 @@
 
 #include "data/connection.h"
 #include "imports/kindgeneric.h"
+#include "io/importcolumns.h"
 
 #include <QDate>
 #include <QHash>
@@ -14,12 +15,35 @@ namespace kita {
 class boportalimport;
 class xlogfile;
 
+// The columns of the city's SAP list of fee contracts.
+inline constexpr const char *kSapChildColumns[] = {"VERTRAGSGEGENSTAND",
+                                                   "GEGENSTANDSART",
+                                                   "ABGABEART",
+                                                   "NAME DES KINDES",
+                                                   "VORNAME DES KINDES",
+                                                   "TEXT DER INFORMATION",
+                                                   "OBJEKTADRESSE",
+                                                   "GP ANREDE",
+                                                   "GP NACHNAME (NAME1)",
+                                                   "GP VORNAME (NAME2)",
+                                                   "GP ADRESSE: STRAßE",
+                                                   "GP ADRESSE: HAUSNR.",
+                                                   "GP ADRESSE: HAUSNR. ZUSATZ",
+                                                   "GP ADRESSE: PLZ",
+                                                   "GP ADRESSE: Ort",
+                                                   "GESCHÄFTSPARTNER",
+                                                   "VERTRAGSKONTO",
+                                                   "BEGINNDATUM",
+                                                   "ENDEDATUM",
+                                                   "FAKTENTYP",
+                                                   "BESCHREIBUNG FAKTENWERT"};
+
 // The city's SAP list of fee contracts taken over into the active client: one row is one
 // fee fact of a contract object, the rows of one contract object follow each other. Each
 // contract finds or creates its child, finds or creates the paying guardian and links it,
 // and gets a fee agreement with one position per fee fact. The writes of one contract are
 // one transaction: a contract that cannot be stored leaves nothing behind and is named.
-class diJvlSAP : public xImportXLS
+class diJvlSAP : public DeclaredSheet<kSapChildColumns>
 {
 public:
     // Run counters: contracts read, children created, matched automatically, matched

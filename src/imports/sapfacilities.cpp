@@ -17,7 +17,7 @@ namespace kita {
 
 namespace {
 
-const QString kName = QStringLiteral("EINNAME");
+constexpr diMandantenJorvel::Column kName{"EINNAME"};
 
 // The first day of the month of "mm/yyyy"; the empty date without a slash. ok is false
 // for a text with a slash that names no month.
@@ -106,6 +106,9 @@ bool diMandantenJorvel::importFile(const QString &file)
         closeDocument();
         return false;
     }
+    // Only the name column is required: any other the sheet lacks reads as empty.
+    if (const QString missing = missingColumnsLine(); !missing.isEmpty())
+        protocol.lines << missing;
     int failed = 0;
     const int last = lastRow();
     // Each row (the client with its accounts and its group) is written whole or not at all,
@@ -122,12 +125,10 @@ bool diMandantenJorvel::importFile(const QString &file)
     rows.start();
     for (ndatarow = 2; !getField(kName).isEmpty(); ++ndatarow) {
         const QString who = QStringLiteral("Zeile %1 (%2)").arg(ndatarow).arg(getField(kName));
-        QString why =
-            unreadableColumns(*this, {},
-                              {QStringLiteral("BAUJAHR"), QStringLiteral("PLATZ"), QStringLiteral("PLATZ03"),
-                               QStringLiteral("PLATZ36"), QStringLiteral("PLATZGS"),
-                               QStringLiteral("PLATZHS"), QStringLiteral("PLATZINTEGRAT")},
-                              {});
+        QString why = unreadableColumns(
+            *this, {},
+            Column::texts({"BAUJAHR", "PLATZ", "PLATZ03", "PLATZ36", "PLATZGS", "PLATZHS", "PLATZINTEGRAT"}),
+            {});
         rows.row(ndatarow, getField(kName), why, [&](RowUnit &unit, QString &refused, RowResult &) {
             if (!addMandant(unit, refused))
                 return false;
@@ -169,7 +170,7 @@ bool diMandantenJorvel::importFile(const QString &file)
 
 bool diMandantenJorvel::addMandant(RowUnit &, QString &why)
 {
-    const auto F = [this](const char *c) { return getField(QString::fromLatin1(c)); };
+    const auto F = [this](Column c) { return getField(c); };
     const Settings &s = settings;
     QString id = F("GEGENSTANDSART");
     if (id.isEmpty())
@@ -189,17 +190,16 @@ bool diMandantenJorvel::addMandant(RowUnit &, QString &why)
     }
     const QString planning = (F("KIGAPLANNAM") + u' ' + F("KIGAPLANLAGE")).trimmed();
     QStringList notes;
-    for (const char *c : {"PERSBEMERK", "NACHRIBEMERK", "BEMERK1"})
+    for (const Column c : {Column("PERSBEMERK"), Column("NACHRIBEMERK"), Column("BEMERK1")})
         if (!F(c).isEmpty())
             notes << F(c);
     // The client keeps no total of places: what the total leaves beside the places of the
     // age groups are its general places.
-    const qint64 udrei = qint64(getNumField(QStringLiteral("PLATZ03")));
-    const qint64 regel = qint64(getNumField(QStringLiteral("PLATZ36")));
-    const qint64 schueler =
-        qint64(getNumField(QStringLiteral("PLATZGS"))) + qint64(getNumField(QStringLiteral("PLATZHS")));
-    const qint64 integ = qint64(getNumField(QStringLiteral("PLATZINTEGRAT")));
-    const qint64 total = qint64(getNumField(QStringLiteral("PLATZ")));
+    const qint64 udrei = qint64(getNumField("PLATZ03"));
+    const qint64 regel = qint64(getNumField("PLATZ36"));
+    const qint64 schueler = qint64(getNumField("PLATZGS")) + qint64(getNumField("PLATZHS"));
+    const qint64 integ = qint64(getNumField("PLATZINTEGRAT"));
+    const qint64 total = qint64(getNumField("PLATZ"));
     const qint64 allg = total - udrei - regel - schueler - integ;
     if (!F("PLATZ").isEmpty() && allg < 0) {
         why = QStringLiteral("PLATZ %1 ist kleiner als die Summe der Plätze der Altersgruppen (%2)")
@@ -249,7 +249,7 @@ bool diMandantenJorvel::addMandant(RowUnit &, QString &why)
             },
             why))
         return false;
-    m.ds.set(QStringLiteral("baujahr"), Value(qint64(getNumField(QStringLiteral("BAUJAHR")))));
+    m.ds.set(QStringLiteral("baujahr"), Value(qint64(getNumField("BAUJAHR"))));
     m.ds.set(QStringLiteral("betriebvon"), Value(betriebvon));
     m.ds.set(QStringLiteral("plallg"), Value(F("PLATZ").isEmpty() ? qint64(0) : allg));
     m.ds.set(QStringLiteral("pludrei"), Value(udrei));
@@ -270,7 +270,10 @@ bool diMandantenJorvel::addMandant(RowUnit &, QString &why)
 bool diMandantenJorvel::addBankverbindung(RowUnit &, int n, QString &why)
 {
     const QString p = QStringLiteral("BANK%1_").arg(n);
-    const auto F = [&](const char *c) { return getField(p + QLatin1String(c)); };
+    const auto F = [&](const char *c) {
+        const std::optional<Column> column = Column::named(p + QLatin1String(c));
+        return column ? getField(*column) : QString();
+    };
     const QString iban = noBlanks(F("IBAN"));
     const QString blz = noBlanks(F("BLZ"));
     const QString kontonr = F("KONTONR");

@@ -1,11 +1,55 @@
 #pragma once
 
 #include "imports/kindgeneric.h"
+#include "io/importcolumns.h"
 
 #include <QString>
 #include <functional>
 
 namespace kita {
+
+// The columns of the city's list, the two accounts' each in BANK1_ and BANK2_.
+inline constexpr const char *kSapFacilityColumns[] = {"EINNAME",
+                                                      "GEGENSTANDSART",
+                                                      "LFDNR",
+                                                      "EINART",
+                                                      "BE-NUMMER",
+                                                      "BAUJAHR",
+                                                      "BETRIEBBEG",
+                                                      "DIVA_KURZNAME",
+                                                      "REG",
+                                                      "KIGAPLANNAM",
+                                                      "KIGAPLANLAGE",
+                                                      "ADRESSE",
+                                                      "PLZ",
+                                                      "EINTEL",
+                                                      "EINFAX",
+                                                      "MAILADR",
+                                                      "IMPRESS",
+                                                      "PERSBEMERK",
+                                                      "NACHRIBEMERK",
+                                                      "BEMERK1",
+                                                      "KOST",
+                                                      "PLATZ",
+                                                      "PLATZ03",
+                                                      "PLATZ36",
+                                                      "PLATZGS",
+                                                      "PLATZHS",
+                                                      "PLATZINTEGRAT",
+                                                      "BANK1_IBAN",
+                                                      "BANK1_BIC",
+                                                      "BANK1_BLZ",
+                                                      "BANK1_KONTONR",
+                                                      "BANK1_NAME",
+                                                      "BANK1_KONTOINHABER",
+                                                      "BANK1_KONTOALIAS",
+                                                      "BANK2_IBAN",
+                                                      "BANK2_BIC",
+                                                      "BANK2_BLZ",
+                                                      "BANK2_KONTONR",
+                                                      "BANK2_NAME",
+                                                      "BANK2_KONTOINHABER",
+                                                      "BANK2_KONTOALIAS"};
 
 // The city's list of its day-care centres, one row per facility: each row becomes a client
 // with the facility's master data and places, up to two bank accounts and a client group
@@ -13,7 +57,7 @@ namespace kita {
 // its data-protection officer are the same for every facility: settings of the import.
 // A row whose client id is taken already is refused, so a second run makes no second
 // clients.
-class diMandantenJorvel : public xImportXLS
+class diMandantenJorvel : public DeclaredSheet<kSapFacilityColumns>
 {
 public:
     // The customer's fixed values, kept in the system ini (section ImportJvl_MAN).

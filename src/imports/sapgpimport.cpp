@@ -116,8 +116,7 @@ bool diJvlSAPGP::importGeschaeftspartnerFile(const QString &cFile)
         return false;
     }
     // A file of another kind is left as it is, for someone to look at.
-    if (!initFieldNames(QStringLiteral("GESCHAEFTSPARTNER")) ||
-        getFieldIdx(QStringLiteral("VELNARKITAID")) <= 0) {
+    if (!initFieldNames("GESCHAEFTSPARTNER") || getFieldIdx("VELNARKITAID") <= 0) {
         closeDocument();
         MsgErr(QStringLiteral("Die Datei '") + cFile +
                QStringLiteral("' ist keine Geschäftspartnerdatei aus SAP: Ihr fehlt die Spalte "
@@ -128,6 +127,9 @@ bool diJvlSAPGP::importGeschaeftspartnerFile(const QString &cFile)
     if (getNextDataSet()) {
         startLog();
         m_log->addline(QStringLiteral("Datei: ") + esc(QFileInfo(cFile).fileName()));
+        // Only the key columns are required: any other the file lacks reads as empty.
+        if (const QString missing = missingColumnsLine(); !missing.isEmpty())
+            m_log->addline(esc(missing));
         while (!ceinrnr.isEmpty()) {
             if (setMandantWithEinrNummer(ceinrnr)) {
                 importGeschaeftspartnerOfMandant();
@@ -182,25 +184,25 @@ bool diJvlSAPGP::getNextDataSet()
     nkindid = nadrnr = 0;
     if (!readFields())
         return false;
-    splitKey(getField(QStringLiteral("VELNARKITAID")), ceinrnr, nkindid, nadrnr);
+    splitKey(getField("VELNARKITAID"), ceinrnr, nkindid, nadrnr);
     return !ceinrnr.isEmpty();
 }
 
 void diJvlSAPGP::readRow()
 {
-    cadranrede = getField(QStringLiteral("ANREDE"));
-    cadrfamname = getField(QStringLiteral("NACHNAME"));
-    cadrvorname = getField(QStringLiteral("VORNAME"));
+    cadranrede = getField("ANREDE");
+    cadrfamname = getField("NACHNAME");
+    cadrvorname = getField("VORNAME");
     cadrname = cwc(cadrvorname, cadrfamname);
-    cadrstrasse = cwc(getField(QStringLiteral("STRASSE")), getField(QStringLiteral("HAUSNUMMER")));
-    cadrplz = getField(QStringLiteral("POSTLEITZAHL"));
-    cadrort = getField(QStringLiteral("ORT"));
-    ngeschaeftspartnernr = numberOf(getField(QStringLiteral("GESCHAEFTSPARTNER")));
-    const qint64 account = numberOf(getField(QStringLiteral("VERTRAGSKONTO")));
+    cadrstrasse = cwc(getField("STRASSE"), getField("HAUSNUMMER"));
+    cadrplz = getField("POSTLEITZAHL");
+    cadrort = getField("ORT");
+    ngeschaeftspartnernr = numberOf(getField("GESCHAEFTSPARTNER"));
+    const qint64 account = numberOf(getField("VERTRAGSKONTO"));
     cvertragskonto = account == 0 ? QString() : QString::number(account);
-    nvertragsgegenstand = numberOf(getField(QStringLiteral("VERTRAGSGEGENSTAND")));
-    cstatusid = getField(QStringLiteral("STATUS")).toUpper();
-    cnachricht = cwc(statusText(cstatusid), getField(QStringLiteral("KOMMENTAR")));
+    nvertragsgegenstand = numberOf(getField("VERTRAGSGEGENSTAND"));
+    cstatusid = getField("STATUS").toUpper();
+    cnachricht = cwc(statusText(cstatusid), getField("KOMMENTAR"));
 }
 
 void diJvlSAPGP::importGeschaeftspartnerOfMandant()
@@ -320,7 +322,7 @@ bool diJvlSAPGP::changeField(xbo &adr, const QString &field, const QString &labe
 void diJvlSAPGP::importRow()
 {
     readRow();
-    const QString key = esc(getField(QStringLiteral("VELNARKITAID")));
+    const QString key = esc(getField("VELNARKITAID"));
     if (!findGuardianLink()) {
         refuse(QStringLiteral("Zum Schlüssel '") + key +
                QStringLiteral(

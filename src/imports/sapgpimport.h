@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/importcolumns.h"
 #include "io/importcsv.h"
 #include "io/logfile.h"
 
@@ -8,13 +9,28 @@
 
 namespace kita {
 
+// The columns of SAP's answer.
+inline constexpr const char *kSapGpColumns[] = {"GESCHAEFTSPARTNER",
+                                                "VELNARKITAID",
+                                                "ANREDE",
+                                                "NACHNAME",
+                                                "VORNAME",
+                                                "STRASSE",
+                                                "HAUSNUMMER",
+                                                "POSTLEITZAHL",
+                                                "ORT",
+                                                "VERTRAGSKONTO",
+                                                "VERTRAGSGEGENSTAND",
+                                                "STATUS",
+                                                "KOMMENTAR"};
+
 // SAP's answer to the business-partner file: per payer and child the business-partner
 // number, the contract account and the contract object SAP assigned, SAP's name and
 // address of the payer and a status. Each row finds its client by the facility number of
 // its key; the number and account go to the payer's address, the contract object to the
 // child's agreements that have none, and the name and address are brought in line with
 // SAP's, every change in the protocol. An empty value of SAP never clears a stored one.
-class diJvlSAPGP : public xImportCSV
+class diJvlSAPGP : public DeclaredSheet<kSapGpColumns, xImportCSV>
 {
 public:
     QString cimppath;

@@ -132,6 +132,11 @@ bool diMBSarnow::importFile(const QString &file)
             MsgErr(kFormat);
         } else {
             startLog(ImportNoun::kinder());
+            // Past the key columns every column the sheet lacks reads as empty.
+            if (const QString missing = missingColumnsLineOf(kSarnowChildColumns); !missing.isEmpty()) {
+                addLog(missing, Orange);
+                protocol.lines << missing;
+            }
             importKinderOfMandant();
             endLog();
         }
@@ -415,11 +420,11 @@ bool diMBSarnow::addKind(QString &why)
     const struct
     {
         const char *field;
-        QString column;
+        Column column;
     } texts[] = {{"name", cfkindname}, {"vorname", cfkindvorname}, {"strasse", cfstrasse},
                  {"plz", cfplz},       {"wohnort", cfort},         {"telefon", cftelefon}};
     for (const auto &t : texts)
-        if (!putImportText(kind, QString::fromLatin1(t.field), getField(t.column), t.column, why))
+        if (!putImportText(kind, QString::fromLatin1(t.field), getField(t.column), t.column.text(), why))
             return false;
     kind.ds.set(QStringLiteral("geschlecht"),
                 Value(xBaseImportConverter::getGeschlechtByName(getField(cfkindvorname))));
@@ -448,11 +453,11 @@ bool diMBSarnow::abgleichKinderDaten(qint64 kindnr, QString &why)
     const struct
     {
         const char *field;
-        QString column;
+        Column column;
     } texts[] = {{"strasse", cfstrasse}, {"plz", cfplz}, {"wohnort", cfort}, {"telefon", cftelefon}};
     for (const auto &t : texts)
         if (!getField(t.column).isEmpty() &&
-            !putImportText(kind, QString::fromLatin1(t.field), getField(t.column), t.column, why))
+            !putImportText(kind, QString::fromLatin1(t.field), getField(t.column), t.column.text(), why))
             return false;
     const QDate austr = kind.ds.value(QStringLiteral("austrdat")).toDate();
     if (!austr.isValid() || austr < dbis)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imports/kindgeneric.h"
+#include "io/importcolumns.h"
 
 #include <QDate>
 #include <QList>
@@ -43,40 +44,76 @@ struct SarnowHolidayDays
     static SarnowHolidayDays parse(const QString &text);
 };
 
+// The columns of the registration sheet and of the sheet of staff functions, one table for the
+// import that reads both.
+inline constexpr const char *kSarnowChildColumns[] = {"NAME DER GRUNDSCHULE",
+                                                      "KIND NACHNAME",
+                                                      "KIND VORNAME",
+                                                      "ANTRAGSTELLER ANREDE",
+                                                      "ANTRAGSTELLER TITEL",
+                                                      "ANTRAGSTELLER NAME",
+                                                      "ANTRAGSTELLER VORNAME",
+                                                      "ANTRAGSTELLER ADRESSE",
+                                                      "ANTRAGSTELLER PLZ",
+                                                      "ANTRAGSTELLER ORT",
+                                                      "ANTRAGSTELLER TELEFON",
+                                                      "ANTRAGSTELLER EMAIL",
+                                                      "ANTRAGSTELLER IBAN",
+                                                      "ANTRAGSTELLER BIC",
+                                                      "DEB_NR",
+                                                      "ABWEICHENDER KONTOINHABER ANREDE",
+                                                      "ABWEICHENDER KONTOINHABER NAME",
+                                                      "ABWEICHENDER KONTOINHABER VORNAME",
+                                                      "ABWEICHENDER KONTOINHABER STRASSE",
+                                                      "ABWEICHENDER KONTOINHABER PLZ",
+                                                      "ABWEICHENDER KONTOINHABER ORT",
+                                                      "ABWEICHENDER KONTOINHABER IBAN",
+                                                      "ABWEICHENDER KONTOINHABER BIC",
+                                                      "BUCHUNGSZEITKATEGORIE",
+                                                      "KIND JAHRGANGSSTUFE",
+                                                      "KURZE MITTAGSBETREUUNG",
+                                                      "LANGE MITTAGSBETREUUNG",
+                                                      "VERLÄNGERTE MITTAGSBETREUUNG",
+                                                      "BEFREIUNG",
+                                                      "GEBUCHTE TAGE"};
+inline constexpr const char *kSarnowStaffColumns[] = {"MABNAME", "ID",  "ART",      "FUNKTION",
+                                                      "SEIT",    "BIS", "ANMERKUNG"};
+inline constexpr auto kSarnowColumns = joinedColumns(kSarnowChildColumns, kSarnowStaffColumns);
+
 // The midday-care registrations of a town's primary schools: one row per child with the
 // applicant (a guardian), an optional payer of its own, and the child's booking and fee
 // agreement for the school year (regular mode, with a group) or for single holiday days.
 // A child, address or guardian already in the client is continued and brought up to date.
 // The staff functions of a second sheet go to the staff records.
-class diMBSarnow : public xImportXLS
+class diMBSarnow : public DeclaredSheet<kSarnowColumns>
 {
 public:
-    // The column names per role.
-    QString cfschule = QStringLiteral("NAME DER GRUNDSCHULE");
-    QString cfkindname = QStringLiteral("KIND NACHNAME");
-    QString cfkindvorname = QStringLiteral("KIND VORNAME");
-    QString cfanrede = QStringLiteral("ANTRAGSTELLER ANREDE");
-    QString cftitel = QStringLiteral("ANTRAGSTELLER TITEL");
-    QString cfname = QStringLiteral("ANTRAGSTELLER NAME");
-    QString cfvorname = QStringLiteral("ANTRAGSTELLER VORNAME");
-    QString cfstrasse = QStringLiteral("ANTRAGSTELLER ADRESSE");
-    QString cfplz = QStringLiteral("ANTRAGSTELLER PLZ");
-    QString cfort = QStringLiteral("ANTRAGSTELLER ORT");
-    QString cftelefon = QStringLiteral("ANTRAGSTELLER TELEFON");
-    QString cfemail = QStringLiteral("ANTRAGSTELLER EMAIL");
-    QString cfiban = QStringLiteral("ANTRAGSTELLER IBAN");
-    QString cfbic = QStringLiteral("ANTRAGSTELLER BIC");
-    QString cfdebnr = QStringLiteral("DEB_NR");
-    QString cfbzanrede = QStringLiteral("ABWEICHENDER KONTOINHABER ANREDE");
-    QString cfbzname = QStringLiteral("ABWEICHENDER KONTOINHABER NAME");
-    QString cfbzvorname = QStringLiteral("ABWEICHENDER KONTOINHABER VORNAME");
-    QString cfbzstrasse = QStringLiteral("ABWEICHENDER KONTOINHABER STRASSE");
-    QString cfbzplz = QStringLiteral("ABWEICHENDER KONTOINHABER PLZ");
-    QString cfbzort = QStringLiteral("ABWEICHENDER KONTOINHABER ORT");
-    QString cfbziban = QStringLiteral("ABWEICHENDER KONTOINHABER IBAN");
-    QString cfbzbic = QStringLiteral("ABWEICHENDER KONTOINHABER BIC");
-    QString cfzeitkat = QStringLiteral("BUCHUNGSZEITKATEGORIE");
-    QString cfklasse = QStringLiteral("KIND JAHRGANGSSTUFE");
+    // The columns per role.
+    static constexpr Column cfschule{"NAME DER GRUNDSCHULE"};
+    static constexpr Column cfkindname{"KIND NACHNAME"};
+    static constexpr Column cfkindvorname{"KIND VORNAME"};
+    static constexpr Column cfanrede{"ANTRAGSTELLER ANREDE"};
+    static constexpr Column cftitel{"ANTRAGSTELLER TITEL"};
+    static constexpr Column cfname{"ANTRAGSTELLER NAME"};
+    static constexpr Column cfvorname{"ANTRAGSTELLER VORNAME"};
+    static constexpr Column cfstrasse{"ANTRAGSTELLER ADRESSE"};
+    static constexpr Column cfplz{"ANTRAGSTELLER PLZ"};
+    static constexpr Column cfort{"ANTRAGSTELLER ORT"};
+    static constexpr Column cftelefon{"ANTRAGSTELLER TELEFON"};
+    static constexpr Column cfemail{"ANTRAGSTELLER EMAIL"};
+    static constexpr Column cfiban{"ANTRAGSTELLER IBAN"};
+    static constexpr Column cfbic{"ANTRAGSTELLER BIC"};
+    static constexpr Column cfdebnr{"DEB_NR"};
+    static constexpr Column cfbzanrede{"ABWEICHENDER KONTOINHABER ANREDE"};
+    static constexpr Column cfbzname{"ABWEICHENDER KONTOINHABER NAME"};
+    static constexpr Column cfbzvorname{"ABWEICHENDER KONTOINHABER VORNAME"};
+    static constexpr Column cfbzstrasse{"ABWEICHENDER KONTOINHABER STRASSE"};
+    static constexpr Column cfbzplz{"ABWEICHENDER KONTOINHABER PLZ"};
+    static constexpr Column cfbzort{"ABWEICHENDER KONTOINHABER ORT"};
+    static constexpr Column cfbziban{"ABWEICHENDER KONTOINHABER IBAN"};
+    static constexpr Column cfbzbic{"ABWEICHENDER KONTOINHABER BIC"};
+    static constexpr Column cfzeitkat{"BUCHUNGSZEITKATEGORIE"};
+    static constexpr Column cfklasse{"KIND JAHRGANGSSTUFE"};
 
     bool limportferienbuchungen = false;
     QDate dab, dbis;

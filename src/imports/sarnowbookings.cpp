@@ -147,9 +147,9 @@ bool diMBSarnow::addGruppe(const QString &name, QString &why)
 
 QString diMBSarnow::getBuchungsText() const
 {
-    return sarnowBookingText(sarnowDays(getField(QStringLiteral("KURZE MITTAGSBETREUUNG"))),
-                             sarnowDays(getField(QStringLiteral("LANGE MITTAGSBETREUUNG"))),
-                             sarnowDays(getField(QStringLiteral("VERLÄNGERTE MITTAGSBETREUUNG"))));
+    return sarnowBookingText(sarnowDays(getField("KURZE MITTAGSBETREUUNG")),
+                             sarnowDays(getField("LANGE MITTAGSBETREUUNG")),
+                             sarnowDays(getField("VERLÄNGERTE MITTAGSBETREUUNG")));
 }
 
 bool diMBSarnow::fillBooking(bobelegung &be, const QString &school, QString &why)
@@ -163,7 +163,7 @@ bool diMBSarnow::fillBooking(bobelegung &be, const QString &school, QString &why
     be.ds.set(QStringLiteral("mbnr"), Value(getManBereichNr(school)));
     be.ds.set(QStringLiteral("schule"), Value(getSchuleNr(school)));
     const QString klasse = getField(cfklasse).left(1);
-    if (!putImportText(be, QStringLiteral("klassebez"), klasse, cfklasse, why))
+    if (!putImportText(be, QStringLiteral("klassebez"), klasse, cfklasse.text(), why))
         return false;
     be.ds.set(QStringLiteral("klasse"), Value(qint64(sarnowDays(klasse))));
     be.ds.set(QStringLiteral("schulkind"), Value(true));
@@ -202,7 +202,7 @@ bool diMBSarnow::setFerienbuchungstage(const QString &text)
 
 bool diMBSarnow::addFerienBuchung(const QString &school, QString &why)
 {
-    if (!setFerienbuchungstage(getField(QStringLiteral("GEBUCHTE TAGE"))))
+    if (!setFerienbuchungstage(getField("GEBUCHTE TAGE")))
         return true;
     bobelegung be;
     if (!be.new_(Value(nkindnr))) {
@@ -288,7 +288,7 @@ qint64 feeTypeOfId(const QString &id)
 bool diMBSarnow::addBeitragsvereinbarung(QString &why)
 {
     QList<QPair<qint64, QString>> positions;
-    const QString exemption = getField(QStringLiteral("BEFREIUNG"));
+    const QString exemption = getField("BEFREIUNG");
     if (!exemption.isEmpty()) {
         // The position keeps 40 characters; a longer text is refused, never cut.
         const QString text = QStringLiteral("Beitragsbefreit ") + exemption;
@@ -302,12 +302,12 @@ bool diMBSarnow::addBeitragsvereinbarung(QString &why)
         const struct
         {
             char letter;
-            const char *column;
+            Column column;
         } kinds[] = {{'K', "KURZE MITTAGSBETREUUNG"},
                      {'L', "LANGE MITTAGSBETREUUNG"},
                      {'V', "VERLÄNGERTE MITTAGSBETREUUNG"}};
         for (const auto &k : kinds) {
-            const int n = sarnowDays(getField(QString::fromUtf8(k.column)));
+            const int n = sarnowDays(getField(k.column));
             if (n <= 0)
                 continue;
             if (const qint64 nr = feeTypeOfId(QChar::fromLatin1(k.letter) + QString::number(n)))

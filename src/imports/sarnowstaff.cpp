@@ -58,12 +58,16 @@ bool diMBSarnow::importMabFunFile(const QString &file)
         MsgErr(QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, error()));
         return false;
     }
-    const bool ok = defineFields(1, QStringLiteral("MABNAME")) && getFieldIdx(QStringLiteral("ART")) > 0;
+    const bool ok = defineFields(1, "MABNAME") && getFieldIdx("ART") > 0;
     if (!ok) {
         prompter().statusClose();
         MsgErr(QStringLiteral("Die Ausgewählte Tabelle entspricht nicht dem erwarteten Format!"));
     } else {
         startLog(ImportNoun::funktionen());
+        if (const QString missing = missingColumnsLineOf(kSarnowStaffColumns); !missing.isEmpty()) {
+            addLog(missing, Orange);
+            protocol.lines << missing;
+        }
         getFunktionen();
         importMabFunRows();
         endLog();
@@ -83,12 +87,12 @@ void diMBSarnow::importMabFunRows()
         protocol.lines << run.error();
         return;
     }
-    for (ndatarow = 2; !getField(QStringLiteral("MABNAME")).isEmpty(); ++ndatarow) {
+    for (ndatarow = 2; !getField("MABNAME").isEmpty(); ++ndatarow) {
         ++protocol.read;
-        const QString who = getField(QStringLiteral("MABNAME"));
-        const QString art = getField(QStringLiteral("ART"));
-        QString why = unreadableColumns(*this, {QStringLiteral("SEIT"), QStringLiteral("BIS")}, {}, {});
-        const qint64 id = firstNumberIn(getField(QStringLiteral("ID")));
+        const QString who = getField("MABNAME");
+        const QString art = getField("ART");
+        QString why = unreadableColumns(*this, Column::texts({"SEIT", "BIS"}), {}, {});
+        const qint64 id = firstNumberIn(getField("ID"));
         qint64 adrnr = 0;
         if (why.isEmpty() && id > 0) {
             QueryResult r;
@@ -97,7 +101,7 @@ void diMBSarnow::importMabFunRows()
                 adrnr = r.value(0, QStringLiteral("adrnr")).toInt();
         }
         if (why.isEmpty() && adrnr <= 0)
-            why = QStringLiteral("kein Mitarbeiter mit der ID '%1'").arg(getField(QStringLiteral("ID")));
+            why = QStringLiteral("kein Mitarbeiter mit der ID '%1'").arg(getField("ID"));
         const qint64 funr = getFunktionsNr(art);
         const bool done = why.isEmpty() && run.unit([&] {
             bomabfun f;
@@ -107,12 +111,12 @@ void diMBSarnow::importMabFunRows()
             }
             f.ds.set(QStringLiteral("adrnr"), Value(adrnr));
             f.ds.set(QStringLiteral("funr"), Value(funr));
-            if (!putImportText(f, QStringLiteral("betreff"), getField(QStringLiteral("FUNKTION")),
-                               QStringLiteral("FUNKTION"), why))
+            if (!putImportText(f, QStringLiteral("betreff"), getField("FUNKTION"), QStringLiteral("FUNKTION"),
+                               why))
                 return false;
-            f.ds.set(QStringLiteral("fuvon"), Value(getDateField(QStringLiteral("SEIT"))));
-            f.ds.set(QStringLiteral("fubis"), Value(getDateField(QStringLiteral("BIS"))));
-            f.ds.set(QStringLiteral("bemerk"), Value(getField(QStringLiteral("ANMERKUNG"))));
+            f.ds.set(QStringLiteral("fuvon"), Value(getDateField("SEIT")));
+            f.ds.set(QStringLiteral("fubis"), Value(getDateField("BIS")));
+            f.ds.set(QStringLiteral("bemerk"), Value(getField("ANMERKUNG")));
             if (!f.write()) {
                 why = f.geterror();
                 return false;

@@ -38,6 +38,16 @@ constexpr bool sameColumnName(const char *a, const char *b)
 }
 } // namespace detail
 
+// The one table of an import that reads sheets of several forms: each form's table joined, in
+// order. A form's missing columns are told by missingColumnsLineOf(form).
+template <std::size_t... N> consteval auto joinedColumns(const char *const (&...forms)[N])
+{
+    std::array<const char *, (N + ...)> out{};
+    std::size_t at = 0;
+    ((std::copy(forms, forms + N, out.begin() + at), at += N), ...);
+    return out;
+}
+
 // The columns an import reads, declared once as a table of names:
 //     constexpr const char *kStaffColumns[] = {"NAME", "VORNAME", ...};
 //     class diPersonalGeneric : public DeclaredSheet<kStaffColumns> ...
@@ -132,15 +142,5 @@ public:
         return missingColumnsText(missing);
     }
 };
-
-// The columns of several tables as one, for an import that reads sheets of several forms and
-// declares the columns of each form in a table of its own; a name may stand in several.
-template <std::size_t... N> constexpr auto joinedColumns(const char *const (&...tables)[N])
-{
-    std::array<const char *, (N + ...)> out{};
-    std::size_t i = 0;
-    ((std::copy(std::begin(tables), std::end(tables), out.begin() + i), i += N), ...);
-    return out;
-}
 
 } // namespace kita

@@ -257,6 +257,32 @@ TEST_F(AidaImport, AGroupRunReadsTheFilesForEachClientAndMovesThemOnceAfterTheLa
     EXPECT_TRUE(QFileInfo::exists(doneToday() + QStringLiteral("a.csv")));
 }
 
+TEST_F(AidaImport, ColumnsALineLacksAreToldOnceAndReadAsEmpty)
+{
+    // The file has no header: lines that end before the declared columns lack them. The
+    // absences are taken, the lack is told once for the file (a line of the protocol page);
+    // whole lines tell nothing.
+    const struct
+    {
+        QStringList lines;
+        const char *told;
+    } cases[] = {
+        {{"P1;UL;04.02.2025;05.02.2025;;;0;0"}, nullptr},
+        {{"P1;UL;10.02.2025;11.02.2025", "P2;UL;12.02.2025;12.02.2025"},
+         "Der Datei fehlen die Spalten UhrzeitVon, UhrzeitBis, AnteilUrlaub, Kennz; sie werden leer "
+         "gelesen."},
+        {{"P1;UL;17.02.2025;18.02.2025;;;0"}, "Der Datei fehlt die Spalte Kennz; sie wird leer gelesen."},
+    };
+    for (const auto &c : cases) {
+        const QStringList protocol = run(c.lines);
+        EXPECT_EQ(protocol.filter(QStringLiteral("Der Datei")),
+                  c.told ? QStringList{QString::fromUtf8(c.told) + QStringLiteral("<br>")} : QStringList())
+            << text(protocol).toStdString();
+    }
+    EXPECT_EQ(appointments(1), (QStringList{"U 04.02.-05.02.", "U 10.02.-11.02.", "U 17.02.-18.02."}));
+    EXPECT_EQ(appointments(2), QStringList{"U 12.02.-12.02."});
+}
+
 TEST(AidaKinds, CodesMapByExactCase)
 {
     diCSVFehlzeitenAIDA imp;

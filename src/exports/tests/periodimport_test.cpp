@@ -225,6 +225,26 @@ TEST_F(PeriodImport, PuSDaysJoinIntoAbsences)
         (QStringList{"Urlaub", "Urlaub", "Urlaub MJ"}));
 }
 
+TEST_F(PeriodImport, AColumnTheLinesLackIsToldOnceAndReadsAsEmpty)
+{
+    // Each format declares its columns in its order; a line that ends before them lacks the
+    // rest, told once for the file. Without an end the absence is its first day.
+    EXPECT_TRUE(
+        text(run({QStringLiteral("P1;K;03.02.2025;04.02.2025")})).count(QStringLiteral("Der Datei")) == 0);
+    const QStringList period = run({QStringLiteral("P1;K;17.02.2025"), QStringLiteral("P2;U;18.02.2025")});
+    EXPECT_EQ(period.filter(QStringLiteral("Der Datei")),
+              QStringList{"Der Datei fehlt die Spalte FZEnd; sie wird leer gelesen.<br>"})
+        << text(period).toStdString();
+    EXPECT_EQ(appointments(1), QStringList{"K 17.02.-17.02."});
+    EXPECT_EQ(appointments(2), QStringList{"U 18.02.-18.02."});
+
+    const QStringList days =
+        run<diCSVFehlzeitenPuS>({QStringLiteral("A1;P1;13.02.2025")}, QStringLiteral("Export_20250215.csv"));
+    EXPECT_EQ(days.filter(QStringLiteral("Der Datei")),
+              QStringList{"Der Datei fehlt die Spalte FZArt; sie wird leer gelesen.<br>"})
+        << text(days).toStdString();
+}
+
 TEST_F(PeriodImport, ASESReadsRecordsBetweenEmptyLinesAndItsCodesByCase)
 {
     run<diCSVFehlzeitenASES>({QStringLiteral("P1;Ku;03.02.2025;04.02.2025"), QString(),

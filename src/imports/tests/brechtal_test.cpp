@@ -276,6 +276,50 @@ TEST_F(BrechtalTest, MeaslesAnswersPayerAndCareDurationByTable)
     }
 }
 
+TEST_F(BrechtalTest, AFieldTheFileLacksIsToldAndReadsAsEmpty)
+{
+    // Every field of a registration but those left out, the facility and the child's names
+    // under the headings of the field table: the child is imported as if they were empty,
+    // and the protocol names them once.
+    const struct
+    {
+        QStringList left;
+        const char *first;
+        const char *line;
+    } cases[] = {
+        {{}, "Lena", nullptr},
+        {{"KIND_SPRACHE", "EB3_BERUF"},
+         "Łucja",
+         "Der Datei fehlen die Spalten KIND_SPRACHE, EB3_BERUF; sie werden leer gelesen."},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        auto values = child(QStringLiteral("Kita Sonnenschein"), QString::fromUtf8(c.first));
+        values[QStringLiteral("KIND_SPRACHE")] = QStringLiteral("polnisch");
+        QStringList header, row;
+        for (const char *field : kBrechtalColumns) {
+            const QString name = QString::fromUtf8(field);
+            if (c.left.contains(name))
+                continue;
+            header << (name == u"EINRICHTUNG"    ? QString::fromLatin1(kFacilityHeading)
+                       : name == u"KIND_NAME"    ? QStringLiteral("Name des Kindes")
+                       : name == u"KIND_VORNAME" ? QStringLiteral("Vorname des Kindes")
+                                                 : name);
+            row << values.value(name);
+        }
+        writeSheet(in() + QStringLiteral("/Anmeldung%1.xlsx").arg(++n), {header, row});
+        auto imp = run();
+        EXPECT_EQ(imp->nkindercount, 1);
+        const QString text = protocol(*imp);
+        EXPECT_EQ(text.count(QStringLiteral("Der Datei fehl")), c.line ? 1 : 0) << text.toStdString();
+        if (c.line) {
+            EXPECT_TRUE(text.contains(QString::fromUtf8(c.line))) << text.toStdString();
+        }
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT vorname, sprache FROM kind ORDER BY kindnr")),
+              (QStringList{"Lena|polnisch", "Łucja|"}));
+}
+
 TEST_F(BrechtalTest, WhatCannotBeReadIsToldAndNothingMoves)
 {
     // A field table that is not one: nothing is read.

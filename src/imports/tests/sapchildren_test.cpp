@@ -309,5 +309,44 @@ TEST_F(SapChildrenTest, AListWithoutTheRequiredColumnsIsRefusedWithItsMessage)
     expectLines({"<b>Es konnten keine Kinder eingelesen werden!</b>"});
 }
 
+TEST_F(SapChildrenTest, AColumnTheListLacksIsToldOnceAndReadsAsEmpty)
+{
+    // The list without the house number's suffix and the end date: the contract is taken,
+    // and the protocol names both columns once; the whole list names no lack.
+    const struct
+    {
+        QStringList left;
+        const char *line;
+    } cases[] = {
+        {{}, nullptr},
+        {{"GP ADRESSE: HAUSNR. ZUSATZ", "ENDEDATUM"},
+         "Der Datei fehlen die Spalten GP ADRESSE: HAUSNR. ZUSATZ, ENDEDATUM; sie werden leer gelesen."},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        // Each case a child of its own.
+        const QByteArray contract = QByteArray::number(1001 + n), vorname = n++ ? "Ola" : "Ida";
+        const QList<QStringList> full = {kHeader, fact(contract.constData(), "Łukasik", vorname.constData(),
+                                                       "01.02.2021", "Weg 1", "Frau", "Łukasik", "Eva", "Weg",
+                                                       "1", "", "", "01.09.2025", "31.08.2026", "GB", "")};
+        QList<QStringList> sheet;
+        for (const QStringList &row : full) {
+            QStringList kept;
+            for (int i = 0; i < kHeader.size(); ++i)
+                if (!c.left.contains(kHeader.at(i)))
+                    kept << row.value(i);
+            sheet << kept;
+        }
+        writeSheet(file, sheet);
+        diJvlSAP imp;
+        run(imp, {"-1"});
+        EXPECT_EQ(imp.nkindnew, 1) << protocol.toStdString();
+        EXPECT_EQ(protocol.count(QStringLiteral("Der Datei fehl")), c.line ? 1 : 0) << protocol.toStdString();
+        if (c.line)
+            expectLines({QString::fromUtf8(c.line)});
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM kind WHERE name = 'Łukasik'")), "2");
+}
+
 } // namespace
 } // namespace kita::test

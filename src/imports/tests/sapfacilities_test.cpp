@@ -287,5 +287,40 @@ TEST_F(SapFacilitiesTest, AFailedCommitKeepsNoClientNorGroupAndSaysSo)
     EXPECT_EQ(imp.nmannr, 0);
 }
 
+TEST_F(SapFacilitiesTest, AColumnTheListLacksIsToldAndReadsAsEmpty)
+{
+    // The list's columns but those left out: a row is taken as if they were empty, and the
+    // protocol names them once.
+    const struct
+    {
+        QStringList left;
+        const char *line;
+    } cases[] = {
+        {{}, nullptr},
+        {{"KOST", "BANK2_KONTOALIAS"},
+         "Der Datei fehlen die Spalten KOST, BANK2_KONTOALIAS; sie werden leer gelesen."},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        QStringList header, row;
+        for (const char *column : kSapFacilityColumns)
+            if (const QString name = QString::fromUtf8(column); !c.left.contains(name)) {
+                header << name;
+                row << (name == u"EINNAME"          ? QStringLiteral("Krippe Łąka %1").arg(n + 1)
+                        : name == u"GEGENSTANDSART" ? QStringLiteral("KL%1").arg(n + 1)
+                        : name == u"KOST"           ? QStringLiteral("4711")
+                                                    : QString());
+            }
+        const QString file = dir.path() + QStringLiteral("/liste%1.xlsx").arg(++n);
+        writeSheet(file, {header, row});
+        const diMandantenJorvel imp = run(file);
+        EXPECT_EQ(imp.protocol.created, 1) << imp.protocol.text().toStdString();
+        EXPECT_EQ(imp.protocol.lines.filter(QStringLiteral("Der Datei")),
+                  c.line ? QStringList{QString::fromUtf8(c.line)} : QStringList());
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT id, extmanpar FROM sys.sysman WHERE mannr > 1 ORDER BY mannr")),
+              "KL1|4711;KL1\nKL2|;KL2");
+}
+
 } // namespace
 } // namespace kita::test

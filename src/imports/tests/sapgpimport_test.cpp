@@ -216,5 +216,32 @@ TEST_F(SapGpImport, TheUserPicksTheFileInTheStoredFolder)
     EXPECT_EQ(prompter.prompts().last().text, path("in") + u'/') << "the dialog starts in the stored folder";
 }
 
+TEST_F(SapGpImport, AColumnTheAnswerLacksIsToldOnceAndReadsAsEmpty)
+{
+    // Without the salutation and the comment: the rows are read, an empty salutation keeps
+    // the stored one, and the protocol names both columns once.
+    const QString file = path("in") + QStringLiteral("/ohne.csv");
+    write(file, "VELNARKITAID;GESCHAEFTSPARTNER;VERTRAGSKONTO;VERTRAGSGEGENSTAND;NACHNAME;VORNAME;STRASSE;"
+                "HAUSNUMMER;POSTLEITZAHL;ORT;STATUS\r\n"
+                "100-7-10;1000000004;000124;88001;Bauer;Maria;Hauptstr.;5;94032;Passau;\r\n"
+                "300-9-30;;;66001;Dachs;Dieter;Neue Straße;12;94034;Passau;\r\n");
+    diJvlSAPGP imp;
+    const QString log = run(imp, file);
+    EXPECT_EQ(
+        log.count(QStringLiteral("Der Datei fehlen die Spalten ANREDE, KOMMENTAR; sie werden leer gelesen.")),
+        1)
+        << log.toStdString();
+    EXPECT_EQ(imp.ngpsumcount, 2);
+    EXPECT_EQ(
+        rows("SELECT adrnr, anrede, extadrnr, extadrpar FROM main.adressen WHERE adrnr IN (10, 30) ORDER BY "
+             "adrnr"),
+        "10|Frau|1000000004|124\n30|Frau|3000000003|77");
+
+    // The whole answer names no lack.
+    diJvlSAPGP whole;
+    EXPECT_FALSE(
+        run(whole, path("in") + QStringLiteral("/antwort.csv")).contains(QStringLiteral("Der Datei fehl")));
+}
+
 } // namespace
 } // namespace kita::test

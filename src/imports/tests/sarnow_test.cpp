@@ -576,6 +576,88 @@ TEST_F(SarnowStaffTest, StaffFunctionsAreAddedByStaffIdAndDesignation)
     EXPECT_TRUE(prompter.pending().isEmpty());
 }
 
+// The rows with the columns left dropped from the header and every row.
+QList<QStringList> withoutColumns(const QList<QStringList> &rows, const QStringList &left)
+{
+    QList<QStringList> out;
+    for (const QStringList &row : rows) {
+        QStringList kept;
+        for (int i = 0; i < row.size(); ++i)
+            if (!left.contains(rows.first().at(i)))
+                kept << row.at(i);
+        out << kept;
+    }
+    return out;
+}
+
+TEST_F(SarnowTest, AColumnTheSheetLacksIsToldOnceAndReadsAsEmpty)
+{
+    // The whole sheet names no lack; a sheet without the title and the exemption is taken
+    // as if both were empty, and the protocol and its page name both once.
+    const struct
+    {
+        QStringList left;
+        const char *vorname;
+        const char *line;
+    } cases[] = {
+        {{}, "Lena", nullptr},
+        {{"ANTRAGSTELLER TITEL", "BEFREIUNG"},
+         "Łucja",
+         "Der Datei fehlen die Spalten ANTRAGSTELLER TITEL, BEFREIUNG; sie werden leer gelesen."},
+    };
+    for (const auto &c : cases) {
+        writeSheet(file, withoutColumns({kColumns, regRow({{"schule", "Grundschule Nord"},
+                                                           {"name", "Huber"},
+                                                           {"vorname", QString::fromUtf8(c.vorname)},
+                                                           {"ename", "Huber"},
+                                                           {"evorname", "Eva"},
+                                                           {"strasse", "Weg 1"},
+                                                           {"plz", "93047"},
+                                                           {"kurz", "2"}})},
+                                        c.left));
+        diMBSarnow imp;
+        imp.lsilent = true;
+        std::tie(imp.dab, imp.dbis) = diMBSarnow::storedPeriod();
+        imp.nbsmanr = 3;
+        ASSERT_TRUE(imp.importFile(file));
+        EXPECT_EQ(imp.protocol.created, 1) << imp.protocol.text().toStdString();
+        const QStringList told = imp.protocol.lines.filter(QStringLiteral("Der Datei"));
+        EXPECT_EQ(told, c.line ? QStringList{QString::fromUtf8(c.line)} : QStringList());
+        EXPECT_EQ(protocolText(imp).count(QStringLiteral("Der Datei fehl")), c.line ? 1 : 0);
+    }
+    EXPECT_EQ(rows("SELECT vorname FROM kind ORDER BY kindnr"), QStringList({"Lena", "Łucja"}));
+}
+
+TEST_F(SarnowStaffTest, AColumnTheSheetOfFunctionsLacksIsToldAndReadsAsEmpty)
+{
+    ASSERT_TRUE(
+        exec("INSERT INTO adressen (adrnr, name, vorname, fname, mitarb, mnr) VALUES (50, 'Maier', 'Ute', "
+             "'Maier Ute', 1, 1)"));
+    ASSERT_TRUE(exec("INSERT INTO mitarb (adrnr, mabid, mnr) VALUES (50, 7, 1)"));
+    // Only the columns of the functions' sheet count: those of the registrations are not
+    // missing here.
+    const struct
+    {
+        QStringList header;
+        const char *line;
+    } cases[] = {
+        {{"MABNAME", "ID", "ART", "FUNKTION", "SEIT", "BIS", "ANMERKUNG"}, nullptr},
+        {{"MABNAME", "ID", "ART", "FUNKTION", "SEIT", "BIS"},
+         "Der Datei fehlt die Spalte ANMERKUNG; sie wird leer gelesen."},
+    };
+    for (const auto &c : cases) {
+        writeSheet(file, {c.header, {"Maier", "7", "Ersthelfer", "Kurs", "01.02.2025", "", "jährlich"}});
+        diMBSarnow imp;
+        imp.lsilent = true;
+        ASSERT_TRUE(imp.importMabFunFile(file));
+        EXPECT_EQ(imp.protocol.created, 1);
+        EXPECT_EQ(imp.protocol.lines.filter(QStringLiteral("Der Datei")),
+                  c.line ? QStringList{QString::fromUtf8(c.line)} : QStringList());
+    }
+    EXPECT_EQ(rows("SELECT betreff, bemerk FROM mabfun ORDER BY mfnr"),
+              QStringList({"Kurs|jährlich", "Kurs|"}));
+}
+
 // A workbook of several sheets of texts, rows from sheet row 1.
 void writeSheets(const QString &file, const QList<QList<QStringList>> &sheets)
 {
