@@ -64,6 +64,22 @@ void selectionFailed(const QString &reason)
                           "Bleibt der Fehler, wenden Sie sich an Ihren Systemadministrator."));
 }
 
+// What the user is told where the report found rows but the rows the caller gave (the
+// marked ones, or the list as found) left none of them: the chosen filter or the report's
+// own conditions leave those entries out. Empty where the caller gave no rows at all, which
+// is a selection without rows.
+QString noneOfTheGivenRows(Connection &c, bool marked, const QString &listAlias)
+{
+    const QString given = marked ? QStringLiteral("tmark") : listAlias;
+    if (!Catalogue::isIdentifier(given) || cursor::count(c, given) <= 0)
+        return QString();
+    return marked ? QStringLiteral("Keiner der markierten Einträge erfüllt die Bedingungen dieser Ausgabe.\r"
+                                   "Markieren Sie andere Einträge, wählen Sie einen anderen Filter oder "
+                                   "nehmen Sie den Haken bei „Nur markierte Einträge drucken“ heraus.")
+                  : QStringLiteral("Keiner der Einträge der Liste erfüllt die Bedingungen dieser Ausgabe.\r"
+                                   "Wählen Sie einen anderen Filter oder suchen Sie andere Einträge.");
+}
+
 // Reads the data reader's selection into the named cursor: the rows found, 0 for none,
 // -1 when the statement failed, with the reason in error.
 qint64 readSelection(xdatareader &dr, Connection &local, const QString &name, QString &error)
@@ -332,6 +348,11 @@ bool xreport::preparedata()
     }
     if (read < 0 || (found && !ok && !error.isEmpty())) {
         selectionFailed(error);
+    } else if (const QString none = found && !ok && !cjoinfield.isEmpty()
+                                        ? noneOfTheGivenRows(*c, lmarked, cjoinalias)
+                                        : QString();
+               !none.isEmpty()) {
+        MsgInfo(none);
     } else if (!found || !ok) {
         const QString msg = ds.value(QStringLiteral("message")).toString().trimmed();
         MsgInfo(msg.isEmpty() ? QString::fromUtf8(kNoRows) : msg);

@@ -27,6 +27,7 @@
 #include "reports/hooks.h"
 #include "sepa/xsepa.h"
 #include "support/clientfixture.h"
+#include "support/cutcaptions.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
 #include "ui/formsregistry.h"
@@ -702,6 +703,29 @@ TEST_F(CollectionAssistant, EntitledChildrenWithoutTheSubsidyAreNamedBeforeTheMo
     next();
     ASSERT_EQ(form->page(), 5);
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(stored("SELECT abrart FROM blauf WHERE blnr > 1"), QStringList{QStringLiteral("I")});
+}
+
+// The same question as the program shows it: its own choice dialog, both captions whole,
+// the month billed by a click on "ohne Zuschuss abrechnen".
+TEST_F(CollectionAssistant, TheSubsidyQuestionShowsItsButtonsWholeAndBillsByItsClick)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE beitrsma SET standard = 1 WHERE bsmanr = 1")));
+    ASSERT_TRUE(createBeitragsvorgaben());
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE beitrart SET abrart = 'I'")));
+    ChoiceDialogPrompter dialogs;
+    dialogs.allowMessages(true);
+    ScopedPrompter scoped(&dialogs);
+    open();
+    kind("I");
+    next();
+    next();
+    ASSERT_EQ(form->page(), 3);
+    dialogs.expectChoice(QStringLiteral("für den Beitragszuschuss berechtigt"), QStringLiteral("1"));
+    next();
+    EXPECT_EQ(dialogs.dialogsShown(), 1);
+    EXPECT_TRUE(dialogs.dialogFaults().isEmpty()) << dialogs.dialogFaults().join(u'\n').toStdString();
+    EXPECT_EQ(form->page(), 5);
     EXPECT_EQ(stored("SELECT abrart FROM blauf WHERE blnr > 1"), QStringList{QStringLiteral("I")});
 }
 

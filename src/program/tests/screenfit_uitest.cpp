@@ -11,6 +11,7 @@
 #include "reports/forms/reportpreview.h"
 #include "staff/roster/dienstarten.h"
 #include "support/atmainwindow.h"
+#include "support/cutcaptions.h"
 #include "support/loggedin.h"
 #include "support/widgets.h"
 #include "ui/forms/formwidgets.h"
@@ -19,6 +20,7 @@
 #include "ui/forms/selectlistmodul.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
+#include "users/xuser.h"
 #include "util/appcontext.h"
 #include "util/scriptedprompter.h"
 
@@ -31,6 +33,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegion>
@@ -39,7 +42,6 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
-#include <QStyleOptionButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -184,23 +186,7 @@ QStringList cutTexts(QWidget *top)
                               .arg(needs + 2 * margin);
         }
     }
-    for (QPushButton *b : top->findChildren<QPushButton *>()) {
-        if (!b->isVisible() || b->text().isEmpty())
-            continue;
-        QStyleOptionButton opt;
-        opt.initFrom(b);
-        opt.text = b->text();
-        opt.icon = b->icon();
-        opt.iconSize = b->iconSize();
-        const int room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b).width();
-        const int needs = b->fontMetrics().size(Qt::TextShowMnemonic, b->text()).width() +
-                          (b->icon().isNull() ? 0 : b->iconSize().width() + 4);
-        if (needs > room)
-            faults << QStringLiteral("caption \"%1\" of %2 cut (%3 px, needs %4)")
-                          .arg(b->text(), b->objectName())
-                          .arg(room)
-                          .arg(needs);
-    }
+    faults << cutCaptions(top);
     return faults;
 }
 
@@ -258,9 +244,14 @@ protected:
         ASSERT_FALSE(home.isEmpty());
         prompter.allowMessages(true);
     }
+    // A choice asked on the way shows as the program's dialog, its captions whole.
+    void TearDown() override
+    {
+        EXPECT_TRUE(prompter.dialogFaults().isEmpty()) << prompter.dialogFaults().join(u'\n').toStdString();
+    }
     QTemporaryDir dir;
     QString home;
-    ScriptedPrompter prompter;
+    ChoiceDialogPrompter prompter;
 };
 
 TEST_F(ScreenFit, TheScreenIsALaptopsScreen)
@@ -369,6 +360,53 @@ TEST_F(ScreenFit, EveryRegisteredFormOpensInsideTheScreenWithItsButtonsInSight)
     });
     EXPECT_EQ(root.run(home, QString(), QString()), 0);
     EXPECT_GT(opened, 50);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+// The query tool's stop button shows only while a query runs: the window is looked at
+// then, with the button beside the others, and the query stopped by it. The user had left
+// the window at its smallest size.
+TEST_F(ScreenFit, TheQueryToolShowsItsStopButtonWholeWhileAQueryRuns)
+{
+    ProgramRoot root(true);
+    ScopedPrompter scoped(&prompter);
+    QStringList faults;
+    bool seen = false;
+    QString status;
+    atTheMainWindow([&] {
+        currentUser().ladminmode = true;
+        whenModal([](QWidget *tool) {
+            tool->resize(tool->minimumSize());
+            clickButton(tool, QStringLiteral("cmdSchliessen"));
+        });
+        formsRegistry().doform(QStringLiteral("sysfrmquery"));
+        whenModal([&](QWidget *tool) {
+            // A query before: its export button stands in the row too.
+            auto *query = control<QPlainTextEdit>(tool, QStringLiteral("edtQuery"));
+            query->setPlainText(QStringLiteral("SELECT 1 AS eins"));
+            clickButton(tool, QStringLiteral("cmdAusfuehren"));
+            query->setPlainText(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM "
+                                               "n) SELECT count(*) FROM n"));
+            QTimer::singleShot(200, [&, tool] {
+                auto *stop = control<QPushButton>(tool, QStringLiteral("cmdAbbrechen"));
+                if (!stop || !stop->isVisible())
+                    return;
+                seen = true;
+                if (const QString f = misplaced(tool); !f.isEmpty())
+                    faults << f;
+                renderPng(tool, QStringLiteral("screenfit_sysfrmquery_running_1366x768"));
+                QTest::mouseClick(stop, Qt::LeftButton);
+            });
+            clickButton(tool, QStringLiteral("cmdAusfuehren"));
+            status = control<QLabel>(tool, QStringLiteral("lblStatus"))->text();
+            tool->close();
+        });
+        formsRegistry().doform(QStringLiteral("sysfrmquery"));
+        currentUser().ladminmode = false;
+    });
+    EXPECT_EQ(root.run(home, QString(), QString()), 0);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(status, QStringLiteral("Abfrage abgebrochen."));
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 

@@ -3,6 +3,7 @@
 // letter and e-mail texts, and prints of the program going through it.
 
 #include "app/xapplication.h"
+#include "data/cursors.h"
 #include "data/mandef.h"
 #include "reports/auswert.h"
 #include "reports/forms/printdialog.h"
@@ -361,6 +362,81 @@ TEST_F(PrintDialogTest, EveryPrintOfTheProgramGoesThroughTheDialog)
     ASSERT_EQ(previews.size(), 1) << prompter.texts().join(u'\n').toStdString();
     const QStringList texts = previews.last().pages.value(0).texts();
     EXPECT_LT(texts.indexOf(QStringLiteral("Zander")), texts.indexOf(QStringLiteral("Abel")));
+}
+
+// An output that reaches no row says why: "Keine Datensätze ausgewählt" where the list
+// gave none, the marked entries or the list's entries left out by the filter where the user
+// chose some.
+TEST_F(PrintDialogTest, AnOutputWithoutRowsSaysWhetherNothingWasChosenOrTheFilterLeftTheChosenOut)
+{
+    const auto preview = reportsHooks().preview;
+    installReportHooks();
+    reportsHooks().preview = preview;
+    ASSERT_TRUE(db().exec(QStringLiteral(
+        "INSERT INTO main.kind (kindnr, name, vorname) VALUES (1, 'Zander', 'Paul'), (2, 'Abel', 'Mia')")));
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.auswert SET filters = ? WHERE id = '0100'"),
+                          {QStringLiteral("Nur Abel;name = 'Abel'")}));
+    ASSERT_TRUE(cursor::create(db(), QStringLiteral("curliste"),
+                               QStringLiteral("SELECT kindnr FROM main.kind WHERE kindnr = 1")));
+    ASSERT_TRUE(cursor::create(db(), QStringLiteral("curleer"),
+                               QStringLiteral("SELECT kindnr FROM main.kind WHERE kindnr = 0")));
+    const struct
+    {
+        const char *what;
+        bool marking;
+        QList<Value> marked;
+        const char *list;
+        bool filtered;
+        const char *told; // "" where the output shows Abel
+    } cases[] = {
+        {"the marked child left out by the filter",
+         true,
+         {Value(qint64(1))},
+         "",
+         true,
+         "Keiner der markierten Einträge erfüllt die Bedingungen dieser Ausgabe."},
+        {"the marked child kept by the filter", true, {Value(qint64(2))}, "", true, ""},
+        {"the list's child left out by the filter",
+         false,
+         {},
+         "curliste",
+         true,
+         "Keiner der Einträge der Liste erfüllt die Bedingungen dieser Ausgabe."},
+        {"an empty list", false, {}, "curleer", false, "Keine Datensätze ausgewählt"},
+        {"the filter alone", false, {}, "", true, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        previews.clear();
+        const qsizetype before = prompter.messages().size();
+        whenModal([&c](QWidget *w) {
+            auto *dlg = w->findChild<sysfrmDrucken *>();
+            ASSERT_NE(dlg, nullptr);
+            // The box is ticked at its square, as the user clicks it.
+            if (dlg->chbMarkedOnly->isChecked() != c.marking)
+                QTest::mouseClick(dlg->chbMarkedOnly, Qt::LeftButton, {},
+                                  QPoint(8, dlg->chbMarkedOnly->height() / 2));
+            ASSERT_EQ(dlg->chbMarkedOnly->isChecked(), c.marking);
+            if (c.filtered)
+                dlg->cboFilter->setCurrentIndex(dlg->cboFilter->findText(QStringLiteral("Nur Abel")));
+            clickButton(w, QStringLiteral("cmdPreview"));
+        });
+        xreport::Caller caller;
+        if (c.marking)
+            caller.list = c.marked;
+        DoReport(QStringLiteral("ki;;0100"), QString::fromLatin1(c.list), caller);
+        const QString told = QString::fromUtf8(c.told);
+        const QStringList messages = prompter.messages().mid(before);
+        if (told.isEmpty()) {
+            ASSERT_EQ(previews.size(), 1) << messages.join(u'\n').toStdString();
+            EXPECT_TRUE(previews.last().pages.value(0).texts().contains(QStringLiteral("Abel")));
+            EXPECT_FALSE(previews.last().pages.value(0).texts().contains(QStringLiteral("Zander")));
+        } else {
+            EXPECT_TRUE(previews.isEmpty());
+            ASSERT_EQ(messages.size(), 1) << messages.join(u'\n').toStdString();
+            EXPECT_TRUE(messages.first().startsWith(told)) << messages.first().toStdString();
+        }
+    }
 }
 
 } // namespace
