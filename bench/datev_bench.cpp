@@ -3,6 +3,7 @@
 // directly: the fee cursor read through SQLite's C API and the bytes of the same booking,
 // debtor and mandate files written through QFile, synced and renamed into place; and the
 // cash file HKR of the same run against the same reading and its lines written.
+#include "app/settings.h"
 #include "app/xprofile.h"
 #include "benchtimes.h"
 #include "capiread.h"
@@ -75,10 +76,13 @@ struct Env
         ctx.setClient(QStringLiteral("K01"), 1);
         ctx.group.cinifilename = dir.path() + QStringLiteral("/group.ini");
         ctx.system.cinifilename = dir.path() + QStringLiteral("/system.ini");
-        ctx.group.set(QStringLiteral("Beitrag"), QStringLiteral("DebitorNummernVergeben"),
-                      Value(QStringLiteral("0")));
-        ctx.group.set(QStringLiteral("Beitrag"), QStringLiteral("ExportDateiMandate"),
-                      Value(QStringLiteral("1")));
+        // The fee section's switches of the run: no debtor numbers drawn, the mandates' file written.
+        static const SettingDef numbers = setting("chbDebitorNummernVergeben", SettingStore::Group, "Beitrag",
+                                                  "DebitorNummernVergeben", "Debitorennummern vergeben");
+        static const SettingDef mandates = setting("chbExportDateiMandate", SettingStore::Group, "Beitrag",
+                                                   "ExportDateiMandate", "Mandatedatei schreiben");
+        IniRows(ctx.group).write(numbers, Value(QStringLiteral("0")));
+        IniRows(ctx.group).write(mandates, Value(QStringLiteral("1")));
         QDir().mkpath(sys());
         QDir().mkpath(out());
         QDir().mkpath(raw());

@@ -152,12 +152,12 @@ QList<const SettingDef *> AppSettingDefs::all() const
 
 QString IniStores::text(const SettingDef &d) const
 {
-    return m_ini.get(d.section, d.key);
+    return IniRows(m_ini).text(d, QString());
 }
 
 bool IniStores::write(const SettingDef &d, const Value &v) const
 {
-    return m_ini.set(d.section, d.key, v);
+    return IniRows(m_ini).write(d, v);
 }
 
 bool settingOn(const SettingDef &d, const SettingStores &stores)

@@ -76,7 +76,7 @@ QString SettingStores::text(const SettingDef &d) const
         return s ? s->GetManDef(d.section, d.key).trimmed() : QString();
     }
     const xprofile *p = profile(d.store);
-    return p ? p->get(section(d), d.key) : QString();
+    return p ? IniText::get(*p, section(d), d.key) : QString();
 }
 
 bool SettingStores::write(const SettingDef &d, const Value &v) const
@@ -86,7 +86,7 @@ bool SettingStores::write(const SettingDef &d, const Value &v) const
         return s && s->setManDef(d.section, d.key, xprofile::setvalue(v));
     }
     const xprofile *p = profile(d.store);
-    return p && p->set(section(d), d.key, v);
+    return p && IniText::set(*p, section(d), d.key, v);
 }
 
 std::pair<QString, QString> IniRows::place(const SettingDef &d) const
@@ -106,7 +106,7 @@ bool IniRows::flag(const SettingDef &d) const
 bool IniRows::flag(const SettingDef &d, bool def) const
 {
     const auto [section, key] = place(d);
-    return m_ini.getbool(section, key, def);
+    return IniText::getbool(m_ini, section, key, def);
 }
 
 QString IniRows::text(const SettingDef &d) const
@@ -117,7 +117,7 @@ QString IniRows::text(const SettingDef &d) const
 QString IniRows::text(const SettingDef &d, const QString &def) const
 {
     const auto [section, key] = place(d);
-    return m_ini.get(section, key, def);
+    return IniText::get(m_ini, section, key, def);
 }
 
 qint64 IniRows::number(const SettingDef &d) const
@@ -128,13 +128,13 @@ qint64 IniRows::number(const SettingDef &d) const
 qint64 IniRows::number(const SettingDef &d, qint64 def) const
 {
     const auto [section, key] = place(d);
-    return qint64(m_ini.getnum(section, key, double(def)));
+    return qint64(IniText::getnum(m_ini, section, key, double(def)));
 }
 
 bool IniRows::write(const SettingDef &d, const Value &v) const
 {
     const auto [section, key] = place(d);
-    return m_ini.set(section, key, v);
+    return IniText::set(m_ini, section, key, v);
 }
 
 Value settingFromText(const SettingDef &d, const QString &stored)
@@ -243,13 +243,13 @@ const IniProfile *contextIni(SettingStore s)
 QString ContextStores::text(const SettingDef &d) const
 {
     const IniProfile *ini = contextIni(d.store);
-    return ini ? ini->get(d.section, d.key) : SettingStores::text(d);
+    return ini ? IniText::get(*ini, d.section, d.key) : SettingStores::text(d);
 }
 
 bool ContextStores::write(const SettingDef &d, const Value &v) const
 {
     const IniProfile *ini = contextIni(d.store);
-    return ini ? ini->set(d.section, d.key, v) : SettingStores::write(d, v);
+    return ini ? IniText::set(*ini, d.section, d.key, v) : SettingStores::write(d, v);
 }
 
 bool contextFlag(const SettingDef &d)

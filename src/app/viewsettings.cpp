@@ -80,14 +80,13 @@ QList<const SettingDef *> ViewSettingDefs::all() const
 
 bool viewFlag(const SettingDef &d)
 {
-    return appContext().ini(scopeOf(d.store)).getbool(d.section, d.key, d.defaultValue().toBool());
+    return IniRows(appContext().ini(scopeOf(d.store))).flag(d, d.defaultValue().toBool());
 }
 
 bool storeViewFlag(const SettingDef &d, bool on)
 {
-    return appContext()
-        .ini(scopeOf(d.store))
-        .set(d.section, d.key, Value(on ? QStringLiteral("1") : QStringLiteral("0")));
+    return IniRows(appContext().ini(scopeOf(d.store)))
+        .write(d, Value(on ? QStringLiteral("1") : QStringLiteral("0")));
 }
 
 } // namespace kita

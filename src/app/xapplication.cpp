@@ -140,7 +140,7 @@ QString xapplication::expandpathvariables(const QString &path) const
 bool xapplication::prepair()
 {
     const SettingDef &netrow = appSettingDefs().netzwerkpfad;
-    const QString net = Ini.get(netrow.section, netrow.key);
+    const QString net = IniRows(Ini).text(netrow, QString());
     cnetpath = net.isEmpty() ? capppath : normalizeFolder(expandpathvariables(net), capppath);
     const QFileInfo fi(cnetpath);
     if (!fi.isDir() || !fi.isReadable()) {
@@ -164,7 +164,7 @@ void xapplication::setfolders()
     };
     auto sub = [](const QString &folder, const QString &name) { return folder + name + sep(); };
     const AppSettingDefs &a = appSettingDefs();
-    auto ws = [this](const SettingDef &d) { return Ini.get(d.section, d.key); };
+    auto ws = [this](const SettingDef &d) { return IniRows(Ini).text(d, QString()); };
 
     csyspath = sub(cnetpath, QStringLiteral("system"));
     csysinipath = setting(ws(a.systeminipfad), csyspath);
@@ -176,7 +176,7 @@ void xapplication::setfolders()
     creppath = sub(capppath, QStringLiteral("reports"));
     cincludepath = sub(capppath, QStringLiteral("include"));
     caltreppath = setting(ws(a.altreportpfad), QString());
-    cdefpath = sysini.getbool(a.clientsysdef.section, a.clientsysdef.key, a.clientsysdef.def.toBool())
+    cdefpath = IniRows(sysini).flag(a.clientsysdef, a.clientsysdef.def.toBool())
                    ? sub(capppath, QStringLiteral("system"))
                    : csyspath;
     // The group's folder before the system's.
@@ -187,11 +187,11 @@ void xapplication::setfolders()
 
     // The workstation's fixed folder before the user's.
     const SettingDef &fixed = a.festerdokumentenpfad;
-    QString doc = Ini.get(fixed.section, fixed.key, userini.get(fixed.section, fixed.key));
+    QString doc = IniRows(Ini).text(fixed, IniRows(userini).text(fixed, QString()));
     if (doc.isEmpty()) {
         // The workstation's before the user's.
         const SettingDef &d = optionDefs().dokumente;
-        doc = Ini.get(d.section, d.key, userini.get(d.section, d.key));
+        doc = IniRows(Ini).text(d, IniRows(userini).text(d, QString()));
     }
     cdocpath = setting(doc, sub(cuserpath, QStringLiteral("docs")));
 
@@ -199,9 +199,9 @@ void xapplication::setfolders()
     cdocarchivepath = setting(groupOrSystem(a.dokumentenarchiv), sub(csyspath, QStringLiteral("archiv")));
     cbackuppath = sub(cgrouppath, QStringLiteral("backup"));
     cstandarddoctemplatepath =
-        setting(sysini.get(a.standarddokumentvorlagenpfad.section, a.standarddokumentvorlagenpfad.key),
+        setting(IniRows(sysini).text(a.standarddokumentvorlagenpfad, QString()),
                 csyspath + QStringLiteral("base") + sep() + QStringLiteral("docs") + sep());
-    cwebupdateurl = sysini.get(a.updateserver.section, a.updateserver.key);
+    cwebupdateurl = IniRows(sysini).text(a.updateserver, QString());
     if (!cwebupdateurl.isEmpty()) {
         while (cwebupdateurl.endsWith(u'/'))
             cwebupdateurl.chop(1);
@@ -217,7 +217,7 @@ int xapplication::versionnumber() const
 bool xapplication::checkversion()
 {
     const SettingDef &version = appSettingDefs().benutzerversionsnr;
-    const QString v = userini.get(version.section, version.key);
+    const QString v = IniRows(userini).text(version, QString());
     if (v.compare(QStringLiteral("NEUINSTALLATION"), Qt::CaseInsensitive) == 0)
         return step(steps.newinstallation);
     return true;
@@ -228,14 +228,14 @@ bool xapplication::updatelocaldatabase()
     if (lserverdb)
         return step(steps.updateserverdatabase);
     const SettingDef &version = appSettingDefs().versionsnr;
-    const bool outdated = versionDigits(sysini.get(version.section, version.key)) != versionnumber();
+    const bool outdated = versionDigits(IniRows(sysini).text(version, QString())) != versionnumber();
     if (!(outdated || ljustupdate) || !steps.updatelocaldatabase)
         return true;
     if (!steps.updatelocaldatabase())
         return false;
     // Recorded only after a real update, so that a build without schema upkeep never
     // marks an installation as current.
-    sysini.set(version.section, version.key, cversionsnr);
+    IniRows(sysini).write(version, cversionsnr);
     lupdateran = true;
     return true;
 }
@@ -258,8 +258,7 @@ void xapplication::setoptions()
 {
     // The control scale and, after a comma, the window scale.
     const SettingDef &scale = optionDefs().skalierung;
-    const QStringList parts =
-        userini.get(scale.section, scale.key, scale.defaultValue().toString()).split(u',');
+    const QStringList parts = IniRows(userini).text(scale, scale.defaultValue().toString()).split(u',');
     nscale = scaleOf(parts.value(0));
     nwinscale = parts.size() > 1 ? scaleOf(parts.value(1)) : 1.0;
     // The feature flags decide which optional tables a backup set holds: invoices are
@@ -394,7 +393,7 @@ void xapplication::checkfornewupdate(bool lalwaysask)
 {
     const QDate today_ = today();
     const AppSettingDefs &a = appSettingDefs();
-    QDate last = QDate::fromString(groupini.get(a.letzterupdatecheck.section, a.letzterupdatecheck.key),
+    QDate last = QDate::fromString(IniRows(groupini).text(a.letzterupdatecheck, QString()),
                                    QStringLiteral("dd.MM.yyyy"));
     if (!last.isValid())
         last = today_.addDays(-10);
@@ -402,17 +401,16 @@ void xapplication::checkfornewupdate(bool lalwaysask)
         return;
     bool asked = false;
     bool yes = true;
-    bool autoCheck = groupini.getbool(a.updatecheckauto.section, a.updatecheckauto.key, false);
+    bool autoCheck = IniRows(groupini).flag(a.updatecheckauto, false);
     if (lalwaysask || !autoCheck) {
         asked = true;
         yes = prompter().confirmUpdateCheck(cappname, &autoCheck);
         // The box "Update-Suche in Zukunft ohne Nachfrage" is kept on OK and on cancel.
-        groupini.set(a.updatecheckauto.section, a.updatecheckauto.key, autoCheck);
+        IniRows(groupini).write(a.updatecheckauto, autoCheck);
     }
     if (!yes)
         return;
-    groupini.set(a.letzterupdatecheck.section, a.letzterupdatecheck.key,
-                 today_.toString(QStringLiteral("dd.MM.yyyy")));
+    IniRows(groupini).write(a.letzterupdatecheck, today_.toString(QStringLiteral("dd.MM.yyyy")));
     webupdate(asked);
 }
 
@@ -591,7 +589,7 @@ Value xapplication::option(const QString &name) const
     // program folder: the same key on every workstation of the installation.
     if (key == u"installationkeyfile" && !optvalues.contains(key)) {
         const SettingDef &keyfile = appSettingDefs().schluesseldatei;
-        const QString file = Ini.get(keyfile.section, keyfile.key).trimmed();
+        const QString file = IniRows(Ini).text(keyfile, QString()).trimmed();
         if (!file.isEmpty())
             return Value(QDir::cleanPath(QDir(capppath).absoluteFilePath(QDir::fromNativeSeparators(file))));
     }
@@ -789,9 +787,9 @@ QString prepareInstallation(const QString &folder)
     // the first start creates it, further workstations get a copy.
     // The new installation's marker, read as the user's version until the first start has run.
     const AppSettingDefs &a = appSettingDefs();
-    if (!ws.set(a.netzwerkpfad.section, a.netzwerkpfad.key, dir) ||
-        !ws.set(a.schluesseldatei.section, a.schluesseldatei.key, QStringLiteral("installation.key")) ||
-        !ws.set(a.benutzerversionsnr.section, a.benutzerversionsnr.key, QStringLiteral("NEUINSTALLATION")))
+    if (!IniRows(ws).write(a.netzwerkpfad, dir) ||
+        !IniRows(ws).write(a.schluesseldatei, QStringLiteral("installation.key")) ||
+        !IniRows(ws).write(a.benutzerversionsnr, QStringLiteral("NEUINSTALLATION")))
         return QString();
     return dir;
 }

@@ -77,8 +77,7 @@ void xcolors::setcolors(const xprofile &userini)
     lshowborder = settingValue(appSettingDefs().rahmenanzeigen, IniStores(userini)).toBool();
     applyschema(schema);
     const SettingDef &cursor = optionDefs().cursorfarbe;
-    activeeditcontrol =
-        int(userini.getnum(cursor.section, cursor.key, double(cursor.defaultValue().toInt())));
+    activeeditcontrol = int(IniRows(userini).number(cursor, cursor.defaultValue().toInt()));
 }
 
 void xcolors::applyschema(int schema)

@@ -81,11 +81,9 @@ void xoptions::read()
     const AppSettingDefs &app = appSettingDefs();
     // A text of the row as the ini keeps it, the row's default where none is stored; a switch alike.
     auto text = [](const xprofile &ini, const SettingDef &d) {
-        return ini.get(d.section, d.key, d.def.toString());
+        return IniRows(ini).text(d, d.def.toString());
     };
-    auto flag = [](const xprofile &ini, const SettingDef &d) {
-        return ini.getbool(d.section, d.key, d.def.toBool());
-    };
+    auto flag = [](const xprofile &ini, const SettingDef &d) { return IniRows(ini).flag(d, d.def.toBool()); };
     currencysymbol = text(a.groupini, app.waehrungszeichen);
     timeseperator = text(a.groupini, app.zeittrennzeichen);
     // Holidays held per client are read with the client (readman of the program).
@@ -95,28 +93,26 @@ void xoptions::read()
     inserttextbsatprompt = flag(a.userini, app.inserttextbsatprompt);
     adrleerzort = flag(a.userini, app.adrleerzort);
     const OptionDefs &rows = optionDefs();
-    officewordversion = a.userini.get(rows.officeword.section, rows.officeword.key,
-                                      rows.officeword.defaultValue().toString());
-    officecalcversion = a.userini.get(rows.officecalc.section, rows.officecalc.key,
-                                      rows.officecalc.defaultValue().toString());
+    officewordversion = IniRows(a.userini).text(rows.officeword, rows.officeword.defaultValue().toString());
+    officecalcversion = IniRows(a.userini).text(rows.officecalc, rows.officecalc.defaultValue().toString());
     showtaskonstart = flag(a.userini, app.showtaskonstart);
     showtaskonmanchange = flag(a.userini, app.showtaskonmanchange);
-    toolbuttoncaptions = a.userini.getbool(rows.toolbarcaption.section, rows.toolbarcaption.key,
-                                           rows.toolbarcaption.defaultValue().toBool());
+    toolbuttoncaptions =
+        IniRows(a.userini).flag(rows.toolbarcaption, rows.toolbarcaption.defaultValue().toBool());
     const SettingDef &dialog = rows.druckerdialog;
-    reportpromptprinter = a.userini.getbool(dialog.section, dialog.key, dialog.defaultValue().toBool());
+    reportpromptprinter = IniRows(a.userini).flag(dialog, dialog.defaultValue().toBool());
     usedateshortcuts = flag(a.userini, app.dateshortcuts);
     // A fixed documents folder of the user, else of the workstation, serves every
     // document; else the user's own folder for letters.
     const SettingDef &fixedrow = appSettingDefs().festerdokumentenpfad;
-    QString fixed = a.userini.get(fixedrow.section, fixedrow.key);
+    QString fixed = IniRows(a.userini).text(fixedrow, QString());
     if (fixed.isEmpty())
-        fixed = a.Ini.get(fixedrow.section, fixedrow.key);
+        fixed = IniRows(a.Ini).text(fixedrow, QString());
     fixdocpath = !fixed.isEmpty();
     if (fixdocpath) {
         worddocpath = normalizeFolder(a.expandpathvariables(fixed), a.capppath);
     } else {
-        const QString own = a.userini.get(rows.dokumente.section, rows.dokumente.key);
+        const QString own = IniRows(a.userini).text(rows.dokumente, QString());
         worddocpath = own.isEmpty() ? a.cuserpath + QStringLiteral("docs") + QDir::separator()
                                     : normalizeFolder(a.expandpathvariables(own), a.capppath);
     }

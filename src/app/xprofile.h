@@ -94,11 +94,6 @@ public:
 
     QString membername() const { return m_name; }
 
-    QString get(const QString &section, const QString &key, const QString &def = QString()) const override;
-    bool set(const QString &section, const QString &key, const Value &value) const override;
-    double getnum(const QString &section, const QString &key, double def = 0) const override;
-    bool getbool(const QString &section, const QString &key, bool def = false) const override;
-
     QString getpriv(const QString &file, const QString &section, const QString &key) const;
     bool setpriv(const QString &file, const QString &section, const QString &key, const Value &value) const;
 
@@ -120,6 +115,14 @@ public:
     void additem(const QString &section, const QString &name, const QString &value);
     QString getitemvalue(const QString &section, const QString &name) const;
     void dimitems(int capacity);
+
+protected:
+    // Read and written by text only through IniText (see IniProfile); a store made on this one
+    // may reach its own.
+    QString get(const QString &section, const QString &key, const QString &def = QString()) const override;
+    bool set(const QString &section, const QString &key, const Value &value) const override;
+    double getnum(const QString &section, const QString &key, double def = 0) const override;
+    bool getbool(const QString &section, const QString &key, bool def = false) const override;
 
 private:
     enum class Store { File, Client };

@@ -183,9 +183,9 @@ SettingDef printDefaulted(const SettingDef &d, const Value &def)
 
 QString printText(const SettingDef &d, std::initializer_list<SettingStore> further)
 {
-    QString v = iniOf(d.store).get(d.section, d.key).trimmed();
+    QString v = IniRows(iniOf(d.store)).text(d, QString()).trimmed();
     for (auto s = further.begin(); v.isEmpty() && s != further.end(); ++s)
-        v = iniOf(*s).get(d.section, d.key).trimmed();
+        v = IniRows(iniOf(*s)).text(d, QString()).trimmed();
     return v.isEmpty() ? d.defaultValue().toString() : v;
 }
 
@@ -193,20 +193,20 @@ bool printFlag(const SettingDef &d, std::initializer_list<SettingStore> further)
 {
     bool def = d.defaultValue().toBool();
     for (auto s = std::rbegin(further); s != std::rend(further); ++s)
-        def = iniOf(*s).getbool(d.section, d.key, def);
-    return iniOf(d.store).getbool(d.section, d.key, def);
+        def = IniRows(iniOf(*s)).flag(d, def);
+    return IniRows(iniOf(d.store)).flag(d, def);
 }
 
 qint64 printNumber(const SettingDef &d)
 {
     const qint64 def = d.defaultValue().toInt();
-    const auto n = qint64(iniOf(d.store).getnum(d.section, d.key, double(def)));
+    const auto n = qint64(IniRows(iniOf(d.store)).number(d, def));
     return d.max > d.min && (n < d.min || n > d.max) ? def : n;
 }
 
 bool storePrint(const SettingDef &d, const Value &v)
 {
-    return iniOf(d.store).set(d.section, d.key, v);
+    return IniRows(iniOf(d.store)).write(d, v);
 }
 
 } // namespace kita

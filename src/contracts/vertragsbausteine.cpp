@@ -49,8 +49,15 @@ bovertragsbausteine::Setup bovertragsbausteine::Setup::fromProgram()
     s.region = currentUser().cdioezese.trimmed().toUpper();
     s.qarn = istrue(opt::lqarn.value(ctx));
     s.sepa = ctx.flag(AppFlag::Sepa);
-    s.sysDrucken = [](const QString &key) { return appContext().ini(IniScope::System).get(kDrucken, key); };
-    s.groupDrucken = [](const QString &key) { return appContext().ini(IniScope::Group).get(kDrucken, key); };
+    // An entry of [Drucken] under the key a print row names.
+    static const SettingDef drucken =
+        setting("txtDrucken", SettingStore::System, kDrucken, "", "Eintrag zum Druck", SettingType::Text, "");
+    s.sysDrucken = [](const QString &key) {
+        return IniRows(appContext().ini(IniScope::System)).text(drucken.keyed(key), QString());
+    };
+    s.groupDrucken = [](const QString &key) {
+        return IniRows(appContext().ini(IniScope::Group)).text(drucken.keyed(key), QString());
+    };
     s.configFile = getIndividualFileName(QStringLiteral("%v\\vertragsdruck.cfg"));
     return s;
 }

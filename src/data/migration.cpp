@@ -1,11 +1,13 @@
 #include "data/migration.h"
 
+#include "app/settings.h"
 #include "app/xprofile.h"
 #include "data/bofactory.h"
 #include "data/catalogue.h"
 #include "data/clientschema.h"
 #include "data/cursors.h"
 #include "data/datareader.h"
+#include "data/datasettings.h"
 #include "data/odbcdialect.h"
 #include "data/registry.h"
 #include "data/serverupdate.h"
@@ -27,7 +29,16 @@ namespace kita {
 
 namespace {
 
-const char *const kParKeys[] = {"PAR1", "PAR2", "PAR3", "PAR4", "PAR5", "PAR6"};
+// A connection's six entries PAR1 to PAR6 (server, driver, user, password, database, option),
+// encrypted, in the connection's own section.
+const SettingDef &parRow()
+{
+    static const SettingDef d =
+        setting(QStringLiteral("txtPAR"), SettingStore::System, QStringLiteral("ODBC-Connection"),
+                QStringLiteral("PAR"), QStringLiteral("Verbindungsangabe (verschlüsselt)"), SettingType::Text,
+                Value(QString()));
+    return d;
+}
 // Values are padded before encryption so that the stored length does not tell
 // short values (a short password) apart.
 constexpr int kPadTo = 24;
@@ -55,7 +66,8 @@ void xsqlparams::initoptionen(const IniProfile &sysini)
 {
     QString *targets[] = {&cserver, &cdriver, &cuser, &cpassword, &cdatabase, &coptions};
     for (int i = 0; i < 6; ++i)
-        *targets[i] = decryptord(sysini.get(cinisect, QString::fromLatin1(kParKeys[i])));
+        *targets[i] =
+            decryptord(IniRows(sysini).text(parRow().in(cinisect).keyed(QString::number(i + 1)), QString()));
     if (lmssql && coptions.isEmpty())
         coptions = QStringLiteral("16387");
 }
@@ -64,21 +76,21 @@ bool xsqlparams::saveoptionen(const IniProfile &sysini) const
 {
     bool ok = true;
     if (lmssql)
-        ok = sysini.set(cinisect, QStringLiteral("SQLDBMS"), Value(QStringLiteral("MSSQL")));
+        ok = IniRows(sysini).write(dataSettingDefs().sqldbms.in(cinisect), Value(QStringLiteral("MSSQL")));
     const QString *values[] = {&cserver, &cdriver, &cuser, &cpassword, &cdatabase, &coptions};
     for (int i = 0; i < 6; ++i) {
-        const QString key = QString::fromLatin1(kParKeys[i]);
+        const SettingDef row = parRow().in(cinisect).keyed(QString::number(i + 1));
         const QString plain = values[i]->trimmed();
         // A value this workstation cannot read was shown empty: it stays as stored unless
         // a new one was entered; without a key nothing is stored in place of one.
-        if (plain.isEmpty() && isUndecryptable(sysini.get(cinisect, key)))
+        if (plain.isEmpty() && isUndecryptable(IniRows(sysini).text(row, QString())))
             continue;
         const QString stored = cryptord(plain, kPadTo);
         if (!plain.isEmpty() && stored.isEmpty()) {
             ok = false;
             continue;
         }
-        ok = sysini.set(cinisect, key, Value(stored)) && ok;
+        ok = IniRows(sysini).write(row, Value(stored)) && ok;
     }
     return ok;
 }

@@ -1,5 +1,6 @@
 #include "data/tablecopy.h"
 
+#include "app/settings.h"
 #include "app/xprofile.h"
 #include "data/catalogue.h"
 #include "data/odbc.h"
@@ -102,13 +103,13 @@ QStringList localTables(Connection &c)
 DevSqlConnection DevSqlConnection::fromProfile(const xprofile &ini)
 {
     const DataSettingDefs &rows = dataSettingDefs();
-    auto text = [&ini](const SettingDef &r) { return ini.get(r.section, r.key, r.def.toString()).trimmed(); };
+    auto text = [&ini](const SettingDef &r) { return IniRows(ini).text(r, r.def.toString()).trimmed(); };
     DevSqlConnection d;
     d.driver = text(rows.devdriver);
     d.server = text(rows.devserver);
     d.socket = text(rows.devsocket);
     d.uid = text(rows.devuid);
-    d.pwd = decryptord(ini.get(rows.devpwd.section, rows.devpwd.key));
+    d.pwd = decryptord(IniRows(ini).text(rows.devpwd, QString()));
     d.database = text(rows.devdatabase);
     d.option = text(rows.devoption);
     return d;
@@ -117,7 +118,7 @@ DevSqlConnection DevSqlConnection::fromProfile(const xprofile &ini)
 bool DevSqlConnection::saveToProfile(const xprofile &ini) const
 {
     const DataSettingDefs &rows = dataSettingDefs();
-    auto put = [&ini](const SettingDef &r, const QString &v) { return ini.set(r.section, r.key, Value(v)); };
+    auto put = [&ini](const SettingDef &r, const QString &v) { return IniRows(ini).write(r, Value(v)); };
     bool ok = put(rows.devdriver, driver);
     ok = put(rows.devserver, server) && ok;
     ok = put(rows.devsocket, socket) && ok;
@@ -125,7 +126,7 @@ bool DevSqlConnection::saveToProfile(const xprofile &ini) const
     // A password this workstation cannot read stays as stored unless a new one was
     // entered; without a key nothing is stored in place of it.
     const QString storedPwd = cryptord(pwd, 24);
-    if (!(pwd.isEmpty() && isUndecryptable(ini.get(rows.devpwd.section, rows.devpwd.key))))
+    if (!(pwd.isEmpty() && isUndecryptable(IniRows(ini).text(rows.devpwd, QString()))))
         ok = (pwd.isEmpty() || !storedPwd.isEmpty()) && put(rows.devpwd, storedPwd) && ok;
     ok = put(rows.devdatabase, database) && ok;
     return put(rows.devoption, option) && ok;

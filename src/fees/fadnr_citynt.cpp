@@ -1,3 +1,4 @@
+#include "app/settings.h"
 #include "data/connection.h"
 #include "data/datareader.h"
 #include "data/odbc.h"
@@ -32,7 +33,7 @@ const IniProfile &groupIni()
 
 qint64 storedNumber(const SettingDef &d)
 {
-    return groupIni().get(d.section, d.key).trimmed().toLongLong();
+    return IniRows(groupIni()).text(d, QString()).trimmed().toLongLong();
 }
 
 qint64 storedNext()
@@ -44,7 +45,7 @@ bool storeNext(qint64 next)
 {
     // A counter that is not stored hands out its numbers again: the caller must know.
     const SettingDef &d = exportSettingDefs().pknrnext;
-    return groupIni().set(d.section, d.key, Value(QString::number(next))) && storedNext() == next;
+    return IniRows(groupIni()).write(d, Value(QString::number(next))) && storedNext() == next;
 }
 
 } // namespace

@@ -228,14 +228,14 @@ QString FeeSectionStores::text(const SettingDef &d) const
 {
     if (d.store != SettingStore::Fee)
         return SettingStores::text(d);
-    return m_ini.get(d.section.isEmpty() ? m_section : d.section, d.key);
+    return IniRows(m_ini, m_section).text(d, QString());
 }
 
 bool FeeSectionStores::write(const SettingDef &d, const Value &v) const
 {
     if (d.store != SettingStore::Fee)
         return SettingStores::write(d, v);
-    return m_ini.set(d.section.isEmpty() ? m_section : d.section, d.key, v);
+    return IniRows(m_ini, m_section).write(d, v);
 }
 
 bool feeSwitch(const SettingDef &d, const SettingStores &stores, bool classDefault)

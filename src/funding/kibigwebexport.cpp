@@ -105,9 +105,8 @@ void boextkibigexport::setexportpar(int year, int endmonth, int beginmonth)
 QString boextkibigexport::getkibiguserkey()
 {
     const SettingDef &perClient = optionDefs().kibigkey;
-    lkibigwebkeyjemandant = appContext()
-                                .ini(IniScope::Group)
-                                .getbool(perClient.section, perClient.key, perClient.defaultValue().toBool());
+    lkibigwebkeyjemandant =
+        IniRows(appContext().ini(IniScope::Group)).flag(perClient, perClient.defaultValue().toBool());
     Connection *c = systemConnection();
     if (!c)
         return QString();

@@ -1,5 +1,6 @@
 #include "imports/importsettings.h"
 
+#include "app/settings.h"
 #include "util/appcontext.h"
 #include "util/options.h"
 #include "util/platformdefaults.h"
@@ -186,13 +187,13 @@ QString importText(const SettingDef &d)
 
 QString importText(const SettingDef &d, const QString &ownDefault)
 {
-    const QString stored = importIni(d).get(d.section, d.key).trimmed();
+    const QString stored = IniRows(importIni(d)).text(d, QString()).trimmed();
     return stored.isEmpty() ? ownDefault : stored;
 }
 
 bool storeImportText(const SettingDef &d, const QString &value)
 {
-    return importIni(d).set(d.section, d.key, Value(value));
+    return IniRows(importIni(d)).write(d, Value(value));
 }
 
 } // namespace kita

@@ -201,6 +201,14 @@ QString passPhraseKey(const QString &section)
                                                                                : QStringLiteral("PAR7");
 }
 
+// The pass phrase's entry in the connection's own section, by the rule above.
+SettingDef passPhraseEntry(const QString &section)
+{
+    static const SettingDef sftp = setting("txtSFTPPAR7", SettingStore::System, "Portal", "SFTPPAR7",
+                                           "Passphrase des SFTP-Schlüssels", SettingType::Text, "");
+    return passPhraseKey(section) == u"PAR7" ? peerEntry(section, 7) : sftp.in(section);
+}
+
 } // namespace
 
 SftpParams readSftpParams(const QString &name, bool fromProfile)
@@ -260,20 +268,20 @@ bool storeSftpParams(const QString &name, bool toProfile, const SftpParams &p)
     }
     const QString sect = name.trimmed();
     const IniProfile &ini = systemIni();
-    bool ok = ini.set(sect, QStringLiteral("PAR1"), Value(QString::number(p.port)));
-    const auto put = [&](const QString &key, const QString &text) {
+    bool ok = IniRows(ini).write(peerEntry(sect, 1), Value(QString::number(p.port)));
+    const auto put = [&](const SettingDef &entry, const QString &text) {
         const QString t = text.trimmed();
         const QString stored = t.isEmpty() ? QString() : cryptord(t);
         if (!t.isEmpty() && stored.isNull())
             return false;
-        return ini.set(sect, key, Value(stored.isNull() ? QString() : stored));
+        return IniRows(ini).write(entry, Value(stored.isNull() ? QString() : stored));
     };
-    ok = put(QStringLiteral("PAR2"), p.host) && ok;
-    ok = put(QStringLiteral("PAR3"), p.folder) && ok;
-    ok = put(QStringLiteral("PAR4"), p.user) && ok;
-    ok = put(QStringLiteral("PAR5"), p.password) && ok;
-    ok = put(QStringLiteral("PAR6"), p.keyFile) && ok;
-    ok = put(passPhraseKey(sect), p.keyPassword) && ok;
+    ok = put(peerEntry(sect, 2), p.host) && ok;
+    ok = put(peerEntry(sect, 3), p.folder) && ok;
+    ok = put(peerEntry(sect, 4), p.user) && ok;
+    ok = put(peerEntry(sect, 5), p.password) && ok;
+    ok = put(peerEntry(sect, 6), p.keyFile) && ok;
+    ok = put(passPhraseEntry(sect), p.keyPassword) && ok;
     return ok;
 }
 

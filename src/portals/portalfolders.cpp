@@ -1,6 +1,7 @@
 // The exchange folders of a portal, the protocol of an exchange, and the checks of the
 // transport component and of client certificates.
 
+#include "app/settings.h"
 #include "data/registry.h"
 #include "io/logfile.h"
 #include "portals/connprofile.h"
@@ -38,8 +39,12 @@ QString boportalbase::getpath(const QString &csubpath)
     const AppContext &c = appContext();
     if (cportalpath.isEmpty()) {
         const QString section = QStringLiteral("Portal") + verfahren;
-        const QString sys = c.ini(IniScope::System).get(section, QStringLiteral("Pfad"));
-        QString path = c.ini(IniScope::Group).get(section, QStringLiteral("Pfad"), sys).trimmed();
+        // The procedure's folder in its own section: the group's before the system's.
+        static const SettingDef pfadRow = setting("txtPfad", SettingStore::System, "Portal", "Pfad",
+                                                  "Ordner des Portals", SettingType::Text, "");
+        const SettingDef pfad = pfadRow.in(section);
+        const QString sys = IniRows(c.ini(IniScope::System)).text(pfad, QString());
+        QString path = IniRows(c.ini(IniScope::Group)).text(pfad, sys).trimmed();
         if (path.isEmpty() || !QFileInfo(path).isDir()) {
             path =
                 withSlash(c.path(Folder::NetTmp).isEmpty() ? c.path(Folder::Tmp) : c.path(Folder::NetTmp)) +

@@ -150,6 +150,13 @@ QString portalText(const SettingDef &d, const IniProfile &ini)
     return IniStores(ini).text(d).trimmed();
 }
 
+SettingDef peerEntry(const QString &section, int position)
+{
+    static const SettingDef d = setting("txtPAR", SettingStore::System, "Portal", "PAR",
+                                        "Angabe der Verbindung", SettingType::Text, "");
+    return d.in(section).keyed(QString::number(position));
+}
+
 QString portalSecret(const SettingDef &d, const IniProfile &ini)
 {
     const QString raw = portalText(d, ini);

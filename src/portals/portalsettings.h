@@ -53,6 +53,10 @@ struct PortalSettingDefs
 
 const PortalSettingDefs &portalSettingDefs();
 
+// A peer's numbered entries PAR1, PAR2, ... in its own section, named at run time (an SFTP
+// connection's, a portal's): the entry at that position there.
+SettingDef peerEntry(const QString &section, int position);
+
 // A switch of the portal settings as the given ini keeps it: on only with "1".
 bool portalOn(const SettingDef &d, const IniProfile &ini);
 // A text of the portal settings as the given ini keeps it, trimmed.

@@ -226,9 +226,13 @@ bool xSFTPConnector::initparams(const QString &cIniSect, bool lReg)
         cproxyauthmethod = portalText(d.proxyauth, sys);
         cproxydomain = portalText(d.proxydomainsftp, sys);
     }
-    QString logFlag = appContext().ini(IniScope::Group).get(name, QStringLiteral("Log")).trimmed();
+    // The connection's log switch, in its own section: the group's before the system's.
+    static const SettingDef logRow = setting("chbLog", SettingStore::System, "Portal", "Log",
+                                             "Protokoll der Verbindung", SettingType::Text, "");
+    const SettingDef log = logRow.in(name);
+    QString logFlag = IniRows(appContext().ini(IniScope::Group)).text(log, QString()).trimmed();
     if (logFlag.isEmpty())
-        logFlag = sys.get(name, QStringLiteral("Log")).trimmed();
+        logFlag = IniRows(sys).text(log, QString()).trimmed();
     llog = logFlag.isEmpty() ? true : logFlag == u"1";
     ccaption = name.compare(QStringLiteral("SepaSFTP"), Qt::CaseInsensitive) == 0
                    ? QStringLiteral("SEPA-Übertragung")

@@ -122,7 +122,7 @@ const SettingDef &portalAnswerLimitSetting()
 qint64 portalAnswerLimitBytes()
 {
     const SettingDef &d = portalAnswerLimitSetting();
-    return settingFromText(d, systemIni().get(d.section, d.key)).toInt() * 1024 * 1024;
+    return settingFromText(d, IniRows(systemIni()).text(d, QString())).toInt() * 1024 * 1024;
 }
 
 void setTransferWatcher(TransferWatcher watcher)

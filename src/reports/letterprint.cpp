@@ -3,6 +3,7 @@
 // row's data), the recipient's address and the client's data; and the runs that mail
 // the letters as PDF files and print the rest.
 
+#include "app/settings.h"
 #include "app/xprofile.h"
 #include "data/cursors.h"
 #include "data/hooks.h"
@@ -110,16 +111,21 @@ void xllreport::removestddataobjects()
 
 QString xllreport::getformatvar(const QString &sect, const QString &key, const QString &def)
 {
+    // A format entry of the layout (its images and positions), in the section and under the key
+    // the layout names.
+    static const SettingDef formatRow =
+        setting("txtFormat", SettingStore::Group, "Format", "", "Angabe des Formats", SettingType::Text, "");
+    const SettingDef entry = formatRow.in(sect).keyed(key);
     QString v;
     if (!m_layoutSettings.isEmpty()) {
         xprofile ini;
         ini.cinifilename = m_layoutSettings;
-        v = ini.get(sect, key).trimmed();
+        v = IniRows(ini).text(entry, QString()).trimmed();
     }
     if (v.isEmpty())
-        v = appContext().ini(IniScope::Group).get(sect, key).trimmed();
+        v = IniRows(appContext().ini(IniScope::Group)).text(entry, QString()).trimmed();
     if (v.isEmpty())
-        v = appContext().ini(IniScope::System).get(sect, key).trimmed();
+        v = IniRows(appContext().ini(IniScope::System)).text(entry, QString()).trimmed();
     return v.isEmpty() ? def : v;
 }
 

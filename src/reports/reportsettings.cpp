@@ -1,5 +1,6 @@
 #include "reports/reportsettings.h"
 
+#include "app/settings.h"
 #include "util/appcontext.h"
 
 namespace kita {
@@ -58,7 +59,7 @@ QList<const SettingDef *> ReportSettingDefs::all() const
 bool reportFlag(const SettingDef &d)
 {
     // The switches read here are the system's; the other rows are read with contextFlag() and the like.
-    return appContext().ini(IniScope::System).getbool(d.section, d.key, d.defaultValue().toBool());
+    return IniRows(appContext().ini(IniScope::System)).flag(d, d.defaultValue().toBool());
 }
 
 } // namespace kita

@@ -109,20 +109,20 @@ QList<const SettingDef *> SepaSettingDefs::all() const
 
 QString sepaText(const SettingDef &d, std::initializer_list<SettingStore> further)
 {
-    QString v = iniOf(d.store).get(d.section, d.key).trimmed();
+    QString v = IniRows(iniOf(d.store)).text(d, QString()).trimmed();
     for (auto s = further.begin(); v.isEmpty() && s != further.end(); ++s)
-        v = iniOf(*s).get(d.section, d.key).trimmed();
+        v = IniRows(iniOf(*s)).text(d, QString()).trimmed();
     return v;
 }
 
 bool sepaFlag(const SettingDef &d)
 {
-    return iniOf(d.store).getbool(d.section, d.key, d.def.toBool());
+    return IniRows(iniOf(d.store)).flag(d, d.def.toBool());
 }
 
 bool storeSepa(const SettingDef &d, const Value &v)
 {
-    return iniOf(d.store).set(d.section, d.key, v);
+    return IniRows(iniOf(d.store)).write(d, v);
 }
 
 } // namespace kita

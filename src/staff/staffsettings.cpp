@@ -53,7 +53,7 @@ QList<const SettingDef *> StaffSettingDefs::all() const
 
 bool staffFlag(const SettingDef &d)
 {
-    return appContext().ini(scopeOf(d.store)).getbool(d.section, d.key, d.defaultValue().toBool());
+    return IniRows(appContext().ini(scopeOf(d.store))).flag(d, d.defaultValue().toBool());
 }
 
 } // namespace kita

@@ -17,17 +17,56 @@ namespace kita {
 // definitions (`manini`).
 enum class IniScope { Workstation, System, Group, User, Client };
 
-// What a module reads and writes of one ini store; xprofile implements it.
+class IniText;
+struct IniTestAccess;
+
+// What a module reads and writes of one ini store; xprofile implements it. An entry is read and
+// written by its section and key only inside the settings layer (IniText): everywhere else it is
+// named by its declared row (app/settings.h), so that a misspelt key does not compile and every
+// entry has its default in one place.
 class IniProfile
 {
 public:
     virtual ~IniProfile();
+    // The file behind the store ("" for the client's definitions).
+    virtual QString getinifilename() const = 0;
+
+private:
+    friend class IniText;
+    // The tests' set-up and reading of ini files (tests/support/initestaccess.h only).
+    friend struct IniTestAccess;
+
     virtual QString get(const QString &section, const QString &key, const QString &def = QString()) const = 0;
     virtual bool set(const QString &section, const QString &key, const Value &value) const = 0;
     virtual double getnum(const QString &section, const QString &key, double def = 0) const = 0;
     virtual bool getbool(const QString &section, const QString &key, bool def = false) const = 0;
-    // The file behind the store ("" for the client's definitions).
-    virtual QString getinifilename() const = 0;
+};
+
+// The entries of an ini store by their text: reached only by the settings layer's readers and
+// writers of rows, which name the section and key a row declares.
+class IniText
+{
+    friend class SettingStores;
+    friend class ContextStores;
+    friend class IniRows;
+
+    static QString get(const IniProfile &ini, const QString &section, const QString &key,
+                       const QString &def = QString())
+    {
+        return ini.get(section, key, def);
+    }
+    static bool set(const IniProfile &ini, const QString &section, const QString &key, const Value &value)
+    {
+        return ini.set(section, key, value);
+    }
+    static double getnum(const IniProfile &ini, const QString &section, const QString &key, double def)
+    {
+        return ini.getnum(section, key, def);
+    }
+    static bool getbool(const IniProfile &ini, const QString &section, const QString &key, bool def)
+    {
+        return ini.getbool(section, key, def);
+    }
 };
 
 // The program's folders by name (`capppath`, `cnetpath`, ...), each with a trailing

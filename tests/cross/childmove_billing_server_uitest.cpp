@@ -31,6 +31,7 @@
 #include "fees/tests/feestorefixture.h"
 #include "imports/forms/childmoveform.h"
 #include "sepa/forms/sepaforms.h"
+#include "support/initestaccess.h"
 #include "support/painschema.h"
 #include "support/testprogram.h"
 #include "support/widgets.h"
@@ -323,7 +324,7 @@ protected:
         QDir().mkpath(folder);
         app.lsepa = true;
         app.cuserpath = folder;
-        app.userini.set(QStringLiteral("Allgemein"), QStringLiteral("DTAPfad"), folder);
+        iniSet(app.userini, QStringLiteral("Allgemein"), QStringLiteral("DTAPfad"), folder);
         ctx.setOption(QStringLiteral("dtamode"), QStringLiteral("L"));
         if (!formFactory().contains(QStringLiteral("asssepafile")))
             registerSepaForms(formFactory());

@@ -18,6 +18,7 @@
 #include "fees/tests/billingfixture.h"
 #include "fees/tests/literalrunfixture.h"
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
 #include "ui/formsregistry.h"
@@ -356,8 +357,8 @@ TEST_P(CollectionExportCase, DirectDebitsAroundTheExportAndTheUsersAnswerWhenThe
         ASSERT_TRUE(db().exec(QStringLiteral("UPDATE bbeleg SET bzzahlart = 'Ü' WHERE bzzahlart = 'L'")));
     }
     const IniProfile &ini = ictx.ini(IniScope::Group);
-    ini.set(QStringLiteral("Beitrag"), QStringLiteral("ExportUndDTA"), Value(c.withDebits ? 1 : 0));
-    ini.set(QStringLiteral("Beitrag"), QStringLiteral("ExportVorSEPA"), Value(c.exportFirst ? 1 : 0));
+    iniSet(ini, QStringLiteral("Beitrag"), QStringLiteral("ExportUndDTA"), Value(c.withDebits ? 1 : 0));
+    iniSet(ini, QStringLiteral("Beitrag"), QStringLiteral("ExportVorSEPA"), Value(c.exportFirst ? 1 : 0));
     form = new assbeitragserhebung;
     ASSERT_TRUE(form->Init());
     form->show();

@@ -6,6 +6,7 @@
 
 #include "assistantstore.h"
 #include "fees/forms/collectionassistant.h"
+#include "support/initestaccess.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
 
@@ -96,7 +97,7 @@ protected:
     void next() { QTest::mouseClick(form->cmdWeiter, Qt::LeftButton); }
     QString fileNumber() const
     {
-        return watched.get(QStringLiteral("Beitrag"), QStringLiteral("Dateinummer"));
+        return iniGet(watched, QStringLiteral("Beitrag"), QStringLiteral("Dateinummer"));
     }
     // The runs made since the assistant was opened.
     qint64 runs() { return storedCount(QStringLiteral("blauf")) - m_runs; }

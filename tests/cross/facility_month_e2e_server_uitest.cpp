@@ -16,6 +16,7 @@
 #include "program/tests/support/atmainwindow.h"
 #include "server/mariadbenv.h"
 #include "server/privatemariadb.h"
+#include "support/initestaccess.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
 #include "util/scramble.h"
@@ -58,7 +59,7 @@ void runTheMonth(const QString &database, const QString &port, const std::functi
         p.cpassword = QStringLiteral("kita-test");
         p.cdatabase = database;
         ASSERT_TRUE(p.saveoptionen(sys));
-        ASSERT_TRUE(sys.set(QStringLiteral("ODBC-Connection"), QStringLiteral("Port"), Value(port)));
+        ASSERT_TRUE(iniSet(sys, QStringLiteral("ODBC-Connection"), QStringLiteral("Port"), Value(port)));
     }
     // The workstation's bank directory with the bank of the payers' and the client's
     // accounts, as an import of the directory leaves it.

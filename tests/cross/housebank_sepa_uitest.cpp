@@ -9,6 +9,7 @@
 #include "sepa/smandat.h"
 #include "sepa/szahlung.h"
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 #include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
@@ -67,7 +68,7 @@ protected:
         QDir().mkpath(out);
         app.lsepa = true;
         app.cuserpath = out;
-        app.userini.set(QStringLiteral("Allgemein"), QStringLiteral("DTAPfad"), out);
+        iniSet(app.userini, QStringLiteral("Allgemein"), QStringLiteral("DTAPfad"), out);
         ctx.setOption(QStringLiteral("dtamode"), QStringLiteral("L"));
         // Before the bank directory is read: no account checks, no bank names.
         app.lblzktotest = false;

@@ -11,6 +11,7 @@
 #include "program/menu/menudef.h"
 #include "program/tests/support/atmainwindow.h"
 #include "program/tests/support/loggedin.h"
+#include "support/initestaccess.h"
 #include "users/sysbos.h"
 #include "users/xuser.h"
 
@@ -125,9 +126,8 @@ TEST(WinDivaMonth, AFacilityTakenOverFromWinDivaBillsItsMonth)
     ScopedPrompter scoped(&prompter);
     atTheMainWindow([&] {
         fixtureClient();
-        appContext()
-            .ini(IniScope::User)
-            .set(QStringLiteral("Import"), QStringLiteral("WinDivaPfadWKTraeger"), Value(folder));
+        iniSet(appContext().ini(IniScope::User), QStringLiteral("Import"),
+               QStringLiteral("WinDivaPfadWKTraeger"), Value(folder));
         ASSERT_TRUE(runImportCall(QStringLiteral("importWK()")));
         // Twelve monthly rows: one child with one group, one booking and one agreement.
         EXPECT_EQ(rows(QStringLiteral("SELECT name, vorname, aufndat FROM %kind")),

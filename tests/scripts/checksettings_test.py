@@ -122,6 +122,11 @@ CASES = [
     ("QSettings", STRUCT + NAMED + JOINED
      + 'QString p(const QString &f) { return QSettings(f, QSettings::IniFormat).value("Demo/Neu").toString(); }\n',
      1, "QSettings reads its file by text keys"),
+    ("the tests' access by text in the program", STRUCT + NAMED + JOINED
+     + '#include "support/initestaccess.h"\n'
+       'QString p(const IniProfile &ini) { return IniTestAccess::get(ini, demoSettingDefs().pfad.section, '
+       'demoSettingDefs().pfad.key, QString()); }\n',
+     1, "the tests' access to the ini stores by text used in the program"),
     ("a row made where it is read", STRUCT + NAMED + JOINED
      + 'QString p() { return settingText(setting("txtNeu", St::System, "Demo", "Neu", "Neu", Ty::Text, "")); }\n',
      1, "a setting row made where it is read"),

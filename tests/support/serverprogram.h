@@ -5,6 +5,7 @@
 
 #include "app/xprofile.h"
 #include "server/mariadbenv.h"
+#include "support/initestaccess.h"
 #include "support/programprocess.h"
 #include "support/tempdir.h"
 #include "util/identity.h"
@@ -40,8 +41,8 @@ protected:
         f.close();
         QDir().mkpath(home + QStringLiteral("/system"));
         xprofile ws = ini(home);
-        ASSERT_TRUE(ws.set("Allgemein", "NetzwerkPfad", home));
-        ASSERT_TRUE(ws.set("Allgemein", "VersionsNr", identity::versionNumber.toString()));
+        ASSERT_TRUE(iniSet(ws, "Allgemein", "NetzwerkPfad", home));
+        ASSERT_TRUE(iniSet(ws, "Allgemein", "VersionsNr", identity::versionNumber.toString()));
         setServer(m_dsn);
     }
     xprofile ini(const QString &folder) const
@@ -54,10 +55,10 @@ protected:
     void setServer(const QString &dsn)
     {
         xprofile sys = ini(home + QStringLiteral("/system"));
-        sys.set("ODBC-Connection", "Server", "localhost");
-        sys.set("ODBC-Connection", "DSN", dsn);
-        sys.set("ODBC-Connection", "UID", "kita");
-        sys.set("ODBC-Connection", "PWD", "kita-test");
+        iniSet(sys, "ODBC-Connection", "Server", "localhost");
+        iniSet(sys, "ODBC-Connection", "DSN", dsn);
+        iniSet(sys, "ODBC-Connection", "UID", "kita");
+        iniSet(sys, "ODBC-Connection", "PWD", "kita-test");
     }
     // Runs the program with args; its exit code, -1 when it crashed or hung.
     int run(const QStringList &args)

@@ -269,10 +269,8 @@ public:
         const Value current = opt::nwochentage.value();
         if ((current.isNull() ? 5 : current.toInt()) != days) {
             opt::nwochentage.set(Value(qint64(days)));
-            appContext()
-                .ini(IniScope::Group)
-                .set(optKitaSettingDefs().wochentage.section, optKitaSettingDefs().wochentage.key,
-                     Value(qint64(days)));
+            IniRows(appContext().ini(IniScope::Group))
+                .write(optKitaSettingDefs().wochentage, Value(qint64(days)));
         }
     }
 

@@ -3,6 +3,7 @@
 #include "admin/restore.h"
 #include "app/xprofile.h"
 #include "support/backupfixture.h"
+#include "support/initestaccess.h"
 #include "support/programprocess.h"
 #include "util/identity.h"
 
@@ -43,15 +44,15 @@ TEST(BackupBatchJob, WritesTheSetOfEveryClientWithoutADisplayAndItRestoresEqual)
     }
     xprofile ws;
     ws.cinifilename = home + QStringLiteral("/diva.ini");
-    ASSERT_TRUE(ws.set(QStringLiteral("Allgemein"), QStringLiteral("NetzwerkPfad"), home));
+    ASSERT_TRUE(iniSet(ws, QStringLiteral("Allgemein"), QStringLiteral("NetzwerkPfad"), home));
     xprofile sys;
     sys.cinifilename = src.systemDir() + QStringLiteral("/diva.ini");
     // An installation of this version: the start updates nothing.
     for (xprofile *ini : {&ws, &sys})
-        ASSERT_TRUE(ini->set(QStringLiteral("Allgemein"), QStringLiteral("VersionsNr"),
-                             identity::versionNumber.toString()));
-    ASSERT_TRUE(sys.set(QStringLiteral("Allgemein"), QStringLiteral("AutoBackupPfad"),
-                        dir.path() + QStringLiteral("/sich")));
+        ASSERT_TRUE(iniSet(*ini, QStringLiteral("Allgemein"), QStringLiteral("VersionsNr"),
+                           identity::versionNumber.toString()));
+    ASSERT_TRUE(iniSet(sys, QStringLiteral("Allgemein"), QStringLiteral("AutoBackupPfad"),
+                       dir.path() + QStringLiteral("/sich")));
 
     QProcess p;
     p.setProcessEnvironment(

@@ -12,6 +12,7 @@
 #include "io/calcdoc.h"
 #include "io/listexport.h"
 #include "server/backendfixture.h"
+#include "support/initestaccess.h"
 #include "support/xlsxreader.h"
 #include "ui/hooks.h"
 #include "users/usertables.h"
@@ -566,8 +567,8 @@ TEST_P(CentralEvaluations, EveryTypeWithoutATemplateWritesItsSheetsWithAHeadingA
     QSet<QString> written;
     for (const bool qarn : {false, true}) {
         opt::lqarn.set(Value(qarn));
-        sysini.set(QStringLiteral("Export"), QStringLiteral("Trobel"), Value(QStringLiteral("JA")));
-        sysini.set(QStringLiteral("Export"), QStringLiteral("Palvin"), Value(QStringLiteral("JA")));
+        iniSet(sysini, QStringLiteral("Export"), QStringLiteral("Trobel"), Value(QStringLiteral("JA")));
+        iniSet(sysini, QStringLiteral("Export"), QStringLiteral("Palvin"), Value(QStringLiteral("JA")));
         for (const DioeAuswertArt &art : dioeauswertarten()) {
             const auto *c = std::find_if(std::begin(cases), std::end(cases),
                                          [&](const auto &x) { return art.key == QLatin1String(x.key); });

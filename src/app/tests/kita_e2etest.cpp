@@ -1,6 +1,7 @@
 // Starts the real program on temporary installations and checks how it ends.
 
 #include "app/xprofile.h"
+#include "support/initestaccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,9 +73,9 @@ TEST_F(KitaRun, BatchJobOnAFreshMachineSetsUpAnInstallationAndEnds)
     xprofile ws;
     ws.cinifilename = home() + "/diva.ini";
     // The first start has set up the system tables and marked the installation current.
-    EXPECT_EQ(ws.get("Allgemein", "VersionsNr"), "7508-311226");
+    EXPECT_EQ(iniGet(ws, "Allgemein", "VersionsNr"), "7508-311226");
     EXPECT_TRUE(QFileInfo::exists(home() + "/system/DIDI.db"));
-    EXPECT_EQ(QDir::cleanPath(QDir::fromNativeSeparators(ws.get("Allgemein", "NetzwerkPfad"))),
+    EXPECT_EQ(QDir::cleanPath(QDir::fromNativeSeparators(iniGet(ws, "Allgemein", "NetzwerkPfad"))),
               QDir::cleanPath(home()));
     EXPECT_TRUE(QFileInfo::exists(home() + "/system/diva.ini"));
     EXPECT_TRUE(QFileInfo(home() + "/temp").isDir());
@@ -87,7 +88,7 @@ TEST_F(KitaRun, UnreachableSharedFolderEndsWithAnError)
     ASSERT_EQ(run({"/s", "backup:"}), 0);
     xprofile ws;
     ws.cinifilename = home() + "/diva.ini";
-    ASSERT_TRUE(ws.set("Allgemein", "NetzwerkPfad", dir.path() + "\\nirgends\\"));
+    ASSERT_TRUE(iniSet(ws, "Allgemein", "NetzwerkPfad", dir.path() + "\\nirgends\\"));
     EXPECT_EQ(run({"/s", "/update"}), 2) << output.constData();
     EXPECT_TRUE(silentLog().contains(": Kein Zugriff auf das gemeinsame Netzwerkverzeichnis."))
         << silentLog().toStdString();

@@ -1,5 +1,6 @@
 #include "app/webupdate.h"
 #include "app/xapplication.h"
+#include "support/initestaccess.h"
 #include "support/recordingprompter.h"
 
 #include <QDir>
@@ -157,9 +158,9 @@ TEST(WebUpdate, WeeklyCheck)
         app.cgrouppath = dir.path() + QDir::separator();
         app.clock = [] { return QDateTime(QDate(2026, 12, 21), QTime(9, 0)); };
         if (*c.last)
-            app.groupini.set("Allgemein", "LetzterUpdateCheck", c.last);
+            iniSet(app.groupini, "Allgemein", "LetzterUpdateCheck", c.last);
         if (*c.autoCheck)
-            app.groupini.set("Allgemein", "UpdateCheckAuto", c.autoCheck);
+            iniSet(app.groupini, "Allgemein", "UpdateCheckAuto", c.autoCheck);
         int fetches = 0;
         app.updatefetcher = std::make_unique<CountingFetcher>(&fetches, description("7508"));
         app.cwebupdateurl = "https://update.example/updates/diva/velnarkita.xml";
@@ -171,8 +172,8 @@ TEST(WebUpdate, WeeklyCheck)
         const std::string at = std::string(c.last) + "/" + c.autoCheck + (c.askFlag ? "/ask" : "");
         EXPECT_EQ(prompts.updateChecks, c.dialogs) << at;
         EXPECT_EQ(fetches, c.fetches) << at;
-        EXPECT_EQ(app.groupini.get("Allgemein", "LetzterUpdateCheck"), c.lastAfter) << at;
-        EXPECT_EQ(app.groupini.get("Allgemein", "UpdateCheckAuto", "0"), c.autoAfter) << at;
+        EXPECT_EQ(iniGet(app.groupini, "Allgemein", "LetzterUpdateCheck"), c.lastAfter) << at;
+        EXPECT_EQ(iniGet(app.groupini, "Allgemein", "UpdateCheckAuto", "0"), c.autoAfter) << at;
         // Asked by the user means told of the result, even when nothing is newer.
         EXPECT_EQ(prompts.boxes.size(), c.fetches && c.dialogs ? 1 : 0) << at;
     }

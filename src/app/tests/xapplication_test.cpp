@@ -1,5 +1,6 @@
 #include "app/guardedapplication.h"
 #include "app/xapplication.h"
+#include "support/initestaccess.h"
 #include "support/recordingprompter.h"
 #include "support/testprogram.h"
 #include "util/messages.h"
@@ -290,7 +291,7 @@ TEST_F(AppTest, StartRunsItsStepsInOrder)
     EXPECT_EQ(app.trace, kLocalOrder);
     EXPECT_TRUE(app.lblzktotest);
     // The database update recorded the program's version.
-    EXPECT_EQ(app.sysini.get("Allgemein", "VersionsNr"), "7508-311226");
+    EXPECT_EQ(iniGet(app.sysini, "Allgemein", "VersionsNr"), "7508-311226");
 }
 
 TEST_F(AppTest, EachFailingStepEndsTheStart)
@@ -372,7 +373,7 @@ TEST_F(AppTest, StartWithoutAnyLaterStepSucceeds)
     ASSERT_TRUE(app.start());
     EXPECT_EQ(app.trace, (QStringList{"beforestart", "validatefiles", "afterstart"}));
     // Without a schema upkeep nothing claims the data to be current.
-    EXPECT_EQ(app.sysini.get("Allgemein", "VersionsNr"), "");
+    EXPECT_EQ(iniGet(app.sysini, "Allgemein", "VersionsNr"), "");
 }
 
 TEST_F(AppTest, SeparateUserIniIsCopiedFromTheCommonOne)
@@ -684,21 +685,21 @@ TEST_F(AppTest, FirstStartCreatesALocalInstallation)
     ASSERT_FALSE(inst.isEmpty());
     xprofile ws;
     ws.cinifilename = inst + "diva.ini";
-    EXPECT_EQ(ws.get("Allgemein", "VersionsNr"), "NEUINSTALLATION");
+    EXPECT_EQ(iniGet(ws, "Allgemein", "VersionsNr"), "NEUINSTALLATION");
     EXPECT_TRUE(QFileInfo::exists(inst + "system" + kSep + "diva.ini"));
     EXPECT_TRUE(QFileInfo(inst + "temp").isDir());
 
     // Once there, the installation is left as it is.
-    ASSERT_TRUE(ws.set("Allgemein", "VersionsNr", "7505-040226"));
+    ASSERT_TRUE(iniSet(ws, "Allgemein", "VersionsNr", "7505-040226"));
     EXPECT_EQ(prepareInstallation(path("neu")), inst);
-    EXPECT_EQ(ws.get("Allgemein", "VersionsNr"), "7505-040226");
+    EXPECT_EQ(iniGet(ws, "Allgemein", "VersionsNr"), "7505-040226");
 
     // The application object finds its folders in it.
     ASSERT_TRUE(QDir::setCurrent(inst));
     xapplication app;
     ASSERT_TRUE(app.prepair());
     EXPECT_EQ(app.csyspath, inst + "system" + kSep);
-    EXPECT_EQ(app.userini.get("Allgemein", "VersionsNr"), "7505-040226");
+    EXPECT_EQ(iniGet(app.userini, "Allgemein", "VersionsNr"), "7505-040226");
 }
 
 TEST(Globals, KeyDateResets)
@@ -802,10 +803,11 @@ TEST(AppContextOfTheProgram, WithoutItIniStoresAreEmptyAndSwitchesAsAtAStart)
 {
     SimpleContext ctx;
     EXPECT_FALSE(ctx.hasApplication());
-    EXPECT_EQ(ctx.ini(IniScope::System).get(QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("x")),
-              QStringLiteral("x"));
-    EXPECT_FALSE(ctx.ini(IniScope::User).set(QStringLiteral("A"), QStringLiteral("b"), Value(1)));
-    EXPECT_EQ(ctx.ini(IniScope::Group).getnum(QStringLiteral("A"), QStringLiteral("b"), 7), 7);
+    EXPECT_EQ(
+        iniGet(ctx.ini(IniScope::System), QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("x")),
+        QStringLiteral("x"));
+    EXPECT_FALSE(iniSet(ctx.ini(IniScope::User), QStringLiteral("A"), QStringLiteral("b"), Value(1)));
+    EXPECT_EQ(iniGetnum(ctx.ini(IniScope::Group), QStringLiteral("A"), QStringLiteral("b"), 7), 7);
     EXPECT_TRUE(ctx.flag(AppFlag::MultipleDatabases));
     EXPECT_FALSE(ctx.flag(AppFlag::AdminMode));
     EXPECT_EQ(ctx.path(Folder::Tmp), QString());

@@ -1,4 +1,5 @@
 #include "app/xprofile.h"
+#include "support/initestaccess.h"
 #include "support/qtprinters.h"
 
 #include <QDir>
@@ -74,11 +75,11 @@ protected:
 TEST_F(ProfileTest, GetnumTreatsZeroAsMissing)
 {
     xprofile p = onFile("a.ini", "[S]\r\nzero=0\r\nlead=12abc\r\nneg=-3.5x\r\n");
-    EXPECT_EQ(p.getnum("S", "zero", 42), 42);
-    EXPECT_EQ(p.getnum("S", "missing", 42), 42);
-    EXPECT_EQ(p.getnum("S", "missing"), 0);
-    EXPECT_EQ(p.getnum("S", "lead", 42), 12);
-    EXPECT_EQ(p.getnum("S", "neg"), -3.5);
+    EXPECT_EQ(iniGetnum(p, "S", "zero", 42), 42);
+    EXPECT_EQ(iniGetnum(p, "S", "missing", 42), 42);
+    EXPECT_EQ(iniGetnum(p, "S", "missing"), 0);
+    EXPECT_EQ(iniGetnum(p, "S", "lead", 42), 12);
+    EXPECT_EQ(iniGetnum(p, "S", "neg"), -3.5);
 }
 
 TEST_F(ProfileTest, GetboolOnlyKnowsOneAndZero)
@@ -92,8 +93,8 @@ TEST_F(ProfileTest, GetboolOnlyKnowsOneAndZero)
     } cases[] = {{"one", true, true},    {"zero", false, false}, {"zz", false, false},    {"ja", false, true},
                  {"empty", false, true}, {"two", false, true},   {"missing", false, true}};
     for (const auto &c : cases) {
-        EXPECT_EQ(p.getbool("S", c.key, false), c.withFalse) << c.key;
-        EXPECT_EQ(p.getbool("S", c.key, true), c.withTrue) << c.key;
+        EXPECT_EQ(iniGetbool(p, "S", c.key, false), c.withFalse) << c.key;
+        EXPECT_EQ(iniGetbool(p, "S", c.key, true), c.withTrue) << c.key;
     }
 }
 
@@ -113,8 +114,8 @@ TEST_F(ProfileTest, SetWritesValueForms)
                  {"money", Value(Money::fromCents(250)), "3"},
                  {"text", Value("  Text bleibt"), "Text bleibt"}};
     for (const auto &c : cases) {
-        ASSERT_TRUE(p.set("S", c.key, c.value)) << c.key;
-        EXPECT_EQ(p.get("S", c.key), QString::fromUtf8(c.stored)) << c.key;
+        ASSERT_TRUE(iniSet(p, "S", c.key, c.value)) << c.key;
+        EXPECT_EQ(iniGet(p, "S", c.key), QString::fromUtf8(c.stored)) << c.key;
     }
     EXPECT_TRUE(readAll(file("a.ini")).startsWith("[S]\r\nt=1\r\nf=0\r\nhalf=3\r\n"));
 }
@@ -123,24 +124,24 @@ TEST_F(ProfileTest, LongValueIsCutTo200)
 {
     const QByteArray value(250, 'x');
     xprofile p = onFile("a.ini", "[S]\r\nlong=" + value + "\r\n");
-    EXPECT_EQ(p.get("S", "long"), QString(200, u'x'));
+    EXPECT_EQ(iniGet(p, "S", "long"), QString(200, u'x'));
 }
 
 TEST_F(ProfileTest, NamesMatchIgnoringCaseAndValuesAreTrimmed)
 {
     xprofile p = onFile("a.ini", "; comment\r\n[allgemein]\r\n  vERSIONSnr =  7505 \r\nPfad=\"C:\\x\\\"\r\n"
                                  "[Allgemein]\r\nVersionsNr=9999\r\n");
-    EXPECT_EQ(p.get("Allgemein", "VersionsNr"), "7505"); // the first section answers
-    EXPECT_EQ(p.get("ALLGEMEIN", "pfad"), "C:\\x\\");
-    EXPECT_EQ(p.get("Fehlt", "VersionsNr", "def"), "def");
+    EXPECT_EQ(iniGet(p, "Allgemein", "VersionsNr"), "7505"); // the first section answers
+    EXPECT_EQ(iniGet(p, "ALLGEMEIN", "pfad"), "C:\\x\\");
+    EXPECT_EQ(iniGet(p, "Fehlt", "VersionsNr", "def"), "def");
 }
 
 TEST_F(ProfileTest, SetKeepsOtherLinesAndReplacesTheKey)
 {
     xprofile p = onFile("a.ini", "; Kopf\n[A]\nx=1\n\n[B]\ny=2\n; Ende\n");
-    ASSERT_TRUE(p.set("a", "X", "neu"));
-    ASSERT_TRUE(p.set("A", "z", "3"));
-    ASSERT_TRUE(p.set("C", "w", "4"));
+    ASSERT_TRUE(iniSet(p, "a", "X", "neu"));
+    ASSERT_TRUE(iniSet(p, "A", "z", "3"));
+    ASSERT_TRUE(iniSet(p, "C", "w", "4"));
     EXPECT_EQ(readAll(file("a.ini")),
               "; Kopf\r\n[A]\r\nX=neu\r\nz=3\r\n\r\n[B]\r\ny=2\r\n; Ende\r\n[C]\r\nw=4\r\n");
 }
@@ -148,27 +149,27 @@ TEST_F(ProfileTest, SetKeepsOtherLinesAndReplacesTheKey)
 TEST_F(ProfileTest, ValueWithLineBreaksStaysOneLine)
 {
     xprofile p = onFile("a.ini", "[Login]\r\nUserLogin=ON\r\n");
-    ASSERT_TRUE(p.set("Allgemein", "Pfad", "C:\\x\r\n[Login]\r\nUserLogin=OFF"));
-    EXPECT_EQ(p.get("Login", "UserLogin"), "ON");
-    EXPECT_EQ(p.get("Allgemein", "Pfad"), "C:\\x [Login] UserLogin=OFF");
+    ASSERT_TRUE(iniSet(p, "Allgemein", "Pfad", "C:\\x\r\n[Login]\r\nUserLogin=OFF"));
+    EXPECT_EQ(iniGet(p, "Login", "UserLogin"), "ON");
+    EXPECT_EQ(iniGet(p, "Allgemein", "Pfad"), "C:\\x [Login] UserLogin=OFF");
     EXPECT_EQ(p.getsections(), "Login,Allgemein");
 }
 
 TEST_F(ProfileTest, ReadsWindows1252AndWritesUtf8)
 {
     xprofile p = onFile("a.ini", "[S]\r\nort=M\xFCnchen\r\n");
-    EXPECT_EQ(p.get("S", "ort"), QStringLiteral("München"));
-    ASSERT_TRUE(p.set("S", "str", QStringLiteral("Straße")));
+    EXPECT_EQ(iniGet(p, "S", "ort"), QStringLiteral("München"));
+    ASSERT_TRUE(iniSet(p, "S", "str", QStringLiteral("Straße")));
     EXPECT_EQ(readAll(file("a.ini")), QStringLiteral("[S]\r\nort=München\r\nstr=Straße\r\n").toUtf8());
-    EXPECT_EQ(p.get("S", "str"), QStringLiteral("Straße"));
+    EXPECT_EQ(iniGet(p, "S", "str"), QStringLiteral("Straße"));
 }
 
 TEST_F(ProfileTest, UnwritableFileFailsSilently)
 {
     xprofile p;
     p.cinifilename = file("fehlt/a.ini");
-    EXPECT_FALSE(p.set("S", "k", "v"));
-    EXPECT_EQ(p.get("S", "k", "def"), "def");
+    EXPECT_FALSE(iniSet(p, "S", "k", "v"));
+    EXPECT_EQ(iniGet(p, "S", "k", "def"), "def");
     EXPECT_EQ(p.getsections(), "");
     EXPECT_EQ(p.readsection("S"), "");
 }
@@ -189,18 +190,18 @@ TEST_F(ProfileTest, MemberNameChoosesTheStore)
     writeAll(file("usr/diva-7.ini"), "[K]\r\nv=usr\r\n");
     writeAll(file("app/diva.ini"), "[K]\r\nv=app\r\n");
 
-    EXPECT_EQ(xprofile("sysini", &parent).get("K", "v"), "sys");
-    EXPECT_EQ(xprofile("GroupIni", &parent).get("K", "v"), "grp");
-    EXPECT_EQ(xprofile("userini", &parent).get("K", "v"), "usr");
+    EXPECT_EQ(iniGet(xprofile("sysini", &parent), "K", "v"), "sys");
+    EXPECT_EQ(iniGet(xprofile("GroupIni", &parent), "K", "v"), "grp");
+    EXPECT_EQ(iniGet(xprofile("userini", &parent), "K", "v"), "usr");
     // The workstation object reads the current folder.
     const QString cwd = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(file("app")));
-    EXPECT_EQ(xprofile("Ini", &parent).get("K", "v"), "app");
+    EXPECT_EQ(iniGet(xprofile("Ini", &parent), "K", "v"), "app");
     QDir::setCurrent(cwd);
     // A file name set beats the member name.
     xprofile bound("sysini", &parent);
     bound.cinifilename = file("grp/diva.ini");
-    EXPECT_EQ(bound.get("K", "v"), "grp");
+    EXPECT_EQ(iniGet(bound, "K", "v"), "grp");
 
     EXPECT_EQ(xprofile("manini", &parent).getinifilename(), file("man/diva.ini"));
     EXPECT_EQ(xprofile("userini", &parent).getinifilename(), file("usr/diva-7.ini"));
@@ -212,16 +213,16 @@ TEST_F(ProfileTest, ManiniUsesTheClientDefinitions)
     FakeParent parent;
     xprofile manini("manini", &parent);
     // No store plugged in: reads give the default, writes fail.
-    EXPECT_TRUE(manini.getbool("Kalender", "MariaeHimmelfahrt", true));
-    EXPECT_FALSE(manini.set("Kalender", "MariaeHimmelfahrt", true));
+    EXPECT_TRUE(iniGetbool(manini, "Kalender", "MariaeHimmelfahrt", true));
+    EXPECT_FALSE(iniSet(manini, "Kalender", "MariaeHimmelfahrt", true));
 
     FakeStore store;
     parent.store = &store;
     store.defs.insert("INI|Kalender.MariaeHimmelfahrt", "1");
-    EXPECT_TRUE(manini.getbool("Kalender", "MariaeHimmelfahrt", false));
-    ASSERT_TRUE(manini.set(" Daten ", " Zahl ", 2.5));
+    EXPECT_TRUE(iniGetbool(manini, "Kalender", "MariaeHimmelfahrt", false));
+    ASSERT_TRUE(iniSet(manini, " Daten ", " Zahl ", 2.5));
     EXPECT_EQ(store.defs.value("INI|Daten.Zahl"), "3");
-    EXPECT_EQ(manini.getnum("Daten", "Zahl"), 3);
+    EXPECT_EQ(iniGetnum(manini, "Daten", "Zahl"), 3);
 }
 
 TEST_F(ProfileTest, GetextLetsTheLastLevelHoldingAValueWin)

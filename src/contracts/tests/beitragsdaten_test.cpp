@@ -8,6 +8,7 @@
 #include "data/clientschema.h"
 #include "data/services_tables.h"
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 #include "support/testprogram.h"
 #include "util/globals.h"
 
@@ -102,8 +103,8 @@ TEST_F(FeeData, TheLatestAgreementOnTheDateComesFirst)
         db().exec(QStringLiteral("UPDATE main.bbeleg SET gueltigvon = '2024-09-01' WHERE bgnr = 101")));
     fee.setbeitrag(0, QDate(2025, 2, 1));
     EXPECT_EQ(fee.abvnummern, (QList<qint64>{100, 101})); // equal starts: the standard schema first
-    app.sysini.set(QStringLiteral("Drucken"), QStringLiteral("VereinbarungAusStandardSchema"),
-                   Value(QStringLiteral("1")));
+    iniSet(app.sysini, QStringLiteral("Drucken"), QStringLiteral("VereinbarungAusStandardSchema"),
+           Value(QStringLiteral("1")));
     fee.setbeitrag(0, QDate(2025, 2, 1));
     EXPECT_EQ(fee.abvnummern, (QList<qint64>{100}));
     // By key, an agreement starting after the reference date moves the date to its start.

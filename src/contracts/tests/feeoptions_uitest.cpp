@@ -8,6 +8,7 @@
 #include "contracts/textbausteine.h"
 #include "data/services_tables.h"
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 #include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/formsregistry.h"
@@ -62,7 +63,7 @@ protected:
     }
     QString drucken(const char *key)
     {
-        return app.groupini.get(QStringLiteral("Drucken"), QString::fromLatin1(key));
+        return iniGet(app.groupini, QStringLiteral("Drucken"), QString::fromLatin1(key));
     }
     static QCheckBox *check(QWidget *dlg, const char *key)
     {
@@ -134,8 +135,8 @@ TEST_F(FeeOptions, TheSwitchesAreWrittenHoweverTheDialogCloses)
     } cases[] = {{"Abbruch"}, {"close box"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.how);
-        app.groupini.set(QStringLiteral("Drucken"), QStringLiteral("EBVBarzahlung"),
-                         Value(QStringLiteral("1")));
+        iniSet(app.groupini, QStringLiteral("Drucken"), QStringLiteral("EBVBarzahlung"),
+               Value(QStringLiteral("1")));
         open([&](QWidget *dlg) {
             typeInto(dlg, QStringLiteral("edtEBBEITRERG"), QStringLiteral("nicht gespeichert"));
             tick(dlg, "EBVBarzahlung");

@@ -12,6 +12,7 @@
 #include "reports/display.h"
 #include "reports/hooks.h"
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 #include "support/officedocs.h"
 #include "support/testprogram.h"
 #include "support/widgets.h"
@@ -58,8 +59,10 @@ protected:
     bovertragsbausteine::Setup setup(const QStringList &cfg = {})
     {
         bovertragsbausteine::Setup s;
-        s.groupDrucken = [this](const QString &k) { return app.groupini.get(QStringLiteral("Drucken"), k); };
-        s.sysDrucken = [this](const QString &k) { return app.sysini.get(QStringLiteral("Drucken"), k); };
+        s.groupDrucken = [this](const QString &k) {
+            return iniGet(app.groupini, QStringLiteral("Drucken"), k);
+        };
+        s.sysDrucken = [this](const QString &k) { return iniGet(app.sysini, QStringLiteral("Drucken"), k); };
         if (!cfg.isEmpty()) {
             s.configFile = dir.file(QStringLiteral("vertragsdruck.cfg"));
             QFile f(s.configFile);
@@ -95,19 +98,19 @@ protected:
         QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
         QApplication::processEvents();
     }
-    QString group(const QString &key) { return app.groupini.get(QStringLiteral("Drucken"), key); }
-    QString userkey(const QString &key) { return app.userini.get(QStringLiteral("Drucken"), key); }
+    QString group(const QString &key) { return iniGet(app.groupini, QStringLiteral("Drucken"), key); }
+    QString userkey(const QString &key) { return iniGet(app.userini, QStringLiteral("Drucken"), key); }
     void setGroup(const QString &key, const QString &v)
     {
-        app.groupini.set(QStringLiteral("Drucken"), key, Value(v));
+        iniSet(app.groupini, QStringLiteral("Drucken"), key, Value(v));
     }
     void setUser(const QString &key, const QString &v)
     {
-        app.userini.set(QStringLiteral("Drucken"), key, Value(v));
+        iniSet(app.userini, QStringLiteral("Drucken"), key, Value(v));
     }
     void setSys(const QString &key, const QString &v)
     {
-        app.sysini.set(QStringLiteral("Drucken"), key, Value(v));
+        iniSet(app.sysini, QStringLiteral("Drucken"), key, Value(v));
     }
 
     // The program, with the documents it hands to the desktop caught.

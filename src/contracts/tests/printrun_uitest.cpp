@@ -7,6 +7,7 @@
 #include "contracts/tests/support/printrunfixture.h"
 #include "reports/hooks.h"
 #include "reports/xllreport.h"
+#include "support/initestaccess.h"
 #include "support/officedocs.h"
 #include "ui/formsregistry.h"
 
@@ -40,7 +41,7 @@ TEST_F(PrintRun, ContractAnnexesAndPreNotificationsAsPdfFiles)
 {
     const qint64 kind = addChild(QStringLiteral("Lena"), QStringLiteral("Huber"));
     const QString pdfs = dir.path() + QStringLiteral("/pdf");
-    app.sysini.set(QStringLiteral("Drucken"), QStringLiteral("PDFExportPfadV"), Value(pdfs));
+    iniSet(app.sysini, QStringLiteral("Drucken"), QStringLiteral("PDFExportPfadV"), Value(pdfs));
     bovertragsdruck run{setup()};
     run.getpdfexportpath(QStringLiteral("V"));
     selectAnnexes(run);
@@ -482,8 +483,8 @@ TEST_F(PrintRun, OutputModePdfIsOneFileOfTheRunInTheTemporaryFolder)
 {
     const qint64 a = addChild(QStringLiteral("Anna"), QStringLiteral("Huber"));
     const qint64 b = addChild(QStringLiteral("Ben"), QStringLiteral("Huber"));
-    app.sysini.set(QStringLiteral("Allgemein"), QStringLiteral("Vertragsdruck"),
-                   Value(QStringLiteral("PDF")));
+    iniSet(app.sysini, QStringLiteral("Allgemein"), QStringLiteral("Vertragsdruck"),
+           Value(QStringLiteral("PDF")));
     bovertragsdruck run{setup()};
     ContractPrintJob job;
     job.children = {{a, QString(), QString(), 0}, {b, QString(), QString(), 0}};
@@ -621,12 +622,12 @@ TEST_F(PrintRun, ArchiveParametersAndPdfFoldersByDocumentType)
         EXPECT_EQ(run.carchivparams, QString::fromUtf8(c.params)) << c.type;
     }
     // The group's key replaces the system's, and both the built-in text.
-    app.sysini.set(QStringLiteral("Drucken"), QStringLiteral("ArchivVertrag"),
-                   Value(QStringLiteral("V;Sys")));
+    iniSet(app.sysini, QStringLiteral("Drucken"), QStringLiteral("ArchivVertrag"),
+           Value(QStringLiteral("V;Sys")));
     run.setarchivparams(QStringLiteral("V"));
     EXPECT_EQ(run.carchivparams, QStringLiteral("V;Sys"));
-    app.groupini.set(QStringLiteral("Drucken"), QStringLiteral("ArchivVertrag"),
-                     Value(QStringLiteral("V;Gruppe")));
+    iniSet(app.groupini, QStringLiteral("Drucken"), QStringLiteral("ArchivVertrag"),
+           Value(QStringLiteral("V;Gruppe")));
     run.setarchivparams(QStringLiteral("V"));
     EXPECT_EQ(run.carchivparams, QStringLiteral("V;Gruppe"));
 
@@ -635,17 +636,17 @@ TEST_F(PrintRun, ArchiveParametersAndPdfFoldersByDocumentType)
     run.getpdfexportpath(QStringLiteral("B"));
     EXPECT_EQ(run.cpdfexportinikey, QStringLiteral("USER"));
     EXPECT_EQ(run.cpdfexportpath, folder("t") + u'/');
-    app.userini.set(QStringLiteral("Drucken"), QStringLiteral("PDFExportPfad"),
-                    Value(dir.path() + QStringLiteral("/u")));
+    iniSet(app.userini, QStringLiteral("Drucken"), QStringLiteral("PDFExportPfad"),
+           Value(dir.path() + QStringLiteral("/u")));
     run.getpdfexportpath(QStringLiteral("B"));
     EXPECT_EQ(run.cpdfexportpath, dir.path() + QStringLiteral("/u/"));
-    app.sysini.set(QStringLiteral("Drucken"), QStringLiteral("PDFExportPfad"),
-                   Value(dir.path() + QStringLiteral("/s")));
+    iniSet(app.sysini, QStringLiteral("Drucken"), QStringLiteral("PDFExportPfad"),
+           Value(dir.path() + QStringLiteral("/s")));
     run.getpdfexportpath(QStringLiteral("B"));
     EXPECT_EQ(run.cpdfexportinikey, QStringLiteral("PDFExportPfad"));
     EXPECT_EQ(run.cpdfexportpath, dir.path() + QStringLiteral("/s/"));
-    app.sysini.set(QStringLiteral("Drucken"), QStringLiteral("PDFExportPfadB"),
-                   Value(dir.path() + QStringLiteral("/b")));
+    iniSet(app.sysini, QStringLiteral("Drucken"), QStringLiteral("PDFExportPfadB"),
+           Value(dir.path() + QStringLiteral("/b")));
     run.getpdfexportpath(QStringLiteral("B"));
     EXPECT_EQ(run.cpdfexportinikey, QStringLiteral("PDFExportPfadB"));
     EXPECT_EQ(run.cpdfexportpath, dir.path() + QStringLiteral("/b/"));
@@ -694,8 +695,8 @@ namespace {
 TEST_F(PrintRun, JointDebtorsAtTwoAddressesGetANoticeEach)
 {
     const qint64 kind = addChild(QStringLiteral("Lena"), QStringLiteral("Huber"));
-    app.groupini.set(QStringLiteral("Drucken"), QStringLiteral("BeideEBSchuldner"),
-                     Value(QStringLiteral("1")));
+    iniSet(app.groupini, QStringLiteral("Drucken"), QStringLiteral("BeideEBSchuldner"),
+           Value(QStringLiteral("1")));
     bovertragsdruck run{setup()};
     run.lprintbeitragsankuendigung = false;
     ContractPrintJob job;
@@ -704,8 +705,8 @@ TEST_F(PrintRun, JointDebtorsAtTwoAddressesGetANoticeEach)
     job.stichtag = QDate(2025, 10, 1);
     for (const bool each : {false, true}) {
         SCOPED_TRACE(each);
-        app.groupini.set(QStringLiteral("Drucken"), QStringLiteral("BescheidJeSchuldnerBeiAbwAdresse"),
-                         Value(QString::number(int(each))));
+        iniSet(app.groupini, QStringLiteral("Drucken"), QStringLiteral("BescheidJeSchuldnerBeiAbwAdresse"),
+               Value(QString::number(int(each))));
         printed.clear();
         prompter.expectMessage(QStringLiteral("Ein Bescheid wurde gedruckt."));
         runContractPrint(run, job);

@@ -4,6 +4,7 @@
 
 #include "contracts/printsettings.h"
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 #include "support/testprogram.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ protected:
     }
     void put(xprofile &ini, const char *key, const char *value)
     {
-        ini.set(QStringLiteral("Drucken"), QString::fromLatin1(key), Value(QString::fromLatin1(value)));
+        iniSet(ini, QStringLiteral("Drucken"), QString::fromLatin1(key), Value(QString::fromLatin1(value)));
     }
     TestProgram app;
 };
@@ -43,7 +44,7 @@ TEST_F(PrintSettings, EachEntryIsReadInItsStoreThenWhereAnotherStandsIn)
     EXPECT_FALSE(printFlag(printKeyed(d.leerseiten, QStringLiteral("VertragV"))));
     ASSERT_TRUE(
         storePrint(printKeyed(d.createpdffiles, QStringLiteral("VertragK")), Value(QStringLiteral("1"))));
-    EXPECT_EQ(app.userini.get(QStringLiteral("Drucken"), QStringLiteral("VertragKCreatePDFFiles")),
+    EXPECT_EQ(iniGet(app.userini, QStringLiteral("Drucken"), QStringLiteral("VertragKCreatePDFFiles")),
               QStringLiteral("1"));
 
     // The group's entry before the system's, the system's where the group has none.

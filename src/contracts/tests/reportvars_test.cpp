@@ -9,6 +9,7 @@
 #include "reports/engine.h"
 #include "reports/xllreport.h"
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 #include "support/testprogram.h"
 #include "util/globals.h"
 
@@ -127,10 +128,10 @@ TEST_F(ReportVars, PageLayoutFromBlocksIniAndDefaults)
     EXPECT_FALSE(vars.contains(QStringLiteral("vd.logooffset")));
 
     run.boVBS->cvertragspositionen = QStringLiteral("head;1,1,1,1#Body;20,30,175,230,70");
-    app.groupini.set(QStringLiteral("Drucken"), QStringLiteral("SeitenNrPosition"),
-                     Value(QStringLiteral("100,285")));
-    app.sysini.set(QStringLiteral("Drucken"), QStringLiteral("VertragsLogo2Position"),
-                   Value(QStringLiteral("5,6,7,8")));
+    iniSet(app.groupini, QStringLiteral("Drucken"), QStringLiteral("SeitenNrPosition"),
+           Value(QStringLiteral("100,285")));
+    iniSet(app.sysini, QStringLiteral("Drucken"), QStringLiteral("VertragsLogo2Position"),
+           Value(QStringLiteral("5,6,7,8")));
     define();
     EXPECT_EQ(vars.value(QStringLiteral("vd.vbodytop")), QStringLiteral("100"));
     EXPECT_EQ(vars.value(QStringLiteral("vd.vbodyheight")), QStringLiteral("160"));

@@ -7,6 +7,7 @@
 #include "data/services_tables.h"
 #include "reports/hooks.h"
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 #include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/formsregistry.h"
@@ -48,7 +49,7 @@ protected:
             QStringLiteral("SELECT deftext FROM sys.sysmpr WHERE trim(defkey) = ? AND defgroup = 'VBS'"),
             {key});
     }
-    QString drucken(const QString &key) { return app.groupini.get(QStringLiteral("Drucken"), key); }
+    QString drucken(const QString &key) { return iniGet(app.groupini, QStringLiteral("Drucken"), key); }
     // A check box is ticked on its mark: a wide box's middle may lie beyond its caption.
     static void tick(QWidget *dlg, const QString &name)
     {
@@ -127,8 +128,8 @@ TEST_F(TextDialogs, ParentFeeTextsAreStoredForTheClientAndStandardRestoresThem)
 
 TEST_F(TextDialogs, CollectionPeriodTakesThePlaceOfTheWayOfPayment)
 {
-    app.sysini.set(QStringLiteral("Drucken"), QStringLiteral("TBErhebungszeitraum"),
-                   Value(QStringLiteral("1")));
+    iniSet(app.sysini, QStringLiteral("Drucken"), QStringLiteral("TBErhebungszeitraum"),
+           Value(QStringLiteral("1")));
     ASSERT_TRUE(setvbstext(QStringLiteral("EBZAHLWEISE"), QStringLiteral("Monatlich")));
     whenModal([&](QWidget *dlg) {
         EXPECT_EQ(dlg->findChild<QPlainTextEdit *>(QStringLiteral("edtEBZAHLWEISE")), nullptr);

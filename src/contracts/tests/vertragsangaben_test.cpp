@@ -8,6 +8,7 @@
 #include "data/clientschema.h"
 #include "data/services_tables.h"
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 #include "support/testprogram.h"
 #include "users/usertables.h"
 #include "users/xuser.h"
@@ -73,8 +74,8 @@ TEST_F(JobDetails, NoticePeriod)
                  {"S", "3", "sechs Monaten zum Monatsende", "einem Monat zum Monatsende"}};
     for (const auto &c : cases) {
         currentUser().cdioezese = QString::fromLatin1(c.region);
-        app.groupini.set(QStringLiteral("Drucken"), QStringLiteral("VertragKuendigung"),
-                         Value(QString::fromLatin1(c.ini)));
+        iniSet(app.groupini, QStringLiteral("Drucken"), QStringLiteral("VertragKuendigung"),
+               Value(QString::fromLatin1(c.ini)));
         deletevbstext(QStringLiteral("BVKUENDFRIST"));
         if (*c.stored)
             setvbstext(QStringLiteral("BVKUENDFRIST"), QString::fromLatin1(c.stored));
@@ -105,8 +106,8 @@ TEST_F(JobDetails, AnnexBoxesAndLabelsFollowRegionVersionAndEdition)
     for (const auto &c : cases) {
         currentUser().cdioezese = QString::fromLatin1(c.region);
         ctx.setOption(QStringLiteral("lqarn"), Value(c.qarn));
-        app.sysini.set(QStringLiteral("Drucken"), QStringLiteral("AnlagenNummer"),
-                       Value(c.numbersIni ? "1" : "0"));
+        iniSet(app.sysini, QStringLiteral("Drucken"), QStringLiteral("AnlagenNummer"),
+               Value(c.numbersIni ? "1" : "0"));
         bovertragsdruck run(setup(QString::fromLatin1(c.region), c.qarn));
         bovertragsdaten data;
         data.bovdr = &run;

@@ -8,6 +8,7 @@
 #include "reports/forms/serienemailform.h"
 #include "reports/tests/support/reportfixture.h"
 #include "reports/xreport.h"
+#include "support/initestaccess.h"
 #include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
@@ -67,8 +68,8 @@ TEST_F(AddressOutputTest, TheDialogStartsFreshAndHandsItsChoicesToTheReport)
     SetPDef(QStringLiteral("flt_eltern"), QStringLiteral("flt"),
             QStringLiteral("Alle Eltern;ad.adrnr > 0|Nur Mütter;ad.anrede = 'Frau'"));
     // A folder that no longer exists is not offered.
-    app.userini.set(QStringLiteral("Allgemein"), QStringLiteral("EMailExportPfad"),
-                    out(QStringLiteral("weg")));
+    iniSet(app.userini, QStringLiteral("Allgemein"), QStringLiteral("EMailExportPfad"),
+           out(QStringLiteral("weg")));
     const struct
     {
         const char *filters, *sqlfilter;

@@ -8,6 +8,7 @@
 #include "data/boenv.h"
 #include "data/mandef.h"
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 #include "ui/forms/dashboard.h"
 #include "ui/forms/grids.h"
 #include "ui/forms/mainwindow.h"
@@ -452,8 +453,8 @@ TEST_F(TaskForms, TheCleanupReminderShowsWhatIsDueAfterNinetyDays)
                  {"12.03.2026", true, 0, ""},
                  {"", false, 1, ""}};
     for (const auto &c : cases) {
-        groupini.set(QStringLiteral("Datenbereinigung"), QStringLiteral("M1"),
-                     Value(QString::fromLatin1(c.stamp)));
+        iniSet(groupini, QStringLiteral("Datenbereinigung"), QStringLiteral("M1"),
+               Value(QString::fromLatin1(c.stamp)));
         due = c.due;
         asked = 0;
         formsRegistry().doform(QStringLiteral("frmDashboard"));

@@ -9,6 +9,7 @@
 #include "data/sqliteconnection.h"
 #include "data/systables.h"
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 #include "util/hookregistry.h"
 #include "util/messages.h"
 
@@ -77,9 +78,10 @@ TEST_F(DataServicesTest, BeforeTheClientIsOpenNothingIsReadStoredOrAsked)
 {
     EXPECT_EQ(app->mandefstore, app->profileManDefStore());
     ASSERT_NE(app->mandefstore, nullptr);
-    EXPECT_TRUE(app->manini.getbool(QStringLiteral("Kalender"), QStringLiteral("MariaeHimmelfahrt"), true));
+    EXPECT_TRUE(
+        iniGetbool(app->manini, QStringLiteral("Kalender"), QStringLiteral("MariaeHimmelfahrt"), true));
     // Writing has nowhere to go: the table is reported as not open.
-    EXPECT_FALSE(app->manini.set(QStringLiteral("Kalender"), QStringLiteral("MariaeHimmelfahrt"), false));
+    EXPECT_FALSE(iniSet(app->manini, QStringLiteral("Kalender"), QStringLiteral("MariaeHimmelfahrt"), false));
     ASSERT_FALSE(prompter.messages().isEmpty());
     EXPECT_TRUE(prompter.messages().first().contains(QStringLiteral("sysmpr")));
     EXPECT_FALSE(profileStoreOn());
@@ -102,16 +104,16 @@ TEST_F(DataServicesTest, StartedProgramKeepsClientSettingsLocksAndMessagesInTheD
               QStringLiteral("Cham"));
 
     // manini reads and writes the active client's definitions.
-    EXPECT_FALSE(app->manini.getbool(QStringLiteral("Kalender"), QStringLiteral("MariaeHimmelfahrt")));
-    EXPECT_TRUE(app->manini.set(QStringLiteral("Kalender"), QStringLiteral("MariaeHimmelfahrt"), true));
-    EXPECT_TRUE(app->manini.getbool(QStringLiteral("Kalender"), QStringLiteral("MariaeHimmelfahrt")));
+    EXPECT_FALSE(iniGetbool(app->manini, QStringLiteral("Kalender"), QStringLiteral("MariaeHimmelfahrt")));
+    EXPECT_TRUE(iniSet(app->manini, QStringLiteral("Kalender"), QStringLiteral("MariaeHimmelfahrt"), true));
+    EXPECT_TRUE(iniGetbool(app->manini, QStringLiteral("Kalender"), QStringLiteral("MariaeHimmelfahrt")));
     EXPECT_EQ(
         db().selectValue(QStringLiteral("SELECT mnr || '|' || defgroup || '|' || defkey || '|' || deftext "
                                         "FROM sys.sysmpr"))
             .toString(),
         QStringLiteral("5|INI|Kalender.MariaeHimmelfahrt|1"));
     app->nmannr = 3;
-    EXPECT_FALSE(app->manini.getbool(QStringLiteral("Kalender"), QStringLiteral("MariaeHimmelfahrt")));
+    EXPECT_FALSE(iniGetbool(app->manini, QStringLiteral("Kalender"), QStringLiteral("MariaeHimmelfahrt")));
     app->nmannr = 5;
 
     // The lock manager takes a free key; a second workstation on the same data finds it held.

@@ -9,6 +9,7 @@
 #include "data/odbc.h"
 #include "data/systables.h"
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -314,7 +315,8 @@ TEST_F(SqlParamsTest, GenericFormFeedsTheLiveConnection)
     ms.initoptionen(ini);
     EXPECT_EQ(ms.cserver, QStringLiteral("db.kita.local"));
     ASSERT_TRUE(ms.saveoptionen(ini));
-    EXPECT_EQ(ini.get(QStringLiteral("ODBC-Connection"), QStringLiteral("SQLDBMS")), QStringLiteral("MSSQL"));
+    EXPECT_EQ(iniGet(ini, QStringLiteral("ODBC-Connection"), QStringLiteral("SQLDBMS")),
+              QStringLiteral("MSSQL"));
 }
 
 // Each connection reads its entries from its own section: the MS SQL connection from the section
@@ -328,8 +330,8 @@ TEST_F(SqlParamsTest, AConnectionReadsTheEntriesOfItsOwnSection)
     p.cpassword = QStringLiteral("Geheim");
     p.cdatabase = QStringLiteral("kita");
     ASSERT_TRUE(p.saveoptionen(ini));
-    ini.set(p.cinisect, QStringLiteral("FLC"), Value(true));
-    ini.set(p.cinisect, QStringLiteral("Mode"), Value(QStringLiteral("SQL")));
+    iniSet(ini, p.cinisect, QStringLiteral("FLC"), Value(true));
+    iniSet(ini, p.cinisect, QStringLiteral("Mode"), Value(QStringLiteral("SQL")));
     xsqlparams other(QStringLiteral("ODBC-Connection"));
     other.cserver = QStringLiteral("anderer.server");
     other.cuser = QStringLiteral("fremd");
@@ -352,9 +354,9 @@ TEST_F(SqlParamsTest, AConnectionReadsTheEntriesOfItsOwnSection)
 
     // The plain entries where the encrypted server is empty, in the connection's section too.
     const QString plain = QStringLiteral("Eigene-Verbindung");
-    ini.set(plain, QStringLiteral("Server"), Value(QStringLiteral("klar.server")));
-    ini.set(plain, QStringLiteral("UID"), Value(QStringLiteral("klar")));
-    ini.set(plain, QStringLiteral("Database"), Value(QStringLiteral("klardb")));
+    iniSet(ini, plain, QStringLiteral("Server"), Value(QStringLiteral("klar.server")));
+    iniSet(ini, plain, QStringLiteral("UID"), Value(QStringLiteral("klar")));
+    iniSet(ini, plain, QStringLiteral("Database"), Value(QStringLiteral("klardb")));
     xodbcmssql own;
     own.sysini = &ini;
     own.cinisect = plain;

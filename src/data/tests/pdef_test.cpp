@@ -1,6 +1,7 @@
 #include "app/xprofile.h"
 #include "data/mandef.h"
 #include "pdef_fixture.h"
+#include "support/initestaccess.h"
 
 namespace kita::test {
 namespace {
@@ -155,17 +156,18 @@ TEST_F(ManDefTest, ClientIniObjectKeepsItsValuesAsClientDefinitions)
     Parent parent;
     parent.store = &store;
     xprofile manini(QStringLiteral("manini"), &parent);
-    EXPECT_FALSE(manini.getbool(QStringLiteral("Kalender"), QStringLiteral("MariaeHimmelfahrt")));
-    EXPECT_TRUE(manini.set(QStringLiteral("Kalender"), QStringLiteral("MariaeHimmelfahrt"), true));
-    EXPECT_TRUE(manini.getbool(QStringLiteral("Kalender"), QStringLiteral("MariaeHimmelfahrt")));
+    EXPECT_FALSE(iniGetbool(manini, QStringLiteral("Kalender"), QStringLiteral("MariaeHimmelfahrt")));
+    EXPECT_TRUE(iniSet(manini, QStringLiteral("Kalender"), QStringLiteral("MariaeHimmelfahrt"), true));
+    EXPECT_TRUE(iniGetbool(manini, QStringLiteral("Kalender"), QStringLiteral("MariaeHimmelfahrt")));
     EXPECT_TRUE(
-        manini.set(QStringLiteral("Vorgangsnummern"), QStringLiteral("RENR"), QStringLiteral("52RE")));
+        iniSet(manini, QStringLiteral("Vorgangsnummern"), QStringLiteral("RENR"), QStringLiteral("52RE")));
     EXPECT_EQ(GetManDef(QStringLiteral("Kalender.MariaeHimmelfahrt"), QStringLiteral("INI"), true),
               QStringLiteral("1"));
-    EXPECT_EQ(manini.get(QStringLiteral("Vorgangsnummern"), QStringLiteral("RENR")), QStringLiteral("52RE"));
+    EXPECT_EQ(iniGet(manini, QStringLiteral("Vorgangsnummern"), QStringLiteral("RENR")),
+              QStringLiteral("52RE"));
     // Another client does not see them.
     ctx.setClient(QStringLiteral("K03"), 3);
-    EXPECT_EQ(manini.get(QStringLiteral("Vorgangsnummern"), QStringLiteral("RENR"), QStringLiteral("52")),
+    EXPECT_EQ(iniGet(manini, QStringLiteral("Vorgangsnummern"), QStringLiteral("RENR"), QStringLiteral("52")),
               QStringLiteral("52"));
 }
 

@@ -6,6 +6,7 @@
 #include "data/clientschema.h"
 #include "exports/absenceexport.h"
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 #include "support/pagewrites.h"
 
 #include <QDir>
@@ -133,8 +134,8 @@ TEST(AbsenceExportChild, DISABLED_Run)
     ctx.setSilent(true);
     xprofile ini;
     ini.cinifilename = root + QStringLiteral("/sys.ini");
-    ini.set(QStringLiteral("ExportFehlzeiten"), QStringLiteral("Pfad"),
-            Value(root + QStringLiteral("/export")));
+    iniSet(ini, QStringLiteral("ExportFehlzeiten"), QStringLiteral("Pfad"),
+           Value(root + QStringLiteral("/export")));
     ctx.setIni(IniScope::System, &ini);
     SilentPrompter prompter;
     ScopedPrompter scopedPrompter(&prompter);

@@ -6,6 +6,7 @@
 #include "data/clientschema.h"
 #include "exports/absenceexport.h"
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +52,7 @@ protected:
         QDir().mkpath(out());
         sysini.cinifilename = dir.path() + QStringLiteral("/sys.ini");
         ctx.setIni(IniScope::System, &sysini);
-        sysini.set(QStringLiteral("ExportFehlzeiten"), QStringLiteral("Pfad"), Value(out()));
+        iniSet(sysini, QStringLiteral("ExportFehlzeiten"), QStringLiteral("Pfad"), Value(out()));
         // Staff 1 with a full personnel key, 2 with a plain number.
         ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.adressen (adrnr, mnr, name, mitarb) VALUES "
                                              "(1, 1, 'Berger', 1), (2, 1, 'Klein', 1), (3, 1, 'Ohne', 1)")));
@@ -124,8 +125,8 @@ TEST_F(AbsenceExport, TheInstallationsKindsOfAbsenceAreReadFromTheirNumberedEntr
 {
     for (const auto &[key, value] : {std::pair{"FZID1", "K-07-Krank"}, std::pair{"FZID3", " U-05-Urlaub "},
                                      std::pair{"FZID4", "  "}, std::pair{"FZID20", "F-17-Fortbildung"}})
-        ASSERT_TRUE(sysini.set(QStringLiteral("ExportFehlzeiten"), QString::fromLatin1(key),
-                               Value(QString::fromLatin1(value))));
+        ASSERT_TRUE(iniSet(sysini, QStringLiteral("ExportFehlzeiten"), QString::fromLatin1(key),
+                           Value(QString::fromLatin1(value))));
     diCSVFehlzeitenKVZ kvz;
     ASSERT_TRUE(kvz.setVarFZArten());
     EXPECT_EQ(kvz.afzid.count(), 3);
@@ -220,8 +221,8 @@ TEST_F(AbsenceExport, LogaAndFidelisWriteTheirRecordLayouts)
 TEST_F(AbsenceExport, WithoutAFolderNothingIsWrittenOrMarked)
 {
     february();
-    sysini.set(QStringLiteral("ExportFehlzeiten"), QStringLiteral("Pfad"),
-               Value(out() + QStringLiteral("/fehlt")));
+    iniSet(sysini, QStringLiteral("ExportFehlzeiten"), QStringLiteral("Pfad"),
+           Value(out() + QStringLiteral("/fehlt")));
     prompter.expectMessage(QStringLiteral("Der Zielpfad für den Datenexport ist nicht angegeben!"));
     prompter.expectMessage(QStringLiteral("Es wurden keine Daten zum Export von Fehlzeiten gefunden!"));
     EXPECT_FALSE(exportKVZ(feb1, feb28));
@@ -281,11 +282,11 @@ TEST_F(AbsenceExport, IniRowsStandInForTheBuiltInTableUntilSubtypesExist)
     kvz.setFZArten();
     EXPECT_EQ(kvz.afzid.count(), 13);
     EXPECT_EQ(kvz.afzid.getExternFZID(QStringLiteral("S"), QString()), QStringLiteral("14"));
-    sysini.set(QStringLiteral("ExportFehlzeiten"), QStringLiteral("FZID1"),
-               Value(QStringLiteral("K-07-Krank")));
-    sysini.set(QStringLiteral("ExportFehlzeiten"), QStringLiteral("FZID2"), Value(QStringLiteral("U")));
-    sysini.set(QStringLiteral("ExportFehlzeiten"), QStringLiteral("FZID4"),
-               Value(QStringLiteral("E - 16 - Kind krank - Pflege")));
+    iniSet(sysini, QStringLiteral("ExportFehlzeiten"), QStringLiteral("FZID1"),
+           Value(QStringLiteral("K-07-Krank")));
+    iniSet(sysini, QStringLiteral("ExportFehlzeiten"), QStringLiteral("FZID2"), Value(QStringLiteral("U")));
+    iniSet(sysini, QStringLiteral("ExportFehlzeiten"), QStringLiteral("FZID4"),
+           Value(QStringLiteral("E - 16 - Kind krank - Pflege")));
     kvz.setFZArten();
     ASSERT_EQ(kvz.afzid.count(), 2);
     EXPECT_EQ(kvz.afzid.rows().at(0).text, QStringLiteral("Krank"));

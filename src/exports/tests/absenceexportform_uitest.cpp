@@ -6,6 +6,7 @@
 #include "data/clientschema.h"
 #include "exports/forms/absenceexportform.h"
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/fileboxes.h"
@@ -46,7 +47,10 @@ protected:
                                      "'n', 1)")));
     }
     QString out() const { return dir.path() + QStringLiteral("/export"); }
-    QString folder() const { return sysini.get(QStringLiteral("ExportFehlzeiten"), QStringLiteral("Pfad")); }
+    QString folder() const
+    {
+        return iniGet(sysini, QStringLiteral("ExportFehlzeiten"), QStringLiteral("Pfad"));
+    }
     xprofile sysini;
 };
 
@@ -87,7 +91,7 @@ TEST_F(AbsenceExportForm, FolderAndPeriodAreCheckedBeforeTheExportRuns)
 
 TEST_F(AbsenceExportForm, FidelisRunsTheFidelisExportAndCloseLeavesTheFolderAlone)
 {
-    sysini.set(QStringLiteral("ExportFehlzeiten"), QStringLiteral("Pfad"), Value(out()));
+    iniSet(sysini, QStringLiteral("ExportFehlzeiten"), QStringLiteral("Pfad"), Value(out()));
     auto *form = new frmexportfehlzeiten(QStringLiteral("FIDELIS"));
     form->show();
     EXPECT_EQ(form->txtPfad->getpathname(), out());

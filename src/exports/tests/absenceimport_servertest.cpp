@@ -8,6 +8,7 @@
 #include "exports/aidaimport.h"
 #include "exports/periodimport.h"
 #include "server/backendfixture.h"
+#include "support/initestaccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,12 +34,12 @@ protected:
             QDir().mkpath(dir.path() + QString::fromLatin1(f));
         sysini.cinifilename = dir.path() + QStringLiteral("/sys.ini");
         ctx.setIni(IniScope::System, &sysini);
-        sysini.set(QStringLiteral("ImportFehlzeiten"), QStringLiteral("QuellPfad"),
-                   Value(dir.path() + QStringLiteral("/in")));
-        sysini.set(QStringLiteral("ImportFehlzeiten"), QStringLiteral("ZielPfad"),
-                   Value(dir.path() + QStringLiteral("/done")));
-        sysini.set(QStringLiteral("ExportFehlzeiten"), QStringLiteral("Pfad"),
-                   Value(dir.path() + QStringLiteral("/export")));
+        iniSet(sysini, QStringLiteral("ImportFehlzeiten"), QStringLiteral("QuellPfad"),
+               Value(dir.path() + QStringLiteral("/in")));
+        iniSet(sysini, QStringLiteral("ImportFehlzeiten"), QStringLiteral("ZielPfad"),
+               Value(dir.path() + QStringLiteral("/done")));
+        iniSet(sysini, QStringLiteral("ExportFehlzeiten"), QStringLiteral("Pfad"),
+               Value(dir.path() + QStringLiteral("/export")));
         if (onServer()) {
             ASSERT_TRUE(seedRows(QStringLiteral("adressen"),
                                  QStringLiteral("adrnr, mnr, name, fname, mitarb"),

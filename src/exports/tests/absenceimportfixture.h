@@ -7,6 +7,7 @@
 #include "data/clientschema.h"
 #include "staff/appointments.h"
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,8 +36,8 @@ protected:
         QDir().mkpath(done());
         sysini.cinifilename = dir.path() + QStringLiteral("/sys.ini");
         ctx.setIni(IniScope::System, &sysini);
-        sysini.set(QStringLiteral("ImportFehlzeiten"), QStringLiteral("QuellPfad"), Value(source()));
-        sysini.set(QStringLiteral("ImportFehlzeiten"), QStringLiteral("ZielPfad"), Value(done()));
+        iniSet(sysini, QStringLiteral("ImportFehlzeiten"), QStringLiteral("QuellPfad"), Value(source()));
+        iniSet(sysini, QStringLiteral("ImportFehlzeiten"), QStringLiteral("ZielPfad"), Value(done()));
         // Berger with person id P1, Klein with P2, Ohne (left on 15.02.2025) with 000123.
         ASSERT_TRUE(
             db().exec(QStringLiteral("INSERT INTO main.adressen (adrnr, mnr, name, fname, mitarb) VALUES "

@@ -4,6 +4,7 @@
 
 #include "absenceimportfixture.h"
 #include "exports/aidaimport.h"
+#include "support/initestaccess.h"
 #include "ui/hooks.h"
 #include "users/usertables.h"
 
@@ -165,7 +166,7 @@ TEST_F(AidaImport, TheSameFileAgainChangesNothing)
 
 TEST_F(AidaImport, TimesSubjectsAndNumericPersonIds)
 {
-    sysini.set(QStringLiteral("ImportFehlzeiten"), QStringLiteral("ExternArtAsBetreff"), Value(true));
+    iniSet(sysini, QStringLiteral("ImportFehlzeiten"), QStringLiteral("ExternArtAsBetreff"), Value(true));
     run({QStringLiteral("P1;UL;03.02.2025;;08:00;12:00;0,5;0"),
          QStringLiteral("P2;KA;10.02.2025;10.02.2025;;;0;0"), QStringLiteral("P2;KO;12.02.2025;;;;0;0"),
          QStringLiteral("P2;KR;14.02.2025;;;;0;0")});
@@ -179,7 +180,7 @@ TEST_F(AidaImport, TimesSubjectsAndNumericPersonIds)
         queryRows(db(), QStringLiteral("SELECT betreff FROM main.termin WHERE adrnr = 2 ORDER BY beginndat")),
         (QStringList{"Krank ohne AU", "Krank ohne Lohnfortzahlung", "Krank mit AU"}));
 
-    sysini.set(QStringLiteral("ImportFehlzeiten"), QStringLiteral("ExternArtAsBetreff"), Value(false));
+    iniSet(sysini, QStringLiteral("ImportFehlzeiten"), QStringLiteral("ExternArtAsBetreff"), Value(false));
     file(QStringLiteral("n.csv"), {QStringLiteral("000123;KR;03.02.2025;;;;0;0")});
     diCSVFehlzeitenAIDA imp;
     imp.lPersonIDNumeric = true;

@@ -8,6 +8,7 @@
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
 #include "fees/tests/literalrunfixture.h"
+#include "support/initestaccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -153,7 +154,7 @@ TEST_F(Allfor1Export, APayerWithAShortDebtorNumberStopsTheExportBeforeAnyFile)
         << html.toStdString();
     EXPECT_TRUE(
         prompter.messages().join(u';').contains(QStringLiteral("Der Beitragsexport wird abgebrochen!")));
-    EXPECT_EQ(ictx.m_group.get(QStringLiteral("Beitrag"), QStringLiteral("Dateinummer")).toInt(), 7);
+    EXPECT_EQ(iniGet(ictx.m_group, QStringLiteral("Beitrag"), QStringLiteral("Dateinummer")).toInt(), 7);
 
     // Below 1000 with the length check off: one message names every such payer, and still
     // no file and no file number.
@@ -163,7 +164,7 @@ TEST_F(Allfor1Export, APayerWithAShortDebtorNumberStopsTheExportBeforeAnyFile)
     auto again = exporter();
     EXPECT_FALSE(again->createexportfile());
     EXPECT_TRUE(files().isEmpty()) << files().join(u' ').toStdString();
-    EXPECT_EQ(ictx.m_group.get(QStringLiteral("Beitrag"), QStringLiteral("Dateinummer")).toInt(), 7);
+    EXPECT_EQ(iniGet(ictx.m_group, QStringLiteral("Beitrag"), QStringLiteral("Dateinummer")).toInt(), 7);
     const QStringList refused =
         prompter.messages().filter(QStringLiteral("Keine gültige Debitorennummer vorhanden"));
     ASSERT_EQ(refused.size(), 1) << prompter.messages().join(u';').toStdString();

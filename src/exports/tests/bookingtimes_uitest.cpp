@@ -8,6 +8,7 @@
 #include "exports/forms/bookingtimesform.h"
 #include "io/listexport.h"
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 #include "support/widgets.h"
 #include "support/xlsxreader.h"
 #include "ui/formsregistry.h"
@@ -157,9 +158,9 @@ TEST_F(BookingTimesTransfer, TheMonthsBookingsAreCountedByHalfHourAndGroup)
         for (int r = 3; r <= 7; ++r)
             EXPECT_EQ(s.row(r).section(u'|', 1), zeros(22)) << day << r;
     }
-    EXPECT_EQ(userini.get(QStringLiteral("Allgemein"), QStringLiteral("XLSAusgabeVerzeichnis")),
+    EXPECT_EQ(iniGet(userini, QStringLiteral("Allgemein"), QStringLiteral("XLSAusgabeVerzeichnis")),
               QDir::toNativeSeparators(outDir() + u'/'));
-    EXPECT_EQ(userini.get(QStringLiteral("Allgemein"), QStringLiteral("ExportDateiVerzeichnis")),
+    EXPECT_EQ(iniGet(userini, QStringLiteral("Allgemein"), QStringLiteral("ExportDateiVerzeichnis")),
               QDir::toNativeSeparators(dir.path()));
 
     // January of the Didi year 2023/24 lies in 2024; October has no booking: nothing, silently.

@@ -3,6 +3,7 @@
 // the fixed-width formats, and the runs that must leave no file.
 
 #include "exports/tests/cashexportsfixture.h"
+#include "support/initestaccess.h"
 
 namespace kita::test {
 namespace {
@@ -54,7 +55,7 @@ TEST_F(CashExports, CipkomYouthOfficeObjectAndFileNumberSettings)
     for (const Case &c : cases) {
         QList<std::pair<const char *, QString>> before;
         for (const auto &[key, value] : c.settings) {
-            before.append({key, ictx.m_group.get(QStringLiteral("Beitrag"), QString::fromLatin1(key))});
+            before.append({key, iniGet(ictx.m_group, QStringLiteral("Beitrag"), QString::fromLatin1(key))});
             setting(key, value);
         }
         exportRun("CIPKOM");
@@ -64,7 +65,7 @@ TEST_F(CashExports, CipkomYouthOfficeObjectAndFileNumberSettings)
         EXPECT_EQ(lines.at(c.line).split('\t').mid(0, 4).join('\t'), QByteArray(c.fields)) << c.name;
         // After 999 the file numbers start again at 1.
         if (QByteArray(c.file) == "KITCI999") {
-            EXPECT_EQ(ictx.m_group.get(QStringLiteral("Beitrag"), QStringLiteral("Dateinummer")),
+            EXPECT_EQ(iniGet(ictx.m_group, QStringLiteral("Beitrag"), QStringLiteral("Dateinummer")),
                       QStringLiteral("1"));
         }
         for (const auto &[key, value] : before)
@@ -310,7 +311,7 @@ TEST_F(CashExports, CityGivesANewPayerAPkNumberWithItsCheckDigit)
     EXPECT_EQ(
         queryRows(db(), QStringLiteral("SELECT extadrnr, extadrpar FROM main.adressen WHERE adrnr = 30")),
         QStringList{QStringLiteral("47118|1")});
-    EXPECT_EQ(ictx.m_group.get(QStringLiteral("Beitrag"), QStringLiteral("PKNrNext")),
+    EXPECT_EQ(iniGet(ictx.m_group, QStringLiteral("Beitrag"), QStringLiteral("PKNrNext")),
               QStringLiteral("4712"));
     EXPECT_EQ(GetManDef(QStringLiteral("FIBU-DEBNR-LFD"), QStringLiteral("DEF"), true),
               QStringLiteral("8100"));

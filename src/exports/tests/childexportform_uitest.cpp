@@ -5,6 +5,7 @@
 #include "childexportfixture.h"
 #include "exports/forms/childexportform.h"
 #include "reports/auswert.h"
+#include "support/initestaccess.h"
 #include "support/widgets.h"
 #include "ui/formsregistry.h"
 #include "util/platformdefaults.h"
@@ -45,8 +46,9 @@ TEST_F(ChildExportForm, FirstUseShowsTheDidiYearAndAnExportOfTheGroupClosesIt)
                                   QStringLiteral("Kinder XML"), QStringLiteral("Kinder CSV")}))
         << "without a remembered ESIS the first definition by name";
     EXPECT_EQ(read(outDir() + QStringLiteral("/kinder_Amsel.xml")), golden("childexport.xml"));
-    EXPECT_EQ(userini.get(QStringLiteral("Export"), QStringLiteral("LastFormat")), QStringLiteral("XML"));
-    EXPECT_EQ(userini.get(QStringLiteral("Allgemein"), QStringLiteral("KinderExportVerzeichnis")), outDir());
+    EXPECT_EQ(iniGet(userini, QStringLiteral("Export"), QStringLiteral("LastFormat")), QStringLiteral("XML"));
+    EXPECT_EQ(iniGet(userini, QStringLiteral("Allgemein"), QStringLiteral("KinderExportVerzeichnis")),
+              outDir());
     EXPECT_EQ(appContext().clientNumber(), 1);
 }
 
@@ -72,8 +74,10 @@ TEST_F(ChildExportForm, AnExportWithoutChildrenLeavesTheFormOpenAndRemembersTheC
     EXPECT_FALSE(formsRegistry().doform(QStringLiteral("frmExportKinder")).toBool());
     EXPECT_EQ(selected, QStringLiteral("Zentrale ESIS"));
     EXPECT_TRUE(stayed);
-    EXPECT_EQ(userini.get(QStringLiteral("Export"), QStringLiteral("LastFormat")), QStringLiteral("ESIS"));
-    EXPECT_EQ(userini.get(QStringLiteral("Allgemein"), QStringLiteral("KinderExportVerzeichnis")), outDir());
+    EXPECT_EQ(iniGet(userini, QStringLiteral("Export"), QStringLiteral("LastFormat")),
+              QStringLiteral("ESIS"));
+    EXPECT_EQ(iniGet(userini, QStringLiteral("Allgemein"), QStringLiteral("KinderExportVerzeichnis")),
+              outDir());
     EXPECT_TRUE(QDir(outDir()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 

@@ -5,6 +5,7 @@
 #include "data/mandef.h"
 #include "exports/tests/feerunfixture.h"
 #include "fees/tests/probeexport.h"
+#include "support/initestaccess.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -49,7 +50,8 @@ protected:
     QString state()
     {
         return QStringList{
-            appContext().ini(IniScope::Group).get(QStringLiteral("Beitrag"), QStringLiteral("Dateinummer")),
+            iniGet(appContext().ini(IniScope::Group), QStringLiteral("Beitrag"),
+                   QStringLiteral("Dateinummer")),
             GetManDef(QStringLiteral("FIBU-BELNR-LFD"), QStringLiteral("DEF"), true),
             GetManDef(QStringLiteral("FIBU-DEBNR-LFD"), QStringLiteral("DEF"), true),
             one("adressen", QStringLiteral("sum(CASE WHEN adrnr IN (101, 103) THEN extadrnr "
@@ -76,8 +78,9 @@ TEST_P(ExportAsOneUnit, AnExportKeepsWhatItDrewAndAFailedOneNothing)
     range("8000;8999", "900000;999999");
     exportRun(QStringLiteral("Probe"));
     ASSERT_TRUE(exported) << prompter.messages().join(u'\n').toStdString();
-    EXPECT_EQ(appContext().ini(IniScope::Group).get(QStringLiteral("Beitrag"), QStringLiteral("Dateinummer")),
-              QStringLiteral("8"));
+    EXPECT_EQ(
+        iniGet(appContext().ini(IniScope::Group), QStringLiteral("Beitrag"), QStringLiteral("Dateinummer")),
+        QStringLiteral("8"));
     EXPECT_EQ(GetManDef(QStringLiteral("FIBU-DEBNR-LFD"), QStringLiteral("DEF"), true),
               QStringLiteral("8002"));
     EXPECT_EQ(one("adressen", QStringLiteral("sum(CASE WHEN adrnr IN (101, 103) THEN extadrnr ELSE 0 END)")),

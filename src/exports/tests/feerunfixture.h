@@ -36,6 +36,7 @@
 #include "fees/feeexport.h"
 #include "fees/tests/billingfixture.h"
 #include "fees/tests/feestorefixture.h"
+#include "support/initestaccess.h"
 #include "users/usertables.h"
 
 #include <QDir>
@@ -97,7 +98,7 @@ protected:
     // An entry of the fee export section (group ini, section "Beitrag").
     void setting(const char *key, const Value &v)
     {
-        m_group.set(QStringLiteral("Beitrag"), QString::fromLatin1(key), v);
+        iniSet(m_group, QStringLiteral("Beitrag"), QString::fromLatin1(key), v);
     }
     // A column of the client record of client 5.
     void clientField(const char *column, const Value &v)

@@ -3,6 +3,7 @@
 // from its address and the youth office's sum after the vouchers.
 
 #include "exports/tests/feerunfixture.h"
+#include "support/initestaccess.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +55,9 @@ TEST_P(KorvaExportOfTheRun, AFileThatCannotTakeItsNameFailsTheRunAndUsesNoNumber
     EXPECT_FALSE(exported);
     EXPECT_EQ(writtenFiles(), QStringList());
     EXPECT_TRUE(prompter.messages().join(u'\n').contains(QStringLiteral("kann nicht erzeugt werden!")));
-    EXPECT_EQ(appContext().ini(IniScope::Group).get(QStringLiteral("Beitrag"), QStringLiteral("Dateinummer")),
-              QStringLiteral("7"));
+    EXPECT_EQ(
+        iniGet(appContext().ini(IniScope::Group), QStringLiteral("Beitrag"), QStringLiteral("Dateinummer")),
+        QStringLiteral("7"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, KorvaExportOfTheRun, ::testing::Values(Backend::Sqlite, Backend::MariaDb),

@@ -7,6 +7,7 @@
 #include "fees/calcbbelege.h"
 #include "fees/jugendamtprovider.h"
 #include "fees/tests/literalrunfixture.h"
+#include "support/initestaccess.h"
 #include "util/options.h"
 
 #include <QDir>
@@ -102,7 +103,7 @@ protected:
     bool exportRun() { return LiteralRunFixture::exportRun(QStringLiteral("KORVA")); }
     qint64 storedFileNumber() const
     {
-        return ictx.m_group.get(QStringLiteral("Beitrag"), QStringLiteral("Dateinummer")).toLongLong();
+        return iniGet(ictx.m_group, QStringLiteral("Beitrag"), QStringLiteral("Dateinummer")).toLongLong();
     }
     QStringList exportFiles() const
     {

@@ -7,6 +7,7 @@
 #include "exports/exportsinstall.h"
 #include "exports/sagenclexport.h"
 #include "fees/tests/literalrunfixture.h"
+#include "support/initestaccess.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -139,7 +140,7 @@ TEST_F(SageNclExport, YouthOfficeDebtorNamesAndBankColumnsFollowTheirSettings)
         {"without SEPA the bank code and account digits; the child as debtor name",
          [this] {
              ictx.setOption(QStringLiteral("lsepazv"), Value(false));
-             ictx.m_group.set(QStringLiteral("Beitrag"), QStringLiteral("KindAlsDebitor"), Value(true));
+             iniSet(ictx.m_group, QStringLiteral("Beitrag"), QStringLiteral("KindAlsDebitor"), Value(true));
              exec("UPDATE temp.curbab SET bzblz = '750 500 00', bzkontonr = '12-345' WHERE bznr = 10");
          },
          8,
@@ -169,7 +170,7 @@ TEST_F(SageNclExport, YouthOfficeDebtorNamesAndBankColumnsFollowTheirSettings)
         threeVouchers();
         exec("UPDATE main.jugamt SET fadnr = 9001");
         ictx.setOption(QStringLiteral("lsepazv"), Value(true));
-        ictx.m_group.set(QStringLiteral("Beitrag"), QStringLiteral("KindAlsDebitor"), Value(QString()));
+        iniSet(ictx.m_group, QStringLiteral("Beitrag"), QStringLiteral("KindAlsDebitor"), Value(QString()));
         for (const char *key : {"JAAufBZ", "BuchungstextFormat", "BelegNrFormat", "EXTPrefix"})
             setting(key, Value(QString()));
         c.prepare();

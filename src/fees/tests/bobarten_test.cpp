@@ -4,6 +4,7 @@
 #include "data/clientschema.h"
 #include "fees/bobarten.h"
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 #include "support/tempdir.h"
 #include "support/testprogram.h"
 
@@ -208,11 +209,12 @@ TEST_F(FeeTypes, TheFeeSectionOfTheGroupIniGivesTheYouthOfficesCostCentreAndFixe
     TestProgram app;
     app.groupini.cinifilename = dir.path() + QStringLiteral("/gruppe.ini");
     ctx.setOption(QStringLiteral("beitragsinisect"), Value(QStringLiteral("BeitragKOMMUNE")));
-    ASSERT_TRUE(app.groupini.set(QStringLiteral("BeitragKOMMUNE"), QStringLiteral("JAKostenstelle"),
-                                 Value(QStringLiteral("4711/JA"))));
-    ASSERT_TRUE(app.groupini.set(QStringLiteral("BeitragKOMMUNE"), QStringLiteral("FixBuchungsMonate"),
-                                 Value(qint64(12))));
-    ASSERT_TRUE(app.groupini.set(QStringLiteral("BeitragKOMMUNE"), QStringLiteral("JAAufBZ"), Value(true)));
+    ASSERT_TRUE(iniSet(app.groupini, QStringLiteral("BeitragKOMMUNE"), QStringLiteral("JAKostenstelle"),
+                       Value(QStringLiteral("4711/JA"))));
+    ASSERT_TRUE(iniSet(app.groupini, QStringLiteral("BeitragKOMMUNE"), QStringLiteral("FixBuchungsMonate"),
+                       Value(qint64(12))));
+    ASSERT_TRUE(
+        iniSet(app.groupini, QStringLiteral("BeitragKOMMUNE"), QStringLiteral("JAAufBZ"), Value(true)));
     bobarten oba;
     EXPECT_EQ(oba.getbartkst(QStringLiteral("JA")), QStringLiteral("4711/JA"));
     EXPECT_EQ(oba.getbartkst(QStringLiteral("XY")), QString());

@@ -9,6 +9,7 @@
 #include "fees/fadnr.h"
 #include "fees/feelookups.h"
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 
 #include <gtest/gtest.h>
 
@@ -39,10 +40,13 @@ protected:
     void pk(const char *key, qint64 n)
     {
         ASSERT_TRUE(
-            group.set(QStringLiteral("Beitrag"), QString::fromLatin1(key), Value(QString::number(n))));
+            iniSet(group, QStringLiteral("Beitrag"), QString::fromLatin1(key), Value(QString::number(n))));
     }
     void stored(qint64 next) { pk("PKNrNext", next); }
-    QString storedNext() const { return group.get(QStringLiteral("Beitrag"), QStringLiteral("PKNrNext")); }
+    QString storedNext() const
+    {
+        return iniGet(group, QStringLiteral("Beitrag"), QStringLiteral("PKNrNext"));
+    }
     xprofile group{QStringLiteral("groupini")};
 };
 

@@ -7,6 +7,7 @@
 #include "data/systables.h"
 #include "fees/tests/literalrunfixture.h"
 #include "fees/tests/probeexport.h"
+#include "support/initestaccess.h"
 #include "support/pagewrites.h"
 
 #include <QCoreApplication>
@@ -92,7 +93,7 @@ TEST_F(ExportAcrossProcesses, TwoWorkstationsExportingAtOnceDrawNoNumberTwice)
     EXPECT_EQ(debtors.size(), 4 * kRuns);
     EXPECT_FALSE(vouchers.contains(QStringLiteral("0")));
     EXPECT_FALSE(debtors.contains(QStringLiteral("0")));
-    EXPECT_EQ(ictx.m_group.get(QStringLiteral("Beitrag"), QStringLiteral("Dateinummer")),
+    EXPECT_EQ(iniGet(ictx.m_group, QStringLiteral("Beitrag"), QStringLiteral("Dateinummer")),
               QString::number(7 + 2 * kRuns));
 }
 

@@ -6,6 +6,7 @@
 #include "data/mandef.h"
 #include "fees/feeexport.h"
 #include "fees/tests/literalrunfixture.h"
+#include "support/initestaccess.h"
 #include "support/tempdir.h"
 
 #include <QFile>
@@ -94,7 +95,8 @@ TEST_F(ExportFrame, TheFileNumberCountsToNineHundredNinetyNineAndStartsAgain)
         ASSERT_TRUE(r.Init());
         EXPECT_EQ(r.getnextfilenr(), c.used) << c.stored.toString().toStdString();
         EXPECT_EQ(r.nfilenr, c.used);
-        EXPECT_EQ(ictx.m_group.get(QStringLiteral("Beitrag"), QStringLiteral("Dateinummer")).toInt(), c.next);
+        EXPECT_EQ(iniGet(ictx.m_group, QStringLiteral("Beitrag"), QStringLiteral("Dateinummer")).toInt(),
+                  c.next);
     }
 }
 

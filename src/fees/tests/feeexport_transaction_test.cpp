@@ -8,6 +8,7 @@
 #include "data/mandef.h"
 #include "fees/tests/literalrunfixture.h"
 #include "fees/tests/probeexport.h"
+#include "support/initestaccess.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,7 +37,7 @@ protected:
     QString state()
     {
         return QStringList{
-            ictx.m_group.get(QStringLiteral("Beitrag"), QStringLiteral("Dateinummer")),
+            iniGet(ictx.m_group, QStringLiteral("Beitrag"), QStringLiteral("Dateinummer")),
             GetManDef(QStringLiteral("FIBU-BELNR-LFD"), QStringLiteral("DEF"), true),
             GetManDef(QStringLiteral("FIBU-DEBNR-LFD"), QStringLiteral("DEF"), true),
             queryRows(db(), QStringLiteral("SELECT adrnr, extadrnr FROM main.adressen ORDER BY 1"))
@@ -69,7 +70,7 @@ TEST_F(TransactionalExport, AnExportKeepsItsNumbersMarksAndFileAndTheNextOneCoun
     ASSERT_TRUE(next.createexportfile());
     EXPECT_EQ(file(QStringLiteral("BUC-8.txt")),
               QByteArray("Kopf 8\r\n502;102;120.50;Sonne\r\n503;103;120.50;Werk\r\n"));
-    EXPECT_EQ(ictx.m_group.get(QStringLiteral("Beitrag"), QStringLiteral("Dateinummer")),
+    EXPECT_EQ(iniGet(ictx.m_group, QStringLiteral("Beitrag"), QStringLiteral("Dateinummer")),
               QStringLiteral("9"));
 }
 

@@ -6,6 +6,7 @@
 #include "fees/calcbbelege.h"
 #include "fees/feesettings.h"
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 #include "support/scopedprocedure.h"
 #include "support/tempdir.h"
 #include "support/testprogram.h"
@@ -60,9 +61,8 @@ TEST_F(FeeSettings, TheBillingRunReadsTheRowsOfTheFeeSection)
         ASSERT_TRUE(storeSetting(exportSettingDefs().testdebitorennrinreferenz, Value(qint64(3)), fee));
         ASSERT_TRUE(storeSetting(exportSettingDefs().setexternpositionasbezahlt, Value(true), fee));
         if (c.bank) {
-            ASSERT_TRUE(app.groupini.set(QStringLiteral("BeitragKOMMUNE"),
-                                         QStringLiteral("ExportBankverbindung"),
-                                         Value(QString::fromLatin1(c.bank))));
+            ASSERT_TRUE(iniSet(app.groupini, QStringLiteral("BeitragKOMMUNE"),
+                               QStringLiteral("ExportBankverbindung"), Value(QString::fromLatin1(c.bank))));
         }
         bocalcbbelege run;
         const std::string what = std::string(c.procedure) + " " + (c.bank ? c.bank : "-");

@@ -18,6 +18,7 @@
 #include "fees/feeexport.h"
 #include "fees/jugendamtprovider.h"
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 #include "users/usertables.h"
 
 #include <QDir>
@@ -95,7 +96,7 @@ protected:
     // An entry of the fee section of the export settings.
     void setting(const char *key, const Value &v)
     {
-        ictx.m_group.set(QStringLiteral("Beitrag"), QString::fromLatin1(key), v);
+        iniSet(ictx.m_group, QStringLiteral("Beitrag"), QString::fromLatin1(key), v);
     }
     // The next voucher number the client's range gives.
     void nextVoucher(qint64 n)

@@ -19,6 +19,7 @@
 #include "sepa/tests/support/sepafixture.h"
 #include "sepa/xsepa.h"
 #include "server/mariadbenv.h"
+#include "support/initestaccess.h"
 #include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/forms/formbuilder.h"
@@ -411,10 +412,10 @@ TEST_P(SepaResetOnStore, ARunStoredWithoutItsRecordIsFoundByItsTimeAndOneWithout
 void SepaResetOnStore::resetRunOneBesideRunEleven(Run1File file)
 {
     TestProgram app;
-    app.groupini.set(QStringLiteral("SEPA"), QStringLiteral("Dateiname"), QStringLiteral("BANK.XML"));
+    iniSet(app.groupini, QStringLiteral("SEPA"), QStringLiteral("Dateiname"), QStringLiteral("BANK.XML"));
     // The group's settings outlive the program of the test.
     const auto restore = qScopeGuard(
-        [&app] { app.groupini.set(QStringLiteral("SEPA"), QStringLiteral("Dateiname"), QString()); });
+        [&app] { iniSet(app.groupini, QStringLiteral("SEPA"), QStringLiteral("Dateiname"), QString()); });
     ASSERT_EQ(collect(QStringLiteral("L")), 1) << prompter.messages().join(u'\n').toStdString();
     ASSERT_EQ(files(), QStringList{"BANK.XML"});
     const QString run1 = messageId(QStringLiteral("BANK.XML"));

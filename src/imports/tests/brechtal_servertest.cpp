@@ -6,6 +6,7 @@
 #include "imports/brechtal.h"
 #include "imports/tests/childtemplate.h"
 #include "server/backendfixture.h"
+#include "support/initestaccess.h"
 #include "users/usertables.h"
 #include "users/xuser.h"
 
@@ -59,10 +60,10 @@ protected:
         ctx.setPath(Folder::Sys, dir.path() + QStringLiteral("/system/"));
         sysini.cinifilename = dir.path() + QStringLiteral("/sys.ini");
         ctx.setIni(IniScope::System, &sysini);
-        sysini.set(QStringLiteral("ImportBrechtal"), QStringLiteral("QuellPfad"),
-                   Value(dir.path() + QStringLiteral("/in")));
-        sysini.set(QStringLiteral("ImportBrechtal"), QStringLiteral("ZielPfad"),
-                   Value(dir.path() + QStringLiteral("/done")));
+        iniSet(sysini, QStringLiteral("ImportBrechtal"), QStringLiteral("QuellPfad"),
+               Value(dir.path() + QStringLiteral("/in")));
+        iniSet(sysini, QStringLiteral("ImportBrechtal"), QStringLiteral("ZielPfad"),
+               Value(dir.path() + QStringLiteral("/done")));
         QFile cfg(dir.path() + QStringLiteral("/system/import-brechtal.cfg"));
         ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
         cfg.write((QStringLiteral("EINRICHTUNG=") + kHeading + u'\n').toUtf8());

@@ -6,6 +6,7 @@
 #include "imports/brechtal.h"
 #include "imports/tests/childtemplate.h"
 #include "sepa/tests/support/sepafixture.h"
+#include "support/initestaccess.h"
 
 #include <QFile>
 
@@ -43,9 +44,9 @@ protected:
             QDir().mkpath(dir.path() + QString::fromLatin1(f));
         sysini.cinifilename = dir.path() + QStringLiteral("/sys.ini");
         ctx.setIni(IniScope::System, &sysini);
-        sysini.set(QStringLiteral("ImportBrechtal"), QStringLiteral("QuellPfad"), Value(in()));
-        sysini.set(QStringLiteral("ImportBrechtal"), QStringLiteral("ZielPfad"),
-                   Value(dir.path() + QStringLiteral("/done")));
+        iniSet(sysini, QStringLiteral("ImportBrechtal"), QStringLiteral("QuellPfad"), Value(in()));
+        iniSet(sysini, QStringLiteral("ImportBrechtal"), QStringLiteral("ZielPfad"),
+               Value(dir.path() + QStringLiteral("/done")));
         writeConfig(standardConfig());
         // Client 2 is another facility; client 3 is a client area of client 1.
         ASSERT_TRUE(db().exec(QStringLiteral(

@@ -6,6 +6,7 @@
 #include "imports/halvik.h"
 #include "imports/tests/childtemplate.h"
 #include "server/backendfixture.h"
+#include "support/initestaccess.h"
 #include "users/usertables.h"
 #include "users/xuser.h"
 
@@ -53,9 +54,9 @@ protected:
         ctx.setIni(IniScope::System, &sysini);
         const char *amounts[6] = {"45", "40", "60", "55", "80", "75"};
         for (int i = 0; i < 6; ++i)
-            sysini.set(QStringLiteral("ImportMBHalvik"),
-                       QStringLiteral("Betrag") + QLatin1String(diMBHalvik::kFeeIds[i]),
-                       Value(QString::fromLatin1(amounts[i])));
+            iniSet(sysini, QStringLiteral("ImportMBHalvik"),
+                   QStringLiteral("Betrag") + QLatin1String(diMBHalvik::kFeeIds[i]),
+                   Value(QString::fromLatin1(amounts[i])));
         file = dir.path() + QStringLiteral("/Halvik.xlsx");
         writeSheet(file, {{"EINRICHTUNG", "KIND_NAME", "KIND_VORNAME", "EB1_ANREDE", "EB1_NAME",
                            "EB1_VORNAME", "EB1_STRASSE", "EB1_ORT", "DEB_NR", "Betrag", "ZEIT"},

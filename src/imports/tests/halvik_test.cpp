@@ -6,6 +6,7 @@
 #include "imports/halvik.h"
 #include "imports/tests/childtemplate.h"
 #include "sepa/tests/support/sepafixture.h"
+#include "support/initestaccess.h"
 
 #include <QFile>
 
@@ -28,9 +29,9 @@ protected:
         ctx.setIni(IniScope::System, &sysini);
         const char *amounts[6] = {"45,00", "40", "60", "55", "80,50", "75"};
         for (int i = 0; i < 6; ++i)
-            sysini.set(QStringLiteral("ImportMBHalvik"),
-                       QStringLiteral("Betrag") + QLatin1String(diMBHalvik::kFeeIds[i]),
-                       Value(QString::fromLatin1(amounts[i])));
+            iniSet(sysini, QStringLiteral("ImportMBHalvik"),
+                   QStringLiteral("Betrag") + QLatin1String(diMBHalvik::kFeeIds[i]),
+                   Value(QString::fromLatin1(amounts[i])));
         ASSERT_TRUE(
             db().exec(QStringLiteral("INSERT INTO beitrart (bartnr, bez) VALUES (11, 'Grundbeitrag'), "
                                      "(12, 'Spielgeld'), (13, 'Essensgeld')")));
@@ -164,7 +165,7 @@ TEST_F(HalvikTest, KindOfCareByAmountAndRefusedSheets)
     prompter.expectMessage(QStringLiteral("Die Ausgewählte Tabelle entspricht nicht dem erwarteten Format!"));
     EXPECT_FALSE(imp.import(wrong));
     // Without the operator's amounts nothing is imported.
-    sysini.set(QStringLiteral("ImportMBHalvik"), QStringLiteral("BetragV2"), Value(QString()));
+    iniSet(sysini, QStringLiteral("ImportMBHalvik"), QStringLiteral("BetragV2"), Value(QString()));
     imp.settings = diMBHalvik::storedSettings();
     prompter.expectMessage(QStringLiteral("nicht eingestellt"));
     EXPECT_FALSE(imp.import(file));

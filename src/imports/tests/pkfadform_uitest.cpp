@@ -5,6 +5,7 @@
 #include "imports/forms/pkfadform.h"
 #include "imports/tests/sheetbook.h"
 #include "sepa/tests/support/sepafixture.h"
+#include "support/initestaccess.h"
 #include "support/widgets.h"
 #include "ui/formsregistry.h"
 
@@ -73,7 +74,8 @@ TEST_F(PKFadForm, TheDialogChecksItsFilesAndRunsTheReconciliation)
     prompter.expectProtocol(QStringLiteral("impfad.htm"));
     EXPECT_TRUE(start(file, QString()));
     EXPECT_EQ(rows(QStringLiteral("SELECT bzfadnr, bzobjnr FROM bbeleg")), "5000|11");
-    EXPECT_EQ(appContext().ini(IniScope::User).get(QStringLiteral("Import"), QStringLiteral("PKFile")), file);
+    EXPECT_EQ(iniGet(appContext().ini(IniScope::User), QStringLiteral("Import"), QStringLiteral("PKFile")),
+              file);
     // The next opening offers the files of the last run.
     whenModalTitled(QStringLiteral("PK-Nummern durch FAD-Nummern ersetzen"), [&](QWidget *form) {
         EXPECT_EQ(

@@ -8,6 +8,7 @@
 #include "imports/sapgpexport.h"
 #include "imports/sapgpimport.h"
 #include "server/backendfixture.h"
+#include "support/initestaccess.h"
 #include "users/usertables.h"
 
 #include <QDir>
@@ -59,8 +60,8 @@ protected:
         ctx.setFolder(u'l', dir.path() + QStringLiteral("/logs"));
         sysini.cinifilename = dir.path() + QStringLiteral("/system.ini");
         ctx.setIni(IniScope::System, &sysini);
-        sysini.set(QStringLiteral("ExportSAPGP"), QStringLiteral("ZielPfad"),
-                   Value(dir.path() + QStringLiteral("/out")));
+        iniSet(sysini, QStringLiteral("ExportSAPGP"), QStringLiteral("ZielPfad"),
+               Value(dir.path() + QStringLiteral("/out")));
 
         const qint64 bart =
             add("ba", {{"bez", Value(QStringLiteral("Grund"))}, {"kostenst", Value(QStringLiteral("AB1"))}});

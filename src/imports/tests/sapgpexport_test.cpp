@@ -5,6 +5,7 @@
 
 #include "imports/sapgpexport.h"
 #include "imports/tests/sapgpfixture.h"
+#include "support/initestaccess.h"
 
 #include <QDir>
 
@@ -19,7 +20,7 @@ protected:
         SapGpFixture::SetUp();
         if (HasFatalFailure())
             return;
-        sysini.set(QStringLiteral("ExportSAPGP"), QStringLiteral("ZielPfad"), Value(path("out")));
+        iniSet(sysini, QStringLiteral("ExportSAPGP"), QStringLiteral("ZielPfad"), Value(path("out")));
     }
     void child(qint64 mnr, qint64 kindnr, qint64 kindid, const char *name, const char *vorname,
                const char *born = nullptr, const char *status = "+", const char *left = nullptr)
@@ -134,7 +135,7 @@ TEST_F(SapGpExport, TheActiveClientsFileEqualsTheGoldenFileInBothEncodings)
         EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << line << "\n" << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("Zusammenfassung")));
 
-    sysini.set(QStringLiteral("ExportSAPGP"), QStringLiteral("UTF8Format"), Value(false));
+    iniSet(sysini, QStringLiteral("ExportSAPGP"), QStringLiteral("UTF8Format"), Value(false));
     diCSVGeschaeftspartnerSAP ansi;
     EXPECT_TRUE(ansi.export_(true));
     EXPECT_EQ(read(file), QString::fromUtf8(golden).toLatin1());
@@ -185,7 +186,7 @@ TEST_F(SapGpExport, RefusalsAndFieldsOfTheRecord)
 TEST_F(SapGpExport, AFileThatCannotBeWrittenLeavesNothingUnderItsName)
 {
     // A name the Windows code page cannot hold makes the write fail.
-    sysini.set(QStringLiteral("ExportSAPGP"), QStringLiteral("UTF8Format"), Value(false));
+    iniSet(sysini, QStringLiteral("ExportSAPGP"), QStringLiteral("UTF8Format"), Value(false));
     exec("INSERT INTO main.beitrart (mnr, bartnr, bez, kostenst) VALUES (1, 901, 'Grund', 'AB1')");
     payer(1, 10, "Frau", "李", "Mei", "Weg 1", "94032", "Passau");
     child(1, 1, 7, "Li", "Lan");
@@ -207,7 +208,7 @@ TEST_F(SapGpExport, WithoutTargetFolderNothingIsWritten)
 {
     clientOne();
     for (const QString &target : {QString(), path("missing")}) {
-        sysini.set(QStringLiteral("ExportSAPGP"), QStringLiteral("ZielPfad"), Value(target));
+        iniSet(sysini, QStringLiteral("ExportSAPGP"), QStringLiteral("ZielPfad"), Value(target));
         prompter.expectMessage(QStringLiteral("Der Zielpfad für den Datenexport ist nicht angegeben!"));
         diCSVGeschaeftspartnerSAP ex;
         EXPECT_FALSE(ex.export_(true));

@@ -7,6 +7,7 @@
 #include "imports/sapgpimport.h"
 #include "imports/tests/failcommit.h"
 #include "imports/tests/sapgpfixture.h"
+#include "support/initestaccess.h"
 
 namespace kita::test {
 namespace {
@@ -139,8 +140,8 @@ TEST_F(SapGpImport, KeysAndStatusTexts)
 
 TEST_F(SapGpImport, TheFolderRunArchivesWhatItReadAndLeavesAForeignFileInPlace)
 {
-    sysini.set(QStringLiteral("ImportSAPGP"), QStringLiteral("QuellPfad"), Value(path("in")));
-    sysini.set(QStringLiteral("ImportSAPGP"), QStringLiteral("ZielPfad"), Value(path("done")));
+    iniSet(sysini, QStringLiteral("ImportSAPGP"), QStringLiteral("QuellPfad"), Value(path("in")));
+    iniSet(sysini, QStringLiteral("ImportSAPGP"), QStringLiteral("ZielPfad"), Value(path("done")));
     write(path("in") + QStringLiteral("/fremd.csv"), QByteArray("GESCHAEFTSPARTNER;NAME\r\n1;Bauer\r\n"));
     write(path("in") + QStringLiteral("/notiz.txt"), QByteArray("VELNARKITAID;GESCHAEFTSPARTNER\r\n"));
     write(path("in") + QStringLiteral("/leer.CSV"), QByteArray("VELNARKITAID;GESCHAEFTSPARTNER\r\n"));
@@ -158,7 +159,7 @@ TEST_F(SapGpImport, TheFolderRunArchivesWhatItReadAndLeavesAForeignFileInPlace)
     EXPECT_EQ(visits.last(), 2);
 
     // A missing folder: the base's message, nothing read.
-    sysini.set(QStringLiteral("ImportSAPGP"), QStringLiteral("QuellPfad"), Value(path("fehlt")));
+    iniSet(sysini, QStringLiteral("ImportSAPGP"), QStringLiteral("QuellPfad"), Value(path("fehlt")));
     prompter.expectMessage(QStringLiteral("Der Quellpfad für den Datenimport ist nicht korrekt!"));
     diJvlSAPGP none;
     EXPECT_FALSE(none.importDir(true));
@@ -167,8 +168,8 @@ TEST_F(SapGpImport, TheFolderRunArchivesWhatItReadAndLeavesAForeignFileInPlace)
 
 TEST_F(SapGpImport, AClientWhoseRowsCannotBeStoredKeepsItsDataAndTheFileIsReadAgain)
 {
-    sysini.set(QStringLiteral("ImportSAPGP"), QStringLiteral("QuellPfad"), Value(path("in")));
-    sysini.set(QStringLiteral("ImportSAPGP"), QStringLiteral("ZielPfad"), Value(path("done")));
+    iniSet(sysini, QStringLiteral("ImportSAPGP"), QStringLiteral("QuellPfad"), Value(path("in")));
+    iniSet(sysini, QStringLiteral("ImportSAPGP"), QStringLiteral("ZielPfad"), Value(path("done")));
     // Client 1's changes cannot be committed; the other clients' can.
     failCommitAfter(db(), QStringLiteral("UPDATE"), QStringLiteral("adressen"),
                     QStringLiteral("NEW.mnr = 1"));
@@ -207,7 +208,7 @@ TEST_F(SapGpImport, TheUserPicksTheFileInTheStoredFolder)
     EXPECT_TRUE(importJvl_SAP_GP(true));
     EXPECT_EQ(rows("SELECT extadrnr, extadrpar FROM main.adressen WHERE adrnr = 10"), "1000000001|123");
     EXPECT_EQ(appContext().clientNumber(), 1);
-    EXPECT_EQ(QDir::cleanPath(userini.get(QStringLiteral("Import"), QStringLiteral("SAPImportPfad"))),
+    EXPECT_EQ(QDir::cleanPath(iniGet(userini, QStringLiteral("Import"), QStringLiteral("SAPImportPfad"))),
               path("in"));
 
     prompter.expectOpenFile(QString()); // cancelled: nothing happens

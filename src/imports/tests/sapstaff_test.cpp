@@ -7,6 +7,7 @@
 #include "imports/sapstaff.h"
 #include "staff/employment.h"
 #include "support/backupfixture.h"
+#include "support/initestaccess.h"
 #include "ui/hooks.h"
 #include "users/usertables.h"
 
@@ -479,8 +480,8 @@ TEST_F(SapStaff, TheFolderRunMovesWhatItReadAndLeavesAWrongFile)
     const QString source = dir.path() + QStringLiteral("/in/"), done = dir.path() + QStringLiteral("/done/");
     QDir().mkpath(source);
     QDir().mkpath(done);
-    sysini.set(QStringLiteral("ImportSAPPERSONAL"), QStringLiteral("QuellPfad"), Value(source));
-    sysini.set(QStringLiteral("ImportSAPPERSONAL"), QStringLiteral("ZielPfad"), Value(done));
+    iniSet(sysini, QStringLiteral("ImportSAPPERSONAL"), QStringLiteral("QuellPfad"), Value(source));
+    iniSet(sysini, QStringLiteral("ImportSAPPERSONAL"), QStringLiteral("ZielPfad"), Value(done));
     ASSERT_TRUE(QFile::rename(file({row({})}, QStringLiteral("a.csv")), source + QStringLiteral("a.csv")));
     QFile wrong(source + QStringLiteral("b.csv"));
     ASSERT_TRUE(wrong.open(QIODevice::WriteOnly));
@@ -508,7 +509,7 @@ TEST_F(SapStaff, WhatTheRunCannotDoItSays)
     EXPECT_TRUE(prompter.messages().contains(
         QStringLiteral("Die ausgewählte Datei entspricht nicht dem erwarteten Format!")))
         << prompter.messages().join(u'\n').toStdString();
-    EXPECT_EQ(userini.get(QStringLiteral("Import"), QStringLiteral("SAPImportPfad")),
+    EXPECT_EQ(iniGet(userini, QStringLiteral("Import"), QStringLiteral("SAPImportPfad")),
               QDir::toNativeSeparators(dir.path()) + QDir::separator());
 
     // A group without clients has nobody to import for.

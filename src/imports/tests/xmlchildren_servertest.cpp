@@ -7,6 +7,7 @@
 #include "fees/hooks.h"
 #include "imports/xmlchildren.h"
 #include "server/backendfixture.h"
+#include "support/initestaccess.h"
 #include "users/usertables.h"
 #include "users/xuser.h"
 
@@ -63,10 +64,10 @@ protected:
         QDir().mkpath(dir.path() + QStringLiteral("/quelle"));
         QDir().mkpath(dir.path() + QStringLiteral("/ziel"));
         ini.cinifilename = dir.path() + QStringLiteral("/system.ini");
-        ini.set(QStringLiteral("Import"), QStringLiteral("QuellPfad"),
-                Value(dir.path() + QStringLiteral("/quelle")));
-        ini.set(QStringLiteral("Import"), QStringLiteral("ZielPfad"),
-                Value(dir.path() + QStringLiteral("/ziel")));
+        iniSet(ini, QStringLiteral("Import"), QStringLiteral("QuellPfad"),
+               Value(dir.path() + QStringLiteral("/quelle")));
+        iniSet(ini, QStringLiteral("Import"), QStringLiteral("ZielPfad"),
+               Value(dir.path() + QStringLiteral("/ziel")));
         ctx.setIni(IniScope::System, &ini);
     }
     void TearDown() override

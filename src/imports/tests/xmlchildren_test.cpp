@@ -7,6 +7,7 @@
 #include "data/boenv.h"
 #include "fees/hooks.h"
 #include "imports/xmlchildren.h"
+#include "support/initestaccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,9 +65,9 @@ protected:
         QDir().mkpath(source());
         QDir().mkpath(dir.path() + QStringLiteral("/ziel"));
         ini.cinifilename = dir.path() + QStringLiteral("/system.ini");
-        ini.set(QStringLiteral("Import"), QStringLiteral("QuellPfad"), Value(source()));
-        ini.set(QStringLiteral("Import"), QStringLiteral("ZielPfad"),
-                Value(dir.path() + QStringLiteral("/ziel")));
+        iniSet(ini, QStringLiteral("Import"), QStringLiteral("QuellPfad"), Value(source()));
+        iniSet(ini, QStringLiteral("Import"), QStringLiteral("ZielPfad"),
+               Value(dir.path() + QStringLiteral("/ziel")));
         ctx.setIni(IniScope::System, &ini);
     }
     void TearDown() override
@@ -243,11 +244,11 @@ TEST_F(XmlChildrenTest, MissingFoldersOrFilesStopTheRunWithTheirMessages)
         {nullptr, QString(), nullptr}, // both folders are there, the source holds no XML file
     };
     for (const auto &c : cases) {
-        ini.set(QStringLiteral("Import"), QStringLiteral("QuellPfad"), Value(source()));
-        ini.set(QStringLiteral("Import"), QStringLiteral("ZielPfad"),
-                Value(dir.path() + QStringLiteral("/ziel")));
+        iniSet(ini, QStringLiteral("Import"), QStringLiteral("QuellPfad"), Value(source()));
+        iniSet(ini, QStringLiteral("Import"), QStringLiteral("ZielPfad"),
+               Value(dir.path() + QStringLiteral("/ziel")));
         if (c.key) {
-            ini.set(QStringLiteral("Import"), QString::fromLatin1(c.key), Value(c.value));
+            iniSet(ini, QStringLiteral("Import"), QString::fromLatin1(c.key), Value(c.value));
             prompter.expectMessage(QString::fromUtf8(c.message));
         }
         prompter.expectMessage(QStringLiteral("Es wurden keine Dateien zum Import in VelnarDIVA gefunden!"));

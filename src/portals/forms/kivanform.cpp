@@ -3,6 +3,7 @@
 #include "app/xprofile.h"
 #include "portals/connprofile.h"
 #include "portals/forms/connboxes.h"
+#include "portals/portalsettings.h"
 #include "portals/webservice.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
@@ -155,23 +156,24 @@ private:
         const QString port = QString::number(txtPort->text().trimmed().toLongLong());
         if (m_ini) {
             const IniProfile &ini = appContext().ini(IniScope::System);
-            bool ok = ini.set(m_sect, QStringLiteral("PAR1"), Value(port));
-            const auto put = [&](const char *key, const QLineEdit *e) {
+            bool ok = IniRows(ini).write(peerEntry(m_sect, 1), Value(port));
+            const auto put = [&](int position, const QLineEdit *e) {
                 const QString t = e->text().trimmed();
                 const QString stored = t.isEmpty() ? QString() : cryptord(t);
                 if (!t.isEmpty() && stored.isNull())
                     return false;
-                return ini.set(m_sect, QString::fromLatin1(key), Value(stored.isNull() ? QString() : stored));
+                return IniRows(ini).write(peerEntry(m_sect, position),
+                                          Value(stored.isNull() ? QString() : stored));
             };
-            ok = put("PAR2", txtServer) && ok;
-            ok = put("PAR3", txtPfad) && ok;
-            ok = put("PAR4", txtUser) && ok;
-            ok = put("PAR5", txtApiKey) && ok;
-            ok = ini.set(m_sect, QStringLiteral("Hort"), Value(flag(chkHort))) && ok;
-            ok = put("PAR8", txtZertifikat) && ok;
-            ok = put("PAR9", txtZertPasswort) && ok;
-            ok = ini.set(m_sect, QStringLiteral("PAR10"), Value(flag(chkWochenstunden))) && ok;
-            ok = ini.set(m_sect, QStringLiteral("PAR11"), Value(txtSSL->text().trimmed())) && ok;
+            ok = put(2, txtServer) && ok;
+            ok = put(3, txtPfad) && ok;
+            ok = put(4, txtUser) && ok;
+            ok = put(5, txtApiKey) && ok;
+            ok = IniRows(ini).write(portalSettingDefs().hort.in(m_sect), Value(flag(chkHort))) && ok;
+            ok = put(8, txtZertifikat) && ok;
+            ok = put(9, txtZertPasswort) && ok;
+            ok = IniRows(ini).write(peerEntry(m_sect, 10), Value(flag(chkWochenstunden))) && ok;
+            ok = IniRows(ini).write(peerEntry(m_sect, 11), Value(txtSSL->text().trimmed())) && ok;
             if (!ok)
                 MsgErr(QStringLiteral("Eintrag konnte nicht gespeichert werden!"));
             return true;

@@ -14,6 +14,7 @@
 #include "reports/auswert.h"
 #include "reports/xreport.h"
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 #include "support/widgets.h"
 #include "support/xlsxreader.h"
 #include "ui/formsregistry.h"
@@ -120,7 +121,8 @@ TEST_F(ChildDataExport, TheChildrenWithContractDataGoIntoTheSpreadsheet)
     EXPECT_EQ(sheet.row(1), QStringLiteral("Name|Vorname|ki.gebdatum|Mutter|Einrichtung"));
     EXPECT_EQ(sheet.row(2), QStringLiteral("Bauer|Anna|05.03.2021|Maria Bauer|09185678"));
     EXPECT_EQ(sheet.row(3), QString()) << "the child without guardians has no row";
-    EXPECT_EQ(userini.get(QStringLiteral("Allgemein"), QStringLiteral("KinderExportVerzeichnis")), outDir());
+    EXPECT_EQ(iniGet(userini, QStringLiteral("Allgemein"), QStringLiteral("KinderExportVerzeichnis")),
+              outDir());
 }
 
 TEST_F(ChildDataExport, WithoutASelectionTheFormDoesNotOpen)

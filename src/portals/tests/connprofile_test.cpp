@@ -9,6 +9,7 @@
 #include "portals/portalsftp.h"
 #include "portals/tests/transportfixture.h"
 #include "portals/webservice.h"
+#include "support/initestaccess.h"
 #include "util/scramble.h"
 
 #include <gtest/gtest.h>
@@ -113,7 +114,7 @@ TEST_F(ConnProfile, StarTakesLoginAndCertificateFromTheClientsCredentials)
 
 TEST_F(ConnProfile, SftpPassPhraseInThePortalSectionLeavesTheInterfaceTypeAlone)
 {
-    ASSERT_TRUE(sysini.set(QStringLiteral("Portal"), QStringLiteral("PAR7"), Value(QStringLiteral("2"))));
+    ASSERT_TRUE(iniSet(sysini, QStringLiteral("Portal"), QStringLiteral("PAR7"), Value(QStringLiteral("2"))));
     SftpParams p;
     p.host = QStringLiteral("sftp.example");
     p.port = 22;
@@ -133,8 +134,8 @@ TEST_F(ConnProfile, SftpPassPhraseInThePortalSectionLeavesTheInterfaceTypeAlone)
         EXPECT_EQ(r.keyFile, p.keyFile);
         EXPECT_EQ(r.keyPassword, p.keyPassword) << section.toStdString();
     }
-    EXPECT_EQ(sysini.get(QStringLiteral("Portal"), QStringLiteral("PAR7")), QStringLiteral("2"));
-    EXPECT_TRUE(isEncryptedForm(sysini.get(QStringLiteral("SepaSFTP"), QStringLiteral("PAR7"))));
+    EXPECT_EQ(iniGet(sysini, QStringLiteral("Portal"), QStringLiteral("PAR7")), QStringLiteral("2"));
+    EXPECT_TRUE(isEncryptedForm(iniGet(sysini, QStringLiteral("SepaSFTP"), QStringLiteral("PAR7"))));
     const QByteArray bytes = bytesOf(sysini.cinifilename);
     for (const char *secret : {"Sonne 7", "Passwort 1", "sftp.example", "austausch", "id_ed25519"})
         EXPECT_FALSE(bytes.contains(secret)) << secret;
@@ -153,11 +154,11 @@ TEST_F(ConnProfile, ADivaPlanerProfileHoldsNoKeyAndTheProxyPasswordIsKeptEncrypt
     p.setField(7, QStringLiteral("1"));
     ASSERT_TRUE(p.store());
     ASSERT_TRUE(
-        sysini.set(QStringLiteral("PortalProxy"), QStringLiteral("Proxy"), Value(QStringLiteral("1"))));
-    ASSERT_TRUE(
-        sysini.set(QStringLiteral("PortalProxy"), QStringLiteral("PAR-HN"), Value(QStringLiteral("proxy"))));
-    ASSERT_TRUE(sysini.set(QStringLiteral("PortalProxy"), QStringLiteral("PAR-PW"),
-                           Value(QStringLiteral("Proxy geheim"))));
+        iniSet(sysini, QStringLiteral("PortalProxy"), QStringLiteral("Proxy"), Value(QStringLiteral("1"))));
+    ASSERT_TRUE(iniSet(sysini, QStringLiteral("PortalProxy"), QStringLiteral("PAR-HN"),
+                       Value(QStringLiteral("proxy"))));
+    ASSERT_TRUE(iniSet(sysini, QStringLiteral("PortalProxy"), QStringLiteral("PAR-PW"),
+                       Value(QStringLiteral("Proxy geheim"))));
     xSFTPConnector c;
     EXPECT_TRUE(c.initparams(QStringLiteral("KITAPLANER-NORD"), true));
     EXPECT_EQ(c.cprivatekeyfile, QString());

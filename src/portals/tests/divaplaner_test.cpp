@@ -6,6 +6,7 @@
 #include "data/odbc.h"
 #include "divaplanerfixture.h"
 #include "portals/divaplanerexport.h"
+#include "support/initestaccess.h"
 #include "ui/hooks.h"
 
 #include <gtest/gtest.h>
@@ -511,8 +512,8 @@ TEST_F(DivaPlanerFile, ALinkThatCannotBeSettledGetsNoExportMessage)
 
 TEST_F(DivaPlanerFile, PacketsHoldAtMostThePacketSize)
 {
-    ASSERT_TRUE(
-        groupini.set(QStringLiteral("Portal"), QStringLiteral("MaxExportCount"), Value(QStringLiteral("2"))));
+    ASSERT_TRUE(iniSet(groupini, QStringLiteral("Portal"), QStringLiteral("MaxExportCount"),
+                       Value(QStringLiteral("2"))));
     const qint64 third = addKind(QStringLiteral("Drei"), QStringLiteral("Cem"), QDate(2021, 6, 1));
     addBooking(third, QDate(2025, 9, 1), QDate(), 2);
     addLink(third, QStringLiteral("X"), QStringLiteral("AEN"), QStringLiteral("KP-3"), kAt.addSecs(120));

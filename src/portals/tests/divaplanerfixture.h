@@ -8,6 +8,7 @@
 #include "portalfixture.h"
 #include "portals/divaplaner.h"
 #include "portals/webservice.h"
+#include "support/initestaccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +37,7 @@ protected:
         ctx.setIni(IniScope::Group, &groupini);
         QDir().mkpath(exchange());
         ASSERT_TRUE(
-            sysini.set(QStringLiteral("PortalDivaPlaner"), QStringLiteral("Pfad"), Value(exchange())));
+            iniSet(sysini, QStringLiteral("PortalDivaPlaner"), QStringLiteral("Pfad"), Value(exchange())));
         setActivePortalSource({});
     }
     void TearDown() override { setActivePortalSource({}); }

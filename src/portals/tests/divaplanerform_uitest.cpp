@@ -6,6 +6,7 @@
 #include "portals/connprofile.h"
 #include "portals/forms/divaplanerform.h"
 #include "portals/tests/transportfixture.h"
+#include "support/initestaccess.h"
 #include "support/widgets.h"
 #include "ui/forms/xform.h"
 
@@ -86,8 +87,10 @@ TEST_F(DivaPlanerForm, AProfileIsStoredInFifteenFieldsWithItsSecretsEncrypted)
     EXPECT_EQ(p.field(6), QStringLiteral("1"));
     EXPECT_EQ(p.field(7), QStringLiteral("2"));
     EXPECT_EQ(p.field(13) + p.field(14) + p.field(15), QStringLiteral("001"));
-    EXPECT_EQ(sysini.get(QStringLiteral("Portal"), QStringLiteral("MaxExportCount")), QStringLiteral("50"));
-    EXPECT_EQ(groupini.get(QStringLiteral("Portal"), QStringLiteral("MaxExportCount")), QStringLiteral("50"));
+    EXPECT_EQ(iniGet(sysini, QStringLiteral("Portal"), QStringLiteral("MaxExportCount")),
+              QStringLiteral("50"));
+    EXPECT_EQ(iniGet(groupini, QStringLiteral("Portal"), QStringLiteral("MaxExportCount")),
+              QStringLiteral("50"));
 
     // Reopened: the web service with its labels; switched to SFTP the server gets no prefix.
     run([](QWidget *w) {

@@ -6,6 +6,7 @@
 #include "portals/connprofile.h"
 #include "portals/forms/littlebirdform.h"
 #include "portals/tests/transportfixture.h"
+#include "support/initestaccess.h"
 #include "support/widgets.h"
 #include "ui/forms/xform.h"
 
@@ -43,8 +44,8 @@ protected:
 
 TEST_F(LittleBirdForm, ANewProfileOffersTheDefaultsAndTheServerIsStoredBare)
 {
-    ASSERT_TRUE(sysini.set(QStringLiteral("Portal"), QStringLiteral("LittleBirdDomain"),
-                           Value(QStringLiteral("LittleBird.Example"))));
+    ASSERT_TRUE(iniSet(sysini, QStringLiteral("Portal"), QStringLiteral("LittleBirdDomain"),
+                       Value(QStringLiteral("LittleBird.Example"))));
     runModal(QStringLiteral("littlebird-nord"), [](QWidget *d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Optionen zur Anbindung an LittleBird"));
         EXPECT_EQ(text(d, "txtServer"), QStringLiteral("nord.littlebird.example"));

@@ -7,6 +7,7 @@
 #include "portals/forms/portalmatch.h"
 #include "portals/placementimport.h"
 #include "portals/xmlentry.h"
+#include "support/initestaccess.h"
 #include "support/widgets.h"
 
 #include <QDir>
@@ -155,7 +156,7 @@ TEST_F(PlacementRun, TenRegistrationsAreMatchedCreatedAndTheSameFileAgainChanges
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_TRUE(QFile::exists(facility() + QStringLiteral("import/QARN_ZEHN.XML")));
     EXPECT_FALSE(QFile::exists(facility() + QStringLiteral("QARN_ZEHN.XML")));
-    EXPECT_EQ(userini.get(QStringLiteral("Import"), QStringLiteral("PfadImportBA")),
+    EXPECT_EQ(iniGet(userini, QStringLiteral("Import"), QStringLiteral("PfadImportBA")),
               QDir::toNativeSeparators(dir.path() + QStringLiteral("/in/")));
 
     const QString before = state();
@@ -206,7 +207,7 @@ TEST_F(PlacementRun, TheEntryStopsWithItsMessageBeforeAnythingIsImported)
     }
     EXPECT_EQ(state().left(4), QStringLiteral("4/0/"));
     // Only the chosen file's folder is remembered.
-    EXPECT_EQ(userini.get(QStringLiteral("Import"), QStringLiteral("PfadImportBA")),
+    EXPECT_EQ(iniGet(userini, QStringLiteral("Import"), QStringLiteral("PfadImportBA")),
               QDir::toNativeSeparators(dir.path() + QStringLiteral("/in/")));
 }
 
@@ -263,7 +264,7 @@ TEST_F(PlacementRun, OnlyDivaVMOffersBecomeActiveChildrenWhenTheImportGoesIntoTh
     xprofile sysini;
     sysini.cinifilename = dir.path() + QStringLiteral("/sys.ini");
     ctx.setIni(IniScope::System, &sysini);
-    sysini.set(QStringLiteral("Portal"), QStringLiteral("ImportInBestand"), Value(QStringLiteral("1")));
+    iniSet(sysini, QStringLiteral("Portal"), QStringLiteral("ImportInBestand"), Value(QStringLiteral("1")));
     runEntry(input("kitavm_zusagen.xml"));
     runEntry(input("vlkomm_zusage.xml"));
     ctx.setIni(IniScope::System, nullptr);

@@ -4,6 +4,7 @@
 #include "app/xprofile.h"
 #include "portals/portalbase.h"
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 #include "util/options.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,8 @@ protected:
     static void put(const xprofile &ini, const char *key, const char *value)
     {
         if (value)
-            ini.set(QStringLiteral("Portal"), QString::fromLatin1(key), Value(QString::fromLatin1(value)));
+            iniSet(ini, QStringLiteral("Portal"), QString::fromLatin1(key),
+                   Value(QString::fromLatin1(value)));
     }
 
     xprofile sysini, groupini;

@@ -7,6 +7,7 @@
 #include "portalfixture.h"
 #include "portals/portalclasses.h"
 #include "portals/webdiva.h"
+#include "support/initestaccess.h"
 #include "util/strings.h"
 
 #include <QDir>
@@ -27,7 +28,8 @@ protected:
         ctx.setPath(Folder::Tmp, dir.path() + QStringLiteral("/tmp"));
         // New children are open ones for WebDiva, whatever the group's ini says.
         groupini.cinifilename = dir.path() + QStringLiteral("/group.ini");
-        groupini.set(QStringLiteral("Portal"), QStringLiteral("ImportInBestand"), Value(QStringLiteral("1")));
+        iniSet(groupini, QStringLiteral("Portal"), QStringLiteral("ImportInBestand"),
+               Value(QStringLiteral("1")));
         ctx.setIni(IniScope::Group, &groupini);
         folder = portal.getpath();
         ASSERT_FALSE(folder.isEmpty());

@@ -6,6 +6,7 @@
 #include "program/forms/programroot.h"
 #include "program/menu/menudef.h"
 #include "support/atmainwindow.h"
+#include "support/initestaccess.h"
 #include "support/loggedin.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
@@ -43,8 +44,8 @@ TEST(AbsenceImportInTheProgram, ImportBarCallTakesAnAidaFileIntoTheAppointments)
     ScopedPrompter scoped(&prompter);
     atTheMainWindow([&] {
         const IniProfile &sys = appContext().ini(IniScope::System);
-        ASSERT_TRUE(sys.set(QStringLiteral("ImportFehlzeiten"), QStringLiteral("QuellPfad"), Value(in)));
-        ASSERT_TRUE(sys.set(QStringLiteral("ImportFehlzeiten"), QStringLiteral("ZielPfad"), Value(out)));
+        ASSERT_TRUE(iniSet(sys, QStringLiteral("ImportFehlzeiten"), QStringLiteral("QuellPfad"), Value(in)));
+        ASSERT_TRUE(iniSet(sys, QStringLiteral("ImportFehlzeiten"), QStringLiteral("ZielPfad"), Value(out)));
         Connection &c = currentSession()->connection();
         const qint64 mnr = appContext().clientNumber();
         ASSERT_TRUE(

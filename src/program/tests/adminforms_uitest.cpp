@@ -8,6 +8,7 @@
 #include "program/menu/forms/frmstart.h"
 #include "program/menu/helpdoc.h"
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 #include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
@@ -204,7 +205,8 @@ TEST_F(AdminFormsTest, DocumentationGeneratorWritesTheHelpProject)
             cp1252(QStringLiteral("**- Funktion: übernehmen(cText)\r\n**- Beschreibung: Übernimmt\r\n"));
         f.write(bytes);
     }
-    app.sysini.set("Dokumentation", "Framework", Value(dir.path() + QStringLiteral("/doc/framework.qhp")));
+    iniSet(app.sysini, "Dokumentation", "Framework",
+           Value(dir.path() + QStringLiteral("/doc/framework.qhp")));
     frmcreatedocumentation f;
     ASSERT_TRUE(f.Init());
     f.show();

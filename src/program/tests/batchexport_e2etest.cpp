@@ -5,6 +5,7 @@
 #include "app/xprofile.h"
 #include "data/session.h"
 #include "support/backupfixture.h"
+#include "support/initestaccess.h"
 #include "support/programprocess.h"
 #include "users/xuser.h"
 #include "util/identity.h"
@@ -33,12 +34,12 @@ protected:
         ASSERT_TRUE(inst.addClient(1, QStringLiteral("KITA1"), QStringLiteral("Kita Sonnenschein")));
         const QString version = identity::versionNumber.toString();
         xprofile ws = ini(home);
-        ASSERT_TRUE(ws.set(QStringLiteral("Allgemein"), QStringLiteral("NetzwerkPfad"), home));
-        ASSERT_TRUE(ws.set(QStringLiteral("Allgemein"), QStringLiteral("VersionsNr"), version));
-        ASSERT_TRUE(ws.set(QStringLiteral("Allgemein"), QStringLiteral("Schluesseldatei"), keyFile));
+        ASSERT_TRUE(iniSet(ws, QStringLiteral("Allgemein"), QStringLiteral("NetzwerkPfad"), home));
+        ASSERT_TRUE(iniSet(ws, QStringLiteral("Allgemein"), QStringLiteral("VersionsNr"), version));
+        ASSERT_TRUE(iniSet(ws, QStringLiteral("Allgemein"), QStringLiteral("Schluesseldatei"), keyFile));
         ctx.setOption(QStringLiteral("installationkeyfile"), keyFile);
         xprofile sys = ini(inst.systemDir());
-        ASSERT_TRUE(sys.set(QStringLiteral("Allgemein"), QStringLiteral("VersionsNr"), version));
+        ASSERT_TRUE(iniSet(sys, QStringLiteral("Allgemein"), QStringLiteral("VersionsNr"), version));
     }
     static xprofile ini(const QString &folder)
     {
@@ -77,7 +78,7 @@ TEST_F(BatchExport, RunsOnlyUnderANamedBatchUser)
                             "VALUES (7, 'NACHT', 'Nachtlauf', 'B', 1, ?)"),
              {Value(xuser::storedUserPerm(7, QStringLiteral("READER")))}));
     xprofile sys = ini(inst.systemDir());
-    ASSERT_TRUE(sys.set(QStringLiteral("Login"), QStringLiteral("BatchUser"), Value(qint64(7))));
+    ASSERT_TRUE(iniSet(sys, QStringLiteral("Login"), QStringLiteral("BatchUser"), Value(qint64(7))));
     // An export definition that does not exist exports nothing and fails.
     EXPECT_EQ(run(QStringLiteral("export:kinder:KIEXP:0:B1")), 4) << output.constData();
     const QString log = silentLog(home);

@@ -5,6 +5,7 @@
 #include "app/xprofile.h"
 #include "data/session.h"
 #include "support/backupfixture.h"
+#include "support/initestaccess.h"
 #include "support/programprocess.h"
 #include "users/xuser.h"
 #include "util/identity.h"
@@ -34,18 +35,18 @@ protected:
         ASSERT_TRUE(inst.addClient(1, QStringLiteral("KITA1"), QStringLiteral("Kita Sonnenschein")));
         const QString version = identity::versionNumber.toString();
         xprofile ws = ini(home);
-        ASSERT_TRUE(ws.set(QStringLiteral("Allgemein"), QStringLiteral("NetzwerkPfad"), home));
-        ASSERT_TRUE(ws.set(QStringLiteral("Allgemein"), QStringLiteral("VersionsNr"), version));
+        ASSERT_TRUE(iniSet(ws, QStringLiteral("Allgemein"), QStringLiteral("NetzwerkPfad"), home));
+        ASSERT_TRUE(iniSet(ws, QStringLiteral("Allgemein"), QStringLiteral("VersionsNr"), version));
         // The program and this test encrypt the user's rights with one key.
-        ASSERT_TRUE(ws.set(QStringLiteral("Allgemein"), QStringLiteral("Schluesseldatei"), keyFile));
+        ASSERT_TRUE(iniSet(ws, QStringLiteral("Allgemein"), QStringLiteral("Schluesseldatei"), keyFile));
         ctx.setOption(QStringLiteral("installationkeyfile"), keyFile);
         xprofile sys = ini(inst.systemDir());
-        ASSERT_TRUE(sys.set(QStringLiteral("Allgemein"), QStringLiteral("VersionsNr"), version));
+        ASSERT_TRUE(iniSet(sys, QStringLiteral("Allgemein"), QStringLiteral("VersionsNr"), version));
         QDir().mkpath(source);
         QDir().mkpath(dir.path() + QStringLiteral("/done"));
-        ASSERT_TRUE(sys.set(QStringLiteral("ImportFehlzeiten"), QStringLiteral("QuellPfad"), source));
-        ASSERT_TRUE(sys.set(QStringLiteral("ImportFehlzeiten"), QStringLiteral("ZielPfad"),
-                            dir.path() + QStringLiteral("/done/")));
+        ASSERT_TRUE(iniSet(sys, QStringLiteral("ImportFehlzeiten"), QStringLiteral("QuellPfad"), source));
+        ASSERT_TRUE(iniSet(sys, QStringLiteral("ImportFehlzeiten"), QStringLiteral("ZielPfad"),
+                           dir.path() + QStringLiteral("/done/")));
     }
     static xprofile ini(const QString &folder)
     {
@@ -108,7 +109,7 @@ TEST_F(BatchImport, RunsOnlyAsAProgramUserNamedAsTheBatchUser)
 
     // A user number nobody has is no user either.
     xprofile sys = ini(inst.systemDir());
-    ASSERT_TRUE(sys.set(QStringLiteral("Login"), QStringLiteral("BatchUser"), Value(qint64(7))));
+    ASSERT_TRUE(iniSet(sys, QStringLiteral("Login"), QStringLiteral("BatchUser"), Value(qint64(7))));
     EXPECT_NE(run(), 0) << output.constData();
     EXPECT_EQ(appointments(), 0);
 

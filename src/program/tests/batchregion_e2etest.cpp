@@ -6,6 +6,7 @@
 #include "app/xprofile.h"
 #include "data/session.h"
 #include "support/backupfixture.h"
+#include "support/initestaccess.h"
 #include "support/programprocess.h"
 #include "util/identity.h"
 
@@ -29,12 +30,12 @@ protected:
         ASSERT_TRUE(inst.addClient(1, QStringLiteral("KITA1"), QStringLiteral("Kita Sonnenschein")));
         const QString version = identity::versionNumber.toString();
         xprofile ws = ini(home);
-        ASSERT_TRUE(ws.set(QStringLiteral("Allgemein"), QStringLiteral("NetzwerkPfad"), home));
-        ASSERT_TRUE(ws.set(QStringLiteral("Allgemein"), QStringLiteral("VersionsNr"), version));
-        ASSERT_TRUE(ws.set(QStringLiteral("Allgemein"), QStringLiteral("Schluesseldatei"),
+        ASSERT_TRUE(iniSet(ws, QStringLiteral("Allgemein"), QStringLiteral("NetzwerkPfad"), home));
+        ASSERT_TRUE(iniSet(ws, QStringLiteral("Allgemein"), QStringLiteral("VersionsNr"), version));
+        ASSERT_TRUE(iniSet(ws, QStringLiteral("Allgemein"), QStringLiteral("Schluesseldatei"),
                            dir.path() + QStringLiteral("/installation.key")));
         xprofile sys = ini(inst.systemDir());
-        ASSERT_TRUE(sys.set(QStringLiteral("Allgemein"), QStringLiteral("VersionsNr"), version));
+        ASSERT_TRUE(iniSet(sys, QStringLiteral("Allgemein"), QStringLiteral("VersionsNr"), version));
     }
     static xprofile ini(const QString &folder)
     {

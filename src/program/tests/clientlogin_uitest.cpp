@@ -17,6 +17,7 @@
 #include "program/menu/forms/menuinstall.h"
 #include "program/xapplkita.h"
 #include "support/atmainwindow.h"
+#include "support/initestaccess.h"
 #include "support/loggedin.h"
 #include "support/widgets.h"
 #include "ui/formsregistry.h"
@@ -129,7 +130,7 @@ protected:
         xprofile ws;
         ws.cinifilename = home + QStringLiteral("diva.ini");
         ASSERT_TRUE(
-            ws.set(QStringLiteral("Allgemein"), QStringLiteral("DefaultMandant"), Value(qint64(mannr))));
+            iniSet(ws, QStringLiteral("Allgemein"), QStringLiteral("DefaultMandant"), Value(qint64(mannr))));
     }
     // Answers the client selection with the row of that facility.
     void choose(const QString &facility)
@@ -565,7 +566,7 @@ TEST_F(ClientLogin, TheFirstStartOfADayBacksUpEveryClient)
     const QString folder = home + QStringLiteral("sicherung");
     xprofile sys;
     sys.cinifilename = home + QStringLiteral("system/diva.ini");
-    ASSERT_TRUE(sys.set(QStringLiteral("Allgemein"), QStringLiteral("AutoBackupPfad"), folder));
+    ASSERT_TRUE(iniSet(sys, QStringLiteral("Allgemein"), QStringLiteral("AutoBackupPfad"), folder));
     const auto sets = [&folder](const char *id) {
         return QDir(folder)
             .entryList({QStringLiteral("*-") + QString::fromLatin1(id) + QStringLiteral("-*.zip")},
@@ -614,8 +615,8 @@ TEST_F(ClientLogin, AStartUpgradesAnOlderClientAndItsDataStays)
     for (const QString &ini : {home + QStringLiteral("diva.ini"), home + QStringLiteral("system/diva.ini")}) {
         xprofile p;
         p.cinifilename = ini;
-        ASSERT_TRUE(
-            p.set(QStringLiteral("Allgemein"), QStringLiteral("VersionsNr"), QStringLiteral("7400-010120")));
+        ASSERT_TRUE(iniSet(p, QStringLiteral("Allgemein"), QStringLiteral("VersionsNr"),
+                           QStringLiteral("7400-010120")));
     }
     // The group of the older version has no region yet: the update asks for it.
     QString asked;
@@ -647,7 +648,7 @@ TEST_F(ClientLogin, AStartUpgradesAnOlderClientAndItsDataStays)
               QStringLiteral("T"));
     xprofile sys;
     sys.cinifilename = home + QStringLiteral("system/diva.ini");
-    EXPECT_EQ(sys.get(QStringLiteral("Allgemein"), QStringLiteral("VersionsNr")),
+    EXPECT_EQ(iniGet(sys, QStringLiteral("Allgemein"), QStringLiteral("VersionsNr")),
               identity::versionNumber.toString());
 }
 

@@ -7,6 +7,7 @@
 #include "program/forms/programroot.h"
 #include "program/menu/menudef.h"
 #include "support/atmainwindow.h"
+#include "support/initestaccess.h"
 #include "support/loggedin.h"
 #include "support/widgets.h"
 #include "ui/formsregistry.h"
@@ -60,8 +61,9 @@ TEST(FinanceSystemImportsInTheProgram, ImportCallsRunAndTheMandateDialogOpens)
             QStringLiteral("INSERT INTO main.beitrart (bartnr, bez, mnr) VALUES (901, 'Grundbeitrag', ?)"),
             {Value(appContext().clientNumber())}));
         const IniProfile &ini = appContext().ini(IniScope::System);
-        ini.set(QStringLiteral("ImportDATEV"), QStringLiteral("Pfad"), Value(dir.path()));
-        ini.set(QStringLiteral("ImportDATEV"), QStringLiteral("Beitragsart"), Value(QStringLiteral("901")));
+        iniSet(ini, QStringLiteral("ImportDATEV"), QStringLiteral("Pfad"), Value(dir.path()));
+        iniSet(ini, QStringLiteral("ImportDATEV"), QStringLiteral("Beitragsart"),
+               Value(QStringLiteral("901")));
         EXPECT_TRUE(runImportCall(QStringLiteral("importdatevdeb()")));
         EXPECT_EQ(count("SELECT COUNT(*) FROM main.kind WHERE name = 'Ott'"), 2);
         EXPECT_EQ(count("SELECT COUNT(*) FROM main.adressen WHERE extadrnr = 700"), 1);

@@ -8,6 +8,7 @@
 #include "program/forms/programroot.h"
 #include "program/tests/firststartdialogs.h"
 #include "support/atmainwindow.h"
+#include "support/initestaccess.h"
 #include "support/widgets.h"
 #include "ui/statuscontrol.h"
 #include "users/xuser.h"
@@ -57,7 +58,7 @@ protected:
     {
         xprofile ini;
         ini.cinifilename = home + file;
-        ASSERT_TRUE(ini.set(section, key, Value(value)));
+        ASSERT_TRUE(iniSet(ini, section, key, Value(value)));
     }
 
     QString systemValue(const QString &sql) { return systemValueAt(home, sql); }

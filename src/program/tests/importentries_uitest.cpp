@@ -9,6 +9,7 @@
 #include "program/forms/programroot.h"
 #include "program/menu/menudef.h"
 #include "support/atmainwindow.h"
+#include "support/initestaccess.h"
 #include "support/loggedin.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
@@ -69,8 +70,8 @@ TEST(ImportEntriesInTheProgram, RegistrationFilesArriveAndTheOtherEntriesAnswer)
                 .toUtf8());
         f.close();
         const IniProfile &ini = appContext().ini(IniScope::System);
-        ini.set(QStringLiteral("Import"), QStringLiteral("QuellPfad"), Value(source));
-        ini.set(QStringLiteral("Import"), QStringLiteral("ZielPfad"), Value(dest));
+        iniSet(ini, QStringLiteral("Import"), QStringLiteral("QuellPfad"), Value(source));
+        iniSet(ini, QStringLiteral("Import"), QStringLiteral("ZielPfad"), Value(dest));
         EXPECT_TRUE(runImportCall(QStringLiteral("importkobrel()")));
         Connection &db = currentSession()->connection();
         EXPECT_EQ(

@@ -7,6 +7,7 @@
 #include "program/forms/programroot.h"
 #include "program/menu/menudef.h"
 #include "support/atmainwindow.h"
+#include "support/initestaccess.h"
 #include "support/loggedin.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
@@ -90,9 +91,9 @@ TEST(ChildrenSpreadsheetImportInTheProgram, ImportBarCallImportsAndShowsTheProto
                       .selectValue(QStringLiteral("SELECT COUNT(*) FROM main.kind WHERE name = 'Huber'"))
                       .toInt(),
                   2);
-        EXPECT_EQ(
-            appContext().ini(IniScope::User).get(QStringLiteral("Import"), QStringLiteral("GenImportPfad")),
-            QDir::toNativeSeparators(dir.path()) + QDir::separator());
+        EXPECT_EQ(iniGet(appContext().ini(IniScope::User), QStringLiteral("Import"),
+                         QStringLiteral("GenImportPfad")),
+                  QDir::toNativeSeparators(dir.path()) + QDir::separator());
         EXPECT_TRUE(runImportCall(QStringLiteral("importGenMab()")));
         EXPECT_EQ(
             currentSession()

@@ -7,6 +7,7 @@
 #include "program/forms/programroot.h"
 #include "program/menu/menudef.h"
 #include "support/atmainwindow.h"
+#include "support/initestaccess.h"
 #include "support/loggedin.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
@@ -55,9 +56,8 @@ TEST(NupianImportInTheProgram, CommandImportsBothFilesIntoTheFacilitysClient)
         ASSERT_TRUE(sys->exec(QStringLiteral("UPDATE ") + tableRef(QStringLiteral("sysman")) +
                                   QStringLiteral(" SET einrichtng = 'Kita Nupian' WHERE mannr = ?"),
                               {Value(appContext().clientNumber())}));
-        appContext()
-            .ini(IniScope::System)
-            .set(QStringLiteral("Import"), QStringLiteral("NupianPfad"), Value(dir.path()));
+        iniSet(appContext().ini(IniScope::System), QStringLiteral("Import"), QStringLiteral("NupianPfad"),
+               Value(dir.path()));
         EXPECT_TRUE(runImportCall(QStringLiteral("importNupian()")));
         const QString file = prompter.texts().join(u'\n');
         QFile html(file.section(u'\n', -1));

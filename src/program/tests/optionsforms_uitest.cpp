@@ -6,6 +6,7 @@
 #include "program/forms/optionsforms.h"
 #include "program/options/optkita.h"
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 #include "support/scopedprocedure.h"
 #include "support/testprogram.h"
 #include "support/widgets.h"
@@ -132,7 +133,7 @@ TEST_F(OptionsForm, ChangedWordProcessorIsStoredLoggedAndAnnounced)
                                           "erst nach einem Neustart des Programmes wirksam werden!"));
     click("cmdOK");
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
-    EXPECT_EQ(app.userini.get(QStringLiteral("Allgemein"), QStringLiteral("OfficeWordVersion")), after);
+    EXPECT_EQ(iniGet(app.userini, QStringLiteral("Allgemein"), QStringLiteral("OfficeWordVersion")), after);
     EXPECT_EQ(app.option(QStringLiteral("officewordversion")), Value(after));
     const QStringList log = chlog();
     ASSERT_EQ(log.size(), 1);
@@ -152,11 +153,11 @@ TEST_F(OptionsForm, TypedDocumentsFolderThatIsNotThereKeepsTheFormOpen)
     click("cmdOK");
     EXPECT_TRUE(window && window->isVisible());
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
-    EXPECT_TRUE(app.userini.get(QStringLiteral("Allgemein"), QStringLiteral("WordDokumente")).isEmpty());
+    EXPECT_TRUE(iniGet(app.userini, QStringLiteral("Allgemein"), QStringLiteral("WordDokumente")).isEmpty());
     // Corrected to a folder that is there, OK stores it and closes.
     QDir().mkpath(missing);
     click("cmdOK");
-    EXPECT_EQ(app.userini.get(QStringLiteral("Allgemein"), QStringLiteral("WordDokumente")), missing);
+    EXPECT_EQ(iniGet(app.userini, QStringLiteral("Allgemein"), QStringLiteral("WordDokumente")), missing);
 }
 
 TEST_F(OptionsForm, ToolbarsShowTheirCaptionsAtOk)
@@ -183,10 +184,10 @@ TEST_F(OptionsForm, CancelStoresOnlyTheBoundBoxesAndReadsAgain)
     click("chbDaten_JugendamtEndeOffen");
     click("cmdCancel");
     EXPECT_TRUE(form.isNull() || !form->isVisible());
-    EXPECT_EQ(app.userini.get(QStringLiteral("Daten"), QStringLiteral("BeiStartAnzeigen")), QString());
-    EXPECT_EQ(app.userini.get(QStringLiteral("Allgemein"), QStringLiteral("ShowToolbarCaption")),
+    EXPECT_EQ(iniGet(app.userini, QStringLiteral("Daten"), QStringLiteral("BeiStartAnzeigen")), QString());
+    EXPECT_EQ(iniGet(app.userini, QStringLiteral("Allgemein"), QStringLiteral("ShowToolbarCaption")),
               QStringLiteral("1"));
-    EXPECT_EQ(app.groupini.get(QStringLiteral("Daten"), QStringLiteral("JugendamtEndeOffen")),
+    EXPECT_EQ(iniGet(app.groupini, QStringLiteral("Daten"), QStringLiteral("JugendamtEndeOffen")),
               QStringLiteral("1"));
     // The options object has read them again.
     EXPECT_TRUE(opt.toolbuttoncaptions());
@@ -197,9 +198,10 @@ TEST_F(OptionsForm, CancelStoresOnlyTheBoundBoxesAndReadsAgain)
 
 TEST_F(OptionsForm, StoredValuesOutsideTheListsShowTheDefaults)
 {
-    app.userini.set(QStringLiteral("Allgemein"), QStringLiteral("Farbschema"), Value(9));
-    app.userini.set(QStringLiteral("Allgemein"), QStringLiteral("Skalierung"), Value(200));
-    app.manini.set(QStringLiteral("Beitrag"), QStringLiteral("FerienBeitragsAbrechnungsmodus"), Value("X"));
+    iniSet(app.userini, QStringLiteral("Allgemein"), QStringLiteral("Farbschema"), Value(9));
+    iniSet(app.userini, QStringLiteral("Allgemein"), QStringLiteral("Skalierung"), Value(200));
+    iniSet(app.manini, QStringLiteral("Beitrag"), QStringLiteral("FerienBeitragsAbrechnungsmodus"),
+           Value("X"));
     open();
     EXPECT_EQ(ctl<QComboBox>("cboFarbschema")->currentText(), QStringLiteral("VelnarDIVA7-blau"));
     EXPECT_EQ(ctl<QComboBox>("cboSkalierung")->currentText(), QStringLiteral("100 %"));
@@ -217,7 +219,7 @@ TEST_F(OptionsForm, OfficeProgramsOnAServerAreOpenOfficeForMostRegions)
     EXPECT_EQ(ctl<QComboBox>("cboTabellenkalkulation")->currentData().toString(), QStringLiteral("OOC2"));
     prompter.expectMessage(QStringLiteral("Neustart"));
     click("cmdOK");
-    EXPECT_EQ(app.userini.get(QStringLiteral("Allgemein"), QStringLiteral("OfficeCalcVersion")),
+    EXPECT_EQ(iniGet(app.userini, QStringLiteral("Allgemein"), QStringLiteral("OfficeCalcVersion")),
               QStringLiteral("OOC2"));
 }
 
@@ -237,7 +239,7 @@ TEST_F(OptionsForm, HolidaysAreHeldPerClientOutsideTheQarnEdition)
               QStringLiteral("1"));
     EXPECT_EQ(GetManDef(QStringLiteral("Kalender.MariaeHimmelfahrt"), QStringLiteral("INI"), true),
               QStringLiteral("0"));
-    EXPECT_TRUE(app.sysini.get(QStringLiteral("Kalender"), QStringLiteral("Friedensfest")).isEmpty());
+    EXPECT_TRUE(iniGet(app.sysini, QStringLiteral("Kalender"), QStringLiteral("Friedensfest")).isEmpty());
     EXPECT_TRUE(opt.tornhalerfriedensfestisfeiertag());
     EXPECT_FALSE(opt.mariaehimmelfahrtisfeiertag());
     ASSERT_EQ(chlog().size(), 1);
@@ -261,7 +263,7 @@ TEST_F(OptionsForm, CentralHolidaysSetInTheDialogHoldAtTheNextStart)
     // The peace festival switched on, 15 August left on as shown.
     click("chbFriedensfest");
     click("cmdOK");
-    EXPECT_EQ(app.sysini.get(QStringLiteral("Kalender"), QStringLiteral("Friedensfest")),
+    EXPECT_EQ(iniGet(app.sysini, QStringLiteral("Kalender"), QStringLiteral("Friedensfest")),
               QStringLiteral("1"));
     opt.read();
     opt.readman();
@@ -276,8 +278,8 @@ TEST_F(OptionsForm, CentralHolidaysSetInTheDialogHoldAtTheNextStart)
 TEST_F(OptionsForm, HolidayBookingsGoToTheClientOrTheFeeStore)
 {
     for (const bool perClient : {true, false}) {
-        app.manini.set(QStringLiteral("Beitrag"), QStringLiteral("EinstellungenFerienJeMandant"),
-                       Value(perClient));
+        iniSet(app.manini, QStringLiteral("Beitrag"), QStringLiteral("EinstellungenFerienJeMandant"),
+               Value(perClient));
         open();
         page(2);
         auto *zeitkat = ctl<QCheckBox>("chbFerienZeitKat");
@@ -291,7 +293,7 @@ TEST_F(OptionsForm, HolidayBookingsGoToTheClientOrTheFeeStore)
         click("cmdOK");
         const QString store =
             perClient ? GetManDef(QStringLiteral("Beitrag.FerienZeitKat"), QStringLiteral("INI"), true)
-                      : app.groupini.get(QStringLiteral("Beitrag"), QStringLiteral("FerienZeitKat"));
+                      : iniGet(app.groupini, QStringLiteral("Beitrag"), QStringLiteral("FerienZeitKat"));
         EXPECT_EQ(store, QStringLiteral("1")) << perClient;
         EXPECT_TRUE(opt.beitragmitferienbuchung()) << perClient;
         EXPECT_EQ(opt.ferienbeitragsabrechnungsmodus(), QStringLiteral("B")) << perClient;
@@ -315,7 +317,7 @@ TEST_F(OptionsForm, StandardEditionWithSepaShowsOnlyTheDisabledList)
           "hdrWeitereEinstellungenderSchnittstelle", "chbDebitorNrJeKind", "txtBelegNrStellen"})
         EXPECT_TRUE(ctl<QWidget>(name)->isHidden()) << name;
     click("cmdOK");
-    EXPECT_TRUE(app.groupini.get(QStringLiteral("Beitrag"), QStringLiteral("Verfahren")).isEmpty());
+    EXPECT_TRUE(iniGet(app.groupini, QStringLiteral("Beitrag"), QStringLiteral("Verfahren")).isEmpty());
 }
 
 TEST_F(OptionsForm, DoubleClicksShowTheFeeStoreAndOpenTheList)
@@ -339,7 +341,7 @@ TEST_F(OptionsForm, DoubleClicksShowTheFeeStoreAndOpenTheList)
     prompter.expectMessage(QStringLiteral("Neustart"));
     click("cmdOK");
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
-    EXPECT_EQ(app.groupini.get(QStringLiteral("Beitrag"), QStringLiteral("Verfahren")),
+    EXPECT_EQ(iniGet(app.groupini, QStringLiteral("Beitrag"), QStringLiteral("Verfahren")),
               QStringLiteral("DATEV"));
     EXPECT_TRUE(opt.beitragsexport());
 }
@@ -348,7 +350,7 @@ TEST_F(OptionsForm, DoubleClicksShowTheFeeStoreAndOpenTheList)
 // and Fortlaufende Dateinummer off, then switched on where they decide).
 TEST_F(OptionsForm, ExportOptionsPerProcedure)
 {
-    app.groupini.set(QStringLiteral("Beitrag"), QStringLiteral("Verfahren"), Value("DATEV"));
+    iniSet(app.groupini, QStringLiteral("Beitrag"), QStringLiteral("Verfahren"), Value("DATEV"));
     open();
     page(3);
     const QStringList all = {"txtExportPfadBox",
@@ -417,7 +419,7 @@ TEST_F(OptionsForm, ARegisteredProcedureIsOfferedWithItsOptions)
     t.switches = {QStringLiteral("chbExportMitObjekt"), QStringLiteral("chbJABeitraegeAusgeben")};
     const ScopedProcedure row(t);
     EXPECT_TRUE(optkita::isexportverfahren(QStringLiteral("ZZNEU")));
-    app.groupini.set(QStringLiteral("Beitrag"), QStringLiteral("Verfahren"), Value("DATEV"));
+    iniSet(app.groupini, QStringLiteral("Beitrag"), QStringLiteral("Verfahren"), Value("DATEV"));
     open();
     page(3);
     auto *list = ctl<QComboBox>("cboVerfahren");
@@ -445,7 +447,7 @@ TEST_F(OptionsForm, ARegisteredProcedureTicksTheSwitchesItsRowHasOn)
                   QStringLiteral("chbJAEinzelbuchungen"), QStringLiteral("chbExportUndDTA")};
     t.switchesOn = {&OptionDefs::bankverbindung};
     const ScopedProcedure row(t);
-    app.groupini.set(QStringLiteral("Beitrag"), QStringLiteral("Verfahren"), Value("ZZNEU"));
+    iniSet(app.groupini, QStringLiteral("Beitrag"), QStringLiteral("Verfahren"), Value("ZZNEU"));
     open();
     page(3);
     ASSERT_EQ(ctl<QComboBox>("cboVerfahren")->currentData().toString(), QStringLiteral("ZZNEU"));
@@ -457,8 +459,8 @@ TEST_F(OptionsForm, ARegisteredProcedureTicksTheSwitchesItsRowHasOn)
 
 TEST_F(OptionsForm, ChangedProcedureIsStoredInTheFeeStore)
 {
-    app.groupini.set(QStringLiteral("Beitrag"), QStringLiteral("Verfahren"), Value("DATEV"));
-    app.groupini.set(QStringLiteral("Beitrag"), QStringLiteral("Dateinummer"), Value(0));
+    iniSet(app.groupini, QStringLiteral("Beitrag"), QStringLiteral("Verfahren"), Value("DATEV"));
+    iniSet(app.groupini, QStringLiteral("Beitrag"), QStringLiteral("Dateinummer"), Value(0));
     open();
     page(3);
     EXPECT_TRUE(ctl<QComboBox>("cboVerfahren")->isEnabled());
@@ -471,10 +473,10 @@ TEST_F(OptionsForm, ChangedProcedureIsStoredInTheFeeStore)
     click("cmdOK");
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
     const xprofile &g = app.groupini;
-    EXPECT_EQ(g.get(QStringLiteral("Beitrag"), QStringLiteral("Verfahren")), QStringLiteral("SAGE"));
-    EXPECT_EQ(g.get(QStringLiteral("Beitrag"), QStringLiteral("Dateinummer")), QStringLiteral("1234"));
+    EXPECT_EQ(iniGet(g, QStringLiteral("Beitrag"), QStringLiteral("Verfahren")), QStringLiteral("SAGE"));
+    EXPECT_EQ(iniGet(g, QStringLiteral("Beitrag"), QStringLiteral("Dateinummer")), QStringLiteral("1234"));
     // Bound boxes of the page are written whether shown or not.
-    EXPECT_EQ(g.get(QStringLiteral("Beitrag"), QStringLiteral("PruefePandaNr")), QStringLiteral("1"));
+    EXPECT_EQ(iniGet(g, QStringLiteral("Beitrag"), QStringLiteral("PruefePandaNr")), QStringLiteral("1"));
     EXPECT_EQ(opt.beitragsverfahren(), QStringLiteral("SAGE"));
     ASSERT_EQ(chlog().size(), 1);
     EXPECT_TRUE(
@@ -486,7 +488,7 @@ TEST_F(OptionsForm, ChangedProcedureIsStoredInTheFeeStore)
 // reading its own default.
 TEST_F(OptionsForm, ExportSwitchesAreStoredWhenChangedAndLogged)
 {
-    app.groupini.set(QStringLiteral("Beitrag"), QStringLiteral("Verfahren"), Value("DATEV"));
+    iniSet(app.groupini, QStringLiteral("Beitrag"), QStringLiteral("Verfahren"), Value("DATEV"));
     open();
     page(3);
     for (const char *name : {"hdrWeitereEinstellungenderSchnittstelle", "chbDebitorNrJeKind",
@@ -504,10 +506,10 @@ TEST_F(OptionsForm, ExportSwitchesAreStoredWhenChangedAndLogged)
     click("cmdOK");
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
     const xprofile &g = app.groupini;
-    EXPECT_EQ(g.get(QStringLiteral("Beitrag"), QStringLiteral("DebitorNrJeKind")), QStringLiteral("1"));
-    EXPECT_EQ(g.get(QStringLiteral("Beitrag"), QStringLiteral("BelegNrStellen")), QStringLiteral("6"));
+    EXPECT_EQ(iniGet(g, QStringLiteral("Beitrag"), QStringLiteral("DebitorNrJeKind")), QStringLiteral("1"));
+    EXPECT_EQ(iniGet(g, QStringLiteral("Beitrag"), QStringLiteral("BelegNrStellen")), QStringLiteral("6"));
     for (const char *key : {"BelegNrJeMandant", "KindAlsDebitor", "DebitorNummernVergeben", "SubVersion"})
-        EXPECT_TRUE(g.get(QStringLiteral("Beitrag"), QString::fromLatin1(key)).isEmpty()) << key;
+        EXPECT_TRUE(iniGet(g, QStringLiteral("Beitrag"), QString::fromLatin1(key)).isEmpty()) << key;
     const QStringList log = chlog();
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(
@@ -529,7 +531,7 @@ TEST_F(OptionsForm, SimpleFormKeepsToTheUsersOwnOptions)
     pick("cboManWechsel", QStringLiteral("Info"));
     renderPng(window, QStringLiteral("frmOptionenSimple"));
     click("cmdOK");
-    EXPECT_EQ(app.userini.get(QStringLiteral("Daten"), QStringLiteral("BeiMandantenwechselAnzeigen")),
+    EXPECT_EQ(iniGet(app.userini, QStringLiteral("Daten"), QStringLiteral("BeiMandantenwechselAnzeigen")),
               QStringLiteral("I"));
     EXPECT_EQ(opt.showonmanchange(), QStringLiteral("I"));
     // Nothing of the group, the system or the client is written.
@@ -545,7 +547,7 @@ TEST_F(OptionsForm, ActiveFieldColourFromTheColourDialog)
     click("cmdCursorFarbe");
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
     click("cmdOK");
-    EXPECT_EQ(app.userini.get(QStringLiteral("Allgemein"), QStringLiteral("CursorFarbe")),
+    EXPECT_EQ(iniGet(app.userini, QStringLiteral("Allgemein"), QStringLiteral("CursorFarbe")),
               QString::number(1 + 256 * 2 + 65536 * 3));
 }
 

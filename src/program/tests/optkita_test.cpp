@@ -4,6 +4,7 @@
 #include "exports/exportsinstall.h"
 #include "program/options/optkita.h"
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 #include "support/tempdir.h"
 #include "users/xuser.h"
 #include "util/platformdefaults.h"
@@ -68,7 +69,7 @@ public:
                             : level == u'U' ? &app.userini
                             : level == u'W' ? &app.Ini
                                             : &app.manini;
-        ASSERT_TRUE(p->set(section, key, Value(value))) << spec.toStdString();
+        ASSERT_TRUE(iniSet(*p, section, key, Value(value))) << spec.toStdString();
     }
     void readAll()
     {

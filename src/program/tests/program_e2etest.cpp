@@ -3,6 +3,7 @@
 #include "app/xprofile.h"
 #include "data/sqliteconnection.h"
 #include "support/backupfixture.h"
+#include "support/initestaccess.h"
 #include "support/programprocess.h"
 #include "util/identity.h"
 
@@ -32,10 +33,10 @@ protected:
     void setVersion(const QString &version)
     {
         xprofile ws = ini(home);
-        ASSERT_TRUE(ws.set(QStringLiteral("Allgemein"), QStringLiteral("NetzwerkPfad"), home));
-        ASSERT_TRUE(ws.set(QStringLiteral("Allgemein"), QStringLiteral("VersionsNr"), version));
+        ASSERT_TRUE(iniSet(ws, QStringLiteral("Allgemein"), QStringLiteral("NetzwerkPfad"), home));
+        ASSERT_TRUE(iniSet(ws, QStringLiteral("Allgemein"), QStringLiteral("VersionsNr"), version));
         xprofile sys = ini(inst.systemDir());
-        ASSERT_TRUE(sys.set(QStringLiteral("Allgemein"), QStringLiteral("VersionsNr"), version));
+        ASSERT_TRUE(iniSet(sys, QStringLiteral("Allgemein"), QStringLiteral("VersionsNr"), version));
     }
     int run(const QStringList &args)
     {
@@ -126,7 +127,7 @@ TEST_F(ProgramRun, AStartBringsOlderSystemAndClientTablesToThisVersion)
         EXPECT_TRUE(columns(systemDb, "reg").contains("grup")) << job.toStdString();
         EXPECT_FALSE(columns(systemDb, "reg").contains("group")) << job.toStdString();
         EXPECT_TRUE(columns(clientDb, "kind").contains("kuendigung")) << job.toStdString();
-        EXPECT_EQ(ini(inst.systemDir()).get(QStringLiteral("Allgemein"), QStringLiteral("VersionsNr")),
+        EXPECT_EQ(iniGet(ini(inst.systemDir()), QStringLiteral("Allgemein"), QStringLiteral("VersionsNr")),
                   identity::versionNumber.toString());
     }
 }
@@ -174,8 +175,8 @@ TEST_F(ProgramRun, BackupJobBacksUpEveryClientAndKeepsItsChildrenAndAnalysesUpTo
     }
     setVersion(identity::versionNumber.toString());
     xprofile sys = ini(inst.systemDir());
-    ASSERT_TRUE(sys.set(QStringLiteral("Allgemein"), QStringLiteral("AutoBackupPfad"),
-                        dir.path() + QStringLiteral("/sich")));
+    ASSERT_TRUE(iniSet(sys, QStringLiteral("Allgemein"), QStringLiteral("AutoBackupPfad"),
+                       dir.path() + QStringLiteral("/sich")));
 
     EXPECT_EQ(run({QStringLiteral("backup:")}), 0) << output.constData();
     const QDir sets(dir.path() + QStringLiteral("/sich"));

@@ -10,6 +10,7 @@
 #include "program/menu/forms/frmprompt.h"
 #include "server/mariadbenv.h"
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 #include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/formsregistry.h"
@@ -45,10 +46,10 @@ protected:
         ASSERT_TRUE(admin.exec(QStringLiteral("GRANT SELECT ON ") + scratch.name() +
                                QStringLiteral(".* TO 'kitaprompt'@'localhost'")));
         sysini.cinifilename = dir.path() + QStringLiteral("/sys.ini");
-        ASSERT_TRUE(sysini.set(QStringLiteral("ODBC-Connection"), QStringLiteral("QueryUID"),
-                               Value(QStringLiteral("kitaprompt"))));
-        ASSERT_TRUE(sysini.set(QStringLiteral("ODBC-Connection"), QStringLiteral("QueryPWD"),
-                               Value(cryptord(QStringLiteral("nur lesen")))));
+        ASSERT_TRUE(iniSet(sysini, QStringLiteral("ODBC-Connection"), QStringLiteral("QueryUID"),
+                           Value(QStringLiteral("kitaprompt"))));
+        ASSERT_TRUE(iniSet(sysini, QStringLiteral("ODBC-Connection"), QStringLiteral("QueryPWD"),
+                           Value(cryptord(QStringLiteral("nur lesen")))));
         odbc = std::make_unique<xodbc>();
         odbc->cconnstring = scratch.connectionString();
         odbc->sysini = &sysini;

@@ -9,6 +9,7 @@
 #include "program/forms/programroot.h"
 #include "program/menu/menudef.h"
 #include "support/atmainwindow.h"
+#include "support/initestaccess.h"
 #include "support/loggedin.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
@@ -57,8 +58,8 @@ TEST(RegistrationImportsInTheProgram, BrechtalFolderAndHalvikSheetImportIntoTheC
                                   QStringLiteral(" SET einrichtng = 'Kita Brechtal' WHERE mannr = ?"),
                               {Value(appContext().clientNumber())}));
         const IniProfile &ini = appContext().ini(IniScope::System);
-        ini.set(QStringLiteral("ImportBrechtal"), QStringLiteral("QuellPfad"), Value(in));
-        ini.set(QStringLiteral("ImportBrechtal"), QStringLiteral("ZielPfad"), Value(done));
+        iniSet(ini, QStringLiteral("ImportBrechtal"), QStringLiteral("QuellPfad"), Value(in));
+        iniSet(ini, QStringLiteral("ImportBrechtal"), QStringLiteral("ZielPfad"), Value(done));
         QFile cfg(QDir(appContext().path(Folder::Sys)).filePath(QStringLiteral("import-brechtal.cfg")));
         ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
         cfg.write((QStringLiteral("EINRICHTUNG=") + heading + u'\n').toUtf8());
@@ -77,9 +78,9 @@ TEST(RegistrationImportsInTheProgram, BrechtalFolderAndHalvikSheetImportIntoTheC
 
         const char *amounts[6] = {"45", "40", "60", "55", "80", "75"};
         for (int i = 0; i < 6; ++i)
-            ini.set(QStringLiteral("ImportMBHalvik"),
-                    QStringLiteral("Betrag") + QLatin1String(diMBHalvik::kFeeIds[i]),
-                    Value(QString::fromLatin1(amounts[i])));
+            iniSet(ini, QStringLiteral("ImportMBHalvik"),
+                   QStringLiteral("Betrag") + QLatin1String(diMBHalvik::kFeeIds[i]),
+                   Value(QString::fromLatin1(amounts[i])));
         EXPECT_TRUE(runImportCall(QStringLiteral("importMBHalvik()")));
         EXPECT_EQ(count(QStringLiteral("kind"), QStringLiteral("name = 'Ott' AND status = '+'")), 1);
         EXPECT_EQ(

@@ -8,6 +8,7 @@
 #include "program/forms/programroot.h"
 #include "program/menu/menudef.h"
 #include "support/atmainwindow.h"
+#include "support/initestaccess.h"
 #include "support/loggedin.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
@@ -57,9 +58,9 @@ TEST(SapBusinessPartnersInTheProgram, TheImportCallsExportThePayersAndReadSapsAn
               "INSERT INTO main.bpos (bpnr, parentnr, lfdnr, bartnr, mnr) VALUES (1, 1, 1, 901, ?)"})
             ASSERT_TRUE(c.exec(QString::fromUtf8(sql), {client})) << sql << c.lastError().toStdString();
         const IniProfile &ini = appContext().ini(IniScope::System);
-        ini.set(QStringLiteral("ExportSAPGP"), QStringLiteral("ZielPfad"), Value(out));
-        ini.set(QStringLiteral("ImportSAPGP"), QStringLiteral("QuellPfad"), Value(in));
-        ini.set(QStringLiteral("ImportSAPGP"), QStringLiteral("ZielPfad"), Value(done));
+        iniSet(ini, QStringLiteral("ExportSAPGP"), QStringLiteral("ZielPfad"), Value(out));
+        iniSet(ini, QStringLiteral("ImportSAPGP"), QStringLiteral("QuellPfad"), Value(in));
+        iniSet(ini, QStringLiteral("ImportSAPGP"), QStringLiteral("ZielPfad"), Value(done));
 
         EXPECT_TRUE(runImportCall(QStringLiteral("exportJvl_SAP_GP(.F., .T., 0)")));
         const QStringList written = QDir(out).entryList(QDir::Files);

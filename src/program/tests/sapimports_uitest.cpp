@@ -11,6 +11,7 @@
 #include "program/menu/forms/menuinstall.h"
 #include "program/menu/menudef.h"
 #include "support/atmainwindow.h"
+#include "support/initestaccess.h"
 #include "support/loggedin.h"
 #include "support/widgets.h"
 #include "users/xuser.h"
@@ -46,10 +47,10 @@ TEST(SapImportsInTheProgram, ImportCallsTakeOverContractsAndFacilities)
     // The city's installation names its SAP imports in the import bars of the system ini.
     xprofile sys;
     sys.cinifilename = home + QStringLiteral("system/diva.ini");
-    ASSERT_TRUE(
-        sys.set(QStringLiteral("Import"), QStringLiteral("Var1Name"), Value(QStringLiteral("Kinderdaten"))));
-    ASSERT_TRUE(sys.set(QStringLiteral("Import"), QStringLiteral("Var1Methode"),
-                        Value(QStringLiteral("importJvl_SAP_GPINITIAL()"))));
+    ASSERT_TRUE(iniSet(sys, QStringLiteral("Import"), QStringLiteral("Var1Name"),
+                       Value(QStringLiteral("Kinderdaten"))));
+    ASSERT_TRUE(iniSet(sys, QStringLiteral("Import"), QStringLiteral("Var1Methode"),
+                       Value(QStringLiteral("importJvl_SAP_GPINITIAL()"))));
     ScriptedPrompter prompter;
     prompter.allowMessages(true);
     prompter.expectOpenFile(contracts);
@@ -92,9 +93,10 @@ TEST(SapImportsInTheProgram, ImportCallsTakeOverContractsAndFacilities)
         EXPECT_EQ(count("SELECT COUNT(*) FROM main.bpos WHERE bartnr = 901"), 1);
 
         const IniProfile &ini = appContext().ini(IniScope::System);
-        ini.set(QStringLiteral("ImportJvl_MAN"), QStringLiteral("Vorwahl"), Value(QStringLiteral("0911")));
-        ini.set(QStringLiteral("ImportJvl_MAN"), QStringLiteral("TraegerName"),
-                Value(QStringLiteral("Stadt Nürnberg")));
+        iniSet(ini, QStringLiteral("ImportJvl_MAN"), QStringLiteral("Vorwahl"),
+               Value(QStringLiteral("0911")));
+        iniSet(ini, QStringLiteral("ImportJvl_MAN"), QStringLiteral("TraegerName"),
+               Value(QStringLiteral("Stadt Nürnberg")));
         EXPECT_TRUE(runImportCall(QStringLiteral("importJvl_MAN()")))
             << prompter.texts().join(u'\n').toStdString();
         EXPECT_EQ(tableConnection(QStringLiteral("sysman"))

@@ -7,6 +7,7 @@
 #include "app/xprofile.h"
 #include "data/session.h"
 #include "support/backupfixture.h"
+#include "support/initestaccess.h"
 #include "support/programprocess.h"
 #include "users/xuser.h"
 #include "util/identity.h"
@@ -47,16 +48,16 @@ protected:
         }
         const QString version = identity::versionNumber.toString();
         xprofile ws = ini(home);
-        ASSERT_TRUE(ws.set(QStringLiteral("Allgemein"), QStringLiteral("NetzwerkPfad"), home));
-        ASSERT_TRUE(ws.set(QStringLiteral("Allgemein"), QStringLiteral("VersionsNr"), version));
-        ASSERT_TRUE(ws.set(QStringLiteral("Allgemein"), QStringLiteral("Schluesseldatei"), keyFile));
+        ASSERT_TRUE(iniSet(ws, QStringLiteral("Allgemein"), QStringLiteral("NetzwerkPfad"), home));
+        ASSERT_TRUE(iniSet(ws, QStringLiteral("Allgemein"), QStringLiteral("VersionsNr"), version));
+        ASSERT_TRUE(iniSet(ws, QStringLiteral("Allgemein"), QStringLiteral("Schluesseldatei"), keyFile));
         ctx.setOption(QStringLiteral("installationkeyfile"), keyFile);
         xprofile sys = ini(inst.systemDir());
-        ASSERT_TRUE(sys.set(QStringLiteral("Allgemein"), QStringLiteral("VersionsNr"), version));
+        ASSERT_TRUE(iniSet(sys, QStringLiteral("Allgemein"), QStringLiteral("VersionsNr"), version));
         QDir().mkpath(source);
         QDir().mkpath(done);
-        ASSERT_TRUE(sys.set(QStringLiteral("ImportSAPPERSONAL"), QStringLiteral("QuellPfad"), source));
-        ASSERT_TRUE(sys.set(QStringLiteral("ImportSAPPERSONAL"), QStringLiteral("ZielPfad"), done));
+        ASSERT_TRUE(iniSet(sys, QStringLiteral("ImportSAPPERSONAL"), QStringLiteral("QuellPfad"), source));
+        ASSERT_TRUE(iniSet(sys, QStringLiteral("ImportSAPPERSONAL"), QStringLiteral("ZielPfad"), done));
         // One person per facility, the first one moving on to the second facility.
         QFile f(source + QStringLiteral("personal.csv"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -150,7 +151,7 @@ TEST_F(SapStaffBatch, UpdatesEveryClientOfTheGroupOnlyAsTheBatchUser)
                           Value(QStringLiteral("Kita %1").arg(i + 1)), Value(qint64(i + 1))}));
     // A user number nobody has is no user either.
     xprofile sys = ini(inst.systemDir());
-    ASSERT_TRUE(sys.set(QStringLiteral("Login"), QStringLiteral("BatchUser"), Value(qint64(7))));
+    ASSERT_TRUE(iniSet(sys, QStringLiteral("Login"), QStringLiteral("BatchUser"), Value(qint64(7))));
     EXPECT_NE(run(), 0) << output.constData();
     // A read-only user may not import.
     ASSERT_TRUE(

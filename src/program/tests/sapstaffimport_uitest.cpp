@@ -10,6 +10,7 @@
 #include "program/menu/forms/menuinstall.h"
 #include "program/menu/menudef.h"
 #include "support/atmainwindow.h"
+#include "support/initestaccess.h"
 #include "support/loggedin.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
@@ -41,10 +42,10 @@ TEST(SapStaffImportInTheProgram, TheMenusImportEntryUpdatesTheActiveClientsStaff
     f.close();
     xprofile sys;
     sys.cinifilename = home + QStringLiteral("system/diva.ini");
-    ASSERT_TRUE(sys.set(QStringLiteral("Import"), QStringLiteral("Var2Name"),
-                        Value(QStringLiteral("Personaldaten"))));
-    ASSERT_TRUE(sys.set(QStringLiteral("Import"), QStringLiteral("Var2Methode"),
-                        Value(QStringLiteral("importJvl_SAP_PERSONAL(.F., .F., 0)"))));
+    ASSERT_TRUE(iniSet(sys, QStringLiteral("Import"), QStringLiteral("Var2Name"),
+                       Value(QStringLiteral("Personaldaten"))));
+    ASSERT_TRUE(iniSet(sys, QStringLiteral("Import"), QStringLiteral("Var2Methode"),
+                       Value(QStringLiteral("importJvl_SAP_PERSONAL(.F., .F., 0)"))));
     ScriptedPrompter prompter;
     prompter.allowMessages(true);
     prompter.expectOpenFile(file);
@@ -68,9 +69,9 @@ TEST(SapStaffImportInTheProgram, TheMenusImportEntryUpdatesTheActiveClientsStaff
                                          "main.anstell e ON e.adrnr = m.adrnr"))
                 .toString(),
             QStringLiteral("701 Berger 395000"));
-        EXPECT_EQ(
-            appContext().ini(IniScope::User).get(QStringLiteral("Import"), QStringLiteral("SAPImportPfad")),
-            QDir::toNativeSeparators(dir.path()) + QDir::separator());
+        EXPECT_EQ(iniGet(appContext().ini(IniScope::User), QStringLiteral("Import"),
+                         QStringLiteral("SAPImportPfad")),
+                  QDir::toNativeSeparators(dir.path()) + QDir::separator());
         reached = true;
     });
     EXPECT_EQ(root.run(home, QString(), QString()), 0);

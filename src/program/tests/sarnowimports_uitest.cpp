@@ -9,6 +9,7 @@
 #include "program/forms/programroot.h"
 #include "program/menu/menudef.h"
 #include "support/atmainwindow.h"
+#include "support/initestaccess.h"
 #include "support/loggedin.h"
 #include "support/widgets.h"
 #include "users/xuser.h"
@@ -89,9 +90,9 @@ TEST(MiddayCareImportsInTheProgram, ImportCallsReadTheSheetsAndTheHolidayDialogD
         EXPECT_TRUE(runImportCall(QStringLiteral("importSarnowMabFun()")));
         EXPECT_EQ(count("SELECT COUNT(*) FROM main.mabfun WHERE adrnr = 990 AND funr = 4"), 1);
         const IniProfile &ini = appContext().ini(IniScope::System);
-        ini.set(QStringLiteral("ImportMBSarnowAlt"), QStringLiteral("Pfad"), Value(dir.path()));
-        ini.set(QStringLiteral("ImportMBSarnowAlt"), QStringLiteral("Schule1"),
-                Value(QStringLiteral("GS Süd")));
+        iniSet(ini, QStringLiteral("ImportMBSarnowAlt"), QStringLiteral("Pfad"), Value(dir.path()));
+        iniSet(ini, QStringLiteral("ImportMBSarnowAlt"), QStringLiteral("Schule1"),
+               Value(QStringLiteral("GS Süd")));
         EXPECT_TRUE(runImportCall(QStringLiteral("importMBSarnowAlt()")));
         EXPECT_EQ(count("SELECT COUNT(*) FROM main.kind k JOIN main.gruki g ON g.kindnr = k.kindnr JOIN "
                         "main.gruppe r ON r.grunr = g.grunr WHERE k.name = 'Ott' AND trim(r.bez) = 'GS Süd'"),

@@ -10,6 +10,7 @@
 #include "fees/feerunreset.h"
 #include "program/forms/programroot.h"
 #include "support/atmainwindow.h"
+#include "support/initestaccess.h"
 #include "support/loggedin.h"
 #include "users/xuser.h"
 #include "util/identity.h"
@@ -100,7 +101,7 @@ TEST_P(SchemaRepair, TheNextStartAddsTheMissingColumnsAndKeepsTheRows)
     {
         xprofile sys;
         sys.cinifilename = home + QStringLiteral("system/diva.ini");
-        ASSERT_TRUE(sys.set(QStringLiteral("Allgemein"), QStringLiteral("VersionsNr"), Value(version)));
+        ASSERT_TRUE(iniSet(sys, QStringLiteral("Allgemein"), QStringLiteral("VersionsNr"), Value(version)));
     }
     reached = false;
     {

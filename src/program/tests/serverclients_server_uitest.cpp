@@ -14,6 +14,7 @@
 #include "program/tests/firststartdialogs.h"
 #include "server/mariadbenv.h"
 #include "support/atmainwindow.h"
+#include "support/initestaccess.h"
 #include "support/widgets.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
@@ -109,12 +110,12 @@ protected:
         ScopedAppContext scope(&ctx);
         xprofile sys;
         sys.cinifilename = home + QStringLiteral("system/diva.ini");
-        ASSERT_TRUE(sys.set(QStringLiteral("ODBC-Connection"), QStringLiteral("DSN"), Value(kDsn)));
+        ASSERT_TRUE(iniSet(sys, QStringLiteral("ODBC-Connection"), QStringLiteral("DSN"), Value(kDsn)));
         for (const auto &[key, value] :
              {std::pair{"Par1", QStringLiteral("localhost")}, std::pair{"Par3", QStringLiteral("kita")},
               std::pair{"Par4", kServerPassword}, std::pair{"Par5", db.name()}})
-            ASSERT_TRUE(
-                sys.set(QStringLiteral("ODBC-Connection"), QString::fromLatin1(key), Value(cryptord(value))));
+            ASSERT_TRUE(iniSet(sys, QStringLiteral("ODBC-Connection"), QString::fromLatin1(key),
+                               Value(cryptord(value))));
     }
     void TearDown() override
     {

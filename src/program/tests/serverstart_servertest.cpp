@@ -2,6 +2,7 @@
 // names and brings its database to this version once.
 
 #include "data/upgrade.h"
+#include "support/initestaccess.h"
 #include "support/serverprogram.h"
 #include "util/identity.h"
 
@@ -45,7 +46,7 @@ TEST_F(ServerStart, TheStartUpdatesTheServerDatabaseOnceAndMarksItsVersion)
     EXPECT_EQ(dataVersion(), QString::number(kProgramDataVersion));
     const int tables = tableCount();
     EXPECT_GT(tables, 40);
-    EXPECT_EQ(ini(home + QStringLiteral("/system")).get("Allgemein", "VersionsNr"),
+    EXPECT_EQ(iniGet(ini(home + QStringLiteral("/system")), "Allgemein", "VersionsNr"),
               identity::versionNumber.toString());
     // The next start finds the database current.
     EXPECT_EQ(run({"/s", "backup:"}), 0) << output.constData();
@@ -111,8 +112,8 @@ TEST_F(ServerStart, AStartAddsTheRunsFileListToADatabaseOfTheVersionBefore)
     }
     {
         xprofile sys = ini(home + QStringLiteral("/system"));
-        ASSERT_TRUE(sys.set(QStringLiteral("Allgemein"), QStringLiteral("VersionsNr"),
-                            Value(QStringLiteral("7507-311226"))));
+        ASSERT_TRUE(iniSet(sys, QStringLiteral("Allgemein"), QStringLiteral("VersionsNr"),
+                           Value(QStringLiteral("7507-311226"))));
     }
     ASSERT_EQ(dataVersion(), QStringLiteral("7507"));
     EXPECT_EQ(run({"/s", "backup:"}), 0) << output.constData() << silentLog().toStdString();

@@ -12,6 +12,7 @@
 #include "sepa/sepasettings.h"
 #include "staff/staffsettings.h"
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 #include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/forms/formbuilder.h"
@@ -199,13 +200,13 @@ TEST_F(SettingDefs, RememberedViewsFallBackToTheirDefaults)
     EXPECT_FALSE(viewFlag(v.bemerkung));
     EXPECT_FALSE(viewFlag(v.mitarbeiterOhneFilter));
     EXPECT_TRUE(reportFlag(reportSettingDefs().llclosejob));
-    ASSERT_TRUE(app.sysini.set(QStringLiteral("Ansicht"), QStringLiteral("BemerkungAnzeigen"),
-                               Value(QStringLiteral("1"))));
+    ASSERT_TRUE(iniSet(app.sysini, QStringLiteral("Ansicht"), QStringLiteral("BemerkungAnzeigen"),
+                       Value(QStringLiteral("1"))));
     EXPECT_TRUE(viewFlag(v.bemerkung));
     EXPECT_FALSE(viewFlag(v.mitarbeiterBemerkung));
     ASSERT_TRUE(storeViewFlag(v.bemerkung, false));
     EXPECT_FALSE(viewFlag(v.bemerkung));
-    EXPECT_EQ(app.userini.get(QStringLiteral("Ansicht"), QStringLiteral("BemerkungAnzeigen")),
+    EXPECT_EQ(iniGet(app.userini, QStringLiteral("Ansicht"), QStringLiteral("BemerkungAnzeigen")),
               QStringLiteral("0"));
     opt::lqarn.set(Value(true));
     EXPECT_TRUE(viewFlag(v.kinderOhneFilter));

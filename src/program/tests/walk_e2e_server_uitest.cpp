@@ -4,6 +4,7 @@
 #include "app/xprofile.h"
 #include "data/odbcconnection.h"
 #include "server/mariadbenv.h"
+#include "support/initestaccess.h"
 #include "support/smtpsink.h"
 #include "support/tempdir.h"
 #include "util/appcontext.h"
@@ -56,12 +57,12 @@ QString serverInstallation(const QString &root, const QString &database, const Q
     ScopedAppContext scope(&ctx);
     xprofile sys;
     sys.cinifilename = home + QStringLiteral("system/diva.ini");
-    if (!sys.set(QStringLiteral("ODBC-Connection"), QStringLiteral("DSN"), Value(dsn)))
+    if (!iniSet(sys, QStringLiteral("ODBC-Connection"), QStringLiteral("DSN"), Value(dsn)))
         return QString();
     for (const auto &[key, value] :
          {std::pair{"Par1", QStringLiteral("localhost")}, std::pair{"Par3", QStringLiteral("kita")},
           std::pair{"Par4", QStringLiteral("kita-test")}, std::pair{"Par5", database}})
-        if (!sys.set(QStringLiteral("ODBC-Connection"), QString::fromLatin1(key), Value(cryptord(value))))
+        if (!iniSet(sys, QStringLiteral("ODBC-Connection"), QString::fromLatin1(key), Value(cryptord(value))))
             return QString();
     return home;
 }

@@ -3,6 +3,7 @@
 // journey's first starts to keep each file to one concern.
 #pragma once
 
+#include "support/initestaccess.h"
 #include "walk_journey.h"
 
 namespace kita::test::walk {
@@ -50,7 +51,7 @@ inline void Journey::moveStart()
     // The workstation opens its client as before, now that there are two.
     xprofile ws;
     ws.cinifilename = m_home + QStringLiteral("diva.ini");
-    ASSERT_TRUE(ws.set(QStringLiteral("Allgemein"), QStringLiteral("DefaultMandant"), Value(client)));
+    ASSERT_TRUE(iniSet(ws, QStringLiteral("Allgemein"), QStringLiteral("DefaultMandant"), Value(client)));
     login(QStringLiteral("anna"), kPassword);
     start([this] {
         moveTheChildren();

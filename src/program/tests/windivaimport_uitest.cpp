@@ -9,6 +9,7 @@
 #include "program/forms/programroot.h"
 #include "program/menu/menudef.h"
 #include "support/atmainwindow.h"
+#include "support/initestaccess.h"
 #include "support/loggedin.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
@@ -74,9 +75,9 @@ TEST(OtherProgramsImportInTheProgram, WinDivaAsksForItsFolderOnceAndEasyKidForIt
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM main.kind WHERE vorname = 'Max'")), 1);
         EXPECT_TRUE(prompter.texts().join(u'\n').contains(
             QStringLiteral("Keine Beitragsdaten für Kita Sonnenschein")));
-        EXPECT_EQ(
-            appContext().ini(IniScope::User).get(QStringLiteral("Import"), QStringLiteral("WinDivaPfadSN")),
-            folder);
+        EXPECT_EQ(iniGet(appContext().ini(IniScope::User), QStringLiteral("Import"),
+                         QStringLiteral("WinDivaPfadSN")),
+                  folder);
         EXPECT_TRUE(runImportCall(QStringLiteral("importWK(\"SN\")")));
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM main.kind WHERE vorname = 'Max'")), 1);
 

@@ -5,6 +5,7 @@
 #include "data/sqliteconnection.h"
 #include "program/xapplkita.h"
 #include "support/backupfixture.h"
+#include "support/initestaccess.h"
 #include "users/xuser.h"
 #include "util/scriptedprompter.h"
 
@@ -41,7 +42,7 @@ protected:
         app.ctmppath = folder(home + QStringLiteral("/temp"));
         app.clock = [] { return QDateTime(QDate(2025, 10, 6), QTime(8, 0)); };
         // No sets in this test: only the per-client step.
-        app.groupini.set(kAllgemein, QStringLiteral("AutoBackup"), QStringLiteral("OFF"));
+        iniSet(app.groupini, kAllgemein, QStringLiteral("AutoBackup"), QStringLiteral("OFF"));
         setChild(false);
     }
     void TearDown() override { currentUser().cperms = previousPerms; }
@@ -61,7 +62,7 @@ protected:
         SqliteConnection c;
         return c.open(clientDb()) && c.selectValue("SELECT aktiv FROM kind", {}, Value()).toBool();
     }
-    QString lastStart() const { return app.groupini.get(kAllgemein, QStringLiteral("LetzterAufruf")); }
+    QString lastStart() const { return iniGet(app.groupini, kAllgemein, QStringLiteral("LetzterAufruf")); }
     void start(const QString &perms)
     {
         currentUser().cperms = perms;
@@ -99,8 +100,8 @@ TEST_F(AppKitaTest, BatchStartsLeaveTheDayAndSetTheModules)
     xapplkita batch(QStringLiteral("backup:"));
     batch.cgrouppath = batch.csyspath = batch.csysinipath = app.cgrouppath;
     batch.clock = app.clock;
-    batch.sysini.set(QStringLiteral("Daten"), QStringLiteral("Essen"), QStringLiteral("ON"));
-    batch.groupini.set(kAllgemein, QStringLiteral("DienstPlan"), QStringLiteral("OFF"));
+    iniSet(batch.sysini, QStringLiteral("Daten"), QStringLiteral("Essen"), QStringLiteral("ON"));
+    iniSet(batch.groupini, kAllgemein, QStringLiteral("DienstPlan"), QStringLiteral("OFF"));
     ScopedAppContext scoped(&batch);
     batch.afterstart();
     EXPECT_EQ(lastStart(), QString());
@@ -116,13 +117,13 @@ TEST_F(AppKitaTest, BatchStartsLeaveTheDayAndSetTheModules)
 TEST_F(AppKitaTest, TheDefaultExportFolderIsASetting)
 {
     EXPECT_FALSE(app.defaultexportpath().isEmpty());
-    app.sysini.set(kAllgemein, QStringLiteral("StandardExportPfad"), home + QStringLiteral("/export"));
+    iniSet(app.sysini, kAllgemein, QStringLiteral("StandardExportPfad"), home + QStringLiteral("/export"));
     EXPECT_EQ(app.defaultexportpath(), normalizeFolder(home + QStringLiteral("/export")));
     // The group's own folder wins; this installation keeps group and system in one ini,
     // so a group folder of its own shows it.
     app.cgrouppath = normalizeFolder(home + QStringLiteral("/gruppe"));
     QDir().mkpath(app.cgrouppath);
-    app.groupini.set(kAllgemein, QStringLiteral("StandardExportPfad"), QStringLiteral("ausgabe"));
+    iniSet(app.groupini, kAllgemein, QStringLiteral("StandardExportPfad"), QStringLiteral("ausgabe"));
     EXPECT_EQ(app.defaultexportpath(), normalizeFolder(app.capppath + QStringLiteral("ausgabe")));
 }
 
@@ -182,9 +183,9 @@ TEST_F(AppKitaTest, TheDaysBackupCoversEveryClientOrNamesTheOneHeldElsewhere)
             s.exec("INSERT INTO sysman (mannr, id, einrichtng) VALUES (2, 'KITA2', 'Kita Regenbogen')"));
         ASSERT_TRUE(s.exec("INSERT INTO sysmgm (idnr, mannr, mangrpnr) VALUES (2, 2, 1)"));
     }
-    app.groupini.set(kAllgemein, QStringLiteral("AutoBackup"), QStringLiteral("ON"));
+    iniSet(app.groupini, kAllgemein, QStringLiteral("AutoBackup"), QStringLiteral("ON"));
     const QString folder = home + QStringLiteral("/sicherung");
-    app.sysini.set(kAllgemein, QStringLiteral("AutoBackupPfad"), folder);
+    iniSet(app.sysini, kAllgemein, QStringLiteral("AutoBackupPfad"), folder);
     setBoChangeLogOn(true);
     ScriptedPrompter prompter;
     ScopedPrompter scopedPrompter(&prompter);

@@ -10,6 +10,7 @@
 #include "reports/forms/reportsinstall.h"
 #include "reports/forms/serienmailform.h"
 #include "reports/xreport.h"
+#include "support/initestaccess.h"
 #include "support/reportfixture.h"
 #include "support/smtpsink.h"
 #include "support/testprogram.h"
@@ -259,15 +260,15 @@ TEST_F(SerienMailTest, APreviewMailGoesToTheAddressTheUserGivesThenTheMailToItsR
     ASSERT_EQ(journal().size(), 1);
     EXPECT_TRUE(
         logText().contains(QStringLiteral(" würde an '") + mueller + QStringLiteral("' gesendet werden.")));
-    EXPECT_EQ(app.groupini.get(QStringLiteral("Daten"), QStringLiteral("VorschauEMailAdresse")), preview);
+    EXPECT_EQ(iniGet(app.groupini, QStringLiteral("Daten"), QStringLiteral("VorschauEMailAdresse")), preview);
 }
 
 // The preview address the user typed is offered again the next time, before the system's.
 TEST_F(SerienMailTest, ThePreviewAddressTypedLastIsOfferedTheNextTime)
 {
     addTemplate();
-    app.sysini.set(QStringLiteral("Daten"), QStringLiteral("VorschauEMailAdresse"),
-                   Value(QStringLiteral("system.vorschau@example.org")));
+    iniSet(app.sysini, QStringLiteral("Daten"), QStringLiteral("VorschauEMailAdresse"),
+           Value(QStringLiteral("system.vorschau@example.org")));
     const QString preview = QStringLiteral("getippt.") +
                             QString::number(QDateTime::currentMSecsSinceEpoch()) +
                             QStringLiteral("@example.org");

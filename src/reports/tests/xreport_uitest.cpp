@@ -14,6 +14,7 @@
 #include "reports/rtfreader.h"
 #include "reports/xreport.h"
 #include "reports/xsreport.h"
+#include "support/initestaccess.h"
 #include "support/reportfixture.h"
 #include "support/testprogram.h"
 #include "support/widgets.h"
@@ -837,9 +838,9 @@ TEST_F(FileOutputTest, SerialMailDialogSetsTheReportAndKeepsTheSettings)
     typeInto(f->txtTrennzeichen, QStringLiteral(",_"));
     EXPECT_TRUE(renderPng(f, QStringLiteral("sysfrmserienemail")));
     clickButton(f, QStringLiteral("cmdSave"));
-    EXPECT_EQ(app.userini.get(QStringLiteral("Allgemein"), QStringLiteral("EMailTrennzeichen")),
+    EXPECT_EQ(iniGet(app.userini, QStringLiteral("Allgemein"), QStringLiteral("EMailTrennzeichen")),
               QStringLiteral(",_"));
-    EXPECT_EQ(app.userini.get(QStringLiteral("Allgemein"), QStringLiteral("EMailExportAnzahl")),
+    EXPECT_EQ(iniGet(app.userini, QStringLiteral("Allgemein"), QStringLiteral("EMailExportAnzahl")),
               QStringLiteral("50"));
     EXPECT_EQ(app.option(QStringLiteral("emailconnectchar")).toString(), QStringLiteral(",_"));
     ASSERT_TRUE(f->accept());
@@ -848,7 +849,7 @@ TEST_F(FileOutputTest, SerialMailDialogSetsTheReportAndKeepsTheSettings)
     EXPECT_EQ(r.nexemplare, 50);
     EXPECT_EQ(r.cformat, QStringLiteral(",_"));
     EXPECT_EQ(r.coutfile, out(QStringLiteral("mails")));
-    EXPECT_EQ(app.userini.get(QStringLiteral("Allgemein"), QStringLiteral("EMailExportPfad")),
+    EXPECT_EQ(iniGet(app.userini, QStringLiteral("Allgemein"), QStringLiteral("EMailExportPfad")),
               out(QStringLiteral("mails")));
     delete f;
 }

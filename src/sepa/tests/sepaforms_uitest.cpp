@@ -4,6 +4,7 @@
 #include "sepa/forms/sepaforms.h"
 #include "sepa/sepainstall.h"
 #include "sepa/szahlung.h"
+#include "support/initestaccess.h"
 #include "support/painschema.h"
 #include "support/printcatcher.h"
 #include "support/sepafixture.h"
@@ -46,7 +47,7 @@ protected:
             files[i]->cinifilename = dir.file(QString::fromLatin1(names[i]));
         app.lsepa = true;
         app.cuserpath = out;
-        app.userini.set(QStringLiteral("Allgemein"), QStringLiteral("DTAPfad"), out);
+        iniSet(app.userini, QStringLiteral("Allgemein"), QStringLiteral("DTAPfad"), out);
         ctx.setOption(QStringLiteral("dtamode"), QStringLiteral("A"));
         static bool registered = false;
         if (!registered) {
@@ -207,8 +208,8 @@ TEST_F(SepaForms, InCentralModeTheContainersAreSentAfterTheConfirmation)
     ctx.setOption(QStringLiteral("dtamode"), QStringLiteral("LZ"));
     app.ctmppath = dir.path() + QStringLiteral("/tmp");
     QDir().mkpath(app.ctmppath);
-    app.sysini.set(QStringLiteral("SEPA"), QStringLiteral("PAINVersion"), QStringLiteral("3.7"));
-    app.Ini.set(QStringLiteral("Allgemein"), QStringLiteral("DTAPfadZentral"), out);
+    iniSet(app.sysini, QStringLiteral("SEPA"), QStringLiteral("PAINVersion"), QStringLiteral("3.7"));
+    iniSet(app.Ini, QStringLiteral("Allgemein"), QStringLiteral("DTAPfadZentral"), out);
     PrintCatcher prints(ctx, dir.path() + QStringLiteral("/reports"));
     ASSERT_TRUE(installShippedLayouts());
     payments();
@@ -317,14 +318,15 @@ TEST_F(SepaForms, WhereNothingIsDueByTheDateTheNextDueDateIsNamedAndOffered)
 
 TEST_F(SepaForms, TheOptionsKeepTheDaysInAdvanceInTheGroupIni)
 {
-    app.sysini.set(QStringLiteral("SEPA"), QStringLiteral("VorausTage"), QStringLiteral("30"));
+    iniSet(app.sysini, QStringLiteral("SEPA"), QStringLiteral("VorausTage"), QStringLiteral("30"));
     open("frmSEPAOptionen");
     auto *spin = ctl<QSpinBox>("spnVorausTage");
     EXPECT_EQ(spin->value(), 30);
     spin->setValue(90);
     EXPECT_EQ(spin->value(), 60);
     clickButton(window.data(), QStringLiteral("cmdOK"));
-    EXPECT_EQ(app.groupini.get(QStringLiteral("SEPA"), QStringLiteral("VorausTage")), QStringLiteral("60"));
+    EXPECT_EQ(iniGet(app.groupini, QStringLiteral("SEPA"), QStringLiteral("VorausTage")),
+              QStringLiteral("60"));
 }
 
 TEST_F(SepaForms, TheMandateFormShowsTheStatusAndSwitchesItByHand)

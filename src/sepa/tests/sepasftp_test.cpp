@@ -3,6 +3,7 @@
 // from the system ini's [SepaSFTP] section, and arrive unchanged.
 
 #include "sepa/xsepa.h"
+#include "support/initestaccess.h"
 #include "support/sepafixture.h"
 #include "support/testprogram.h"
 #include "util/scramble.h"
@@ -38,7 +39,8 @@ protected:
         ctx.setOption(QStringLiteral("installationkeyfile"), dir.file(QStringLiteral("installation.key")));
         // The server's host key is known to the installation.
         QFile::copy(fixture(QStringLiteral("known_hosts")), dir.file(QStringLiteral("known_hosts")));
-        app.Ini.set(QStringLiteral("Allgemein"), QStringLiteral("DTAPfadZentral"), QStringLiteral("SFTP"));
+        iniSet(app.Ini, QStringLiteral("Allgemein"), QStringLiteral("DTAPfadZentral"),
+               QStringLiteral("SFTP"));
         QFile port(fixture(QStringLiteral("sftp.port")));
         ASSERT_TRUE(port.open(QIODevice::ReadOnly)) << "the upload fixture is not running";
         const QString user = QString::fromUtf8(readAll(fixture(QStringLiteral("user"))).trimmed());
@@ -50,8 +52,8 @@ protected:
                                     cryptord(fixture(QStringLiteral("client_key_pw"))),
                                     cryptord(QStringLiteral("Sonne 7"))};
         for (int i = 0; i < values.size(); ++i)
-            app.sysini.set(QStringLiteral("SepaSFTP"), QStringLiteral("PAR") + QString::number(i + 1),
-                           values[i]);
+            iniSet(app.sysini, QStringLiteral("SepaSFTP"), QStringLiteral("PAR") + QString::number(i + 1),
+                   values[i]);
     }
     void TearDown() override { SepaFixture::TearDown(); }
     test::TestProgram app;
@@ -84,7 +86,7 @@ TEST_F(SepaSftpTest, IncompleteParametersOrNoFilesSendNothing)
     prompter.expectMessage(QStringLiteral("Keine Dateien zur Übertragung gefunden!"));
     EXPECT_FALSE(s.sendsepafile());
     // A key file needs its pass phrase.
-    app.sysini.set(QStringLiteral("SepaSFTP"), QStringLiteral("PAR7"), QString());
+    iniSet(app.sysini, QStringLiteral("SepaSFTP"), QStringLiteral("PAR7"), QString());
     s.csepadateien = QStringLiteral("X.XML");
     prompter.expectMessage(
         QStringLiteral("Die Parameter für die Übertragung der SEPA-Datei sind nicht vollständig!"));

@@ -3,6 +3,7 @@
 #include "reports/display.h"
 #include "reports/hooks.h"
 #include "sepa/xsepa.h"
+#include "support/initestaccess.h"
 #include "support/painschema.h"
 #include "support/printcatcher.h"
 #include "support/sepafixture.h"
@@ -388,8 +389,9 @@ protected:
         app.lsepa = true;
         app.ctmppath = dir.path() + QStringLiteral("/tmp");
         QDir().mkpath(app.ctmppath);
-        app.sysini.set(QStringLiteral("SEPA"), QStringLiteral("SRZSenderId48"), QStringLiteral("SRZ4711"));
-        app.sysini.set(QStringLiteral("SEPA"), QStringLiteral("PAINVersion"), QStringLiteral("3.7"));
+        iniSet(app.sysini, QStringLiteral("SEPA"), QStringLiteral("SRZSenderId48"),
+               QStringLiteral("SRZ4711"));
+        iniSet(app.sysini, QStringLiteral("SEPA"), QStringLiteral("PAINVersion"), QStringLiteral("3.7"));
         ctx.setOption(QStringLiteral("dtamode"), QStringLiteral("LZ"));
         const QStringList payers = {"Anna Erst|E|DE38120300000000001001",
                                     "Bernd Wieder|W|DE11120300000000001002"};
@@ -436,11 +438,11 @@ TEST_F(SepaCentralTest, TheGroupsFileNameReplacesTheWorkstationsWhichReplacesThe
     s.nsepanr = 7;
     const QString sec = QStringLiteral("SEPA"), key = QStringLiteral("Dateiname");
     EXPECT_EQ(s.getsepafilename(QString()), QStringLiteral("SEPA-L.XML"));
-    app.sysini.set(sec, key, QStringLiteral("S-SEPANR.XML"));
+    iniSet(app.sysini, sec, key, QStringLiteral("S-SEPANR.XML"));
     EXPECT_EQ(s.getsepafilename(QString()), QStringLiteral("S-7.XML"));
-    app.Ini.set(sec, key, QStringLiteral("W-SEPANR.XML"));
+    iniSet(app.Ini, sec, key, QStringLiteral("W-SEPANR.XML"));
     EXPECT_EQ(s.getsepafilename(QString()), QStringLiteral("W-7.XML"));
-    app.groupini.set(sec, key, QStringLiteral("G-SEPANR.XML"));
+    iniSet(app.groupini, sec, key, QStringLiteral("G-SEPANR.XML"));
     EXPECT_EQ(s.getsepafilename(QStringLiteral("FRST")), QStringLiteral("G-7-FRST.XML"));
 }
 
@@ -499,12 +501,12 @@ TEST_F(SepaCentralTest, EachPassGoesIntoAContainerWithItsDigestAndPartRun)
         ("1|0|zentral||2|\n2|1|zentral|E|1|" + hashes[0] + "\n3|1|zentral|W|1|" + hashes[1]).toStdString());
 
     // Sending by copy marks the run as sent; a folder that does not exist leaves it.
-    app.Ini.set(QStringLiteral("Allgemein"), QStringLiteral("DTAPfadZentral"),
-                dir.file(QStringLiteral("none")));
+    iniSet(app.Ini, QStringLiteral("Allgemein"), QStringLiteral("DTAPfadZentral"),
+           dir.file(QStringLiteral("none")));
     prompter.expectMessage(QStringLiteral("Ungültige Pfadangabe zur Übertragung der SEPA-Datei!"));
     EXPECT_FALSE(s.sendsepafile());
     EXPECT_EQ(rows(QStringLiteral("SELECT status FROM sepa WHERE sepanr = 1")), "zentral");
-    app.Ini.set(QStringLiteral("Allgemein"), QStringLiteral("DTAPfadZentral"), out);
+    iniSet(app.Ini, QStringLiteral("Allgemein"), QStringLiteral("DTAPfadZentral"), out);
     EXPECT_TRUE(s.sendsepafile());
     EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList({e, w}));
     EXPECT_EQ(rows(QStringLiteral("SELECT status FROM sepa WHERE sepanr = 1")), "übertragen");
@@ -585,7 +587,7 @@ TEST_P(SepaRunTest, WrittenLocallyFirstAndCopiedIntoTheOutputFolder)
     app.Ini.cinifilename = dir.file(QStringLiteral("w.ini"));
     app.ctmppath = tmp;
     app.lsepa = true;
-    app.sysini.set(QStringLiteral("SEPA"), QStringLiteral("CreateLocal"), QStringLiteral("ON"));
+    iniSet(app.sysini, QStringLiteral("SEPA"), QStringLiteral("CreateLocal"), QStringLiteral("ON"));
     {
         xsepa s;
         EXPECT_TRUE(s.lcreatelocal);

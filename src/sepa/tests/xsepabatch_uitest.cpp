@@ -6,6 +6,7 @@
 #include "sepa/forms/sepaforms.h"
 #include "sepa/hooks.h"
 #include "sepa/xsepabatch.h"
+#include "support/initestaccess.h"
 #include "support/painschema.h"
 #include "support/printcatcher.h"
 #include "support/sepafixture.h"
@@ -299,10 +300,10 @@ TEST_F(SepaBatchTest, InCentralModeTheContainersOfAllClientsAreSentAfterTheConfi
 {
     ctx.setOption(QStringLiteral("dtamode"), QStringLiteral("LZ"));
     app.ctmppath = dir.path() + QStringLiteral("/tmp");
-    app.sysini.set(QStringLiteral("SEPA"), QStringLiteral("PAINVersion"), QStringLiteral("3.7"));
+    iniSet(app.sysini, QStringLiteral("SEPA"), QStringLiteral("PAINVersion"), QStringLiteral("3.7"));
     const QString sent = dir.path() + QStringLiteral("/zentral");
     QDir().mkpath(sent);
-    app.Ini.set(QStringLiteral("Allgemein"), QStringLiteral("DTAPfadZentral"), sent);
+    iniSet(app.Ini, QStringLiteral("Allgemein"), QStringLiteral("DTAPfadZentral"), sent);
     test::PrintCatcher prints(ctx, dir.path() + QStringLiteral("/reports"));
     ASSERT_TRUE(installShippedLayouts());
     static bool registered = false;

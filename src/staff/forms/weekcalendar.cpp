@@ -54,9 +54,8 @@ frmweekkal::frmweekkal(const QDate &date)
     oDayView = new WeekCalendarView(this);
     lay->addWidget(oDayView, 1);
     const SettingDef &weekends = optionDefs().wochenende;
-    const bool weekend = appContext()
-                             .ini(IniScope::Group)
-                             .getbool(weekends.section, weekends.key, weekends.defaultValue().toBool());
+    const bool weekend =
+        IniRows(appContext().ini(IniScope::Group)).flag(weekends, weekends.defaultValue().toBool());
     oDayView->setDays(weekend ? 7 : 5);
 
     const auto button = [this, side](const QString &name, const QString &caption) {

@@ -4,6 +4,7 @@
 
 #include "app/xprofile.h"
 #include "rosterfixture.h"
+#include "support/initestaccess.h"
 
 namespace kita::test {
 namespace {
@@ -380,8 +381,8 @@ TEST_F(Roster, ThePrintDialogOffersTheTimesAsTheGroupKeepsThem)
         xprofile group;
         group.cinifilename = dir.file(QStringLiteral("group-%1.ini").arg(c.stored ? c.stored : "none"));
         if (c.stored) {
-            ASSERT_TRUE(group.set(QStringLiteral("Drucken"), QStringLiteral("DienstplanMitZeitraum"),
-                                  Value(QString::fromLatin1(c.stored))));
+            ASSERT_TRUE(iniSet(group, QStringLiteral("Drucken"), QStringLiteral("DienstplanMitZeitraum"),
+                               Value(QString::fromLatin1(c.stored))));
         }
         ctx.setIni(IniScope::Group, &group);
         const auto restore = qScopeGuard([&] { ctx.setIni(IniScope::Group, nullptr); });

@@ -1,5 +1,6 @@
 #include "ui/forms/fileboxes.h"
 
+#include "app/settings.h"
 #include "app/xprofile.h"
 #include "ui/fileboxlogic.h"
 #include "ui/forms/controls.h"
@@ -111,6 +112,18 @@ bool IniStore::isFile() const
            !f.startsWith(u"GROUP");
 }
 
+namespace {
+
+// The entry a box is bound to: its row's section and key, or the ones its properties name.
+SettingDef entryOf(const QString &section, const QString &key)
+{
+    static const SettingDef row =
+        setting("txtIniFile", SettingStore::User, "Allgemein", "", "Datei der Maske", SettingType::Text, "");
+    return row.in(section.trimmed()).keyed(key.trimmed());
+}
+
+} // namespace
+
 QString IniStore::read() const
 {
     if (!isSet())
@@ -118,7 +131,7 @@ QString IniStore::read() const
     if (isFile())
         return ini::readValue(cinifile.trimmed(), cinisection.trimmed(), cinikey.trimmed());
     const IniProfile *p = storeOf(cinifile);
-    return p ? p->get(cinisection.trimmed(), cinikey.trimmed()).trimmed() : QString();
+    return p ? IniRows(*p).text(entryOf(cinisection, cinikey), QString()).trimmed() : QString();
 }
 
 void IniStore::write(const QString &value) const
@@ -128,7 +141,7 @@ void IniStore::write(const QString &value) const
     if (isFile())
         ini::writeValue(cinifile.trimmed(), cinisection.trimmed(), cinikey.trimmed(), value);
     else if (const IniProfile *p = storeOf(cinifile))
-        p->set(cinisection.trimmed(), cinikey.trimmed(), Value(value));
+        IniRows(*p).write(entryOf(cinisection, cinikey), Value(value));
 }
 
 // ---------------------------------------------------------------- file box

@@ -100,12 +100,24 @@ const IniProfile *xinicheckbox::store(const QString &type)
     return &appContext().ini(IniScope::Workstation);
 }
 
+namespace {
+
+// The box's entry: its row's, or the section and key its name gives.
+SettingDef entryOf(const QString &section, const QString &key)
+{
+    static const SettingDef row = setting("chkIni", SettingStore::User, "Allgemein", "", "Schalter der Maske",
+                                          SettingType::Switch, false);
+    return row.in(section).keyed(key);
+}
+
+} // namespace
+
 void xinicheckbox::getinivalue()
 {
     const IniProfile *p = store(getinitype());
     if (!p || cinikey.isEmpty() || getinisection().isEmpty())
         return;
-    setChecked(p->getbool(getinisection(), cinikey, ldefaultvalue));
+    setChecked(IniRows(*p).flag(entryOf(getinisection(), cinikey), ldefaultvalue));
 }
 
 void xinicheckbox::setinivalue()
@@ -113,7 +125,7 @@ void xinicheckbox::setinivalue()
     const IniProfile *p = store(getinitype());
     if (!p || cinikey.isEmpty() || getinisection().isEmpty())
         return;
-    p->set(getinisection(), cinikey, Value(isChecked()));
+    IniRows(*p).write(entryOf(getinisection(), cinikey), Value(isChecked()));
 }
 
 void xinicheckbox::focusInEvent(QFocusEvent *e)

@@ -53,7 +53,7 @@ xcomboprinters::xcomboprinters(const QString &name, bool standardPrinter, QWidge
 
 xcomboprinters::xcomboprinters(const QString &name, bool standardPrinter, const SettingDef &row,
                                QWidget *parent)
-    : xcombobox(name, parent), lstandardprinter(standardPrinter), m_section(row.section), m_key(row.key)
+    : xcombobox(name, parent), lstandardprinter(standardPrinter), m_row(row)
 {
     ini = &appContext().ini(IniScope::System);
     start();
@@ -76,8 +76,8 @@ void xcomboprinters::start()
     for (const QString &r : rows)
         addItem(r, r);
     m_loading = was;
-    if (!m_key.isEmpty() && ini) {
-        ciniprinter = ini->get(m_section, m_key);
+    if (!m_row.key.isEmpty() && ini) {
+        ciniprinter = IniRows(*ini).text(m_row, QString());
         setvalue(ciniprinter);
     } else {
         setvalue(QString());
@@ -123,9 +123,9 @@ void xcomboprinters::setstdprinter()
 void xcomboprinters::setiniprinter()
 {
     const QString v = getvalue();
-    if (m_key.isEmpty() || !ini || v == ciniprinter)
+    if (m_row.key.isEmpty() || !ini || v == ciniprinter)
         return;
-    if (ini->set(m_section, m_key, Value(v)))
+    if (IniRows(*ini).write(m_row, Value(v)))
         ciniprinter = v;
 }
 

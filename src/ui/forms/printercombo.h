@@ -59,8 +59,8 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
-    // The section and key the choice is remembered under; none: not remembered.
-    QString m_section, m_key;
+    // The row the choice is remembered under; none (no key): not remembered.
+    SettingDef m_row;
 };
 
 } // namespace kita

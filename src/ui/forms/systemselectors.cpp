@@ -1,3 +1,4 @@
+#include "app/settings.h"
 #include "data/boenv.h"
 #include "data/bofactory.h"
 #include "data/duetasks.h"
@@ -168,7 +169,7 @@ bool xcbohausbanken::setsavedbank()
     const std::optional<SettingDef> e = entry();
     if (!e)
         return false;
-    cinibank = appContext().ini(IniScope::Group).get(e->section, e->key);
+    cinibank = IniRows(appContext().ini(IniScope::Group)).text(*e, QString());
     const int i = cinibank.isEmpty() ? -1 : findData(cinibank);
     if (i < 0)
         return false;
@@ -184,7 +185,7 @@ void xcbohausbanken::setbank()
     const QString v = column(4);
     if (v == cinibank)
         return;
-    appContext().ini(IniScope::Group).set(e->section, e->key, Value(v));
+    IniRows(appContext().ini(IniScope::Group)).write(*e, Value(v));
     cinibank = v;
 }
 

@@ -34,15 +34,28 @@ namespace kita {
 
 FormSettings::~FormSettings() = default;
 
+namespace {
+
+// An entry of the forms' store in the user's ini: a window's size, place or list view, in the section
+// of its kind and under the form's name.
+SettingDef formEntry(const QString &section, const QString &key)
+{
+    static const SettingDef row = setting("txtFormEntry", SettingStore::User, "WindowSize", "",
+                                          "Angabe eines Fensters", SettingType::Text, "");
+    return row.in(section).keyed(key);
+}
+
+} // namespace
+
 QString FormSettings::get(const QString &section, const QString &key)
 {
-    return goApp ? goApp->userini.get(section, key) : QString();
+    return goApp ? IniRows(goApp->userini).text(formEntry(section, key), QString()) : QString();
 }
 
 void FormSettings::set(const QString &section, const QString &key, const QString &value)
 {
     if (goApp)
-        goApp->userini.set(section, key, Value(value));
+        IniRows(goApp->userini).write(formEntry(section, key), Value(value));
 }
 
 QString FormSettingStores::text(const SettingDef &d) const

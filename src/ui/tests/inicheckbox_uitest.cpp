@@ -1,4 +1,5 @@
 #include "selectfixture.h"
+#include "support/initestaccess.h"
 #include "support/tempdir.h"
 #include "support/testprogram.h"
 #include "support/widgets.h"
@@ -65,8 +66,8 @@ TEST(IniCheckBox, ReadsWhenMadeAndWritesWhenItGoes)
         bool def, shown;
     } cases[] = {{"1", false, true}, {"0", true, false}, {"ja", true, true}, {"", false, false}};
     for (const auto &c : cases) {
-        ini.app.userini.set(QStringLiteral("Drucken"), QStringLiteral("DruckerdialogAnzeigen"),
-                            Value(QString::fromLatin1(c.stored)));
+        iniSet(ini.app.userini, QStringLiteral("Drucken"), QStringLiteral("DruckerdialogAnzeigen"),
+               Value(QString::fromLatin1(c.stored)));
         const SettingDef row = setting("chbDialog", SettingStore::User, "Drucken", "DruckerdialogAnzeigen",
                                        "Dialog", SettingType::Switch, c.def);
         {
@@ -78,7 +79,7 @@ TEST(IniCheckBox, ReadsWhenMadeAndWritesWhenItGoes)
             EXPECT_TRUE(box.valuechanged());
         }
         // Written back as "1" or "0" when the box goes.
-        EXPECT_EQ(ini.app.userini.get(QStringLiteral("Drucken"), QStringLiteral("DruckerdialogAnzeigen")),
+        EXPECT_EQ(iniGet(ini.app.userini, QStringLiteral("Drucken"), QStringLiteral("DruckerdialogAnzeigen")),
                   c.shown ? QStringLiteral("0") : QStringLiteral("1"))
             << c.stored;
     }
@@ -97,14 +98,14 @@ TEST(IniCheckBox, EachTypeHasItsStore)
         box->setChecked(true);
         box.reset();
         for (const auto &[other, otherStore] : stores)
-            EXPECT_EQ(otherStore->get(QStringLiteral("Test"), QStringLiteral("Schalter")),
+            EXPECT_EQ(iniGet(*otherStore, QStringLiteral("Test"), QStringLiteral("Schalter")),
                       other == type ? QStringLiteral("1") : QString())
                 << int(type) << " " << int(other);
-        store->set(QStringLiteral("Test"), QStringLiteral("Schalter"), Value(QString()));
+        iniSet(*store, QStringLiteral("Test"), QStringLiteral("Schalter"), Value(QString()));
     }
     // Placements that store by themselves read and write only when asked.
     const SettingDef selbst = setting("chbSelbst", SettingStore::Group, "Test", "Selbst", "x");
-    ini.app.groupini.set(QStringLiteral("Test"), QStringLiteral("Selbst"), Value(true));
+    iniSet(ini.app.groupini, QStringLiteral("Test"), QStringLiteral("Selbst"), Value(true));
     {
         xinicheckbox box(QStringLiteral("chbSelbst"), QStringLiteral("x"), selbst, false);
         EXPECT_FALSE(box.isChecked());
@@ -112,7 +113,8 @@ TEST(IniCheckBox, EachTypeHasItsStore)
         EXPECT_TRUE(box.isChecked());
         box.setChecked(false);
     }
-    EXPECT_EQ(ini.app.groupini.get(QStringLiteral("Test"), QStringLiteral("Selbst")), QStringLiteral("1"));
+    EXPECT_EQ(iniGet(ini.app.groupini, QStringLiteral("Test"), QStringLiteral("Selbst")),
+              QStringLiteral("1"));
 }
 
 // A folder box bound to a row keeps the folder in the row's store under its section and key;
@@ -126,17 +128,17 @@ TEST(IniCheckBox, AFolderBoxKeepsItsFolderInTheStoreOfItsRow)
                                                                 {SettingStore::Workstation, &ini.app.Ini}};
     for (const auto &[type, store] : stores) {
         const SettingDef row = setting("txtAblage", type, "Pfade", "Ablage", "Ablage", SettingType::Text, "");
-        store->set(QStringLiteral("Pfade"), QStringLiteral("Ablage"), Value(QStringLiteral("/alt")));
+        iniSet(*store, QStringLiteral("Pfade"), QStringLiteral("Ablage"), Value(QStringLiteral("/alt")));
         xselectpathtextbox box(QStringLiteral("txtAblage"));
         box.bind(row);
         EXPECT_TRUE(box.isSet()) << int(type);
         EXPECT_EQ(box.read(), QStringLiteral("/alt")) << int(type);
         box.write(QStringLiteral("/neu"));
         for (const auto &[other, otherStore] : stores)
-            EXPECT_EQ(otherStore->get(QStringLiteral("Pfade"), QStringLiteral("Ablage")),
+            EXPECT_EQ(iniGet(*otherStore, QStringLiteral("Pfade"), QStringLiteral("Ablage")),
                       other == type ? QStringLiteral("/neu") : QString())
                 << int(type) << " " << int(other);
-        store->set(QStringLiteral("Pfade"), QStringLiteral("Ablage"), Value(QString()));
+        iniSet(*store, QStringLiteral("Pfade"), QStringLiteral("Ablage"), Value(QString()));
     }
     for (const SettingStore other : {SettingStore::Client, SettingStore::Fee}) {
         xselectpathtextbox box(QStringLiteral("txtAblage"));
@@ -144,7 +146,8 @@ TEST(IniCheckBox, AFolderBoxKeepsItsFolderInTheStoreOfItsRow)
         EXPECT_FALSE(box.isSet()) << int(other);
         box.write(QStringLiteral("/neu"));
         for (const auto &[type, store] : stores)
-            EXPECT_EQ(store->get(QStringLiteral("Pfade"), QStringLiteral("Ablage")), QString()) << int(other);
+            EXPECT_EQ(iniGet(*store, QStringLiteral("Pfade"), QStringLiteral("Ablage")), QString())
+                << int(other);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "data/pdef.h"
 #include "data/services_tables.h"
 #include "selectfixture.h"
+#include "support/initestaccess.h"
 #include "support/widgets.h"
 #include "ui/forms/printercombo.h"
 #include "ui/forms/quickcombos.h"
@@ -293,7 +294,7 @@ TEST_F(PrinterComboTest, ChoiceIsRememberedInTheSystemIni)
     c->setvalue(QStringLiteral("\\\\server\\Kyocera"));
     c->setprinter();
     EXPECT_EQ(currentPrinter(), QStringLiteral("\\\\server\\Kyocera"));
-    EXPECT_EQ(sysini.get(QStringLiteral("StdDrucker"), QStringLiteral("Rechnung")),
+    EXPECT_EQ(iniGet(sysini, QStringLiteral("StdDrucker"), QStringLiteral("Rechnung")),
               QStringLiteral("\\\\server\\Kyocera"));
 
     auto *again = add(new xcomboprinters(QStringLiteral("cboDrucker2"), false, rechnung));
@@ -306,7 +307,7 @@ TEST_F(PrinterComboTest, ChoiceIsRememberedInTheSystemIni)
     EXPECT_EQ(again->currentIndex(), 0);
     again->setprinter();
     EXPECT_EQ(currentPrinter(), QStringLiteral("HP LaserJet"));
-    EXPECT_EQ(sysini.get(QStringLiteral("StdDrucker"), QStringLiteral("Rechnung")), QString());
+    EXPECT_EQ(iniGet(sysini, QStringLiteral("StdDrucker"), QStringLiteral("Rechnung")), QString());
     // The row "Standarddrucker" chosen from the list is the default printer too.
     again->setCurrentIndex(1);
     again->setprinter();

@@ -7,6 +7,7 @@
 #include "data/datareader.h"
 #include "data/record.h"
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 #include "support/tempdir.h"
 #include "support/testprogram.h"
 #include "support/widgets.h"
@@ -288,7 +289,7 @@ TEST_F(Selectors, HouseBanksListAccountsWithIbanAndBicAndRememberTheChoicePerCli
     EXPECT_EQ(banks.currentIndex(), 0); // the only row, although nothing is remembered
     EXPECT_TRUE(banks.isEnabled());
     banks.setbank();
-    EXPECT_EQ(app.groupini.get(QStringLiteral("Banken"), QStringLiteral("Lastschriften1")),
+    EXPECT_EQ(iniGet(app.groupini, QStringLiteral("Banken"), QStringLiteral("Lastschriften1")),
               QStringLiteral("1"));
 
     // Another client has its own key; an account without BIC disables the box.

@@ -8,6 +8,7 @@
 #include "data/migration.h"
 #include "data/systables.h"
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 #include "support/widgets.h"
 #include "ui/forms/sqlparamsforms.h"
 #include "ui/formsregistry.h"
@@ -291,9 +292,10 @@ TEST_F(SqlParamsFormsTest, MsSqlFormOnAGivenSectionHidesTheScriptAndMarksTheSect
     typeInto(c("txtServer"), QStringLiteral("live"), After::Stay);
     QTest::mouseClick(c<QPushButton>("cmdOK"), Qt::LeftButton);
     // The section is used trimmed.
-    EXPECT_EQ(ini.get(QStringLiteral("ODBC-Connection"), QStringLiteral("SQLDBMS")), QStringLiteral("MSSQL"));
+    EXPECT_EQ(iniGet(ini, QStringLiteral("ODBC-Connection"), QStringLiteral("SQLDBMS")),
+              QStringLiteral("MSSQL"));
     EXPECT_EQ(stored(QStringLiteral("ODBC-Connection")).cserver, QStringLiteral("live"));
-    EXPECT_EQ(ini.get(QStringLiteral("MSSQL-ODBC-Connection"), QStringLiteral("PAR1")), QString());
+    EXPECT_EQ(iniGet(ini, QStringLiteral("MSSQL-ODBC-Connection"), QStringLiteral("PAR1")), QString());
 }
 
 TEST_F(SqlParamsFormsTest, DataTestRunsTheLocalCheckAndTheRepairOnARightClick)
@@ -331,8 +333,9 @@ TEST_F(SqlParamsFormsTest, FormsOpenByNameAsModalDialogs)
                     .toBool());
     EXPECT_EQ(seen, (QStringList{QStringLiteral("Optionen zur Anbindung einer SQL-Datenbank per ODBC"),
                                  QStringLiteral("Optionen zur Anbindung einer MS-SQL-Datenbank per ODBC")}));
-    EXPECT_EQ(ini.get(QStringLiteral("Test-Connection"), QStringLiteral("SQLDBMS")), QStringLiteral("MSSQL"));
-    EXPECT_EQ(ini.get(QStringLiteral("ODBC-Connection"), QStringLiteral("PAR1")), QString());
+    EXPECT_EQ(iniGet(ini, QStringLiteral("Test-Connection"), QStringLiteral("SQLDBMS")),
+              QStringLiteral("MSSQL"));
+    EXPECT_EQ(iniGet(ini, QStringLiteral("ODBC-Connection"), QStringLiteral("PAR1")), QString());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // user over the system tables of a temporary installation.
 
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 #include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/forms/xform.h"
@@ -150,7 +151,7 @@ TEST_F(ManSelectForms, ClientSelectionSortsByTheClickedLabelAndKeepsItForTheNext
     EXPECT_EQ(column(list), QStringList({"Kita Eins"}));
     clickButton(window.data(), QStringLiteral("cmdOK"));
     EXPECT_EQ(result, Value(qint64(11)));
-    EXPECT_EQ(app.userini.get(QStringLiteral("Daten"), QStringLiteral("ManSort")), QStringLiteral("ORT"));
+    EXPECT_EQ(iniGet(app.userini, QStringLiteral("Daten"), QStringLiteral("ManSort")), QStringLiteral("ORT"));
 
     // The next opening starts by town; a search without hits leaves nothing to choose.
     open("sysSelectMandant", {Value(QStringLiteral("  Mandant für die Sicherung "))});

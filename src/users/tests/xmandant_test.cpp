@@ -3,6 +3,7 @@
 
 #include "app/xapplication.h"
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 #include "ui/formsregistry.h"
 #include "users/usertables.h"
 #include "users/xmandant.h"
@@ -195,7 +196,8 @@ TEST_P(ClientLoginTest, ChoosesTheClient)
     for (const auto &[n, group] : c.clients)
         addClient(n, group);
     if (!c.defaultMandant.isEmpty())
-        app.Ini.set(QStringLiteral("Allgemein"), QStringLiteral("DefaultMandant"), Value(c.defaultMandant));
+        iniSet(app.Ini, QStringLiteral("Allgemein"), QStringLiteral("DefaultMandant"),
+               Value(c.defaultMandant));
     g_answer = c.answer;
     xmandant man(app);
     man.lmangroups = true;

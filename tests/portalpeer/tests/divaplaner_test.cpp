@@ -12,6 +12,7 @@
 #include "portals/divaplanerws.h"
 #include "portals/portalhooks.h"
 #include "portals/tests/divaplanerfixture.h"
+#include "support/initestaccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +30,7 @@ protected:
         DivaPlanerFixture::SetUp();
         ASSERT_GT(peerPort("dp"), 0) << "the portal peers are not running";
         ASSERT_TRUE(
-            sysini.set(QStringLiteral("Portal"), QStringLiteral("CAFile"), Value(peerFile("ca.pem"))));
+            iniSet(sysini, QStringLiteral("Portal"), QStringLiteral("CAFile"), Value(peerFile("ca.pem"))));
         QFile::remove(peerFile(QStringLiteral("dp.down")));
         profile(QStringLiteral("https://127.0.0.1"), peerPort("dp"), QStringLiteral("/"));
         installPortalHooks();
@@ -282,7 +283,8 @@ TEST_F(DivaPlanerPeer, AServiceThatAnswersTooLateIsToldWithTheTimeOut)
     addBooking(kind, QDate(2025, 9, 1), QDate(), 4);
     addLink(kind, QStringLiteral("X"), QStringLiteral("AEN"), QStringLiteral("KP-7"),
             QDateTime(QDate(2025, 9, 1), QTime(8, 0)));
-    ASSERT_TRUE(sysini.set(QStringLiteral("Portal"), QStringLiteral("WebserviceTimeout"), Value(qint64(1))));
+    ASSERT_TRUE(
+        iniSet(sysini, QStringLiteral("Portal"), QStringLiteral("WebserviceTimeout"), Value(qint64(1))));
     setportal(QString());
     setportal(QStringLiteral("KITAPLANER-NORD"));
     QFile slow(peerFile(QStringLiteral("dp.slow")));
@@ -416,7 +418,7 @@ TEST_F(DivaPlanerPeer, OverSftpTheFileIsUploadedAndTheServersFileArchivedAfterIt
     p.keyFile = fixture + QStringLiteral("client_key_pw");
     p.keyPassword = QStringLiteral("Sonne 7");
     ASSERT_TRUE(storeSftpParams(QStringLiteral("Portal"), false, p));
-    ASSERT_TRUE(sysini.set(QStringLiteral("Portal"), QStringLiteral("PAR7"), Value(QStringLiteral("1"))));
+    ASSERT_TRUE(iniSet(sysini, QStringLiteral("Portal"), QStringLiteral("PAR7"), Value(QStringLiteral("1"))));
     setportal(QStringLiteral("KITAPLANER"));
     auto &portal = static_cast<boPortalDivaPlaner &>(activePortal());
     ASSERT_EQ(portal.cconnector, QStringLiteral("SFTP"));
@@ -456,7 +458,7 @@ TEST_F(DivaPlanerPeer, OverSftpAFolderThatCannotBeReadIsToldWithItsReason)
     p.keyFile = fixture + QStringLiteral("client_key_pw");
     p.keyPassword = QStringLiteral("Sonne 7");
     ASSERT_TRUE(storeSftpParams(QStringLiteral("Portal"), false, p));
-    ASSERT_TRUE(sysini.set(QStringLiteral("Portal"), QStringLiteral("PAR7"), Value(QStringLiteral("1"))));
+    ASSERT_TRUE(iniSet(sysini, QStringLiteral("Portal"), QStringLiteral("PAR7"), Value(QStringLiteral("1"))));
     setportal(QStringLiteral("KITAPLANER"));
     auto &portal = static_cast<boPortalDivaPlaner &>(activePortal());
     ASSERT_EQ(portal.cconnector, QStringLiteral("SFTP"));

@@ -7,6 +7,7 @@
 #include "portals/connprofile.h"
 #include "portals/portalhooks.h"
 #include "portals/tests/divaplanerfixture.h"
+#include "support/initestaccess.h"
 #include "support/widgets.h"
 
 #include <QApplication>
@@ -25,7 +26,7 @@ protected:
         DivaPlanerFixture::SetUp();
         ASSERT_GT(peerPort("dp"), 0) << "the portal peers are not running";
         ASSERT_TRUE(
-            sysini.set(QStringLiteral("Portal"), QStringLiteral("CAFile"), Value(peerFile("ca.pem"))));
+            iniSet(sysini, QStringLiteral("Portal"), QStringLiteral("CAFile"), Value(peerFile("ca.pem"))));
         ASSERT_TRUE(
             db().exec(QStringLiteral("INSERT INTO main.gruppe (grunr, bez, typ) VALUES (1, 'Bären', '1')")));
         ConnectionProfile p(QStringLiteral("KITAPLANER-NORD"));

@@ -5,6 +5,7 @@
 #include "portalpeer/tests/peerfixture.h"
 #include "portals/connprofile.h"
 #include "portals/dorazede.h"
+#include "support/initestaccess.h"
 #include "util/scramble.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +82,7 @@ TEST_F(Dorazede, ExpiredCredentialsAreRenewedOnceAndTheRequestRepeated)
 TEST_F(Dorazede, DebugModeSendsNeitherPostNorDelete)
 {
     ASSERT_TRUE(
-        groupini.set(QStringLiteral("DORAZEDE"), QStringLiteral("Debug"), Value(QStringLiteral("1"))));
+        iniSet(groupini, QStringLiteral("DORAZEDE"), QStringLiteral("Debug"), Value(QStringLiteral("1"))));
     xwsconnectordorazede c;
     c.initlogparams();
     ASSERT_TRUE(c.ldebug);

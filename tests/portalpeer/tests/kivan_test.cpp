@@ -9,6 +9,7 @@
 #include "portalpeer/tests/peerfixture.h"
 #include "portals/connprofile.h"
 #include "portals/kivanconnector.h"
+#include "support/initestaccess.h"
 #include "util/scramble.h"
 
 #include <QDir>
@@ -27,7 +28,7 @@ protected:
         TransportFixture::SetUp();
         ASSERT_GT(peerPort("kivan"), 0) << "the portal peers are not running";
         ASSERT_TRUE(
-            sysini.set(QStringLiteral("Portal"), QStringLiteral("CAFile"), Value(peerFile("ca.pem"))));
+            iniSet(sysini, QStringLiteral("Portal"), QStringLiteral("CAFile"), Value(peerFile("ca.pem"))));
         ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.sysman SET portalverf = 'KIVAN-NORD'")));
         logs = tmp();
         setActivePortalSource([this] {
@@ -110,8 +111,8 @@ TEST_F(Kivan, ListsArriveWithTheKeyInTheHeaderAndRecordTagsOnLinesOfTheirOwn)
     EXPECT_TRUE(req.contains(QStringLiteral("X-Kivan-ApiKey: kv-key-1\n")));
 
     // The list of contracts starts from the installation's day.
-    ASSERT_TRUE(sysini.set(QStringLiteral("Portal"), QStringLiteral("KivanVertraegeAb"),
-                           Value(QStringLiteral("2025-08-01"))));
+    ASSERT_TRUE(iniSet(sysini, QStringLiteral("Portal"), QStringLiteral("KivanVertraegeAb"),
+                       Value(QStringLiteral("2025-08-01"))));
     xwsconnectorkivan v;
     v.cdestpath = tmp();
     ASSERT_TRUE(v.getfile(QStringLiteral("Betreuungsvertrag")));
@@ -137,7 +138,7 @@ TEST_F(Kivan, OnlyHttpsIsCalledAndAnAnswerIsBoundedInSize)
     EXPECT_EQ(peerRequests({QStringLiteral("plain")}).size(), plainBefore);
 
     ASSERT_TRUE(
-        sysini.set(QStringLiteral("Portal"), QStringLiteral("MaxAntwortMB"), Value(QStringLiteral("3"))));
+        iniSet(sysini, QStringLiteral("Portal"), QStringLiteral("MaxAntwortMB"), Value(QStringLiteral("3"))));
     profile(QStringLiteral("kv-key-1"), QStringLiteral("kita"), QStringLiteral("https://127.0.0.1"), -1,
             QStringLiteral("/failhuge/"));
     xwsconnectorkivan huge;

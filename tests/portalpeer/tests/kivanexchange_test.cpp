@@ -14,6 +14,7 @@
 #include "portals/portalhooks.h"
 #include "portals/tests/portalfixture.h"
 #include "portals/webservice.h"
+#include "support/initestaccess.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -41,9 +42,9 @@ protected:
         ctx.setIni(IniScope::System, &sysini);
         ctx.setIni(IniScope::Group, &groupini);
         ASSERT_TRUE(
-            sysini.set(QStringLiteral("Portal"), QStringLiteral("CAFile"), Value(peerFile("ca.pem"))));
-        ASSERT_TRUE(sysini.set(QStringLiteral("PortalKivan"), QStringLiteral("Pfad"),
-                               Value(dir.path() + QStringLiteral("/exchange"))));
+            iniSet(sysini, QStringLiteral("Portal"), QStringLiteral("CAFile"), Value(peerFile("ca.pem"))));
+        ASSERT_TRUE(iniSet(sysini, QStringLiteral("PortalKivan"), QStringLiteral("Pfad"),
+                           Value(dir.path() + QStringLiteral("/exchange"))));
         ASSERT_TRUE(
             db().exec(QStringLiteral("UPDATE sys.sysman SET portalid = 'P-4711', portalverf = 'KIVAN-E2E'")));
         ConnectionProfile p(QStringLiteral("KIVAN-E2E"));
@@ -358,10 +359,10 @@ TEST_F(KivanExchange, ASynchronisationImportsTheDemandRegistrationsAndLinksTheCo
 // cancelled in its progress window), and an empty list says that there is nothing.
 TEST_F(KivanExchange, AFailedFetchIsToldFromAnEmptyListWithItsReason)
 {
-    ASSERT_TRUE(sysini.set(QStringLiteral("Portal"), QStringLiteral("ImportBedarfsmeldungen"),
-                           Value(QStringLiteral("0"))));
+    ASSERT_TRUE(iniSet(sysini, QStringLiteral("Portal"), QStringLiteral("ImportBedarfsmeldungen"),
+                       Value(QStringLiteral("0"))));
     ASSERT_TRUE(
-        sysini.set(QStringLiteral("Portal"), QStringLiteral("MaxAntwortMB"), Value(QStringLiteral("2"))));
+        iniSet(sysini, QStringLiteral("Portal"), QStringLiteral("MaxAntwortMB"), Value(QStringLiteral("2"))));
     const QString failed = QStringLiteral(
         "<p class=\"red\"><b>Die Betreuungsdaten konnten nicht von KIVAN abgerufen werden:</b> ");
     struct Case
@@ -421,8 +422,8 @@ TEST_F(KivanExchange, AFailedFetchIsToldFromAnEmptyListWithItsReason)
 // names what failed and shows none of the child's "importiert" lines.
 TEST_F(KivanExchange, AChildIsImportedWholeOrNotAtAll)
 {
-    ASSERT_TRUE(sysini.set(QStringLiteral("Portal"), QStringLiteral("ImportBetreuungsvertraege"),
-                           Value(QStringLiteral("0"))));
+    ASSERT_TRUE(iniSet(sysini, QStringLiteral("Portal"), QStringLiteral("ImportBetreuungsvertraege"),
+                       Value(QStringLiteral("0"))));
     // Mia Huber's guardian and Ben Wagner's crèche booking are refused by the database.
     ASSERT_TRUE(db().exec(QStringLiteral("CREATE TRIGGER main.noguardian BEFORE INSERT ON main.erzber "
                                          "BEGIN SELECT RAISE(ABORT, 'refused'); END")));

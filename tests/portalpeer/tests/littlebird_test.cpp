@@ -8,6 +8,7 @@
 #include "portalpeer/tests/peerfixture.h"
 #include "portals/connprofile.h"
 #include "portals/littlebirdconnector.h"
+#include "support/initestaccess.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -28,7 +29,7 @@ protected:
         TransportFixture::SetUp();
         ASSERT_GT(peerPort("littlebird"), 0) << "the portal peers are not running";
         ASSERT_TRUE(
-            sysini.set(QStringLiteral("Portal"), QStringLiteral("CAFile"), Value(peerFile("ca.pem"))));
+            iniSet(sysini, QStringLiteral("Portal"), QStringLiteral("CAFile"), Value(peerFile("ca.pem"))));
         ASSERT_TRUE(db().exec(
             QStringLiteral("UPDATE sys.sysman SET portalverf = 'LITTLEBIRD-NORD', portalid = 'LB-4711'")));
         logs = tmp();

@@ -13,6 +13,7 @@
 #include "portals/portalhooks.h"
 #include "portals/portallink.h"
 #include "server/backendfixture.h"
+#include "support/initestaccess.h"
 #include "support/pagewrites.h"
 #include "users/usertables.h"
 
@@ -75,10 +76,10 @@ protected:
             }
         }
         prepareContext(ctx, dir.path(), sysini, groupini);
-        ASSERT_TRUE(sysini.set(QStringLiteral("PortalLittleBird"), QStringLiteral("Pfad"),
-                               Value(dir.path() + QStringLiteral("/exchange"))));
+        ASSERT_TRUE(iniSet(sysini, QStringLiteral("PortalLittleBird"), QStringLiteral("Pfad"),
+                           Value(dir.path() + QStringLiteral("/exchange"))));
         ASSERT_TRUE(
-            sysini.set(QStringLiteral("Portal"), QStringLiteral("CAFile"), Value(peerFile("ca.pem"))));
+            iniSet(sysini, QStringLiteral("Portal"), QStringLiteral("CAFile"), Value(peerFile("ca.pem"))));
         const QString row = QStringLiteral("5, 'K05', 'Kita', 'Sonne', 'LB-NOID', 'LITTLEBIRD-KILL'");
         const QString columns = QStringLiteral("mannr, id, name, name2, portalid, portalverf");
         if (onServer()) {

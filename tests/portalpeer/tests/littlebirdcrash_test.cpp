@@ -9,6 +9,7 @@
 #include "portals/littlebirdportal.h"
 #include "portals/portalhooks.h"
 #include "portals/tests/portalfixture.h"
+#include "support/initestaccess.h"
 #include "support/pagewrites.h"
 #include "users/usertables.h"
 
@@ -53,9 +54,9 @@ protected:
         ASSERT_GT(peerPort("littlebird"), 0) << "the portal peers are not running";
         prepareContext(ctx, dir.path(), sysini, groupini);
         ASSERT_TRUE(
-            sysini.set(QStringLiteral("Portal"), QStringLiteral("CAFile"), Value(peerFile("ca.pem"))));
-        ASSERT_TRUE(sysini.set(QStringLiteral("PortalLittleBird"), QStringLiteral("Pfad"),
-                               Value(dir.path() + QStringLiteral("/exchange"))));
+            iniSet(sysini, QStringLiteral("Portal"), QStringLiteral("CAFile"), Value(peerFile("ca.pem"))));
+        ASSERT_TRUE(iniSet(sysini, QStringLiteral("PortalLittleBird"), QStringLiteral("Pfad"),
+                           Value(dir.path() + QStringLiteral("/exchange"))));
         ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.sysman SET portalid = 'LB-NOID', name = 'Kita', "
                                              "portalverf = 'LITTLEBIRD-E2E'")));
         ConnectionProfile p(QStringLiteral("LITTLEBIRD-E2E"));

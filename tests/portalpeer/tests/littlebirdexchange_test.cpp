@@ -16,6 +16,7 @@
 #include "portals/portalbase.h"
 #include "portals/portalhooks.h"
 #include "portals/tests/portalfixture.h"
+#include "support/initestaccess.h"
 
 #include <QDir>
 #include <QProcess>
@@ -42,9 +43,9 @@ protected:
         ctx.setIni(IniScope::System, &sysini);
         ctx.setIni(IniScope::Group, &groupini);
         ASSERT_TRUE(
-            sysini.set(QStringLiteral("Portal"), QStringLiteral("CAFile"), Value(peerFile("ca.pem"))));
+            iniSet(sysini, QStringLiteral("Portal"), QStringLiteral("CAFile"), Value(peerFile("ca.pem"))));
         ASSERT_TRUE(
-            sysini.set(QStringLiteral("PortalLittleBird"), QStringLiteral("Pfad"), Value(exchange())));
+            iniSet(sysini, QStringLiteral("PortalLittleBird"), QStringLiteral("Pfad"), Value(exchange())));
         ASSERT_TRUE(
             db().exec(QStringLiteral("UPDATE sys.sysman SET portalid = 'LB-4711', name = 'Kita', name2 = "
                                      "'Sonne & Mond', portalverf = 'LITTLEBIRD-E2E'")));

@@ -2,6 +2,7 @@
 
 #include "app/xprofile.h"
 #include "portals/tests/transportfixture.h"
+#include "support/initestaccess.h"
 #include "util/scramble.h"
 
 #include <QDir>
@@ -63,16 +64,16 @@ public:
 // The system ini of an installation that talks to the OAuth/JSON peer.
 inline bool configureDorazedePeer(const xprofile &sysini)
 {
-    return sysini.set(QStringLiteral("Portal"), QStringLiteral("CAFile"),
-                      Value(peerFile(QStringLiteral("ca.pem")))) &&
-           sysini.set(QStringLiteral("Portal"), QStringLiteral("DorazedePort"),
-                      Value(QString::number(peerPort("dz")))) &&
-           sysini.set(QStringLiteral("DORAZEDE"), QStringLiteral("APIHost2"),
-                      Value(QStringLiteral("127.0.0.1"))) &&
-           sysini.set(QStringLiteral("DORAZEDE"), QStringLiteral("AuthHost2"),
-                      Value(QStringLiteral("127.0.0.1"))) &&
-           sysini.set(QStringLiteral("DORAZEDE"), QStringLiteral("PartnerKey"),
-                      Value(cryptord(QStringLiteral("pk-test"))));
+    return iniSet(sysini, QStringLiteral("Portal"), QStringLiteral("CAFile"),
+                  Value(peerFile(QStringLiteral("ca.pem")))) &&
+           iniSet(sysini, QStringLiteral("Portal"), QStringLiteral("DorazedePort"),
+                  Value(QString::number(peerPort("dz")))) &&
+           iniSet(sysini, QStringLiteral("DORAZEDE"), QStringLiteral("APIHost2"),
+                  Value(QStringLiteral("127.0.0.1"))) &&
+           iniSet(sysini, QStringLiteral("DORAZEDE"), QStringLiteral("AuthHost2"),
+                  Value(QStringLiteral("127.0.0.1"))) &&
+           iniSet(sysini, QStringLiteral("DORAZEDE"), QStringLiteral("PartnerKey"),
+                  Value(cryptord(QStringLiteral("pk-test"))));
 }
 
 } // namespace kita::test

@@ -10,6 +10,7 @@
 #include "portals/portalhooks.h"
 #include "portals/portallink.h"
 #include "server/backendfixture.h"
+#include "support/initestaccess.h"
 #include "users/usertables.h"
 
 #include <QDir>
@@ -54,10 +55,10 @@ protected:
         ctx.setIni(IniScope::System, &sysini);
         ctx.setIni(IniScope::Group, &groupini);
         for (const char *section : {"PortalLittleBird", "PortalKivan"})
-            ASSERT_TRUE(sysini.set(QString::fromLatin1(section), QStringLiteral("Pfad"),
-                                   Value(dir.path() + QStringLiteral("/exchange"))));
+            ASSERT_TRUE(iniSet(sysini, QString::fromLatin1(section), QStringLiteral("Pfad"),
+                               Value(dir.path() + QStringLiteral("/exchange"))));
         ASSERT_TRUE(
-            sysini.set(QStringLiteral("Portal"), QStringLiteral("CAFile"), Value(peerFile("ca.pem"))));
+            iniSet(sysini, QStringLiteral("Portal"), QStringLiteral("CAFile"), Value(peerFile("ca.pem"))));
         installPortalHooks();
     }
     void TearDown() override
@@ -138,8 +139,8 @@ TEST_P(PeerImportOnStore, AKivanChildWhoseGuardianCannotBeWrittenIsNotKept)
     p.setSecret(4, QStringLiteral("kita"));
     p.setSecret(5, QStringLiteral("kv-key-1"));
     ASSERT_TRUE(p.store());
-    ASSERT_TRUE(sysini.set(QStringLiteral("Portal"), QStringLiteral("ImportBetreuungsvertraege"),
-                           Value(QStringLiteral("0"))));
+    ASSERT_TRUE(iniSet(sysini, QStringLiteral("Portal"), QStringLiteral("ImportBetreuungsvertraege"),
+                       Value(QStringLiteral("0"))));
     // The guardians' table is gone: no guardian can be written.
     ASSERT_TRUE(store().exec(QStringLiteral("DROP TABLE ") + table(QStringLiteral("erzber"))));
     setportal(QStringLiteral("KIVAN-SRV"));

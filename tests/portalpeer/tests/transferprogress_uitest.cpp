@@ -7,6 +7,7 @@
 #include "portals/forms/portalsinstall.h"
 #include "portals/kivanconnector.h"
 #include "portals/webservice.h"
+#include "support/initestaccess.h"
 #include "support/widgets.h"
 
 #include <QProgressDialog>
@@ -23,7 +24,7 @@ protected:
         TransportFixture::SetUp();
         ASSERT_GT(peerPort("kivan"), 0) << "the portal peers are not running";
         ASSERT_TRUE(
-            sysini.set(QStringLiteral("Portal"), QStringLiteral("CAFile"), Value(peerFile("ca.pem"))));
+            iniSet(sysini, QStringLiteral("Portal"), QStringLiteral("CAFile"), Value(peerFile("ca.pem"))));
         ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.sysman SET portalverf = 'KIVAN-NORD'")));
         ConnectionProfile p(QStringLiteral("KIVAN-NORD"));
         p.truncate(15);

@@ -8,6 +8,7 @@
 #include "portalpeer/tests/peerfixture.h"
 #include "portals/connprofile.h"
 #include "portals/webservice.h"
+#include "support/initestaccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +26,7 @@ protected:
         TransportFixture::SetUp();
         ASSERT_GT(peerPort("ws"), 0) << "the portal peers are not running";
         ASSERT_TRUE(
-            sysini.set(QStringLiteral("Portal"), QStringLiteral("CAFile"), Value(peerFile("ca.pem"))));
+            iniSet(sysini, QStringLiteral("Portal"), QStringLiteral("CAFile"), Value(peerFile("ca.pem"))));
         const QString logs = tmp();
         setActivePortalSource([logs] {
             ActivePortalInfo i;

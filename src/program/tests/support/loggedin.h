@@ -13,6 +13,7 @@
 #include "data/clientschema.h"
 #include "data/session.h"
 #include "data/systables.h"
+#include "support/initestaccess.h"
 #include "users/shippedtables.h"
 #include "users/usertables.h"
 #include "users/xuser.h"
@@ -61,8 +62,8 @@ inline QString prepareLoggedInInstallation(const QString &home, bool withClient 
     xprofile ws;
     ws.cinifilename = dir + QStringLiteral("diva.ini");
     const bool set =
-        sys.set(QStringLiteral("Login"), QStringLiteral("UserLogin"), Value(QStringLiteral("OFF"))) &&
-        ws.set(QStringLiteral("Allgemein"), QStringLiteral("DefaultUser"), Value(qint64(1)));
+        iniSet(sys, QStringLiteral("Login"), QStringLiteral("UserLogin"), Value(QStringLiteral("OFF"))) &&
+        iniSet(ws, QStringLiteral("Allgemein"), QStringLiteral("DefaultUser"), Value(qint64(1)));
     return set ? dir : QString();
 }
 

@@ -1,0 +1,33 @@
+// Built by the tests app_initext_*: outside the settings layer an ini entry is read and written
+// only through its declared row. TEXT_CASE 0 reads and writes through a row and compiles; 1 reads
+// an ini object by a text, 2 writes a store by a text, 3 reaches the layer's text gateway, and none
+// of them compiles.
+
+#include "app/settings.h"
+#include "app/xprofile.h"
+
+namespace {
+
+const kita::SettingDef kRow =
+    kita::setting(QStringLiteral("txtPfad"), kita::SettingStore::System, QStringLiteral("Pfade"),
+                  QStringLiteral("Pfad"), QStringLiteral("Pfad"), kita::SettingType::Text);
+
+} // namespace
+
+QString iniTextRead(const kita::xprofile &ini, const kita::IniProfile &store)
+{
+#if TEXT_CASE == 0
+    kita::IniRows(store).write(kRow, kita::Value(QStringLiteral("x")));
+    return kita::IniRows(ini).text(kRow);
+#elif TEXT_CASE == 1
+    (void)store;
+    return ini.get(QStringLiteral("Pfade"), QStringLiteral("Pfad"));
+#elif TEXT_CASE == 2
+    (void)ini;
+    store.set(QStringLiteral("Pfade"), QStringLiteral("Pfad"), kita::Value(QStringLiteral("x")));
+    return QString();
+#else
+    (void)store;
+    return kita::IniText::get(ini, QStringLiteral("Pfade"), QStringLiteral("Pfad"));
+#endif
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "util/appcontext.h"
+
+// The tests set up and read ini files by section and key, which the program's code reaches only
+// through declared rows.
+
+namespace kita {
+
+struct IniTestAccess
+{
+    static QString get(const IniProfile &ini, const QString &section, const QString &key, const QString &def)
+    {
+        return ini.get(section, key, def);
+    }
+    static bool set(const IniProfile &ini, const QString &section, const QString &key, const Value &value)
+    {
+        return ini.set(section, key, value);
+    }
+    static double getnum(const IniProfile &ini, const QString &section, const QString &key, double def)
+    {
+        return ini.getnum(section, key, def);
+    }
+    static bool getbool(const IniProfile &ini, const QString &section, const QString &key, bool def)
+    {
+        return ini.getbool(section, key, def);
+    }
+};
+
+inline QString iniGet(const IniProfile &ini, const QString &section, const QString &key,
+                      const QString &def = QString())
+{
+    return IniTestAccess::get(ini, section, key, def);
+}
+inline bool iniSet(const IniProfile &ini, const QString &section, const QString &key, const Value &value)
+{
+    return IniTestAccess::set(ini, section, key, value);
+}
+inline double iniGetnum(const IniProfile &ini, const QString &section, const QString &key, double def = 0)
+{
+    return IniTestAccess::getnum(ini, section, key, def);
+}
+inline bool iniGetbool(const IniProfile &ini, const QString &section, const QString &key, bool def = false)
+{
+    return IniTestAccess::getbool(ini, section, key, def);
+}
+
+} // namespace kita
