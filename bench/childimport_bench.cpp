@@ -149,19 +149,31 @@ void BM_ChildImport(benchmark::State &state)
     }
 }
 
+// The children's sheet, each column of its header row read by the name it has there.
+class HeaderSheet : public DeclaredSheet<kKindSheetColumns>
+{
+public:
+    qsizetype charsOfRow(const QStringList &names) const
+    {
+        qsizetype chars = 0;
+        for (const QString &n : names)
+            chars += columnNamedAtRunTime(n).text().size();
+        return chars;
+    }
+};
+
 // Every field of every row of the sheet read; the rows read.
 int readSheet(const QString &file)
 {
-    xImportXLS x;
-    bool ok = x.openCalcDocument(file, 1) && x.defineFields(1, QStringLiteral("KIND_NAME"));
+    HeaderSheet x;
+    bool ok = x.openCalcDocument(file, 1) && x.defineFields(1, "KIND_NAME");
     QStringList names;
     for (int c = 1; c <= x.nmaxcols && !x.getCell(1, c).isEmpty(); ++c)
         names << x.getCell(1, c);
     qsizetype chars = 0;
     int rows = 0;
-    for (x.ndatarow = 2; ok && !x.getField(QStringLiteral("KIND_NAME")).isEmpty(); ++x.ndatarow, ++rows)
-        for (const QString &n : names)
-            chars += x.getField(n).size();
+    for (x.ndatarow = 2; ok && !x.getField("KIND_NAME").isEmpty(); ++x.ndatarow, ++rows)
+        chars += x.charsOfRow(names);
     benchmark::DoNotOptimize(chars);
     return rows;
 }

@@ -15,6 +15,7 @@ namespace kita {
 
 class IniProfile;
 class boTermin;
+template <const auto &Names, class Reader> class DeclaredSheet;
 
 // A staff member of the active client as the absence imports find one by person id.
 struct AbsenceStaff
@@ -105,9 +106,6 @@ public:
     bool readFields();
     QString readDocumentLine();
     bool setFields(const QString &line);
-    QString getField(const QString &name) const;
-    QDate getDateField(const QString &name) const;
-    double getNumField(const QString &name) const;
     bool atEnd() const { return m_next >= m_lines.size(); }
     // The protocol's line for the declared columns that a line of the file lacks (they read
     // as empty), once a file, when one was read since.
@@ -156,6 +154,13 @@ protected:
     QString kindCondition(QList<Value> &params) const;
 
 private:
+    // The reads by a column's name are reached only through an import's declared table
+    // (DeclaredSheet), so that a misspelt name does not compile.
+    template <const auto &Names, class Reader> friend class DeclaredSheet;
+    QString getField(const QString &name) const;
+    QDate getDateField(const QString &name) const;
+    double getNumField(const QString &name) const;
+
     QStringList m_protocol;
     QString m_logFile;
     QStringList m_fieldNames;

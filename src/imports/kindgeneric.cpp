@@ -740,7 +740,7 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         QString list;
         for (const QString &m : cmerkmale.split(u';'))
             // The attribute columns are named by the user's list, not by the template.
-            if (!m.trimmed().isEmpty() && xImportXLS::getBoolField(m.trimmed().toUpper())) {
+            if (!m.trimmed().isEmpty() && columnNamedAtRunTime(m.trimmed().toUpper()).truth()) {
                 findOrCreateByName(QStringLiteral("mm"), QStringLiteral("merkmal"), QStringLiteral("bez"),
                                    m.trimmed());
                 list += u';' + m.trimmed();

@@ -48,14 +48,14 @@ QString diWinDiva::chosenField(const QString &column) const
 {
     if (const std::optional<Column> c = Column::named(column))
         return getField(*c);
-    return xImportXLS::getField(column);
+    return columnNamedAtRunTime(column).text();
 }
 
 double diWinDiva::chosenNumField(const QString &column) const
 {
     if (const std::optional<Column> c = Column::named(column))
         return getNumField(*c);
-    return xImportXLS::getNumField(column);
+    return columnNamedAtRunTime(column).number();
 }
 
 Money diWinDiva::columnMoney(const QString &column) const

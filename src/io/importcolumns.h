@@ -141,6 +141,24 @@ public:
                 missing << c->text();
         return missingColumnsText(missing);
     }
+
+protected:
+    // A column that the user or the settings name at run time (a chosen column, a list of
+    // attributes), which no table can declare: the one way to read a column by its text.
+    class RunTimeColumn
+    {
+    public:
+        QString text() const { return m_sheet.Reader::getField(m_name); }
+        double number() const { return m_sheet.Reader::getNumField(m_name); }
+        bool truth() const { return m_sheet.Reader::getBoolField(m_name); }
+
+    private:
+        friend class DeclaredSheet;
+        RunTimeColumn(const DeclaredSheet &sheet, const QString &name) : m_sheet(sheet), m_name(name) {}
+        const DeclaredSheet &m_sheet;
+        QString m_name;
+    };
+    RunTimeColumn columnNamedAtRunTime(const QString &name) const { return RunTimeColumn(*this, name); }
 };
 
 } // namespace kita

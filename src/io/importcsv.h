@@ -7,6 +7,8 @@
 
 namespace kita {
 
+template <const auto &Names, class Reader> class DeclaredSheet;
+
 // A CSV text file read line by line; the first line names the fields. Names are
 // matched without regard to case and surrounding blanks; reads convert as the
 // spreadsheet imports do.
@@ -47,11 +49,7 @@ public:
     bool openDocument(const QString &file);
     bool initFieldNames(const QString &keyField);
     bool readFields();
-    QString getField(const QString &name) const;
     QString getField(int column) const;
-    double getNumField(const QString &name) const;
-    QDate getDateField(const QString &name) const;
-    int getFieldIdx(const QString &name) const;
     void closeDocument();
     // Source and destination folders of the procedure from the system ini section
     // "Import" + cimpverfahren; the destination gets today's dated subfolder.
@@ -61,6 +59,14 @@ public:
     const QString &error() const { return m_error; }
 
 private:
+    // The reads by a column's name are reached only through an import's declared table
+    // (DeclaredSheet), so that a misspelt name does not compile.
+    template <const auto &Names, class Reader> friend class DeclaredSheet;
+    QString getField(const QString &name) const;
+    double getNumField(const QString &name) const;
+    QDate getDateField(const QString &name) const;
+    int getFieldIdx(const QString &name) const;
+
     QHash<QString, int> m_fields;
     QStringList m_record;
     QString m_error;

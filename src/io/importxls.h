@@ -9,6 +9,10 @@
 
 namespace kita {
 
+class xbo;
+class xChildSheetImport;
+template <const auto &Names, class Reader> class DeclaredSheet;
+
 // Conversions that the spreadsheet and CSV imports share: a cell's kind ('s' text,
 // 'n' number, 'd' date/time serial, 'b' truth value, 'e' error) and its raw text.
 namespace importcell {
@@ -61,12 +65,6 @@ public:
     // Reads the column name as another name for the column existing (for sheets that
     // name a column differently); a name without a column is dropped.
     void aliasField(const QString &name, const QString &existing);
-    int getFieldIdx(const QString &name) const;
-    QString getField(const QString &name) const;
-    double getNumField(const QString &name) const;
-    QDate getDateField(const QString &name) const;
-    QString getTimeField(const QString &name) const;
-    bool getBoolField(const QString &name) const;
     QString getCell(int row, int column) const;
     double getCellNum(int row, int column) const;
     QDate getCellDate(int row, int column) const;
@@ -82,6 +80,25 @@ public:
     const QString &error() const { return m_error; }
 
 private:
+    // The reads by a column's name are reached only through an import's declared table
+    // (DeclaredSheet) and the helpers that read columns for it, so that a misspelt name
+    // does not compile.
+    template <const auto &Names, class Reader> friend class DeclaredSheet;
+    friend QString weekTimes(const xImportXLS &, const QString &, const QString &);
+    friend QString unreadableColumns(const xImportXLS &, const QStringList &, const QStringList &,
+                                     const QStringList &);
+    friend bool putImportCode(xbo &, const QString &, const QString &, const QString &, const QString &,
+                              const xImportXLS &, QString &);
+    friend bool putImportCodes(xbo &, const xImportXLS &, const QString &, QString &);
+    // The base of the sheets naming children checks and reads the columns its import requires.
+    friend class xChildSheetImport;
+    int getFieldIdx(const QString &name) const;
+    QString getField(const QString &name) const;
+    double getNumField(const QString &name) const;
+    QDate getDateField(const QString &name) const;
+    QString getTimeField(const QString &name) const;
+    bool getBoolField(const QString &name) const;
+
     bool load(int sheet);
     char kindAt(int row, int column) const { return m_sheet.kind(row, column); }
 

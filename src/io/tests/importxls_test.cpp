@@ -1,3 +1,4 @@
+#include "io/importcolumns.h"
 #include "io/importcsv.h"
 #include "io/importxls.h"
 #include "util/appcontext.h"
@@ -14,6 +15,15 @@
 using namespace kita;
 
 namespace {
+
+// The names as the tests spell them (any case, stray blanks), read through a declared table as
+// every import reads.
+constexpr const char *kTemplateColumns[] = {"KIND_NAME",    "NAME",    "Name",   "name",   "Kind_Vorname ",
+                                            "KIND_VORNAME", "STRASSE", "straße", "BETRAG", "ANZAHL",
+                                            "EINTRITT",     "VON",     "JA",     "FEHLT",  "ORT"};
+using TemplateSheet = DeclaredSheet<kTemplateColumns>;
+constexpr const char *kCsvColumns[] = {"BEITRAGSART", "Beitragsart", "modus", "Modus", "MODUS"};
+using CsvSheet = DeclaredSheet<kCsvColumns, xImportCSV>;
 
 // A sheet as a user's template has it: text header cells with stray blanks and any
 // case, numbers, a date cell, a time cell, a truth value and texts.
@@ -53,38 +63,38 @@ QString writeTemplate(const QString &file)
 TEST(ImportXls, TemplateReadsByNameWithTypes)
 {
     QTemporaryDir dir;
-    xImportXLS x;
+    TemplateSheet x;
     ASSERT_TRUE(x.openCalcDocument(writeTemplate(dir.filePath(QStringLiteral("Vorlage Kinder.xlsx"))), 1))
         << x.error().toStdString();
-    EXPECT_FALSE(x.defineFields(1, QStringLiteral("KIND_NAME")));
-    ASSERT_TRUE(x.defineFields(1, QStringLiteral("NAME")));
-    EXPECT_EQ(x.getFieldIdx(QStringLiteral("Kind_Vorname ")), 2);
+    EXPECT_FALSE(x.defineFields(1, "KIND_NAME"));
+    ASSERT_TRUE(x.defineFields(1, "NAME"));
+    EXPECT_EQ(x.getFieldIdx("Kind_Vorname "), 2);
     // Capitals of ß are SS: both spellings find the column.
-    EXPECT_EQ(x.getFieldIdx(QStringLiteral("STRASSE")), 8);
-    EXPECT_EQ(x.getFieldIdx(QStringLiteral("straße")), 8);
+    EXPECT_EQ(x.getFieldIdx("STRASSE"), 8);
+    EXPECT_EQ(x.getFieldIdx("straße"), 8);
 
     x.ndatarow = 2;
-    EXPECT_EQ(x.getField(QStringLiteral("name")), QStringLiteral("Müller"));
-    EXPECT_EQ(x.getField(QStringLiteral("KIND_VORNAME")), QStringLiteral("Jörg"));
-    EXPECT_EQ(x.getField(QStringLiteral("BETRAG")), QStringLiteral("39,5000"));
-    EXPECT_DOUBLE_EQ(x.getNumField(QStringLiteral("BETRAG")), 39.5);
-    EXPECT_EQ(x.getField(QStringLiteral("ANZAHL")), QStringLiteral("12345"));
-    EXPECT_EQ(x.getField(QStringLiteral("EINTRITT")), QStringLiteral("01.09.2024"));
-    EXPECT_EQ(x.getDateField(QStringLiteral("EINTRITT")), QDate(2024, 9, 1));
-    EXPECT_EQ(x.getTimeField(QStringLiteral("VON")), QStringLiteral("07:30"));
-    EXPECT_TRUE(x.getBoolField(QStringLiteral("JA")));
-    EXPECT_EQ(x.getField(QStringLiteral("JA")), QStringLiteral(".T."));
+    EXPECT_EQ(x.getField("name"), QStringLiteral("Müller"));
+    EXPECT_EQ(x.getField("KIND_VORNAME"), QStringLiteral("Jörg"));
+    EXPECT_EQ(x.getField("BETRAG"), QStringLiteral("39,5000"));
+    EXPECT_DOUBLE_EQ(x.getNumField("BETRAG"), 39.5);
+    EXPECT_EQ(x.getField("ANZAHL"), QStringLiteral("12345"));
+    EXPECT_EQ(x.getField("EINTRITT"), QStringLiteral("01.09.2024"));
+    EXPECT_EQ(x.getDateField("EINTRITT"), QDate(2024, 9, 1));
+    EXPECT_EQ(x.getTimeField("VON"), QStringLiteral("07:30"));
+    EXPECT_TRUE(x.getBoolField("JA"));
+    EXPECT_EQ(x.getField("JA"), QStringLiteral(".T."));
     // A column the template leaves out reads as the empty value of its type.
-    EXPECT_EQ(x.getField(QStringLiteral("FEHLT")), QString());
-    EXPECT_EQ(x.getNumField(QStringLiteral("FEHLT")), 0);
-    EXPECT_FALSE(x.getDateField(QStringLiteral("FEHLT")).isValid());
-    EXPECT_FALSE(x.getBoolField(QStringLiteral("FEHLT")));
+    EXPECT_EQ(x.getField("FEHLT"), QString());
+    EXPECT_EQ(x.getNumField("FEHLT"), 0);
+    EXPECT_FALSE(x.getDateField("FEHLT").isValid());
+    EXPECT_FALSE(x.getBoolField("FEHLT"));
 
     x.ndatarow = 3;
-    EXPECT_EQ(x.getField(QStringLiteral("NAME")), QStringLiteral("Öztürk"));
-    EXPECT_EQ(x.getDateField(QStringLiteral("EINTRITT")), QDate(2024, 9, 1));
-    EXPECT_EQ(x.getTimeField(QStringLiteral("VON")), QStringLiteral("07:30"));
-    EXPECT_FALSE(x.getBoolField(QStringLiteral("JA")));
+    EXPECT_EQ(x.getField("NAME"), QStringLiteral("Öztürk"));
+    EXPECT_EQ(x.getDateField("EINTRITT"), QDate(2024, 9, 1));
+    EXPECT_EQ(x.getTimeField("VON"), QStringLiteral("07:30"));
+    EXPECT_FALSE(x.getBoolField("JA"));
     EXPECT_EQ(x.getCell(4, 1), QString());
     EXPECT_EQ(x.getCell(5, 1), QStringLiteral("Nach der Lücke"));
 
@@ -135,12 +145,12 @@ TEST(ImportXls, CsvOpenedAsSheetAndOldWorkbook)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("Name;Ort\r\n\"M\xfcller; Anna\";M\xfcnchen\r\n");
     f.close();
-    xImportXLS x;
+    TemplateSheet x;
     ASSERT_TRUE(x.openDocument(csv));
-    ASSERT_TRUE(x.defineFields(1, QStringLiteral("ORT")));
+    ASSERT_TRUE(x.defineFields(1, "ORT"));
     x.ndatarow = 2;
-    EXPECT_EQ(x.getField(QStringLiteral("Name")), QStringLiteral("Müller; Anna"));
-    EXPECT_EQ(x.getField(QStringLiteral("ORT")), QStringLiteral("München"));
+    EXPECT_EQ(x.getField("Name"), QStringLiteral("Müller; Anna"));
+    EXPECT_EQ(x.getField("ORT"), QStringLiteral("München"));
 
     // The same template saved as .xls by an office program reads the same values.
     const QString xlsx = writeTemplate(dir.filePath(QStringLiteral("alt.xlsx")));
@@ -152,14 +162,14 @@ TEST(ImportXls, CsvOpenedAsSheetAndOldWorkbook)
              xlsx});
     if (!p.waitForFinished(120000) || !QFile::exists(dir.filePath(QStringLiteral("alt.xls"))))
         GTEST_SKIP() << "no office program to write an .xls";
-    xImportXLS old;
+    TemplateSheet old;
     ASSERT_TRUE(old.openDocument(dir.filePath(QStringLiteral("alt.xls")))) << old.error().toStdString();
-    ASSERT_TRUE(old.defineFields(1, QStringLiteral("NAME")));
+    ASSERT_TRUE(old.defineFields(1, "NAME"));
     old.ndatarow = 2;
-    EXPECT_EQ(old.getField(QStringLiteral("NAME")), QStringLiteral("Müller"));
-    EXPECT_EQ(old.getField(QStringLiteral("BETRAG")), QStringLiteral("39,5000"));
-    EXPECT_EQ(old.getDateField(QStringLiteral("EINTRITT")), QDate(2024, 9, 1));
-    EXPECT_EQ(old.getTimeField(QStringLiteral("VON")), QStringLiteral("07:30"));
+    EXPECT_EQ(old.getField("NAME"), QStringLiteral("Müller"));
+    EXPECT_EQ(old.getField("BETRAG"), QStringLiteral("39,5000"));
+    EXPECT_EQ(old.getDateField("EINTRITT"), QDate(2024, 9, 1));
+    EXPECT_EQ(old.getTimeField("VON"), QStringLiteral("07:30"));
     ASSERT_TRUE(old.activateSheet(2));
     EXPECT_EQ(old.getCell(1, 1), QStringLiteral("Blatt2"));
 }
@@ -187,25 +197,25 @@ TEST(ImportCsv, HeaderRecordsAndEncodings)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(c.bytes);
         f.close();
-        xImportCSV x;
+        CsvSheet x;
         x.ofile.lutf8format = c.utf8;
         ASSERT_TRUE(x.openDocument(file)) << c.name;
-        ASSERT_TRUE(x.initFieldNames(QStringLiteral("BEITRAGSART"))) << c.name;
+        ASSERT_TRUE(x.initFieldNames("BEITRAGSART")) << c.name;
         EXPECT_EQ(x.csep, QStringLiteral(";"));
-        EXPECT_EQ(x.getFieldIdx(QStringLiteral("modus")), 2);
+        EXPECT_EQ(x.getFieldIdx("modus"), 2);
         ASSERT_TRUE(x.readFields());
-        EXPECT_EQ(x.getField(1), QStringLiteral("Gebühr")) << c.name;
-        EXPECT_EQ(x.getField(QStringLiteral("Beitragsart")), QStringLiteral("Gebühr"));
-        EXPECT_EQ(x.getField(QStringLiteral("MODUS")), QStringLiteral("a;b"));
+        EXPECT_EQ(x.xImportCSV::getField(1), QStringLiteral("Gebühr")) << c.name;
+        EXPECT_EQ(x.getField("Beitragsart"), QStringLiteral("Gebühr"));
+        EXPECT_EQ(x.getField("MODUS"), QStringLiteral("a;b"));
         ASSERT_TRUE(x.readFields());
-        EXPECT_EQ(x.getField(QStringLiteral("Modus")), QString()); // fewer fields than the header
+        EXPECT_EQ(x.getField("Modus"), QString()); // fewer fields than the header
         EXPECT_FALSE(x.readFields());
         // Back to the first record for the next client's pass.
         QStringList header;
         x.ofile.seekToBeginn();
         x.ofile.read(header);
         ASSERT_TRUE(x.readFields());
-        EXPECT_EQ(x.getField(1), QStringLiteral("Gebühr"));
+        EXPECT_EQ(x.xImportCSV::getField(1), QStringLiteral("Gebühr"));
     }
 }
 
