@@ -434,6 +434,7 @@ void diKindGeneric::importKinder()
     }
     m_children.reset();
     m_mandates.reset();
+    m_mandateMaker.reset();
     m_banks.clear();
     m_maxsheetkindid = 0;
     {
@@ -525,6 +526,7 @@ void diKindGeneric::importKinder()
     m_children.reset();
     m_mandates.reset();
     m_runMandates.reset();
+    m_mandateMaker.reset();
     m_nextKindId = 0;
     rows.finish();
 }
@@ -730,10 +732,8 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
     noteImportChild(kind);
     if (m_nextKindId > 0)
         m_nextKindId = qMax(m_nextKindId, kind.ds.value(QStringLiteral("kindid")).toInt() + 1);
-    if (m_children && !m_children->note(nkindnr)) {
-        why = QStringLiteral("Kind %1 nicht lesbar").arg(nkindnr);
-        return false;
-    }
+    if (m_children)
+        m_children->note(kind);
     // A row of a child already there takes every column too: what the sheet adds (a group, a
     // guardian, a booking, an agreement) is made, what it changes is changed, and nothing an
     // earlier run made is made again.
@@ -774,6 +774,8 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
             if (!ident[i].isEmpty() && F(pf[i] + u'_' + clabelbezug).toLower() == payerRel)
                 payerIs = i;
     qint64 adr[3] = {0, 0, 0};
+    // The payer's address as this row wrote it, for the mandate.
+    std::optional<Record> payerRecord;
     auto addAddress = [&](int i, bool payer) -> qint64 {
         boadresse a;
         a.cadrtype = QStringLiteral("E");
@@ -848,6 +850,8 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
             return 0;
         }
         noteImportAddress(a);
+        if (payer)
+            payerRecord = a.ds;
         return a.getkey().toInt();
     };
     auto link = [&](qint64 adrnr, int i, bool guardian) -> bool {
@@ -943,11 +947,16 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         }
     }
     if (!ref.isEmpty() && payerNr > 0 && nsmnr == 0) {
-        xsepamandat m;
+        if (!m_mandateMaker)
+            m_mandateMaker = std::make_shared<xsepamandat>();
+        xsepamandat &m = *m_mandateMaker;
         m.boSMandat.runstate = m_mandates.get();
         m.cextmandatsreferenz = ref;
         m.dmandategueltigab = getDateField(QStringLiteral("MANDAT_GUELTIGAB"));
+        m.payerrecord = payerRecord ? &*payerRecord : nullptr;
+        m.kindrecord = &kind.ds;
         nsmnr = m.createmandat(payerNr, nkindnr, false, true);
+        m.payerrecord = m.kindrecord = nullptr;
         if (nsmnr > 0 && m_runMandates)
             m_runMandates->add(payerNr, ref, nsmnr);
     }

@@ -16,6 +16,7 @@ namespace kita {
 
 class ImportChildNames;
 struct RunMandates;
+class xsepamandat;
 class MandateRunState;
 
 // The trimmed parts that are not empty, joined by sep.
@@ -164,6 +165,8 @@ private:
     qint64 m_nextKindId = 0;
     bool m_newChild = false;
     std::shared_ptr<RunMandates> m_runMandates;
+    // The one maker of the client's new mandates, set up once for its rows.
+    std::shared_ptr<xsepamandat> m_mandateMaker;
     // The BIC and bank name of each IBAN the client's rows gave, from the bank directory.
     QHash<QString, std::pair<QString, QString>> m_banks;
     // The highest KIND_ID the client's rows give: a new child of a row without one gets an
