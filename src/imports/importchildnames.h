@@ -85,8 +85,9 @@ public:
         const QDate geb = f("gebdatum").toDate();
         // The text the store gives of the date: ISO for a date, empty for none (findSameDate
         // takes empty and a server's zero date alike).
-        noteEntry(kind.getkey().toInt(), {importNameKey(f("name").toString()), importNameKey(f("vorname").toString()),
-                                          geb.isValid() ? geb.toString(QStringLiteral("yyyy-MM-dd")) : QString()});
+        noteEntry(kind.getkey().toInt(),
+                  {importNameKey(f("name").toString()), importNameKey(f("vorname").toString()),
+                   geb.isValid() ? geb.toString(QStringLiteral("yyyy-MM-dd")) : QString()});
     }
     void keep() { m_journal.clear(); }
     void undo()

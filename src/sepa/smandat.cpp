@@ -562,14 +562,12 @@ bool xsepamandat::setadresspar(qint64 nAdrNr, qint64 nKindNr)
         payerrecord && nAdrNr > 0 && payerrecord->valueOr(QStringLiteral("adrnr"), Value()).toInt() == nAdrNr
             ? payerrecord
             : nullptr;
-    const auto field = [&](const QString &f) {
-        return known ? known->valueOr(f, Value()) : r.value(0, f);
-    };
-    bool found =
-        known || (nAdrNr > 0 &&
-                  detail::sepaRows(QStringLiteral("ad"), QStringLiteral("bic, iban, fname, name, vorname, extadrnr"),
-                                   QStringLiteral("adrnr = ?"), {nAdrNr}, QString(), r) &&
-                  !r.isEmpty());
+    const auto field = [&](const QString &f) { return known ? known->valueOr(f, Value()) : r.value(0, f); };
+    bool found = known || (nAdrNr > 0 &&
+                           detail::sepaRows(QStringLiteral("ad"),
+                                            QStringLiteral("bic, iban, fname, name, vorname, extadrnr"),
+                                            QStringLiteral("adrnr = ?"), {nAdrNr}, QString(), r) &&
+                           !r.isEmpty());
     QString name, vorname;
     bool ok = found;
     if (found) {
@@ -611,13 +609,12 @@ void xsepamandat::setkindpar(qint64 nKindNr)
         kindrecord && nKindNr > 0 && kindrecord->valueOr(QStringLiteral("kindnr"), Value()).toInt() == nKindNr
             ? kindrecord
             : nullptr;
-    const auto field = [&](const QString &f) {
-        return known ? known->valueOr(f, Value()) : r.value(0, f);
-    };
-    const bool found = known || (nKindNr > 0 &&
-                                 detail::sepaRows(QStringLiteral("ki"), QStringLiteral("kindid, name, vorname"),
-                                                  QStringLiteral("kindnr = ?"), {nKindNr}, QString(), r) &&
-                                 !r.isEmpty());
+    const auto field = [&](const QString &f) { return known ? known->valueOr(f, Value()) : r.value(0, f); };
+    const bool found =
+        known || (nKindNr > 0 &&
+                  detail::sepaRows(QStringLiteral("ki"), QStringLiteral("kindid, name, vorname"),
+                                   QStringLiteral("kindnr = ?"), {nKindNr}, QString(), r) &&
+                  !r.isEmpty());
     const QString id = found ? QString::number(field(QStringLiteral("kindid")).toInt()) : QString();
     const QString name = found ? field(QStringLiteral("name")).toString() : QString();
     const QString vorname = found ? field(QStringLiteral("vorname")).toString() : QString();

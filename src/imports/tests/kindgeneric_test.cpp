@@ -760,3 +760,27 @@ TEST_F(KindGenericTest, NewChildrenGetTheNextIdsAndARefusedRowTakesNone)
             .toString(),
         QStringLiteral("Alt|7,Eigen|20,Erst|21,Letzt|22"));
 }
+
+TEST_F(KindGenericTest, EachMandateHasTheAccountOfItsOwnPayerAndItsOwnChild)
+{
+    // The payers of the first two rows are written by their rows; the third row's payer is
+    // the first row's, found again, with a mandate of a reference of its own.
+    const QString iban1 = QStringLiteral("DE89370400440532013000"),
+                  iban2 = QStringLiteral("DE45120300001234567890");
+    writeSheet(dir.path() + QStringLiteral("/mandate.xlsx"),
+               {{"KIND_NAME", "KIND_VORNAME", "BZ_NAME", "BZ_VORNAME", "BZ_STRASSE", "BZ_PLZ", "BZ_IBAN",
+                 "MANDAT_REFERENZ"},
+                {"Şahin", "Ayşe", "Şahin", "Emre", "Amselweg 1", "93047", iban1, "REF-1"},
+                {"Nowak", "Łucja", "Nowak", "Oliwia", "Birkenweg 2", "93047", iban2, "REF-2"},
+                {"Şahin", "Deniz", "Şahin", "Emre", "Amselweg 1", "93047", iban1, "REF-3"}});
+    diKindGeneric imp;
+    ASSERT_TRUE(imp.importFile(dir.path() + QStringLiteral("/mandate.xlsx")));
+    ASSERT_EQ(imp.protocol.created, 3) << imp.protocol.text().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT m.referenz, m.iban, a.vorname, k.vorname FROM smandat m "
+                                  "JOIN adressen a ON a.adrnr = m.adrnr JOIN kind k ON k.kindnr = m.kindnr "
+                                  "ORDER BY m.referenz")),
+              "REF-1|DE89370400440532013000|Emre|Ayşe\n"
+              "REF-2|DE45120300001234567890|Oliwia|Łucja\n"
+              "REF-3|DE89370400440532013000|Emre|Deniz");
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM adressen")), 2);
+}
