@@ -269,6 +269,9 @@ bool diDatevDEB::importRow(int row, QString &why, RowResult &result)
             xsepamandat m;
             m.cextmandatsreferenz = ref;
             m.dmandategueltigab = appContext().today();
+            // The parent and the child were just written: the mandate takes them as they are.
+            m.payerrecord = &a.ds;
+            m.kindrecord = &kind.ds;
             m_smnr = m.createmandat(adrnr, kindnr);
             if (m_smnr <= 0) {
                 m_smnr = 0;
