@@ -27,6 +27,16 @@
 
 namespace kita {
 
+// The objects of a row's child, group place, addresses and guardian links: each takes a new
+// record or reads one for every row, so that none is set up again per row.
+struct KindRowObjects
+{
+    bokind kind;
+    bogruki gruki;
+    boadresse adresse;
+    boerzber erzber;
+};
+
 namespace {
 
 const char *const kDays[] = {"MO", "DI", "MI", "DO", "FR"};
@@ -435,6 +445,7 @@ void diKindGeneric::importKinder()
     m_children.reset();
     m_mandates.reset();
     m_mandateMaker.reset();
+    m_objects = std::make_shared<KindRowObjects>();
     m_banks.clear();
     m_maxsheetkindid = 0;
     {
@@ -527,6 +538,7 @@ void diKindGeneric::importKinder()
     m_mandates.reset();
     m_runMandates.reset();
     m_mandateMaker.reset();
+    m_objects.reset();
     m_nextKindId = 0;
     rows.finish();
 }
@@ -641,7 +653,9 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         existing = found.isEmpty() ? 0 : found.first();
     }
 
-    bokind kind;
+    if (!m_objects)
+        m_objects = std::make_shared<KindRowObjects>();
+    bokind &kind = m_objects->kind;
     if (existing ? !kind.read(Value(existing)) : !kind.new_()) {
         why = kind.geterror();
         return false;
@@ -749,7 +763,7 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
     if (gr &&
         !(updated && firstKey(QStringLiteral("gk"), QStringLiteral("%d\\gruki g"), QStringLiteral("g.gknr"),
                               QStringLiteral("g.kindnr = ? AND g.grunr = ?"), {Value(nkindnr), Value(gr)}))) {
-        bogruki gk;
+        bogruki &gk = m_objects->gruki;
         if (!gk.new_(Value(nkindnr)))
             return false;
         gk.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
@@ -777,7 +791,7 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
     // The payer's address as this row wrote it, for the mandate.
     std::optional<Record> payerRecord;
     auto addAddress = [&](int i, bool payer) -> qint64 {
-        boadresse a;
+        boadresse &a = m_objects->adresse;
         a.cadrtype = QStringLiteral("E");
         if (!a.new_())
             return 0;
@@ -857,7 +871,7 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
     auto link = [&](qint64 adrnr, int i, bool guardian) -> bool {
         if (updated && hasGuardianLink(nkindnr, adrnr))
             return true;
-        boerzber e;
+        boerzber &e = m_objects->erzber;
         if (!e.new_(Value(nkindnr)))
             return false;
         const QString p = pf[i] + u'_';
