@@ -290,6 +290,26 @@ TEST_F(KindGenericTest, MinimalSheetByPositionFromRowThree)
     EXPECT_EQ(xBaseImportConverter::getGeschlechtByName(QStringLiteral("Xaver")), QString());
 }
 
+// The minimal list's first row makes the town and is refused after: the next rows make it
+// again and are of it.
+TEST_F(KindGenericTest, MinimalSheetMakesTheTownOfARefusedRowAgain)
+{
+    QList<QStringList> rows{{"Liste der Kinder"},
+                            {"Nr", "Name", "Vorname", "Straße", "PLZ", "Ort", "Geboren"}};
+    for (const char *first : {"Łucja", "Paul", "Mia"})
+        rows << QStringList{"1",       "Kowalski",  QString::fromUtf8(first), "Hauptstraße 1", "80331",
+                            "München", "01.02.2021"};
+    const QString file = dir.path() + QStringLiteral("/liste.xlsx");
+    writeSheet(file, rows);
+    ASSERT_TRUE(exec("CREATE TRIGGER main.childfails BEFORE INSERT ON kind WHEN NEW.vorname = 'Łucja' BEGIN "
+                     "SELECT RAISE(ABORT, 'Kind abgelehnt'); END"));
+    diKinderDaten imp;
+    ASSERT_TRUE(imp.importFile(file));
+    EXPECT_EQ(imp.protocol.refused, 1) << imp.protocol.text().toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM gemeinde WHERE bez = 'München'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind k JOIN gemeinde g ON g.gemnr = k.gemnr")), 2);
+}
+
 TEST_F(KindGenericTest, SecondRunsFindTheirChildrenAndASheetOfOtherColumnsSaysWhy)
 {
     // The minimal list twice: the second run updates the seven children.
