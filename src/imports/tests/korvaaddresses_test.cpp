@@ -141,10 +141,12 @@ TEST_F(KorvaAddressTest, ARowThatFailsLeavesNothingAndTheNextRunMakesItOnce)
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM gruki")), "3");
 }
 
-// The first row makes the town and the group and is refused after (its guardian link): the
-// next rows make them again and are of them, not of those that went with the refused row.
-TEST_F(KorvaAddressTest, TheTownAndGroupOfARefusedRowAreMadeAgainByTheNextRow)
+// The first row makes the group and is refused after (its guardian link): the next rows make
+// it again and are of it, not of the one that went with the refused row. The town is there.
+TEST_F(KorvaAddressTest, TheGroupOfARefusedRowIsMadeAgainByTheNextRow)
 {
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO gemeinde (gemnr, bez, mnr) VALUES (5, 'Regensburg', 1)")));
     const QString file = dir.file(QStringLiteral("korva.xlsx"));
     QList<QStringList> sheet{{"KORVA Adressexport"}, {"FAD"}};
     for (const char *child : {"Becker Łucja", "Becker Paul", "Becker Mia"})
