@@ -142,6 +142,8 @@ void diDatevDEB::importKinderOfMandant()
     // Every agreement a row makes reads the client's fee types: read once for the run,
     // whose rows change none.
     FeeTypesOfRun feeTypes;
+    // The towns the rows name likewise, found once for the run.
+    ImportRunLookups lookups;
     int last = 4;
     while (!getCell(last + 1, Debnr).isEmpty())
         ++last;
@@ -158,6 +160,7 @@ void diDatevDEB::importKinderOfMandant()
                 m_gekinr = gekinr;
                 m_smnr = smnr;
                 people.undo();
+                lookups.undo();
             });
         if (kept)
             people.keep();
@@ -269,6 +272,9 @@ bool diDatevDEB::importRow(int row, QString &why, RowResult &result)
             xsepamandat m;
             m.cextmandatsreferenz = ref;
             m.dmandategueltigab = appContext().today();
+            // The parent and the child were just written: the mandate takes them as they are.
+            m.payerrecord = &a.ds;
+            m.kindrecord = &kind.ds;
             m_smnr = m.createmandat(adrnr, kindnr);
             if (m_smnr <= 0) {
                 m_smnr = 0;

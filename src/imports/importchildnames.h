@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/bo.h"
 #include "data/datareader.h"
 #include "imports/importmatch.h"
 
@@ -73,11 +74,20 @@ public:
         if (!readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), kFields,
                           QStringLiteral("k.kindnr = ?"), {Value(kindnr)}, QStringLiteral("k.kindnr"), r))
             return false;
-        const auto old = m_byKey.find(kindnr);
-        m_journal.emplace_back(kindnr, old == m_byKey.end() ? std::nullopt : std::optional(old->second));
-        drop(kindnr);
-        put(kindnr, entry(r, 0));
+        noteEntry(kindnr, entry(r, 0));
         return true;
+    }
+    // The child as its business object just wrote it: the keys are made from what was
+    // written instead of reading the row back.
+    void note(const xbo &kind)
+    {
+        const auto f = [&kind](const char *name) { return kind.ds.value(QString::fromLatin1(name)); };
+        const QDate geb = f("gebdatum").toDate();
+        // The text the store gives of the date: ISO for a date, empty for none (findSameDate
+        // takes empty and a server's zero date alike).
+        noteEntry(kind.getkey().toInt(),
+                  {importNameKey(f("name").toString()), importNameKey(f("vorname").toString()),
+                   geb.isValid() ? geb.toString(QStringLiteral("yyyy-MM-dd")) : QString()});
     }
     void keep() { m_journal.clear(); }
     void undo()
@@ -102,6 +112,13 @@ private:
         return {importNameKey(r.value(i, QStringLiteral("kname")).toString()),
                 importNameKey(r.value(i, QStringLiteral("kvorname")).toString()),
                 r.value(i, QStringLiteral("gebtext")).toString()};
+    }
+    void noteEntry(qint64 kindnr, const Entry &e)
+    {
+        const auto old = m_byKey.find(kindnr);
+        m_journal.emplace_back(kindnr, old == m_byKey.end() ? std::nullopt : std::optional(old->second));
+        drop(kindnr);
+        put(kindnr, e);
     }
     void put(qint64 k, const Entry &e)
     {

@@ -41,12 +41,14 @@ bool diKinderDaten::importFile(const QString &file)
     // highest again: locally the run holds the database's write lock, on the server its reads
     // see the state its transaction began with and its own rows.
     qint64 nextId = 0, idBefore = 0;
+    // The towns the rows name, found once for the run (the same reads as the kept id).
+    ImportRunLookups lookups;
     if (!opt::kindidmanuell())
         nextId = bokind().getkindid();
     ndatarow = 3;
     rows.sheetRows(
         *this, [this] { return !getCell(ndatarow, 2).isEmpty(); }, nullptr,
-        [this, &names, &nextId, &idBefore] {
+        [this, &names, &nextId, &idBefore, &lookups] {
             ImportRows::SheetRow row;
             idBefore = nextId;
             const QString born = getCell(ndatarow, 7);
@@ -86,14 +88,12 @@ bool diKinderDaten::importFile(const QString &file)
                 }
                 if (nextId > 0)
                     nextId = qMax(nextId, kind.ds.value(QStringLiteral("kindid")).toInt() + 1);
-                if (!names.note(kind.getkey().toInt())) {
-                    why = QStringLiteral("Kind %1 nicht lesbar").arg(kind.getkey().toInt());
-                    return false;
-                }
+                names.note(kind);
                 return true;
             };
-            row.undo = [&names, &nextId, &idBefore] {
+            row.undo = [&names, &nextId, &idBefore, &lookups] {
                 names.undo();
+                lookups.undo();
                 nextId = idBefore;
             };
             row.done = [&names](bool written) {

@@ -27,6 +27,16 @@
 
 namespace kita {
 
+// The objects of a row's child, group place, addresses and guardian links: each takes a new
+// record or reads one for every row, so that none is set up again per row.
+struct KindRowObjects
+{
+    bokind kind;
+    bogruki gruki;
+    boadresse adresse;
+    boerzber erzber;
+};
+
 namespace {
 
 const char *const kDays[] = {"MO", "DI", "MI", "DO", "FR"};
@@ -464,6 +474,8 @@ void diKindGeneric::importKinder()
     }
     m_children.reset();
     m_mandates.reset();
+    m_mandateMaker.reset();
+    m_objects = std::make_shared<KindRowObjects>();
     m_banks.clear();
     m_maxsheetkindid = 0;
     {
@@ -552,6 +564,8 @@ void diKindGeneric::importKinder()
     m_children.reset();
     m_mandates.reset();
     m_runMandates.reset();
+    m_mandateMaker.reset();
+    m_objects.reset();
     m_nextKindId = 0;
     rows.finish();
 }
@@ -665,7 +679,9 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         existing = found.isEmpty() ? 0 : found.first();
     }
 
-    bokind kind;
+    if (!m_objects)
+        m_objects = std::make_shared<KindRowObjects>();
+    bokind &kind = m_objects->kind;
     if (existing ? !kind.read(Value(existing)) : !kind.new_()) {
         why = kind.geterror();
         return false;
@@ -756,10 +772,8 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
     noteImportChild(kind);
     if (m_nextKindId > 0)
         m_nextKindId = qMax(m_nextKindId, kind.ds.value(QStringLiteral("kindid")).toInt() + 1);
-    if (m_children && !m_children->note(nkindnr)) {
-        why = QStringLiteral("Kind %1 nicht lesbar").arg(nkindnr);
-        return false;
-    }
+    if (m_children)
+        m_children->note(kind);
     // A row of a child already there takes every column too: what the sheet adds (a group, a
     // guardian, a booking, an agreement) is made, what it changes is changed, and nothing an
     // earlier run made is made again.
@@ -775,7 +789,7 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
     if (gr &&
         !(updated && firstKey(QStringLiteral("gk"), QStringLiteral("%d\\gruki g"), QStringLiteral("g.gknr"),
                               QStringLiteral("g.kindnr = ? AND g.grunr = ?"), {Value(nkindnr), Value(gr)}))) {
-        bogruki gk;
+        bogruki &gk = m_objects->gruki;
         if (!gk.new_(Value(nkindnr)))
             return false;
         gk.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
@@ -800,8 +814,10 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
             if (!ident[i].isEmpty() && fieldNamed(*this, pf[i] + u'_' + clabelbezug).toLower() == payerRel)
                 payerIs = i;
     qint64 adr[3] = {0, 0, 0};
+    // The payer's address as this row wrote it, for the mandate.
+    std::optional<Record> payerRecord;
     auto addAddress = [&](int i, bool payer) -> qint64 {
-        boadresse a;
+        boadresse &a = m_objects->adresse;
         a.cadrtype = QStringLiteral("E");
         if (!a.new_())
             return 0;
@@ -874,12 +890,14 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
             return 0;
         }
         noteImportAddress(a);
+        if (payer)
+            payerRecord = a.ds;
         return a.getkey().toInt();
     };
     auto link = [&](qint64 adrnr, int i, bool guardian) -> bool {
         if (updated && hasGuardianLink(nkindnr, adrnr))
             return true;
-        boerzber e;
+        boerzber &e = m_objects->erzber;
         if (!e.new_(Value(nkindnr)))
             return false;
         const QString p = pf[i] + u'_';
@@ -971,11 +989,16 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         }
     }
     if (!ref.isEmpty() && payerNr > 0 && nsmnr == 0) {
-        xsepamandat m;
+        if (!m_mandateMaker)
+            m_mandateMaker = std::make_shared<xsepamandat>();
+        xsepamandat &m = *m_mandateMaker;
         m.boSMandat.runstate = m_mandates.get();
         m.cextmandatsreferenz = ref;
         m.dmandategueltigab = getDateField("MANDAT_GUELTIGAB");
+        m.payerrecord = payerRecord ? &*payerRecord : nullptr;
+        m.kindrecord = &kind.ds;
         nsmnr = m.createmandat(payerNr, nkindnr, false, true);
+        m.payerrecord = m.kindrecord = nullptr;
         if (nsmnr > 0 && m_runMandates)
             m_runMandates->add(payerNr, ref, nsmnr);
     }

@@ -17,6 +17,8 @@ namespace kita {
 
 class ImportChildNames;
 struct RunMandates;
+class xsepamandat;
+struct KindRowObjects;
 class MandateRunState;
 
 // The trimmed parts that are not empty, joined by sep.
@@ -585,6 +587,10 @@ private:
     qint64 m_nextKindId = 0;
     bool m_newChild = false;
     std::shared_ptr<RunMandates> m_runMandates;
+    // The one maker of the client's new mandates, set up once for its rows.
+    std::shared_ptr<xsepamandat> m_mandateMaker;
+    // The business objects every row writes through, set up once for the client's rows.
+    std::shared_ptr<KindRowObjects> m_objects;
     // The BIC and bank name of each IBAN the client's rows gave, from the bank directory.
     QHash<QString, std::pair<QString, QString>> m_banks;
     // The highest KIND_ID the client's rows give: a new child of a row without one gets an

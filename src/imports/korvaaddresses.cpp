@@ -64,6 +64,8 @@ bool diKORVAAdr::importFile(const QString &file)
         peopleScope.emplace(&people);
     ImportGroupAssignments groups;
     groups.install();
+    // The towns and groups the rows name, found once for the run.
+    ImportRunLookups lookups;
     int last = 3;
     while (!getCell(last + 1, 1).isEmpty())
         ++last;
@@ -88,6 +90,7 @@ bool diKORVAAdr::importFile(const QString &file)
                 m_relation = relation;
                 people.undo();
                 groups.undo();
+                lookups.undo();
             });
         if (kept)
             people.keep();

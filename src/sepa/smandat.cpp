@@ -558,19 +558,24 @@ bool xsepamandat::setadresspar(qint64 nAdrNr, qint64 nKindNr)
     cbic.clear();
     cname.clear();
     QueryResult r;
-    bool found =
-        nAdrNr > 0 &&
-        detail::sepaRows(QStringLiteral("ad"), QStringLiteral("bic, iban, fname, name, vorname, extadrnr"),
-                         QStringLiteral("adrnr = ?"), {nAdrNr}, QString(), r) &&
-        !r.isEmpty();
+    const Record *known =
+        payerrecord && nAdrNr > 0 && payerrecord->valueOr(QStringLiteral("adrnr"), Value()).toInt() == nAdrNr
+            ? payerrecord
+            : nullptr;
+    const auto field = [&](const QString &f) { return known ? known->valueOr(f, Value()) : r.value(0, f); };
+    bool found = known || (nAdrNr > 0 &&
+                           detail::sepaRows(QStringLiteral("ad"),
+                                            QStringLiteral("bic, iban, fname, name, vorname, extadrnr"),
+                                            QStringLiteral("adrnr = ?"), {nAdrNr}, QString(), r) &&
+                           !r.isEmpty());
     QString name, vorname;
     bool ok = found;
     if (found) {
-        ciban = xIBANValidator::clearStr(r.value(0, QStringLiteral("iban")).toString());
-        cbic = r.value(0, QStringLiteral("bic")).toString().trimmed().toUpper();
-        cname = r.value(0, QStringLiteral("fname")).toString().trimmed();
-        name = r.value(0, QStringLiteral("name")).toString();
-        vorname = r.value(0, QStringLiteral("vorname")).toString();
+        ciban = xIBANValidator::clearStr(field(QStringLiteral("iban")).toString());
+        cbic = field(QStringLiteral("bic")).toString().trimmed().toUpper();
+        cname = field(QStringLiteral("fname")).toString().trimmed();
+        name = field(QStringLiteral("name")).toString();
+        vorname = field(QStringLiteral("vorname")).toString();
         if (ciban.isEmpty()) {
             cerr = QStringLiteral("Angaben zur Bankverbindung (IBAN/BIC) fehlen!");
             ok = false;
@@ -581,7 +586,7 @@ bool xsepamandat::setadresspar(qint64 nAdrNr, qint64 nKindNr)
         if (lincludefad) {
             // The debtor number is the address's: the accounting exports assign them.
             nfadnr = 0;
-            const qint64 fad = r.value(0, QStringLiteral("extadrnr")).toInt();
+            const qint64 fad = field(QStringLiteral("extadrnr")).toInt();
             if (fad > 0) {
                 addreferenzpar(QStringLiteral("[FADNR]"), QString::number(fad));
             } else {
@@ -600,13 +605,19 @@ bool xsepamandat::setadresspar(qint64 nAdrNr, qint64 nKindNr)
 void xsepamandat::setkindpar(qint64 nKindNr)
 {
     QueryResult r;
-    const bool found = nKindNr > 0 &&
-                       detail::sepaRows(QStringLiteral("ki"), QStringLiteral("kindid, name, vorname"),
-                                        QStringLiteral("kindnr = ?"), {nKindNr}, QString(), r) &&
-                       !r.isEmpty();
-    const QString id = found ? QString::number(r.value(0, QStringLiteral("kindid")).toInt()) : QString();
-    const QString name = found ? r.value(0, QStringLiteral("name")).toString() : QString();
-    const QString vorname = found ? r.value(0, QStringLiteral("vorname")).toString() : QString();
+    const Record *known =
+        kindrecord && nKindNr > 0 && kindrecord->valueOr(QStringLiteral("kindnr"), Value()).toInt() == nKindNr
+            ? kindrecord
+            : nullptr;
+    const auto field = [&](const QString &f) { return known ? known->valueOr(f, Value()) : r.value(0, f); };
+    const bool found =
+        known || (nKindNr > 0 &&
+                  detail::sepaRows(QStringLiteral("ki"), QStringLiteral("kindid, name, vorname"),
+                                   QStringLiteral("kindnr = ?"), {nKindNr}, QString(), r) &&
+                  !r.isEmpty());
+    const QString id = found ? QString::number(field(QStringLiteral("kindid")).toInt()) : QString();
+    const QString name = found ? field(QStringLiteral("name")).toString() : QString();
+    const QString vorname = found ? field(QStringLiteral("vorname")).toString() : QString();
     addreferenzpar(QStringLiteral("[KINDID]"), id);
     addreferenzpar(QStringLiteral("[KINDID4]"), id.rightJustified(4, u'0'));
     addreferenzpar(QStringLiteral("[KINDID5]"), id.rightJustified(5, u'0'));

@@ -118,6 +118,11 @@ public:
 
     bosmandat boSMandat;
     xIBANValidator oIBAN;
+    // The payer's address and the child as the caller just wrote them (not owned): the
+    // mandate takes their fields from these instead of reading them again; a record of
+    // another key, or none, is read.
+    const Record *payerrecord = nullptr;
+    const Record *kindrecord = nullptr;
 
     qint64 createmandat(qint64 nAdrNr, qint64 nKindNr, bool lMsg = false, bool lDontTestParams = false);
     bool getmandat(qint64 nSmNr);

@@ -164,6 +164,19 @@ TEST_F(DatevDebtorsTest, ARowThatFailsLeavesNothingAndTheNextRunMakesItOnce)
               "1|1");
 }
 
+// The first row makes the town and is refused after: the rows after it make the town again
+// and are of it, not of the one that went with the refused row.
+TEST_F(DatevDebtorsTest, TheTownOfARefusedRowIsMadeAgainByTheNextRow)
+{
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("CREATE TRIGGER main.childfails BEFORE INSERT ON kind WHEN NEW.vorname = "
+                                 "'Lena' BEGIN SELECT RAISE(ABORT, 'Kind abgelehnt'); END")));
+    const diDatevDEB imp = run();
+    EXPECT_EQ(imp.protocol.refused, 1) << imp.protocol.text().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM gemeinde WHERE bez = 'Regensburg'")), "1");
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM kind k JOIN gemeinde g ON g.gemnr = k.gemnr")), "4");
+}
+
 TEST_F(DatevDebtorsTest, WithoutFeeTypeOrFileNothingIsImported)
 {
     diDatevDEB imp;

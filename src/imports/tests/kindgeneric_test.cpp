@@ -293,6 +293,26 @@ TEST_F(KindGenericTest, MinimalSheetByPositionFromRowThree)
     EXPECT_EQ(xBaseImportConverter::getGeschlechtByName(QStringLiteral("Xaver")), QString());
 }
 
+// The minimal list's first row makes the town and is refused after: the next rows make it
+// again and are of it.
+TEST_F(KindGenericTest, MinimalSheetMakesTheTownOfARefusedRowAgain)
+{
+    QList<QStringList> rows{{"Liste der Kinder"},
+                            {"Nr", "Name", "Vorname", "Straße", "PLZ", "Ort", "Geboren"}};
+    for (const char *first : {"Łucja", "Paul", "Mia"})
+        rows << QStringList{"1",       "Kowalski",  QString::fromUtf8(first), "Hauptstraße 1", "80331",
+                            "München", "01.02.2021"};
+    const QString file = dir.path() + QStringLiteral("/liste.xlsx");
+    writeSheet(file, rows);
+    ASSERT_TRUE(exec("CREATE TRIGGER main.childfails BEFORE INSERT ON kind WHEN NEW.vorname = 'Łucja' BEGIN "
+                     "SELECT RAISE(ABORT, 'Kind abgelehnt'); END"));
+    diKinderDaten imp;
+    ASSERT_TRUE(imp.importFile(file));
+    EXPECT_EQ(imp.protocol.refused, 1) << imp.protocol.text().toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM gemeinde WHERE bez = 'München'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind k JOIN gemeinde g ON g.gemnr = k.gemnr")), 2);
+}
+
 TEST_F(KindGenericTest, SecondRunsFindTheirChildrenAndASheetOfOtherColumnsSaysWhy)
 {
     // The minimal list twice: the second run updates the seven children.
@@ -822,4 +842,28 @@ TEST_F(KindGenericTest, AColumnTheModesSheetLacksIsToldAndReadsAsEmpty)
         }
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind WHERE vorname = 'Łucja'")), 1);
+}
+
+TEST_F(KindGenericTest, EachMandateHasTheAccountOfItsOwnPayerAndItsOwnChild)
+{
+    // The payers of the first two rows are written by their rows; the third row's payer is
+    // the first row's, found again, with a mandate of a reference of its own.
+    const QString iban1 = QStringLiteral("DE89370400440532013000"),
+                  iban2 = QStringLiteral("DE45120300001234567890");
+    writeSheet(dir.path() + QStringLiteral("/mandate.xlsx"),
+               {{"KIND_NAME", "KIND_VORNAME", "BZ_NAME", "BZ_VORNAME", "BZ_STRASSE", "BZ_PLZ", "BZ_IBAN",
+                 "MANDAT_REFERENZ"},
+                {"Şahin", "Ayşe", "Şahin", "Emre", "Amselweg 1", "93047", iban1, "REF-1"},
+                {"Nowak", "Łucja", "Nowak", "Oliwia", "Birkenweg 2", "93047", iban2, "REF-2"},
+                {"Şahin", "Deniz", "Şahin", "Emre", "Amselweg 1", "93047", iban1, "REF-3"}});
+    diKindGeneric imp;
+    ASSERT_TRUE(imp.importFile(dir.path() + QStringLiteral("/mandate.xlsx")));
+    ASSERT_EQ(imp.protocol.created, 3) << imp.protocol.text().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT m.referenz, m.iban, a.vorname, k.vorname FROM smandat m "
+                                  "JOIN adressen a ON a.adrnr = m.adrnr JOIN kind k ON k.kindnr = m.kindnr "
+                                  "ORDER BY m.referenz")),
+              "REF-1|DE89370400440532013000|Emre|Ayşe\n"
+              "REF-2|DE45120300001234567890|Oliwia|Łucja\n"
+              "REF-3|DE89370400440532013000|Emre|Deniz");
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM adressen")), 2);
 }

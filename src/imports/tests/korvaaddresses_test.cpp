@@ -141,6 +141,32 @@ TEST_F(KorvaAddressTest, ARowThatFailsLeavesNothingAndTheNextRunMakesItOnce)
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM gruki")), "3");
 }
 
+// The first row makes the group and is refused after (its guardian link): the next rows make
+// it again and are of it, not of the one that went with the refused row. The town is there.
+TEST_F(KorvaAddressTest, TheGroupOfARefusedRowIsMadeAgainByTheNextRow)
+{
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO gemeinde (gemnr, bez, mnr) VALUES (5, 'Regensburg', 1)")));
+    const QString file = dir.file(QStringLiteral("korva.xlsx"));
+    QList<QStringList> sheet{{"KORVA Adressexport"}, {"FAD"}};
+    for (const char *child : {"Becker Łucja", "Becker Paul", "Becker Mia"})
+        sheet << QStringList{"100",    "",     "",      "Igel",       QString::fromUtf8(child),
+                             "Becker", "Anna", "Frau",  "",           "Weg",
+                             "1",      "",     "93047", "Regensburg", ""};
+    writeSheet(file, sheet);
+    ASSERT_TRUE(db().exec(QStringLiteral(
+        "CREATE TRIGGER main.linkfails BEFORE INSERT ON erzber WHEN (SELECT vorname FROM kind WHERE "
+        "kindnr = NEW.kindnr) = 'Łucja' BEGIN SELECT RAISE(ABORT, 'Zuordnung abgelehnt'); END")));
+    const diKORVAAdr imp = run(file);
+    EXPECT_EQ(imp.protocol.refused, 1) << imp.protocol.text().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM gemeinde WHERE bez = 'Regensburg'")), "1");
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM gruppe WHERE bez = 'Igel'")), "1");
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT COUNT(*) FROM kind k JOIN gemeinde g ON g.gemnr = k.gemnr JOIN gruki x "
+                            "ON x.kindnr = k.kindnr JOIN gruppe r ON r.grunr = x.grunr")),
+        "2");
+}
+
 // The run as the user starts it closes with the rows read, taken and refused; after a
 // commit that fails, with every row refused and that nothing was taken.
 TEST_F(KorvaAddressTest, TheClosingMessageCountsWhatWasTaken)
