@@ -598,8 +598,8 @@ bool xbo::write(const Value &key)
             break;
         }
     }
-    if (logOn && !lnew)
-        logEntry(QStringLiteral("FCH"), difftoxml());
+    if (logOn && !lnew && !logEntry(QStringLiteral("FCH"), difftoxml()))
+        return fail(QString());
     setautofields(u'U');
     if (lnew && lappendonsave) {
         if (modeStarts(cautokeymode, u'U')) {
@@ -624,13 +624,13 @@ bool xbo::write(const Value &key)
                 return fail(QString());
         }
         vkey = ds.at(m_keyIndex);
-        if (logOn)
-            logEntry(QStringLiteral("NEW"), alltoxml(true));
+        if (logOn && !logEntry(QStringLiteral("NEW"), alltoxml(true)))
+            return fail(QString());
     } else {
         if (lnew) {
             vkey = ds.at(m_keyIndex);
-            if (logOn)
-                logEntry(QStringLiteral("NEW"), alltoxml(true));
+            if (logOn && !logEntry(QStringLiteral("NEW"), alltoxml(true)))
+                return fail(QString());
         }
         // A record added at new is found under the key it was added with.
         const Value rowKey = lnew ? m_pendingKey : vkey;
@@ -745,7 +745,7 @@ bool xbo::deleteStep(const Value &key)
         vkey = rec.at(m_keyIndex);
         if (isforeignkey())
             vforeignkey = rec.value(cforeignkeyfield);
-        logEntry(QStringLiteral("DEL"), alltoxml(true));
+        ok = logEntry(QStringLiteral("DEL"), alltoxml(true));
         ds = keep;
         vkey = keepKey;
         vforeignkey = keepParent;

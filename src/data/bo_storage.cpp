@@ -242,6 +242,10 @@ bool xbo::logEntry(const QString &kind, const QString &value)
     const QString parent = getforeignkeyid().trimmed();
     if (!key.isEmpty() && !parent.isEmpty())
         key += u';' + parent;
+    // No key or no field to list is nothing to log; only an entry the change log refused
+    // fails the store it belongs to.
+    if (key.isEmpty() || value.trimmed().isEmpty() || !boChangeLogOn())
+        return true;
     return changeLog().addkeyvalue(key, kind, value, m_env ? &*m_env : nullptr);
 }
 

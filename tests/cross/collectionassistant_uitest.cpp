@@ -76,8 +76,11 @@ class CollectionAssistant : public ClientFixture
 {
 protected:
     CollectionAssistant()
-        : ClientFixture(
-              ClientSetup().today(QDate(2025, 3, 20)).client(QStringLiteral("K01"), 1).clientTables())
+        : ClientFixture(ClientSetup()
+                            .today(QDate(2025, 3, 20))
+                            .client(QStringLiteral("K01"), 1)
+                            .clientTables()
+                            .systemTables())
     {
     }
     void SetUp() override

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
+#include <functional>
 
 namespace kita::test {
 namespace {
@@ -125,6 +126,69 @@ TEST_F(BoTest, FailedStoreRollsBackItsChangeLogEntry)
     EXPECT_TRUE(prompter.messages().last().startsWith(QStringLiteral("Es ist ein Fehler aufgetreten!")))
         << prompter.messages().join(u'/').toStdString();
     EXPECT_TRUE(prompter.messages().last().endsWith(QStringLiteral("Tabelle: bokind")));
+}
+
+// A store whose change-log entry the change log refuses fails and is undone with it, and
+// the user is told that the record's store failed. A store that has nothing to log is no
+// such failure.
+TEST_F(BoTest, AStoreWhoseChangeLogEntryIsRefusedFailsAndLeavesTheRecordAsItWas)
+{
+    bokindtest stored;
+    const qint64 key = storeChild(stored);
+    const qint64 entries = count(QStringLiteral("sys.chlog"));
+    ASSERT_TRUE(db().exec(QStringLiteral("CREATE TRIGGER sys.nolog BEFORE INSERT ON chlog "
+                                         "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    {
+        bokindtest same;
+        ASSERT_TRUE(same.read(key));
+        EXPECT_TRUE(same.write()) << "no field changed: nothing to log";
+    }
+    const auto named = [this](const QString &name) {
+        return count(QStringLiteral("main.bokind WHERE name = '") + name + u'\'');
+    };
+    const struct
+    {
+        const char *what, *name;
+        std::function<bool(bokindtest &, const QString &)> store;
+    } cases[] = {
+        {"a new record", "Şahin",
+         [](bokindtest &bo, const QString &name) {
+             bo.new_();
+             bo.ds.set(QStringLiteral("name"), name);
+             return bo.write();
+         }},
+        {"a record added at new", "Wójcik",
+         [](bokindtest &bo, const QString &name) {
+             bo.lappendonsave = false;
+             bo.new_();
+             bo.ds.set(QStringLiteral("name"), name);
+             return bo.write();
+         }},
+        {"a change", "Kovács Lőrinc",
+         [key](bokindtest &bo, const QString &name) {
+             bo.read(key);
+             bo.ds.set(QStringLiteral("name"), name);
+             return bo.write();
+         }},
+        {"a delete", "Müller", [key](bokindtest &bo, const QString &) { return bo.delete_(Value(key)); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QString::fromUtf8(c.name);
+        const qsizetype shown = prompter.messages().size();
+        bokindtest bo;
+        EXPECT_FALSE(c.store(bo, name));
+        EXPECT_EQ(rows(QStringLiteral("SELECT name FROM main.bokind WHERE kindnr = ?"), {key}),
+                  QStringList{"Müller"});
+        if (name != u"Müller") {
+            EXPECT_EQ(named(name), 0);
+        }
+        EXPECT_EQ(count(QStringLiteral("sys.chlog")), entries);
+        ASSERT_GT(prompter.messages().size(), shown);
+        EXPECT_TRUE(prompter.messages().last().startsWith(QStringLiteral("Es ist ein Fehler aufgetreten!")));
+        EXPECT_TRUE(prompter.messages().last().endsWith(QStringLiteral("Tabelle: bokind")))
+            << prompter.messages().last().toStdString();
+    }
 }
 
 // A store of a record whose row another workstation removed meanwhile fails and adds

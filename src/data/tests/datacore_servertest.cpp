@@ -394,6 +394,51 @@ TEST_P(DataCore, ANewRecordWhoseStoreFailsInARunLeavesNothingAndTheRunGoesOn)
               (QStringList{"Łucja", "Őrs Şahin"}));
 }
 
+// The change log refuses some entries: the store they belong to fails and is undone with
+// its savepoint, inside a run whose other records commit and on its own.
+TEST_P(DataCore, AStoreWhoseChangeLogEntryIsRefusedFailsAndIsUndone)
+{
+    ASSERT_TRUE(store().exec(
+        onServer()
+            ? QStringLiteral("CREATE TRIGGER chlog_refuse BEFORE INSERT ON chlog FOR EACH ROW "
+                             "IF NEW.type = 'DEL' OR NEW.value LIKE '%Fehler%' THEN SIGNAL SQLSTATE "
+                             "'45000' SET MESSAGE_TEXT = 'refused'; END IF")
+            : QStringLiteral("CREATE TRIGGER ") + session.schemaOf(QStringLiteral("chlog")) +
+                  QStringLiteral(".chlog_refuse BEFORE INSERT ON chlog WHEN NEW.type = 'DEL' OR "
+                                 "NEW.value LIKE '%Fehler%' BEGIN SELECT RAISE(ABORT, 'refused'); END")))
+        << store().lastError().toStdString();
+    prompter.allowMessages();
+    const auto make = [&](const QString &name) {
+        bokindtest bo;
+        serverClass(bo);
+        EXPECT_TRUE(bo.new_());
+        bo.ds.set(QStringLiteral("name"), name);
+        return bo.write() ? bo.getkey().toInt() : qint64(0);
+    };
+    qint64 first = 0;
+    {
+        Transaction run(store());
+        ASSERT_TRUE(run.isActive());
+        first = make(QStringLiteral("Łucja"));
+        EXPECT_EQ(make(QStringLiteral("Fehler")), 0);
+        EXPECT_GT(make(QStringLiteral("Őrs Şahin")), first);
+        ASSERT_TRUE(run.commit());
+    }
+    ASSERT_GT(first, 0);
+    bokindtest bo;
+    serverClass(bo);
+    ASSERT_TRUE(bo.read(first));
+    bo.ds.set(QStringLiteral("name"), QStringLiteral("Fehler"));
+    EXPECT_FALSE(bo.write());
+    EXPECT_FALSE(bo.delete_(Value(first)));
+    EXPECT_EQ(storedRows(QStringLiteral("SELECT name FROM ") + table("bokind") +
+                         QStringLiteral(" ORDER BY kindnr")),
+              (QStringList{"Łucja", "Őrs Şahin"}));
+    EXPECT_EQ(
+        storedRows(QStringLiteral("SELECT type FROM ") + table("chlog") + QStringLiteral(" ORDER BY idnr")),
+        (QStringList{"NEW", "NEW"}));
+}
+
 // What only the server does: keys it assigns itself, and counters shared by
 // several connections at once.
 class ServerOnly : public DataCore

@@ -276,10 +276,13 @@ public:
 
 TEST_F(MsSqlRecordingTest, AnImportedRecordReachesTheServerWithItsDateRepaired)
 {
-    QList<ColumnInfo> cols;
-    for (const FieldDef &f : Catalogue::instance().table(QStringLiteral("bokind"))->fields)
-        cols.append(ColumnInfo{f.name, f.type, f.width, f.decimals});
-    rec->tables.insert(QStringLiteral("bokind"), cols);
+    // The record's change-log entry goes to the server with it.
+    for (const char *table : {"bokind", "chlog"}) {
+        QList<ColumnInfo> cols;
+        for (const FieldDef &f : Catalogue::instance().table(QString::fromLatin1(table))->fields)
+            cols.append(ColumnInfo{f.name, f.type, f.width, f.decimals});
+        rec->tables.insert(QString::fromLatin1(table), cols);
+    }
     dataHooks().serverOdbc = ms.get();
     ctx.setServerMode(true);
     TestProgram app;

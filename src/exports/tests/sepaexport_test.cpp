@@ -30,8 +30,11 @@ class SepaExportOfAMonth : public ClientFixture, public ::testing::WithParamInte
 {
 protected:
     SepaExportOfAMonth()
-        : ClientFixture(
-              ClientSetup().today(QDate(2025, 3, 20)).client(QStringLiteral("K01"), 1).clientTables())
+        : ClientFixture(ClientSetup()
+                            .today(QDate(2025, 3, 20))
+                            .client(QStringLiteral("K01"), 1)
+                            .clientTables()
+                            .systemTables())
     {
     }
     void SetUp() override
