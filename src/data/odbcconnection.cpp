@@ -55,6 +55,18 @@ bool isReading(const QString &sql)
            s.startsWith(u"DESCRIBE");
 }
 
+// A SELECT changes nothing a savepoint would give back (the row locks of FOR UPDATE stay
+// until the run ends on any engine). Asked before every statement of a run: no copy.
+bool isPlainRead(const QString &sql)
+{
+    static const QLatin1StringView select("SELECT");
+    qsizetype i = 0;
+    while (i < sql.size() && sql.at(i).isSpace())
+        ++i;
+    return QStringView(sql).mid(i, select.size()).compare(select, Qt::CaseInsensitive) == 0 &&
+           (i + select.size() == sql.size() || !sql.at(i + select.size()).isLetterOrNumber());
+}
+
 // MySQL counts the rows an UPDATE changed, not the rows it found, unless the
 // client asks for found rows (option bit 2): a store of an unchanged record
 // would otherwise look as if its row had gone. The driver's own reconnect (bit 22) is
@@ -139,6 +151,7 @@ void OdbcConnection::dropLink()
         m_shared->dbc = SQL_NULL_HDBC;
     }
     m_depth = 0;
+    m_shared->savepoints.clear();
 }
 
 void OdbcConnection::close()
@@ -619,6 +632,14 @@ bool OdbcConnection::begin(TransactionMode)
         m_depth = 1;
         return true;
     }
+    if (m_dialect == SqlDialect::MySql) {
+        // The savepoint is set by the first statement of the level that may change data
+        // (beforeStatement): a level that changes nothing costs no round trip.
+        ++m_depth;
+        m_shared->savepoints.resize(m_depth - 1);
+        m_shared->savepoints.last() = 0;
+        return true;
+    }
     const QString sp = QStringLiteral("kita_sp%1").arg(m_depth);
     ++m_depth;
     const bool done = exec(m_dialect == SqlDialect::MySql ? QStringLiteral("SAVEPOINT ") + sp
@@ -640,6 +661,7 @@ bool OdbcConnection::endTransaction(bool commitIt)
         --m_depth;
         if (!m_broken)
             m_depth = 0;
+        m_shared->savepoints.resize(qMax(0, m_depth - 1));
         endBrokenRunWhenDone();
         noteLostLink(QString());
         return !commitIt;
@@ -650,6 +672,7 @@ bool OdbcConnection::endTransaction(bool commitIt)
         if (!done)
             noteError(SQL_HANDLE_DBC, m_shared->dbc, QString());
         m_depth = 0;
+        m_shared->savepoints.clear();
         if (!done && m_lost) {
             // The link went with the end of the transaction: a rollback is what the
             // server does with it.
@@ -661,12 +684,19 @@ bool OdbcConnection::endTransaction(bool commitIt)
                           0);
         return done;
     }
+    if (m_dialect == SqlDialect::MySql) {
+        // A level ended keeps its savepoint on the server: the next one of that number
+        // replaces it, and the run's end drops them all. Only a level that changed data
+        // has one to go back to.
+        const int sp = m_shared->savepoints.value(m_depth - 2);
+        --m_depth;
+        m_shared->savepoints.resize(m_depth - 1);
+        if (commitIt || sp == 0)
+            return true;
+        return exec(QStringLiteral("ROLLBACK TO SAVEPOINT kita_sp%1").arg(sp));
+    }
     --m_depth;
     const QString sp = QStringLiteral("kita_sp%1").arg(m_depth);
-    if (m_dialect == SqlDialect::MySql)
-        return exec(
-            (commitIt ? QStringLiteral("RELEASE SAVEPOINT ") : QStringLiteral("ROLLBACK TO SAVEPOINT ")) +
-            sp);
     return commitIt ? true : exec(QStringLiteral("ROLLBACK TRANSACTION ") + sp);
 }
 
@@ -678,6 +708,30 @@ bool OdbcConnection::commit()
 bool OdbcConnection::rollback()
 {
     return endTransaction(false);
+}
+
+bool odbcdetail::beforeStatement(OdbcConnection &c, const QString &sql)
+{
+    const int depth = c.transactionDepth();
+    if (c.sqlDialect() != SqlDialect::MySql || depth < 2)
+        return true;
+    QList<int> &savepoints = c.shared()->savepoints;
+    savepoints.resize(depth - 1);
+    // The levels still without a savepoint are the innermost ones: nothing was changed
+    // since the outermost of them began, so one savepoint gives back each of them. It
+    // takes that level's number, which no level inside it sets again while it runs.
+    const qsizetype first = savepoints.indexOf(0);
+    if (first < 0 || isPlainRead(sql))
+        return true;
+    const int sp = int(first) + 1;
+    for (qsizetype i = first; i < savepoints.size(); ++i)
+        savepoints[i] = sp;
+    if (c.exec(QStringLiteral("SAVEPOINT kita_sp%1").arg(sp)))
+        return true;
+    // The list may have been dropped with a lost link.
+    for (qsizetype i = first; i < savepoints.size(); ++i)
+        savepoints[i] = 0;
+    return false;
 }
 
 qint64 OdbcConnection::lastInsertId() const

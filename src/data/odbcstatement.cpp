@@ -368,7 +368,7 @@ public:
         m_row.clear();
         m_haveResult = false;
         m_changes = 0;
-        if (!m_c.ensureLive())
+        if (!m_c.ensureLive() || !beforeStatement(m_c, m_sql))
             return false;
         bool done = ensureHandle() && execOnce();
         if (!done && m_c.recoverFromLoss(m_sql) && prepareHandle())
