@@ -1,6 +1,7 @@
 #include "data/odbcconnection.h"
 
 #include "data/catalogue.h"
+#include "data/insertreturning.h"
 #include "data/odbcconnection_p.h"
 #include "data/odbcdialect.h"
 #include "data/sqliteconnection.h"
@@ -65,6 +66,28 @@ bool isPlainRead(const QString &sql)
         ++i;
     return QStringView(sql).mid(i, select.size()).compare(select, Qt::CaseInsensitive) == 0 &&
            (i + select.size() == sql.size() || !sql.at(i + select.size()).isLetterOrNumber());
+}
+
+// Whether the server of a new link takes INSERT ... RETURNING: MariaDB from 10.5 on;
+// MySQL does not. Read from what the link knows already (no round trip).
+bool takesReturningInserts(SQLHDBC dbc)
+{
+    const auto info = [dbc](SQLUSMALLINT what) {
+        SQLWCHAR text[128];
+        SQLSMALLINT len = 0;
+        if (!ok(SQLGetInfoW(dbc, what, text, SQLSMALLINT(sizeof text), &len)))
+            return QString();
+        return fromWide(text, qBound(qsizetype(0), len / qsizetype(sizeof(SQLWCHAR)), qsizetype(127)));
+    };
+    if (!info(SQL_DBMS_NAME).contains(u"mariadb", Qt::CaseInsensitive))
+        return false;
+    // "10.11.000019" (the driver's form) or "10.11.19-MariaDB-...".
+    static const QRegularExpression re(QStringLiteral("^\\s*(\\d+)\\.(\\d+)"));
+    const QRegularExpressionMatch m = re.match(info(SQL_DBMS_VER));
+    if (!m.hasMatch())
+        return false;
+    const int major = m.captured(1).toInt(), minor = m.captured(2).toInt();
+    return major > 10 || (major == 10 && minor >= 5);
 }
 
 // MySQL counts the rows an UPDATE changed, not the rows it found, unless the
@@ -222,6 +245,7 @@ bool OdbcConnection::connectLink()
         QueryResult r;
         if (query(QStringLiteral("SELECT @@character_set_results"), {}, r))
             m_shared->utf8Results = r.first().toString().startsWith(u"utf8", Qt::CaseInsensitive);
+        m_shared->returningInserts = takesReturningInserts(dbc);
     }
     m_error.clear();
     m_native = 0;
@@ -732,6 +756,12 @@ bool odbcdetail::beforeStatement(OdbcConnection &c, const QString &sql)
     for (qsizetype i = first; i < savepoints.size(); ++i)
         savepoints[i] = 0;
     return false;
+}
+
+bool returnsInsertedKeys(const Connection *c)
+{
+    const auto *odbc = dynamic_cast<const OdbcConnection *>(c);
+    return odbc && odbc->sqlDialect() == SqlDialect::MySql && odbc->shared()->returningInserts;
 }
 
 qint64 OdbcConnection::lastInsertId() const

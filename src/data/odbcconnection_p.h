@@ -20,6 +20,8 @@ struct OdbcConnection::Shared
     int generation = 0;
     // The session sends its results in UTF-8 (MySQL's character_set_results).
     bool utf8Results = false;
+    // The server takes INSERT ... RETURNING (MariaDB from 10.5 on).
+    bool returningInserts = false;
     // MySQL: per level inside the run (the second one first), the number of the
     // savepoint that gives it back, 0 while nothing was changed since it began.
     QList<int> savepoints;
