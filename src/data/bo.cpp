@@ -3,6 +3,7 @@
 #include "data/bo_p.h"
 #include "data/boenv.h"
 #include "data/cursors.h"
+#include "data/insertreturning.h"
 #include "data/odbc.h"
 #include "data/session.h"
 #include "data/sqliteconnection.h"
@@ -148,9 +149,12 @@ QString xbo::statementSql(int which, const Connection *c) const
             cols << quoteName(m_store->field(i).name);
             places << QStringLiteral("?");
         }
+        // A server that hands the key back with the insert saves asking for it after.
+        const QString returning =
+            serverKey && returnsInsertedKeys(c) ? QStringLiteral(" RETURNING ") + key : QString();
         return QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (") +
                cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-               places.join(QStringLiteral(", ")) + u')';
+               places.join(QStringLiteral(", ")) + u')' + returning;
     }
     case kUpdate:
     case kUpdateKey: {

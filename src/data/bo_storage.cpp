@@ -111,11 +111,19 @@ bool xbo::insertRow(const Record &rec, bool reuseZero)
     if (!st)
         return false;
     bindFields(*st, *m_store, rec, serverKey ? m_keyIndex : -1);
-    const bool ok = st->exec();
+    bool ok = st->exec();
+    // The key the server gave the row, handed back by the insert itself where it can; a
+    // refusal may then come with the row instead.
+    const bool returned = ok && serverKey && st->columnCount() > 0;
+    qint64 returnedKey = 0;
+    if (returned) {
+        ok = st->next();
+        returnedKey = ok ? st->value(0).toInt() : 0;
+    }
     st->reset(false);
     if (ok && serverKey) {
-        // The key the server gave the row; 0 (reported) when it gave none.
-        const qint64 key = c->lastInsertId();
+        // 0 (reported) when the server gave none.
+        const qint64 key = returned ? returnedKey : c->lastInsertId();
         if (key <= 0)
             MsgErr(QStringLiteral("ODBC-Fehler\rKeine gültige Datensatznummer generiert"));
         ds.setAt(m_keyIndex, Value(qint64(qMax<qint64>(0, key))));

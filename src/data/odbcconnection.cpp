@@ -1,6 +1,7 @@
 #include "data/odbcconnection.h"
 
 #include "data/catalogue.h"
+#include "data/insertreturning.h"
 #include "data/odbcconnection_p.h"
 #include "data/odbcdialect.h"
 #include "data/sqliteconnection.h"
@@ -53,6 +54,40 @@ bool isReading(const QString &sql)
     const QString s = sql.trimmed().left(8).toUpper();
     return s.startsWith(u"SELECT") || s.startsWith(u"SHOW") || s.startsWith(u"WITH") ||
            s.startsWith(u"DESCRIBE");
+}
+
+// A SELECT changes nothing a savepoint would give back (the row locks of FOR UPDATE stay
+// until the run ends on any engine). Asked before every statement of a run: no copy.
+bool isPlainRead(const QString &sql)
+{
+    static const QLatin1StringView select("SELECT");
+    qsizetype i = 0;
+    while (i < sql.size() && sql.at(i).isSpace())
+        ++i;
+    return QStringView(sql).mid(i, select.size()).compare(select, Qt::CaseInsensitive) == 0 &&
+           (i + select.size() == sql.size() || !sql.at(i + select.size()).isLetterOrNumber());
+}
+
+// Whether the server of a new link takes INSERT ... RETURNING: MariaDB from 10.5 on;
+// MySQL does not. Read from what the link knows already (no round trip).
+bool takesReturningInserts(SQLHDBC dbc)
+{
+    const auto info = [dbc](SQLUSMALLINT what) {
+        SQLWCHAR text[128];
+        SQLSMALLINT len = 0;
+        if (!ok(SQLGetInfoW(dbc, what, text, SQLSMALLINT(sizeof text), &len)))
+            return QString();
+        return fromWide(text, qBound(qsizetype(0), len / qsizetype(sizeof(SQLWCHAR)), qsizetype(127)));
+    };
+    if (!info(SQL_DBMS_NAME).contains(u"mariadb", Qt::CaseInsensitive))
+        return false;
+    // "10.11.000019" (the driver's form) or "10.11.19-MariaDB-...".
+    static const QRegularExpression re(QStringLiteral("^\\s*(\\d+)\\.(\\d+)"));
+    const QRegularExpressionMatch m = re.match(info(SQL_DBMS_VER));
+    if (!m.hasMatch())
+        return false;
+    const int major = m.captured(1).toInt(), minor = m.captured(2).toInt();
+    return major > 10 || (major == 10 && minor >= 5);
 }
 
 // MySQL counts the rows an UPDATE changed, not the rows it found, unless the
@@ -139,6 +174,7 @@ void OdbcConnection::dropLink()
         m_shared->dbc = SQL_NULL_HDBC;
     }
     m_depth = 0;
+    m_shared->savepoints.clear();
 }
 
 void OdbcConnection::close()
@@ -209,6 +245,7 @@ bool OdbcConnection::connectLink()
         QueryResult r;
         if (query(QStringLiteral("SELECT @@character_set_results"), {}, r))
             m_shared->utf8Results = r.first().toString().startsWith(u"utf8", Qt::CaseInsensitive);
+        m_shared->returningInserts = takesReturningInserts(dbc);
     }
     m_error.clear();
     m_native = 0;
@@ -619,6 +656,14 @@ bool OdbcConnection::begin(TransactionMode)
         m_depth = 1;
         return true;
     }
+    if (m_dialect == SqlDialect::MySql) {
+        // The savepoint is set by the first statement of the level that may change data
+        // (beforeStatement): a level that changes nothing costs no round trip.
+        ++m_depth;
+        m_shared->savepoints.resize(m_depth - 1);
+        m_shared->savepoints.last() = 0;
+        return true;
+    }
     const QString sp = QStringLiteral("kita_sp%1").arg(m_depth);
     ++m_depth;
     const bool done = exec(m_dialect == SqlDialect::MySql ? QStringLiteral("SAVEPOINT ") + sp
@@ -640,6 +685,7 @@ bool OdbcConnection::endTransaction(bool commitIt)
         --m_depth;
         if (!m_broken)
             m_depth = 0;
+        m_shared->savepoints.resize(qMax(0, m_depth - 1));
         endBrokenRunWhenDone();
         noteLostLink(QString());
         return !commitIt;
@@ -650,6 +696,7 @@ bool OdbcConnection::endTransaction(bool commitIt)
         if (!done)
             noteError(SQL_HANDLE_DBC, m_shared->dbc, QString());
         m_depth = 0;
+        m_shared->savepoints.clear();
         if (!done && m_lost) {
             // The link went with the end of the transaction: a rollback is what the
             // server does with it.
@@ -661,12 +708,19 @@ bool OdbcConnection::endTransaction(bool commitIt)
                           0);
         return done;
     }
+    if (m_dialect == SqlDialect::MySql) {
+        // A level ended keeps its savepoint on the server: the next one of that number
+        // replaces it, and the run's end drops them all. Only a level that changed data
+        // has one to go back to.
+        const int sp = m_shared->savepoints.value(m_depth - 2);
+        --m_depth;
+        m_shared->savepoints.resize(m_depth - 1);
+        if (commitIt || sp == 0)
+            return true;
+        return exec(QStringLiteral("ROLLBACK TO SAVEPOINT kita_sp%1").arg(sp));
+    }
     --m_depth;
     const QString sp = QStringLiteral("kita_sp%1").arg(m_depth);
-    if (m_dialect == SqlDialect::MySql)
-        return exec(
-            (commitIt ? QStringLiteral("RELEASE SAVEPOINT ") : QStringLiteral("ROLLBACK TO SAVEPOINT ")) +
-            sp);
     return commitIt ? true : exec(QStringLiteral("ROLLBACK TRANSACTION ") + sp);
 }
 
@@ -678,6 +732,36 @@ bool OdbcConnection::commit()
 bool OdbcConnection::rollback()
 {
     return endTransaction(false);
+}
+
+bool odbcdetail::beforeStatement(OdbcConnection &c, const QString &sql)
+{
+    const int depth = c.transactionDepth();
+    if (c.sqlDialect() != SqlDialect::MySql || depth < 2)
+        return true;
+    QList<int> &savepoints = c.shared()->savepoints;
+    savepoints.resize(depth - 1);
+    // The levels still without a savepoint are the innermost ones: nothing was changed
+    // since the outermost of them began, so one savepoint gives back each of them. It
+    // takes that level's number, which no level inside it sets again while it runs.
+    const qsizetype first = savepoints.indexOf(0);
+    if (first < 0 || isPlainRead(sql))
+        return true;
+    const int sp = int(first) + 1;
+    for (qsizetype i = first; i < savepoints.size(); ++i)
+        savepoints[i] = sp;
+    if (c.exec(QStringLiteral("SAVEPOINT kita_sp%1").arg(sp)))
+        return true;
+    // The list may have been dropped with a lost link.
+    for (qsizetype i = first; i < savepoints.size(); ++i)
+        savepoints[i] = 0;
+    return false;
+}
+
+bool returnsInsertedKeys(const Connection *c)
+{
+    const auto *odbc = dynamic_cast<const OdbcConnection *>(c);
+    return odbc && odbc->sqlDialect() == SqlDialect::MySql && odbc->shared()->returningInserts;
 }
 
 qint64 OdbcConnection::lastInsertId() const

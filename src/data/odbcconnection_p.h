@@ -5,6 +5,7 @@
 
 #include "data/odbcconnection.h"
 
+#include <QList>
 #include <QString>
 #include <memory>
 #include <sql.h>
@@ -19,6 +20,11 @@ struct OdbcConnection::Shared
     int generation = 0;
     // The session sends its results in UTF-8 (MySQL's character_set_results).
     bool utf8Results = false;
+    // The server takes INSERT ... RETURNING (MariaDB from 10.5 on).
+    bool returningInserts = false;
+    // MySQL: per level inside the run (the second one first), the number of the
+    // savepoint that gives it back, 0 while nothing was changed since it began.
+    QList<int> savepoints;
     // What SQLGetData of the driver can do (SQL_GETDATA_EXTENSIONS), asked once
     // per opening: the generation it was asked in, -1 not yet.
     SQLUINTEGER getDataExtensions = 0;
@@ -35,6 +41,10 @@ std::vector<SQLWCHAR> wide(const QString &s);
 QString fromWide(const SQLWCHAR *w, qsizetype chars);
 // A statement of the connection, prepared on the server.
 std::unique_ptr<Statement> makeStatement(OdbcConnection &c, const QString &sql);
+// Before a statement inside a run: sets the savepoint of the levels begun since the last
+// change where the statement may change data; false (with the error set) when it could
+// not be set.
+bool beforeStatement(OdbcConnection &c, const QString &sql);
 
 } // namespace odbcdetail
 } // namespace kita

@@ -349,6 +349,7 @@ public:
                 ++m_places;
         }
         m_values.resize(m_places);
+        m_returning = sql.contains(QLatin1StringView(" RETURNING "), Qt::CaseInsensitive);
         // A statement met by a lost link is prepared at its first run, on the new link.
         m_valid = prepareHandle() || m_c.lostConnection() || (m_shared->dbc == SQL_NULL_HDBC && m_c.isOpen());
     }
@@ -368,7 +369,7 @@ public:
         m_row.clear();
         m_haveResult = false;
         m_changes = 0;
-        if (!m_c.ensureLive())
+        if (!m_c.ensureLive() || !beforeStatement(m_c, m_sql))
             return false;
         bool done = ensureHandle() && execOnce();
         if (!done && m_c.recoverFromLoss(m_sql) && prepareHandle())
@@ -388,6 +389,10 @@ public:
             return false;
         if (!ok(rc)) {
             m_c.noteError(SQL_HANDLE_STMT, m_stmt, m_sql);
+            if (m_returning) {
+                freeHandle();
+                m_haveResult = false;
+            }
             return false;
         }
         for (int i = 0; i < m_columns.size(); ++i) {
@@ -608,6 +613,10 @@ private:
         const SQLRETURN rc = SQLExecute(m_stmt);
         if (!ok(rc) && rc != SQL_NO_DATA) {
             m_c.noteError(SQL_HANDLE_STMT, m_stmt, m_sql);
+            // MariaDB's driver waits forever at the next run of an INSERT ... RETURNING
+            // that failed: its handle is given up and prepared again at that run.
+            if (m_returning)
+                freeHandle();
             return false;
         }
         SQLLEN rows = 0;
@@ -931,6 +940,7 @@ private:
     int m_generation = -1;
     int m_places = 0;
     bool m_valid = false;
+    bool m_returning = false; // an INSERT ... RETURNING
     bool m_haveResult = false;
     qint64 m_changes = 0;
     QList<Value> m_values;

@@ -439,6 +439,77 @@ TEST_P(DataCore, AStoreWhoseChangeLogEntryIsRefusedFailsAndIsUndone)
         (QStringList{"NEW", "NEW"}));
 }
 
+TEST_P(DataCore, ARowGivenUpUndoesExactlyItsOwnRecordsAtEveryDepth)
+{
+    // A run whose rows write records at several levels (a row, a group of its records, the
+    // store of one record with its change-log entry): a level given up takes back what was
+    // written since it began, and nothing before it, however the levels before it ended.
+    // Steps: "(" begins a level, ")" commits, "!" gives it up, "?" reads, a letter stores a
+    // record of that name, "F" one the store refuses.
+    ASSERT_TRUE(store().exec(
+        onServer() ? QStringLiteral("CREATE TRIGGER bokind_refuse BEFORE INSERT ON bokind FOR EACH ROW "
+                                    "IF NEW.name = 'F' THEN SIGNAL SQLSTATE '45000' SET "
+                                    "MESSAGE_TEXT = 'refused'; END IF")
+                   : QStringLiteral("CREATE TRIGGER main.bokind_refuse BEFORE INSERT ON bokind WHEN "
+                                    "NEW.name = 'F' BEGIN SELECT RAISE(ABORT, 'refused'); END")))
+        << store().lastError().toStdString();
+    prompter.allowMessages();
+    const struct
+    {
+        const char *steps;
+        QStringList kept;
+    } cases[] = {
+        {"(a)(bc!", {"a"}},
+        {"(a(b)!", {}},
+        {"((a!b)", {"b"}},
+        {"((a!(b!c!(d)", {"d"}},
+        {"(a(b)(c!)", {"a", "b"}},
+        {"(a(?!)", {"a"}},
+        {"(a((b)c!)", {"a"}},
+        {"((a)(b)!", {}},
+        {"((a)!(b)", {"b"}},
+        {"(a F!(ł)", {"ł"}},
+        {"((((a))))(((b)!c)", {"a", "c"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.steps);
+        ASSERT_TRUE(store().exec(QStringLiteral("DELETE FROM ") + table("bokind")));
+        ASSERT_TRUE(store().exec(QStringLiteral("DELETE FROM ") + table("chlog")));
+        Transaction run(store());
+        ASSERT_TRUE(run.isActive());
+        int depth = 1;
+        for (const char *p = c.steps; *p; ++p) {
+            const QChar step = QChar::fromLatin1(*p);
+            if (step == u'(') {
+                ASSERT_TRUE(store().begin());
+                ++depth;
+            } else if (step == u')' || step == u'!') {
+                ASSERT_TRUE(step == u')' ? store().commit() : store().rollback())
+                    << store().lastError().toStdString();
+                --depth;
+            } else if (step == u'?') {
+                EXPECT_GE(storedCount(QStringLiteral("bokind")), 0);
+            } else if (step != u' ') {
+                // "ł" is two bytes of the steps' UTF-8.
+                const QString name = (*p & 0x80) ? QString::fromUtf8(p, 2) : QString(step);
+                p += (*p & 0x80) ? 1 : 0;
+                bokindtest bo;
+                serverClass(bo);
+                ASSERT_TRUE(bo.new_());
+                bo.ds.set(QStringLiteral("name"), name);
+                EXPECT_EQ(bo.write(), name != u"F");
+            }
+            ASSERT_EQ(store().transactionDepth(), depth);
+        }
+        ASSERT_TRUE(run.commit());
+        const QStringList logged(c.kept.size(), QStringLiteral("NEW"));
+        EXPECT_EQ(storedRows(QStringLiteral("SELECT name FROM ") + table("bokind") +
+                             QStringLiteral(" ORDER BY name")),
+                  c.kept);
+        EXPECT_EQ(storedRows(QStringLiteral("SELECT type FROM ") + table("chlog")), logged);
+    }
+}
+
 // What only the server does: keys it assigns itself, and counters shared by
 // several connections at once.
 class ServerOnly : public DataCore
