@@ -48,9 +48,22 @@ port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); 
 user_opt=()
 if [ "$(id -u)" -eq 0 ]; then user_opt=(--user=root); fi
 
-mariadb-install-db --no-defaults "${user_opt[@]}" --datadir="$dir/data" \
-  --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1 ||
-  fail "mariadb-install-db failed, see $dir/install.log"
+install_db() {
+  mariadb-install-db --no-defaults "${user_opt[@]}" --datadir="$dir/data" \
+    --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1
+}
+# The bootstrap server of the install has been seen to fail once on a heavily loaded machine
+# and the folder is removed with the failed test: its log is shown, and the install is tried
+# once more on an empty data folder before the start fails.
+if ! install_db; then
+  echo "start-mariadb: mariadb-install-db failed, trying once more; its log:" >&2
+  tail -n 20 "$dir/install.log" >&2 || true
+  rm -rf "$dir/data" && mkdir -p "$dir/data"
+  if ! install_db; then
+    tail -n 20 "$dir/install.log" >&2 || true
+    fail "mariadb-install-db failed, see $dir/install.log"
+  fi
+fi
 
 "$mariadbd_bin" --no-defaults "${user_opt[@]}" --datadir="$dir/data" --socket="$sock" \
   --pid-file="$dir/mariadbd.pid" --port="$port" --bind-address=127.0.0.1 --skip-name-resolve --tmpdir="$dir/tmp" \
