@@ -94,6 +94,14 @@ bool ImportRows::row(int nr, const QString &who, QString why, const UnitBody &bo
                undo);
 }
 
+bool runUnit(BatchRun &run, const std::function<bool(RowUnit &unit)> &body)
+{
+    return run.unit([&] {
+        RowUnit unit(run);
+        return body(unit);
+    });
+}
+
 void ImportRows::refuse(int nr, const QString &who, const QString &why)
 {
     ++m_protocol.refused;
@@ -121,7 +129,8 @@ int ImportRows::sheetRows(xImportXLS &sheet, const std::function<bool()> &more,
     int count = 0;
     while (more() && (!facility || facility() == block)) {
         const SheetRow r = rowOf();
-        const bool written = row(sheet.ndatarow, r.who, r.check, r.body, r.undo);
+        const bool written = r.unitBody ? row(sheet.ndatarow, r.who, r.check, r.unitBody, r.undo)
+                                        : row(sheet.ndatarow, r.who, r.check, r.body, r.undo);
         if (r.done)
             r.done(written);
         ++count;
@@ -344,8 +353,8 @@ bool xChildSheetImport::importFile(const QString &file)
         for (; blocks.more() && facilityOf() == facility; ++ndatarow) {
             const QString why =
                 known ? QString() : QStringLiteral("Einrichtung '%1' wurde nicht gefunden").arg(facility);
-            rows.row(ndatarow, QString(), why, [&](QString &reason, RowResult &result) {
-                const Outcome outcome = importRow(reason);
+            rows.row(ndatarow, QString(), why, [&](RowUnit &unit, QString &reason, RowResult &result) {
+                const Outcome outcome = importRow(unit, reason);
                 // The shared protocol's "created" counts the rows that were already as they say.
                 result = outcome == Outcome::Changed ? RowResult::Updated : RowResult::Created;
                 return outcome != Outcome::Refused;

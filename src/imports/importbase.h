@@ -82,9 +82,16 @@ public:
 
 private:
     friend class ImportRows;
+    friend bool runUnit(BatchRun &run, const std::function<bool(RowUnit &unit)> &body);
     explicit RowUnit(BatchRun &run) : m_run(run) {}
     BatchRun &m_run;
 };
+
+// One unit of a run that does not go through the row runner (a record of a run over another
+// program's tables, a run's one pass over its records): body writes in run.unit() and is
+// handed the unit, so that the run's writers take it as the rows' writers do. False when the
+// run is not open or body refused.
+bool runUnit(BatchRun &run, const std::function<bool(RowUnit &unit)> &body);
 
 // The rows of one run of an import in the batch-run frame: each row is read, checked and
 // written in a unit of its own, so that a refused row undoes only itself; every row is
@@ -135,6 +142,8 @@ public:
         QString who;
         QString check;
         Body body;
+        // The body of a row whose writers take its unit; when set it is run instead of body.
+        UnitBody unitBody;
         std::function<void()> undo;
         std::function<void(bool written)> done;
     };
@@ -267,9 +276,9 @@ public:
     static qint64 findChild(const QString &name, const QString &vorname, const QDate &gebdatum);
 
 protected:
-    // One row; Changed, Unchanged or Refused (why says why).
+    // One row, written in its unit; Changed, Unchanged or Refused (why says why).
     enum class Outcome { Changed, Unchanged, Refused };
-    virtual Outcome importRow(QString &why) = 0;
+    virtual Outcome importRow(RowUnit &unit, QString &why) = 0;
     // The protocol's line for the columns the import reads besides the required ones that
     // the sheet lacks (they read as empty); "" when none lacks.
     virtual QString lackedColumnsLine() const { return QString(); }

@@ -47,7 +47,7 @@ int diNupian::importPersonalOfMandant(int row)
               &personal, &nmab, &nanstellungen, &nanstellungenchanged, &diNupian::importPersonRow});
 }
 
-bool diNupian::importPersonRow(RowUnit &, int row, bool &created, bool &changed, QString &why)
+bool diNupian::importPersonRow(RowUnit &unit, int row, bool &created, bool &changed, QString &why)
 {
     const auto C = [&](int c) { return getCell(row, c); };
     // The staff file's columns that must hold a date when they are filled.
@@ -113,7 +113,8 @@ bool diNupian::importPersonRow(RowUnit &, int row, bool &created, bool &changed,
         created = true;
     }
     const QDate beg = getCellDate(row, 28), end = getCellDate(row, 29);
-    if (!addAnstellung(adrnr, getCellNum(row, 30), beg, end, training, C(31), C(33), display, changed, why))
+    if (!addAnstellung(unit, adrnr, getCellNum(row, 30), beg, end, training, C(31), C(33), display, changed,
+                       why))
         return false;
 
     // The group assignment ends on the file's end day itself; one the staff member has
@@ -150,7 +151,7 @@ bool diNupian::importPersonRow(RowUnit &, int row, bool &created, bool &changed,
     return true;
 }
 
-bool diNupian::addAnstellung(qint64 adrnr, double hours, const QDate &beg, const QDate &fileEnd,
+bool diNupian::addAnstellung(RowUnit &, qint64 adrnr, double hours, const QDate &beg, const QDate &fileEnd,
                              const QString &training, const QString &qualification, const QString &area,
                              const QString &name, bool &changed, QString &why)
 {

@@ -37,7 +37,7 @@ diOstrelauGeschwister::diOstrelauGeschwister()
         {"NAME", "VORNAME", "GEBDATUM", "GESCHWISTER_NAME", "GESCHWISTER_VORNAME", "GESCHWISTER_GEBDATUM"});
 }
 
-xChildSheetImport::Outcome diOstrelauGeschwister::importRow(QString &why)
+xChildSheetImport::Outcome diOstrelauGeschwister::importRow(RowUnit &, QString &why)
 {
     const qint64 child = childOfRow(QString(), why);
     if (!child)
@@ -77,7 +77,7 @@ diOstrelauMasern::diOstrelauMasern()
     arequired = Column::texts({"NAME", "VORNAME", "GEBDATUM", "IMPFUNG1", "IMPFUNG2"});
 }
 
-xChildSheetImport::Outcome diOstrelauMasern::importRow(QString &why)
+xChildSheetImport::Outcome diOstrelauMasern::importRow(RowUnit &, QString &why)
 {
     const qint64 child = childOfRow(QString(), why);
     if (!child)
@@ -223,7 +223,7 @@ bool xImportOstrelau::setgeschwisterkinder()
         bokind k;
         bool changed = false;
         // Each child's fields stand or fall on their own.
-        const bool ok = run.unit([&] {
+        const bool ok = runUnit(run, [&](RowUnit &) {
             if (!k.read(Value(kindnr)))
                 return false;
             const Record was = k.ds;

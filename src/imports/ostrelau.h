@@ -49,7 +49,7 @@ public:
     diOstrelauGeschwister();
 
 protected:
-    Outcome importRow(QString &why) override;
+    Outcome importRow(RowUnit &unit, QString &why) override;
 };
 
 // The measles proofs: columns NAME, VORNAME, GEBDATUM, IMPFUNG1, IMPFUNG2. Two dates give
@@ -63,7 +63,7 @@ public:
     diOstrelauMasern();
 
 protected:
-    Outcome importRow(QString &why) override;
+    Outcome importRow(RowUnit &unit, QString &why) override;
 };
 
 } // namespace kita

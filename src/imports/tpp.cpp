@@ -17,7 +17,7 @@ diTPP::diTPP()
     arequired = Column::texts({"NAME", "VORNAME", "GEBDATUM", "KIND_NR"});
 }
 
-xChildSheetImport::Outcome diTPP::importRow(QString &why)
+xChildSheetImport::Outcome diTPP::importRow(RowUnit &, QString &why)
 {
     const qint64 child = childOfRow(QString(), why);
     if (!child)

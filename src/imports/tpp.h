@@ -22,7 +22,7 @@ public:
     QString cfile; // set by a caller that chose the file itself
 
 protected:
-    Outcome importRow(QString &why) override;
+    Outcome importRow(RowUnit &unit, QString &why) override;
     QString lackedColumnsLine() const override { return missingColumnsLine(); }
 };
 

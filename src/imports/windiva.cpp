@@ -93,8 +93,6 @@ bool diWinDiva::importFile(const QString &file)
         protocol.lines << missing;
     importBlocks("KIND_NAME", ceinrichtungmode, [this](const QString &facility) {
         m_facility = facility;
-        if (!addBeitragsArtenOfMandant(facility))
-            protocol.lines << QStringLiteral("Keine Beitragsdaten für %1 definiert!").arg(facility);
         importKinder(facility);
     });
     closeDocument();
@@ -158,8 +156,16 @@ void diWinDiva::importKinder(const QString &facility)
     setup.table = QStringLiteral("kind");
     ImportRows rows(protocol, setup);
     rows.progress = progress;
+    // The facility's fee types are written in the run of its children, so that they stand
+    // or fall with them.
     if (!rows.start())
         protocol.lines << QStringLiteral("Zeile %1: %2").arg(ndatarow).arg(rows.error());
+    else
+        runUnit(rows.run(), [&](RowUnit &unit) {
+            if (!addBeitragsArtenOfMandant(unit, facility))
+                protocol.lines << QStringLiteral("Keine Beitragsdaten für %1 definiert!").arg(facility);
+            return true;
+        });
     // What a refused row had set up is undone with it.
     QString identBefore[2];
     qint64 adrBefore[2] = {0, 0};
@@ -199,9 +205,9 @@ void diWinDiva::importKinder(const QString &facility)
                                       .arg(ndatarow)
                                       .arg(m_cur.name, m_cur.vorname);
             row.who = m_cur.name + QStringLiteral(", ") + m_cur.vorname;
-            row.body = [this](QString &why, RowResult &result) {
+            row.unitBody = [this](RowUnit &unit, QString &why, RowResult &result) {
                 bool created = false, changed = false;
-                const bool ok = m_existingChild || importRow(why, created, changed);
+                const bool ok = m_existingChild || importRow(unit, why, created, changed);
                 result = created ? RowResult::Created : changed ? RowResult::Updated : RowResult::Unchanged;
                 return ok;
             };
@@ -235,7 +241,7 @@ bool diWinDiva::existingChild() const
                 .isEmpty();
 }
 
-bool diWinDiva::importRow(QString &why, bool &created, bool &changed)
+bool diWinDiva::importRow(RowUnit &unit, QString &why, bool &created, bool &changed)
 {
     if (!isNewKind()) {
         if (m_skipChild) {
@@ -243,20 +249,20 @@ bool diWinDiva::importRow(QString &why, bool &created, bool &changed)
             return false;
         }
         if (m_cur.gruppe != m_prev.gruppe) {
-            if (!addGruppe(m_cur.gruppe, m_cur.changed, why))
+            if (!addGruppe(unit, m_cur.gruppe, m_cur.changed, why))
                 return false;
             changed = true;
         }
         if (m_cur.zeitkat != m_prev.zeitkat || m_cur.behindert != m_prev.behindert ||
             m_cur.schulkind != m_prev.schulkind || m_cur.unter3 != m_prev.unter3 ||
             m_cur.migration != m_prev.migration) {
-            if (!addBuchung(m_cur.changed, why))
+            if (!addBuchung(unit, m_cur.changed, why))
                 return false;
             changed = true;
         }
         if (m_cur.beitragvon != m_prev.beitragvon || m_cur.beitragbis != m_prev.beitragbis) {
             bool ok = true;
-            addBeitrag(m_firstPayer, m_firstMandate, m_cur.schulkind, ok, why);
+            addBeitrag(unit, m_firstPayer, m_firstMandate, m_cur.schulkind, ok, why);
             if (!ok)
                 return false;
             changed = true;
@@ -264,10 +270,10 @@ bool diWinDiva::importRow(QString &why, bool &created, bool &changed)
         return true;
     }
     m_skipChild = false;
-    if (!addKind(why))
+    if (!addKind(unit, why))
         return false;
     created = true;
-    if (!addGruppe(m_cur.gruppe, m_cur.changed, why) || !addBuchung(m_cur.changed, why))
+    if (!addGruppe(unit, m_cur.gruppe, m_cur.changed, why) || !addBuchung(unit, m_cur.changed, why))
         return false;
 
     // Payer and co-liable person; a person of the previous child is used again.
@@ -284,11 +290,11 @@ bool diWinDiva::importRow(QString &why, bool &created, bool &changed)
             known = m_prevAdr[i];
         else if (ident[i] == m_prevIdent[1 - i])
             known = m_prevAdr[1 - i];
-        adr[i] = addEB(known, prefixes[i], i == 0, why);
+        adr[i] = addEB(unit, known, prefixes[i], i == 0, why);
         if (!adr[i])
             return false;
         if (i == 0)
-            mandate = addMandat(adr[0]);
+            mandate = addMandat(unit, adr[0]);
     }
     for (int i = 0; i < 2; ++i) {
         m_prevIdent[i] = ident[i];
@@ -298,7 +304,7 @@ bool diWinDiva::importRow(QString &why, bool &created, bool &changed)
     m_firstMandate = mandate;
 
     bool ok = true;
-    const QString remarks = addBeitrag(adr[0], mandate, m_cur.schulkind, ok, why);
+    const QString remarks = addBeitrag(unit, adr[0], mandate, m_cur.schulkind, ok, why);
     if (!ok)
         return false;
     if (!remarks.isEmpty()) {
@@ -314,7 +320,7 @@ bool diWinDiva::importRow(QString &why, bool &created, bool &changed)
     return true;
 }
 
-bool diWinDiva::addKind(QString &why)
+bool diWinDiva::addKind(RowUnit &, QString &why)
 {
     nkindnr = ngemnr = ngknr = nbenr = 0;
     bokind kind;
@@ -469,7 +475,7 @@ QString diWinDiva::getAdressIdentStr(const QString &prefix) const
                   QStringLiteral(", "));
 }
 
-qint64 diWinDiva::addEB(qint64 adrnr, const QString &prefix, bool payer, QString &why)
+qint64 diWinDiva::addEB(RowUnit &, qint64 adrnr, const QString &prefix, bool payer, QString &why)
 {
     const QString p = prefix + u'_';
     const auto column = [&](const QString &s) { return Column::named(p + s); };
@@ -602,7 +608,7 @@ qint64 diWinDiva::addEB(qint64 adrnr, const QString &prefix, bool payer, QString
     return adrnr;
 }
 
-qint64 diWinDiva::addMandat(qint64 adrnr)
+qint64 diWinDiva::addMandat(RowUnit &, qint64 adrnr)
 {
     const QString ref = getField("BEITRAGSZAHLER_MANDATSREFERENZ");
     if (ref.isEmpty() || adrnr <= 0)
@@ -619,7 +625,7 @@ qint64 diWinDiva::addMandat(qint64 adrnr)
     return m.createmandat(adrnr, nkindnr, false, true);
 }
 
-bool diWinDiva::addGruppe(const QString &group, const QDate &from, QString &why)
+bool diWinDiva::addGruppe(RowUnit &, const QString &group, const QDate &from, QString &why)
 {
     if (group.trimmed().isEmpty())
         return true;
@@ -656,7 +662,7 @@ bool diWinDiva::addGruppe(const QString &group, const QDate &from, QString &why)
     return true;
 }
 
-bool diWinDiva::addBuchung(const QDate &from, QString &why)
+bool diWinDiva::addBuchung(RowUnit &, const QDate &from, QString &why)
 {
     if (nbenr > 0) {
         bobelegung last;

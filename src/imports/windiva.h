@@ -148,23 +148,23 @@ private:
     void importBlocks(Column nameField, const QString &mode,
                       const std::function<void(const QString &facility)> &block);
     void importKinder(const QString &facility);
-    bool importRow(QString &why, bool &created, bool &changed);
+    bool importRow(RowUnit &unit, QString &why, bool &created, bool &changed);
     void getBaseKindDaten();
     bool isNewKind() const;
-    bool addKind(QString &why);
+    bool addKind(RowUnit &unit, QString &why);
     QString getAdressIdentStr(const QString &prefix) const;
-    qint64 addEB(qint64 adrnr, const QString &prefix, bool payer, QString &why);
+    qint64 addEB(RowUnit &unit, qint64 adrnr, const QString &prefix, bool payer, QString &why);
     void setHaushaltKontaktFelder();
     QString getAbholer() const;
-    bool addGruppe(const QString &group, const QDate &from, QString &why);
-    bool addBuchung(const QDate &from, QString &why);
+    bool addGruppe(RowUnit &unit, const QString &group, const QDate &from, QString &why);
+    bool addBuchung(RowUnit &unit, const QDate &from, QString &why);
     bool isEssen() const;
-    qint64 addMandat(qint64 adrnr);
+    qint64 addMandat(RowUnit &unit, qint64 adrnr);
     // Fee types of the facility from the configuration file; false when none named it.
-    bool addBeitragsArtenOfMandant(const QString &facility);
+    bool addBeitragsArtenOfMandant(RowUnit &unit, const QString &facility);
     // The fee agreement of the current row; its remark lines ("" when none), or why
     // with ok false.
-    QString addBeitrag(qint64 payer, qint64 mandate, bool schoolChild, bool &ok, QString &why);
+    QString addBeitrag(RowUnit &unit, qint64 payer, qint64 mandate, bool schoolChild, bool &ok, QString &why);
     // A column that the run's settings or the fee-type configuration name, read by the name
     // they give: their names are not the program's to declare.
     QString chosenField(const QString &column) const;
@@ -172,7 +172,7 @@ private:
     Money columnMoney(const QString &column) const;
 
     int importPersonalOfMandant(const QString &facility);
-    bool importPersonRow(QString &why);
+    bool importPersonRow(RowUnit &unit, QString &why);
     void setKontaktFelder(const QString &prefix);
     // Writes one client with its account inside its row's unit of the run.
     bool addMandant(RowUnit &unit, const QString &id, QString &why);

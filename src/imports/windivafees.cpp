@@ -63,7 +63,7 @@ Money diWinDiva::columnMoney(const QString &column) const
     return Money::fromDouble(chosenNumField(column));
 }
 
-bool diWinDiva::addBeitragsArtenOfMandant(const QString &facility)
+bool diWinDiva::addBeitragsArtenOfMandant(RowUnit &, const QString &facility)
 {
     m_fees = std::make_unique<xBeitragsArtenImportService>();
     if (cbartenfilename.isEmpty())
@@ -100,7 +100,8 @@ int diWinDiva::getJABetragIdx(const boBBeleg &bb, Money amount)
     return pass([&](Money e) { return e > amount; });
 }
 
-QString diWinDiva::addBeitrag(qint64 payer, qint64 mandate, bool schoolChild, bool &ok, QString &why)
+QString diWinDiva::addBeitrag(RowUnit &, qint64 payer, qint64 mandate, bool schoolChild, bool &ok,
+                              QString &why)
 {
     ok = true;
     const QString who = QStringLiteral("Zeile %1 (%2, %3)").arg(ndatarow).arg(m_cur.name, m_cur.vorname);

@@ -66,7 +66,9 @@ int diWinDiva::importPersonalOfMandant(const QString &)
                                     .arg(c)
                                     .arg(getCell(ndatarow, c));
             row.who = getField("PERSON_NAME1") + QStringLiteral(", ") + getField("PERSON_NAME2");
-            row.body = [this](QString &why, RowResult &) { return importPersonRow(why); };
+            row.unitBody = [this](RowUnit &unit, QString &why, RowResult &) {
+                return importPersonRow(unit, why);
+            };
             return row;
         });
     rows.finish();
@@ -101,7 +103,7 @@ void diWinDiva::setKontaktFelder(const QString &prefix)
     }
 }
 
-bool diWinDiva::importPersonRow(QString &why)
+bool diWinDiva::importPersonRow(RowUnit &, QString &why)
 {
     const auto cell = [this](int c) { return getCell(ndatarow, c); };
     setKontaktFelder(QStringLiteral("PERSON"));

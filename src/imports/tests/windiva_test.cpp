@@ -285,6 +285,19 @@ TEST_F(WinDivaTest, AFailedCommitOfChildrenImportsNothingAndSaysSo)
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM kind")), QStringList{"0"});
 }
 
+// The facility's fee types are written in the run of its children: a commit that fails keeps
+// none of them either.
+TEST_F(WinDivaTest, AFailedCommitOfChildrenKeepsNoFeeTypeOfTheirFacility)
+{
+    const QStringList before = rows(QStringLiteral("SELECT bez FROM beitrart ORDER BY bartnr"));
+    failCommitAfterWriteTo(db(), QStringLiteral("adressen"));
+    const QString children = dir.path() + QStringLiteral("/Kinder Łąka.xlsx");
+    writeChildren(children, {maxHuber(0)});
+    const diWinDiva kids = run(children);
+    ASSERT_TRUE(kids.protocol.lost) << kids.protocol.text().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT bez FROM beitrart ORDER BY bartnr")), before);
+}
+
 TEST_F(WinDivaStaffTest, AFailedCommitOfStaffImportsNothingAndSaysSo)
 {
     failCommitAfterWriteTo(db(), QStringLiteral("adressen"));
