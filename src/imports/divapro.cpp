@@ -234,13 +234,37 @@ bool diDivaPro::importMandantDaten(const QString &id)
         rows(QStringLiteral("SELECT * FROM einrichtung_plaetze WHERE uid = ?"), {Value(id)});
     const QList<Row> owner = rows(QStringLiteral("SELECT * FROM traeger WHERE uid = ?"), {Value(id)});
     const Row p = places.value(0), t = owner.value(0);
-    bomandant m;
-    if (!m.uniqueid(id)) {
+    if (!bomandant().uniqueid(id)) {
         protocol.lines << QStringLiteral("Einrichtung '%1': das Mandanten-ID ist bereits vergeben.").arg(id);
         return false;
     }
-    if (!m.new_())
+    // The client record is a run of its own, before the runs of the client's people.
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Mandanten aus DIVA-Pro importieren");
+    setup.table = QStringLiteral("sysman");
+    BatchRun run(setup);
+    QString why;
+    bool tell = true;
+    if (!run.start() ||
+        !runUnit(run, [&](RowUnit &unit) { return writeMandant(unit, id, e, p, t, tell, why); }) ||
+        !run.commit()) {
+        if (tell)
+            protocol.lines << QStringLiteral("Einrichtung '%1': der Mandant konnte nicht angelegt werden. %2")
+                                  .arg(id, why.isEmpty() ? run.error() : why);
         return false;
+    }
+    protocol.lines << QStringLiteral("Mandant '%1' (%2) angelegt.").arg(id, text(e, "name1"));
+    return step(QStringLiteral("Mandanten importieren"));
+}
+
+bool diDivaPro::writeMandant(RowUnit &, const QString &id, const Row &e, const Row &p, const Row &t,
+                             bool &tell, QString &why)
+{
+    bomandant m;
+    if (!m.new_()) {
+        tell = false;
+        return false;
+    }
     put(m, "id", Value(id));
     put(m, "einrichtng", Value(text(e, "name1")));
     put(m, "name", Value(text(e, "name1")));
@@ -265,29 +289,46 @@ bool diDivaPro::importMandantDaten(const QString &id)
     put(m, "trtelefon", Value(text(t, "telefon1")));
     put(m, "tremail", Value(divavalue::email(field(t, "email"))));
     if (!m.write()) {
-        protocol.lines << QStringLiteral("Einrichtung '%1': der Mandant konnte nicht angelegt werden. %2")
-                              .arg(id, m.geterror());
+        why = m.geterror();
         return false;
     }
-    protocol.lines << QStringLiteral("Mandant '%1' (%2) angelegt.").arg(id, text(e, "name1"));
-    return step(QStringLiteral("Mandanten importieren"));
+    return true;
 }
 
 void diDivaPro::importGruppen(const QString &id)
 {
+    // The client's groups are a run of their own, each group a unit of it; the children's
+    // assignments name only groups the run kept.
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Gruppen aus DIVA-Pro importieren");
+    setup.table = QStringLiteral("gruppe");
+    BatchRun run(setup);
+    if (!run.start()) {
+        protocol.lines << QStringLiteral("Die Gruppen konnten nicht gespeichert werden: %1").arg(run.error());
+        return;
+    }
+    QHash<QString, qint64> made;
     for (const Row &g :
          rows(QStringLiteral("SELECT gruppe, gruppennr FROM kindergruppen WHERE mandantennr = ? "
                              "ORDER BY gruppennr"),
               {Value(id)})) {
-        const qint64 nr =
-            findOrCreateByName(QStringLiteral("gr"), QStringLiteral("gruppe"), QStringLiteral("bez"),
-                               text(g, "gruppe"), {{QStringLiteral("typ"), Value(QStringLiteral("1"))}});
+        qint64 nr = 0;
+        runUnit(run, [&](RowUnit &) {
+            nr = findOrCreateByName(QStringLiteral("gr"), QStringLiteral("gruppe"), QStringLiteral("bez"),
+                                    text(g, "gruppe"), {{QStringLiteral("typ"), Value(QStringLiteral("1"))}});
+            return nr > 0;
+        });
         if (nr > 0)
-            m_ocogr.insert(text(g, "gruppennr"), nr);
+            made.insert(text(g, "gruppennr"), nr);
     }
+    if (!run.commit()) {
+        protocol.lines << QStringLiteral("Die Gruppen konnten nicht gespeichert werden: %1").arg(run.error());
+        return;
+    }
+    m_ocogr.insert(made);
 }
 
-qint64 diDivaPro::writeAddress(const Row &r, const char *flag, bool nationalities)
+qint64 diDivaPro::writeAddress(RowUnit &, const Row &r, const char *flag, bool nationalities)
 {
     boadresse a;
     if (!a.new_())
@@ -335,7 +376,8 @@ void diDivaPro::importAerzte(const QString &id)
                              "ORDER BY adressennr"),
               {Value(kDoctor), Value(id)})) {
         // Each doctor is one unit: one that cannot be written is named and left out.
-        if (!started || !run.unit([&] { return writeAddress(r, "arzt", false) > 0; })) {
+        if (!started ||
+            !runUnit(run, [&](RowUnit &unit) { return writeAddress(unit, r, "arzt", false) > 0; })) {
             m_ocoad.remove(text(r, "adressennr"));
             protocol.lines << QStringLiteral("Arzt %1 konnte nicht angelegt werden.").arg(text(r, "name1"));
         }
@@ -359,7 +401,7 @@ void diDivaPro::importMitarbeiter(const QString &id)
               {Value(kStaff), Value(id)})) {
         // Each person is one unit: a write that fails takes the whole person back.
         QString why = started ? QString() : run.error();
-        const bool ok = started && run.unit([&] { return importPerson(r, why); });
+        const bool ok = started && runUnit(run, [&](RowUnit &unit) { return importPerson(unit, r, why); });
         if (!ok) {
             m_ocoad.remove(text(r, "adressennr"));
             protocol.lines << QStringLiteral("MitarbeiterIn %1 konnte nicht angelegt werden%2")
@@ -374,10 +416,10 @@ void diDivaPro::importMitarbeiter(const QString &id)
             << QStringLiteral("Die Mitarbeiter konnten nicht gespeichert werden: %1").arg(run.error());
 }
 
-bool diDivaPro::importPerson(const Row &r, QString &why)
+bool diDivaPro::importPerson(RowUnit &unit, const Row &r, QString &why)
 {
     const qint64 src = number(r, "adressennr");
-    const qint64 adrnr = writeAddress(r, "mitarb", true);
+    const qint64 adrnr = writeAddress(unit, r, "mitarb", true);
     if (!adrnr)
         return false;
     const QList<Row> person =
@@ -453,7 +495,7 @@ void diDivaPro::importKinder(const QString &id)
         ++protocol.read;
         // Each child is one unit: a write that fails takes the whole child back.
         QString why = started ? QString() : run.error();
-        const bool ok = started && run.unit([&] { return importKind(child, why); });
+        const bool ok = started && runUnit(run, [&](RowUnit &unit) { return importKind(unit, child, why); });
         if (ok) {
             ++protocol.created;
         } else {
@@ -470,7 +512,7 @@ void diDivaPro::importKinder(const QString &id)
         protocol.notCommitted(before, run.error());
 }
 
-bool diDivaPro::importKind(const Row &r, QString &why)
+bool diDivaPro::importKind(RowUnit &unit, const Row &r, QString &why)
 {
     const qint64 src = number(r, "adressennr");
     const QList<Row> details =
@@ -541,7 +583,7 @@ bool diDivaPro::importKind(const Row &r, QString &why)
                              {Value(kGuardian), field(r, "familie")})) {
         qint64 adrnr = m_ocoad.value(text(g, "adressennr"));
         if (!adrnr)
-            adrnr = writeAddress(g, "erzber", true);
+            adrnr = writeAddress(unit, g, "erzber", true);
         if (!adrnr) {
             why = QStringLiteral("Bezugsperson %1 konnte nicht angelegt werden").arg(text(g, "name1"));
             return false;

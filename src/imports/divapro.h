@@ -50,14 +50,19 @@ public:
 private:
     bool importMandant(const QString &id);
     bool importMandantDaten(const QString &id);
+    // Writes the client record of the facility in its unit; tell false when the failure is
+    // not the protocol's to name.
+    bool writeMandant(RowUnit &unit, const QString &id, const QHash<QString, Value> &facility,
+                      const QHash<QString, Value> &places, const QHash<QString, Value> &owner, bool &tell,
+                      QString &why);
     void importGruppen(const QString &id);
     void importAerzte(const QString &id);
     void importMitarbeiter(const QString &id);
     // One staff member with staff record, employments and group leads; false (why says
     // what failed, when it can) at the first write that fails.
-    bool importPerson(const QHash<QString, Value> &r, QString &why);
+    bool importPerson(RowUnit &unit, const QHash<QString, Value> &r, QString &why);
     void importKinder(const QString &id);
-    bool importKind(const QHash<QString, Value> &child, QString &why);
+    bool importKind(RowUnit &unit, const QHash<QString, Value> &child, QString &why);
 
     QList<QHash<QString, Value>> rows(const QString &sql, const QList<Value> &params);
     QString lookupName(const QString &table, const QString &key, const QString &field, qint64 nr);
@@ -66,7 +71,8 @@ private:
     QString getKonfession(qint64 n);
     QString getAdrName(qint64 n);
     // A new address of the row, mapped by its source number; 0 when it was not written.
-    qint64 writeAddress(const QHash<QString, Value> &row, const char *flag, bool nationalities);
+    qint64 writeAddress(RowUnit &unit, const QHash<QString, Value> &row, const char *flag,
+                        bool nationalities);
     bool step(const QString &label);
 
     QHash<QString, qint64> m_ocoad; // source address number -> new address number

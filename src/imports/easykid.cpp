@@ -553,7 +553,7 @@ bool diKindEasyKid::updateimport(const QString &file, UpdateCounts &counts)
         const QString ref = getCell(row, 63);
         const QDate signedOn = getCellDate(row, 64);
         int vouchers = 0, mandates = 0;
-        const bool done = run.unit([&] {
+        const bool done = runUnit(run, [&](RowUnit &) {
             if (order > 0 && kindid > 0) {
                 // The child's agreements and vouchers, the child found by its id in the
                 // active client.

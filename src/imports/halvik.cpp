@@ -122,7 +122,7 @@ int diMBHalvik::kindCategory(int kind)
     return kind < 0 ? 0 : 2 + kind / 2;
 }
 
-bool diMBHalvik::createBeitragsarten(QString &why)
+bool diMBHalvik::createBeitragsarten(RowUnit &, QString &why)
 {
     xBeitragsArtenImportService service;
     service.dab = dab;
@@ -145,7 +145,7 @@ bool diMBHalvik::createBeitragsarten(QString &why)
     return true;
 }
 
-qint64 diMBHalvik::getManBereichNr(const QString &nameIn)
+qint64 diMBHalvik::getManBereichNr(RowUnit &, const QString &nameIn)
 {
     const QString name = nameIn.trimmed();
     if (name.isEmpty())
@@ -237,7 +237,7 @@ bool diMBHalvik::import(const QString &file)
     setup.table = QStringLiteral("kind");
     BatchRun run(setup);
     QString why;
-    if (!run.start() || !run.unit([&] { return createBeitragsarten(why); })) {
+    if (!run.start() || !runUnit(run, [&](RowUnit &unit) { return createBeitragsarten(unit, why); })) {
         closeDocument();
         return MsgErr(why.isEmpty() ? run.error() : why);
     }
@@ -289,11 +289,11 @@ void diMBHalvik::importKinderOfMandant(BatchRun &run)
         m_rowLog.clear();
         QString why;
         const int created = ncreated, continued = ncontinued;
-        const bool ok = run.unit([&] {
+        const bool ok = runUnit(run, [&](RowUnit &unit) {
             ncreated = created;
             ncontinued = continued;
             m_rowLog.clear();
-            return importRow(why);
+            return importRow(unit, why);
         });
         if (ok) {
             m_log << m_rowLog;
@@ -310,7 +310,7 @@ void diMBHalvik::importKinderOfMandant(BatchRun &run)
     }
 }
 
-bool diMBHalvik::importRow(QString &why)
+bool diMBHalvik::importRow(RowUnit &unit, QString &why)
 {
     const QString name = getField("KIND_NAME");
     const QString vorname = getField("KIND_VORNAME");
@@ -319,12 +319,12 @@ bool diMBHalvik::importRow(QString &why)
     const qint64 existing = isKindInBestand(name, vorname, plz(), getField("EB1_STRASSE"));
     if (existing > 0) {
         nkindnr = existing;
-        if (!abgleichKinderDaten(why))
+        if (!abgleichKinderDaten(unit, why))
             return false;
         ++ncontinued;
         addLog(QStringLiteral("- Kind ") + who + QStringLiteral(" fortgeführt"));
     } else {
-        if (!addKind(why))
+        if (!addKind(unit, why))
             return false;
         ++ncreated;
         addLog(QStringLiteral("+ Kind ") + who + QStringLiteral(" neu angelegt"));
@@ -336,23 +336,23 @@ bool diMBHalvik::importRow(QString &why)
         const QString guardian = gname + u' ' + gfirst;
         if (const qint64 linked = isBezugsperson(gname, gfirst)) {
             addLog(QStringLiteral(". - Bezugsperson ") + guardian + QStringLiteral(" vorhanden"));
-            if (!abgleichAdressDaten(linked, why))
+            if (!abgleichAdressDaten(unit, linked, why))
                 return false;
             nadrnr = linked;
         } else if (const qint64 known = isAdressInBestand(gname, gfirst, plz(), getField("EB1_STRASSE"))) {
             addLog(QStringLiteral(". - Adresse der Bezugsperson ") + guardian + QStringLiteral(" vorhanden"));
-            if (!abgleichAdressDaten(known, why) || !addBezugsperson(known, why))
+            if (!abgleichAdressDaten(unit, known, why) || !addBezugsperson(unit, known, why))
                 return false;
             nadrnr = known;
         } else {
             addLog(QStringLiteral(". + Bezugsperson ") + guardian + QStringLiteral(" neu angelegt"));
-            const qint64 made = addAdresse(why);
-            if (made <= 0 || !addBezugsperson(made, why))
+            const qint64 made = addAdresse(unit, why);
+            if (made <= 0 || !addBezugsperson(unit, made, why))
                 return false;
             nadrnr = made;
         }
     }
-    return addGruppe(why) && addBuchung(why) && addBeitragsvereinbarung(why);
+    return addGruppe(unit, why) && addBuchung(unit, why) && addBeitragsvereinbarung(unit, why);
 }
 
 qint64 diMBHalvik::isKindInBestand(const QString &name, const QString &vorname, const QString &plz,
@@ -384,7 +384,7 @@ qint64 diMBHalvik::isBezugsperson(const QString &name, const QString &vorname) c
     return 0;
 }
 
-bool diMBHalvik::addKind(QString &why)
+bool diMBHalvik::addKind(RowUnit &, QString &why)
 {
     bokind kind;
     if (!kind.new_()) {
@@ -415,7 +415,7 @@ bool diMBHalvik::addKind(QString &why)
     return true;
 }
 
-bool diMBHalvik::abgleichKinderDaten(QString &why)
+bool diMBHalvik::abgleichKinderDaten(RowUnit &, QString &why)
 {
     bokind kind;
     if (!kind.read(Value(nkindnr))) {
@@ -442,7 +442,7 @@ bool diMBHalvik::abgleichKinderDaten(QString &why)
     return true;
 }
 
-qint64 diMBHalvik::addAdresse(QString &why)
+qint64 diMBHalvik::addAdresse(RowUnit &, QString &why)
 {
     boadresse a;
     a.cadrtype = QStringLiteral("E");
@@ -468,7 +468,7 @@ qint64 diMBHalvik::addAdresse(QString &why)
     return a.getkey().toInt();
 }
 
-bool diMBHalvik::abgleichAdressDaten(qint64 adrnr, QString &why)
+bool diMBHalvik::abgleichAdressDaten(RowUnit &, qint64 adrnr, QString &why)
 {
     boadresse a;
     a.cadrtype = QStringLiteral("E");
@@ -504,7 +504,7 @@ bool diMBHalvik::abgleichAdressDaten(qint64 adrnr, QString &why)
     return true;
 }
 
-bool diMBHalvik::addBezugsperson(qint64 adrnr, QString &why)
+bool diMBHalvik::addBezugsperson(RowUnit &, qint64 adrnr, QString &why)
 {
     boerzber e;
     if (!e.new_(Value(nkindnr))) {
@@ -525,7 +525,7 @@ bool diMBHalvik::addBezugsperson(qint64 adrnr, QString &why)
     return true;
 }
 
-bool diMBHalvik::addGruppe(QString &why)
+bool diMBHalvik::addGruppe(RowUnit &, QString &why)
 {
     const QString school = getField("EINRICHTUNG");
     const qint64 group =
@@ -540,13 +540,13 @@ bool diMBHalvik::addGruppe(QString &why)
     return assignMainGroup(nkindnr, group, dab, dbis, existed, why);
 }
 
-bool diMBHalvik::addBuchung(QString &why)
+bool diMBHalvik::addBuchung(RowUnit &unit, QString &why)
 {
     const int kind = kindOfAmount(Money::fromDouble(getNumField("Betrag")));
     const QString time = getTimeField("ZEIT");
     const QString text =
         kindLabel(kind) + QStringLiteral(" bis ") + (time.isEmpty() ? getField("ZEIT") : time);
-    const qint64 area = getManBereichNr(getField("EINRICHTUNG"));
+    const qint64 area = getManBereichNr(unit, getField("EINRICHTUNG"));
     if (area <= 0) {
         why = QStringLiteral("Der Einrichtungsbereich '%1' konnte nicht angelegt werden: %2")
                   .arg(getField("EINRICHTUNG"), m_areaError);
@@ -583,7 +583,7 @@ bool diMBHalvik::addBuchung(QString &why)
     return true;
 }
 
-bool diMBHalvik::addBeitragsvereinbarung(QString &why)
+bool diMBHalvik::addBeitragsvereinbarung(RowUnit &, QString &why)
 {
     // A continued child's agreement of this school year stays as it is.
     QueryResult r;

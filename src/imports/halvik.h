@@ -54,10 +54,10 @@ public:
     // amounts are not set or the protocol could not be written (a message says which).
     bool import(const QString &file);
     // The six fee types with their amounts from the start of the school year.
-    bool createBeitragsarten(QString &why);
+    bool createBeitragsarten(RowUnit &unit, QString &why);
     // The client area of the school below the active client, created when missing; 0 for
     // an empty name or when it cannot be created.
-    qint64 getManBereichNr(const QString &name);
+    qint64 getManBereichNr(RowUnit &unit, const QString &name);
     // The kind of care the amount buys: the index 0..5 of its fee type, -1 for none.
     int kindOfAmount(const Money &amount) const;
     static QString kindLabel(int kind);
@@ -66,20 +66,20 @@ public:
 
 private:
     void importKinderOfMandant(BatchRun &run);
-    bool importRow(QString &why);
+    bool importRow(RowUnit &unit, QString &why);
     qint64 isKindInBestand(const QString &name, const QString &vorname, const QString &plz,
                            const QString &street) const;
     qint64 isAdressInBestand(const QString &name, const QString &vorname, const QString &plz,
                              const QString &street) const;
     qint64 isBezugsperson(const QString &name, const QString &vorname) const;
-    bool addKind(QString &why);
-    bool abgleichKinderDaten(QString &why);
-    qint64 addAdresse(QString &why);
-    bool abgleichAdressDaten(qint64 adrnr, QString &why);
-    bool addBezugsperson(qint64 adrnr, QString &why);
-    bool addGruppe(QString &why);
-    bool addBuchung(QString &why);
-    bool addBeitragsvereinbarung(QString &why);
+    bool addKind(RowUnit &unit, QString &why);
+    bool abgleichKinderDaten(RowUnit &unit, QString &why);
+    qint64 addAdresse(RowUnit &unit, QString &why);
+    bool abgleichAdressDaten(RowUnit &unit, qint64 adrnr, QString &why);
+    bool addBezugsperson(RowUnit &unit, qint64 adrnr, QString &why);
+    bool addGruppe(RowUnit &unit, QString &why);
+    bool addBuchung(RowUnit &unit, QString &why);
+    bool addBeitragsvereinbarung(RowUnit &unit, QString &why);
     void addLog(const QString &text);
     QString plz() const;
     QString ort() const;

@@ -5,6 +5,7 @@
 #include "data/odbc.h"
 #include "data/xibanvalidator.h"
 #include "fees/fadnr.h"
+#include "imports/importbase.h"
 #include "io/batchrun.h"
 #include "io/logfile.h"
 #include "sepa/sepabatchmandate.h"
@@ -164,7 +165,7 @@ bool importSepaMandat::importKORVAMandate()
             continue;
         dgueltigab = signed_;
         ++ndone;
-        inUnit([&] { importMandatOfIBAN(ref, iban, qint64(getCellNum(nrow, 4))); });
+        inUnit([&](RowUnit &unit) { importMandatOfIBAN(unit, ref, iban, qint64(getCellNum(nrow, 4))); });
         step();
     }
     return true;
@@ -180,7 +181,7 @@ bool importSepaMandat::importCIPKOMMandate()
         if (fad <= 0 || ref.isEmpty())
             continue;
         ++ndone;
-        inUnit([&] { importMandat(fad, ref); });
+        inUnit([&](RowUnit &unit) { importMandat(unit, fad, ref); });
         step(false);
     }
     return true;
@@ -196,7 +197,9 @@ bool importSepaMandat::importCipKomFadUndMandate()
         if (iban.isEmpty())
             continue;
         ++ndone;
-        inUnit([&] { importMandatOfIBAN(getCell(nrow, 2), iban, digitsOf(getCell(nrow, 1)).toLongLong()); });
+        inUnit([&](RowUnit &unit) {
+            importMandatOfIBAN(unit, getCell(nrow, 2), iban, digitsOf(getCell(nrow, 1)).toLongLong());
+        });
         step();
     }
     return true;
@@ -217,7 +220,9 @@ bool importSepaMandat::importNewSystemMandate()
             continue;
         dgueltigab = signed_;
         ++ndone;
-        inUnit([&] { importMandatAndBvOfFAD(getCell(nrow, 3), iban, qint64(getCellNum(nrow, 2))); });
+        inUnit([&](RowUnit &unit) {
+            importMandatAndBvOfFAD(unit, getCell(nrow, 3), iban, qint64(getCellNum(nrow, 2)));
+        });
         step();
     }
     return true;
@@ -238,18 +243,18 @@ bool importSepaMandat::importGenericMandate()
             dgueltigab = signed_;
         ++ndone;
         const qint64 fad = qint64(getCellNum(nrow, 1));
-        inUnit([&] {
+        inUnit([&](RowUnit &unit) {
             if (limportwithiban)
-                importMandatOfIBAN(getCell(nrow, 6), iban, fad);
+                importMandatOfIBAN(unit, getCell(nrow, 6), iban, fad);
             else
-                importMandatAndBvOfFAD(getCell(nrow, 6), iban, fad);
+                importMandatAndBvOfFAD(unit, getCell(nrow, 6), iban, fad);
         });
         step();
     }
     return true;
 }
 
-void importSepaMandat::inUnit(const std::function<void()> &write)
+void importSepaMandat::inUnit(const std::function<void(RowUnit &unit)> &write)
 {
     // The rows are written only in the run of import().
     if (!m_run)
@@ -263,8 +268,8 @@ void importSepaMandat::inUnit(const std::function<void()> &write)
         return;
     // A write of the row that fails is named and changes nothing; what the row wrote
     // besides stands, as it would without the others.
-    run.unit([&] {
-        write();
+    runUnit(run, [&](RowUnit &unit) {
+        write(unit);
         return true;
     });
 }
@@ -282,60 +287,65 @@ template <class F> void importSepaMandat::forEachPayer(F &&f)
     }
 }
 
-void importSepaMandat::importMandat(qint64 nFadnr, const QString &cMandref)
+void importSepaMandat::importMandat(RowUnit &unit, qint64 nFadnr, const QString &cMandref)
 {
     if (oSBM->getbvoffad(nFadnr)) {
-        forEachPayer(
-            [&](qint64 smnr, qint64 adrnr, qint64 kindnr) { setMandat(smnr, adrnr, kindnr, cMandref); });
+        forEachPayer([&](qint64 smnr, qint64 adrnr, qint64 kindnr) {
+            setMandat(unit, smnr, adrnr, kindnr, cMandref);
+        });
         return;
     }
     if (m_perChild)
         return;
     for (const qint64 adrnr : getAdrOfFAD(nFadnr))
-        setMandat(0, adrnr, 0, cMandref);
+        setMandat(unit, 0, adrnr, 0, cMandref);
 }
 
-void importSepaMandat::importMandatOfIBAN(const QString &cMandref, const QString &cIban, qint64 nFadnr)
+void importSepaMandat::importMandatOfIBAN(RowUnit &unit, const QString &cMandref, const QString &cIban,
+                                          qint64 nFadnr)
 {
     if (oSBM->getbvofiban(cIban)) {
         forEachPayer([&](qint64 smnr, qint64 adrnr, qint64 kindnr) {
-            validateFadNr(nFadnr, adrnr, kindnr);
-            setMandat(smnr, adrnr, kindnr, cMandref);
+            validateFadNr(unit, nFadnr, adrnr, kindnr);
+            setMandat(unit, smnr, adrnr, kindnr, cMandref);
         });
         return;
     }
     if (m_perChild)
         return;
     for (const qint64 adrnr : getAdrOfIBAN(cIban)) {
-        validateFadNr(nFadnr, adrnr, 0);
-        setMandat(0, adrnr, 0, cMandref);
+        validateFadNr(unit, nFadnr, adrnr, 0);
+        setMandat(unit, 0, adrnr, 0, cMandref);
     }
 }
 
-void importSepaMandat::importMandatAndBvOfFAD(const QString &cMandref, const QString &cIban, qint64 nFadnr)
+void importSepaMandat::importMandatAndBvOfFAD(RowUnit &unit, const QString &cMandref, const QString &cIban,
+                                              qint64 nFadnr)
 {
     if (oSBM->getbvoffad(nFadnr)) {
         forEachPayer([&](qint64 smnr, qint64 adrnr, qint64 kindnr) {
-            setAdrBV(adrnr, cIban);
-            setMandat(smnr, adrnr, kindnr, cMandref);
+            setAdrBV(unit, adrnr, cIban);
+            setMandat(unit, smnr, adrnr, kindnr, cMandref);
         });
         return;
     }
     if (m_perChild)
         return;
     for (const qint64 adrnr : getAdrOfFAD(nFadnr)) {
-        setAdrBV(adrnr, cIban);
-        setMandat(0, adrnr, 0, cMandref);
+        setAdrBV(unit, adrnr, cIban);
+        setMandat(unit, 0, adrnr, 0, cMandref);
     }
 }
 
-void importSepaMandat::setMandat(qint64 nSmnr, qint64 nAdrnr, qint64 nKindnr, const QString &cMandref)
+void importSepaMandat::setMandat(RowUnit &unit, qint64 nSmnr, qint64 nAdrnr, qint64 nKindnr,
+                                 const QString &cMandref)
 {
-    if (!updateMandat(nSmnr, nAdrnr, nKindnr, cMandref))
-        newMandat(nAdrnr, nKindnr, cMandref);
+    if (!updateMandat(unit, nSmnr, nAdrnr, nKindnr, cMandref))
+        newMandat(unit, nAdrnr, nKindnr, cMandref);
 }
 
-bool importSepaMandat::updateMandat(qint64 nSmnr, qint64 nAdrnr, qint64 nKindnr, const QString &cMandref)
+bool importSepaMandat::updateMandat(RowUnit &, qint64 nSmnr, qint64 nAdrnr, qint64 nKindnr,
+                                    const QString &cMandref)
 {
     qint64 smnr = 0;
     if (nSmnr > 0 && oSM->getmandat(nSmnr))
@@ -369,7 +379,7 @@ bool importSepaMandat::updateMandat(qint64 nSmnr, qint64 nAdrnr, qint64 nKindnr,
     return true;
 }
 
-bool importSepaMandat::newMandat(qint64 nAdrnr, qint64 nKindnr, const QString &cMandref)
+bool importSepaMandat::newMandat(RowUnit &, qint64 nAdrnr, qint64 nKindnr, const QString &cMandref)
 {
     oSM->cextmandatsreferenz = cMandref;
     oSM->dmandategueltigab = dgueltigab.isValid() ? dgueltigab : appContext().today();
@@ -384,7 +394,7 @@ bool importSepaMandat::newMandat(qint64 nAdrnr, qint64 nKindnr, const QString &c
     return false;
 }
 
-void importSepaMandat::validateFadNr(qint64 nFadnr, qint64 nAdrnr, qint64 nKindnr)
+void importSepaMandat::validateFadNr(RowUnit &, qint64 nFadnr, qint64 nAdrnr, qint64 nKindnr)
 {
     if (nFadnr <= 0)
         return;
@@ -414,7 +424,7 @@ void importSepaMandat::validateFadNr(qint64 nFadnr, qint64 nAdrnr, qint64 nKindn
     }
 }
 
-bool importSepaMandat::setAdrBV(qint64 nAdrnr, const QString &cIban)
+bool importSepaMandat::setAdrBV(RowUnit &, qint64 nAdrnr, const QString &cIban)
 {
     boadresse a;
     if (!a.read(nAdrnr))

@@ -12,6 +12,7 @@ namespace kita {
 
 class bofadnr;
 class BatchRun;
+class RowUnit;
 class xsepamandat;
 class xsepabatchmandate;
 class xlogfile;
@@ -59,14 +60,14 @@ public:
     bool importNewSystemMandate();
     bool importGenericMandate();
 
-    void importMandat(qint64 nFadnr, const QString &cMandref);
-    void importMandatOfIBAN(const QString &cMandref, const QString &cIban, qint64 nFadnr);
-    void importMandatAndBvOfFAD(const QString &cMandref, const QString &cIban, qint64 nFadnr);
-    void setMandat(qint64 nSmnr, qint64 nAdrnr, qint64 nKindnr, const QString &cMandref);
-    bool updateMandat(qint64 nSmnr, qint64 nAdrnr, qint64 nKindnr, const QString &cMandref);
-    bool newMandat(qint64 nAdrnr, qint64 nKindnr, const QString &cMandref);
-    void validateFadNr(qint64 nFadnr, qint64 nAdrnr, qint64 nKindnr);
-    bool setAdrBV(qint64 nAdrnr, const QString &cIban);
+    void importMandat(RowUnit &unit, qint64 nFadnr, const QString &cMandref);
+    void importMandatOfIBAN(RowUnit &unit, const QString &cMandref, const QString &cIban, qint64 nFadnr);
+    void importMandatAndBvOfFAD(RowUnit &unit, const QString &cMandref, const QString &cIban, qint64 nFadnr);
+    void setMandat(RowUnit &unit, qint64 nSmnr, qint64 nAdrnr, qint64 nKindnr, const QString &cMandref);
+    bool updateMandat(RowUnit &unit, qint64 nSmnr, qint64 nAdrnr, qint64 nKindnr, const QString &cMandref);
+    bool newMandat(RowUnit &unit, qint64 nAdrnr, qint64 nKindnr, const QString &cMandref);
+    void validateFadNr(RowUnit &unit, qint64 nFadnr, qint64 nAdrnr, qint64 nKindnr);
+    bool setAdrBV(RowUnit &unit, qint64 nAdrnr, const QString &cIban);
     QList<qint64> getAdrOfFAD(qint64 nFadnr, const QString &cIban = QString());
     QList<qint64> getAdrOfIBAN(const QString &cIban);
 
@@ -77,7 +78,7 @@ private:
     QString payerName(qint64 adrnr) const;
     // One row's writes, as a unit of the run that import() holds (started at the first
     // row); the row is passed over when the run cannot start.
-    void inUnit(const std::function<void()> &write);
+    void inUnit(const std::function<void(RowUnit &unit)> &write);
     // The payer rows of curBVA taken once per payer (and child with mandates per child).
     template <class F> void forEachPayer(F &&f);
 

@@ -3,6 +3,7 @@
 #include "data/connection.h"
 #include "data/odbc.h"
 #include "fees/bbeleg.h"
+#include "imports/importbase.h"
 #include "io/batchrun.h"
 #include "io/logfile.h"
 #include "util/appcontext.h"
@@ -304,7 +305,7 @@ bool importPKFadNr::setFadObj(qint64 nPKNr, qint64 nObjNr, const QString &cKindN
     return true;
 }
 
-bool importPKFadNr::translateVoucher(const Voucher &v)
+bool importPKFadNr::translateVoucher(RowUnit &, const Voucher &v)
 {
     ++nread;
     boBBeleg bb;
@@ -380,13 +381,17 @@ bool importPKFadNr::abgleichPKFad(const QString &cPKFile, const QString &cObjFil
     const QString label =
         QStringLiteral("Belege von ") + QString::number(curBFAD.size()) + QStringLiteral(" verarbeitet");
     for (const Voucher &v : std::as_const(curBFAD)) {
-        run.unit([&] { return translateVoucher(v); });
+        runUnit(run, [&](RowUnit &unit) { return translateVoucher(unit, v); });
         p.statusText(QString::number(nread) + u' ' + label);
     }
     p.statusClose();
     // Only the addresses whose every payer slot took a FAD number give up their old
     // external numbers: a payer still billed under a PK number keeps it.
-    resetAdressFadNummern();
+    runUnit(run, [&](RowUnit &unit) {
+        // An address that keeps its number does not undo the others.
+        resetAdressFadNummern(unit);
+        return true;
+    });
     const bool stored = run.commit();
     if (!stored) {
         // Nothing of it was kept: no voucher counts as changed.
@@ -409,7 +414,7 @@ bool importPKFadNr::abgleichPKFad(const QString &cPKFile, const QString &cObjFil
     return stored;
 }
 
-bool importPKFadNr::resetAdressFadNummern()
+bool importPKFadNr::resetAdressFadNummern(RowUnit &)
 {
     QList<qint64> addresses;
     for (const qint64 a : std::as_const(m_reconciled))
@@ -441,7 +446,7 @@ bool importPKFadNr::resetAdressFadNummern()
     return ok;
 }
 
-bool importPKFadNr::importPKOBJNummern(qint64 nKindNr, const QString &cPKObjNr)
+bool importPKFadNr::importPKOBJNummern(RowUnit &, qint64 nKindNr, const QString &cPKObjNr)
 {
     const qint64 pk = leadingNumber(cPKObjNr.left(6));
     const qint64 obj = leadingNumber(cPKObjNr.mid(6, 3));
@@ -512,7 +517,8 @@ int importPKFadNr::importPKausInfo()
             const QString note = r.value(i, QStringLiteral("wlnotiz")).toString().trimmed();
             const qint64 kindnr = r.value(i, QStringLiteral("kindnr")).toInt();
             // Each child's vouchers are a unit of the run.
-            if (note.size() != 9 || !run.unit([&] { return importPKOBJNummern(kindnr, note); }))
+            if (note.size() != 9 ||
+                !runUnit(run, [&](RowUnit &unit) { return importPKOBJNummern(unit, kindnr, note); }))
                 continue;
             p.statusText(QString::number(++handled) + QStringLiteral(" Einträge aktualisiert"));
         }

@@ -13,6 +13,7 @@
 namespace kita {
 
 class xlogfile;
+class RowUnit;
 
 // The workbook imports that translate numbers of another system: a workbook read cell by
 // cell and an HTML protocol under a fixed name in the temp folder, overwritten by each run.
@@ -98,19 +99,19 @@ public:
     // Translates one payer's pair; true with the result in nfadnr and nobjnr.
     bool setFadObj(qint64 nPKNr, qint64 nObjNr, const QString &cKindName);
     // Clears the external numbers of the addresses whose payer slots were all translated.
-    bool resetAdressFadNummern();
+    bool resetAdressFadNummern(RowUnit &unit);
 
     // The PK and object numbers of the children's waiting-list notes of nine characters
     // into their vouchers; the number of children whose vouchers were handled.
     int importPKausInfo();
     // One child: characters 1 to 6 the PK number, 7 to 9 the object number; true when the
     // child had vouchers with a first payer.
-    bool importPKOBJNummern(qint64 nKindNr, const QString &cPKObjNr);
+    bool importPKOBJNummern(RowUnit &unit, qint64 nKindNr, const QString &cPKObjNr);
 
 private:
     bool readPKFile(const QString &file);
     bool readObjFile(const QString &file);
-    bool translateVoucher(const Voucher &v);
+    bool translateVoucher(RowUnit &unit, const Voucher &v);
 
     QSet<qint64> m_reconciled; // addresses of translated payer slots
     QSet<qint64> m_kept;       // addresses of slots that kept their PK number

@@ -4,6 +4,7 @@
 #include "data/connection.h"
 #include "data/odbc.h"
 #include "imports/hooks.h"
+#include "imports/importbase.h"
 #include "imports/importmatch.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -124,7 +125,7 @@ bool importQTSPersID::importPersID()
         } else {
             const bool fresh = m.ds.value(QStringLiteral("persid")).toString().trimmed().isEmpty();
             m.ds.set(QStringLiteral("persid"), Value(id));
-            if (!run.unit([&] { return m.write(); })) {
+            if (!runUnit(run, [&](RowUnit &) { return m.write(); })) {
                 ++nfailed;
                 addLog(QStringLiteral("Fehler beim Speichern der Person: ") + who + QStringLiteral(" ") +
                        m.geterror().trimmed());
@@ -226,7 +227,7 @@ void importVKHMPersNr::setPersNr(BatchRun &run, const QString &cPersNr, const QS
         return;
     }
     m.ds.set(QStringLiteral("persid"), Value(cPersNr));
-    if (!run.unit([&] { return m.write(); })) {
+    if (!runUnit(run, [&](RowUnit &) { return m.write(); })) {
         ++nfailed;
         addLog(QStringLiteral("Fehler beim Speichern der Person: ") + who + entry + u' ' +
                m.geterror().trimmed());

@@ -347,7 +347,8 @@ void diXMLKobrel::importKind()
     setup.title = cstatuscaption;
     setup.table = QStringLiteral("kind");
     BatchRun run(setup);
-    const bool done = run.start() && run.unit([&] { return writeKind(kind, why); }) && run.commit();
+    const bool done = run.start() &&
+                      runUnit(run, [&](RowUnit &unit) { return writeKind(unit, kind, why); }) && run.commit();
     if (!done && why.isEmpty())
         why = run.error();
     if (!done) {
@@ -360,7 +361,7 @@ void diXMLKobrel::importKind()
     ++ntakencount;
 }
 
-bool diXMLKobrel::writeKind(const QString &kind, QString &why)
+bool diXMLKobrel::writeKind(RowUnit &unit, const QString &kind, QString &why)
 {
     const QString &rec = crecord;
     const QString remark = elementText(rec, QStringLiteral("BEMERKUNG"));
@@ -402,7 +403,7 @@ bool diXMLKobrel::writeKind(const QString &kind, QString &why)
     }
     const qint64 kindnr = k.getkey().toInt();
 
-    const int first = importEB(kindnr, 1, why);
+    const int first = importEB(unit, kindnr, 1, why);
     if (first < 0)
         return false;
     if (first > 0) {
@@ -417,12 +418,12 @@ bool diXMLKobrel::writeKind(const QString &kind, QString &why)
             return false;
         }
     }
-    if (importEB(kindnr, 2, why) < 0)
+    if (importEB(unit, kindnr, 2, why) < 0)
         return false;
-    return importKB(kindnr, aufn, why) && importKG(kindnr, aufn, why);
+    return importKB(unit, kindnr, aufn, why) && importKG(unit, kindnr, aufn, why);
 }
 
-int diXMLKobrel::importEB(qint64 nKindNr, int nIdx, QString &why)
+int diXMLKobrel::importEB(RowUnit &, qint64 nKindNr, int nIdx, QString &why)
 {
     oXML.cxml = crecord;
     const QString guardian = oXML.getnode(QStringLiteral("ERZIEHUNGSBERECHTIGTER"), nIdx);
@@ -474,7 +475,7 @@ int diXMLKobrel::importEB(qint64 nKindNr, int nIdx, QString &why)
     return 1;
 }
 
-bool diXMLKobrel::importKB(qint64 nKindNr, const QDate &dAb, QString &why)
+bool diXMLKobrel::importKB(RowUnit &, qint64 nKindNr, const QDate &dAb, QString &why)
 {
     bobelegung b;
     if (!b.new_(Value(nKindNr))) {
@@ -497,7 +498,7 @@ bool diXMLKobrel::importKB(qint64 nKindNr, const QDate &dAb, QString &why)
     return true;
 }
 
-bool diXMLKobrel::importKG(qint64 nKindNr, const QDate &dAb, QString &why)
+bool diXMLKobrel::importKG(RowUnit &, qint64 nKindNr, const QDate &dAb, QString &why)
 {
     int grunr = getGruppenNr(cbereich);
     if (grunr <= 0 && !cgruppe.isEmpty()) {

@@ -10,6 +10,8 @@
 
 namespace kita {
 
+class RowUnit;
+
 // The frame of an import of XML files from a shared source folder: the folders of the
 // system ini's [Import] section (QuellPfad, ZielPfad; the processed files go into the
 // day's sub-folder YYYYMMDD of the destination), the file list, the client of a facility
@@ -85,11 +87,11 @@ public:
 
 private:
     // One child in its transaction; false with why when any of its writes failed.
-    bool writeKind(const QString &kind, QString &why);
+    bool writeKind(RowUnit &unit, const QString &kind, QString &why);
     // -1 a write failed (why says which), 0 no guardian, 1 the guardian's address made.
-    int importEB(qint64 nKindNr, int nIdx, QString &why);
-    bool importKB(qint64 nKindNr, const QDate &dAb, QString &why);
-    bool importKG(qint64 nKindNr, const QDate &dAb, QString &why);
+    int importEB(RowUnit &unit, qint64 nKindNr, int nIdx, QString &why);
+    bool importKB(RowUnit &unit, qint64 nKindNr, const QDate &dAb, QString &why);
+    bool importKG(RowUnit &unit, qint64 nKindNr, const QDate &dAb, QString &why);
     QString m_place; // the BELEGUNGSBUCHUNG element of the record
 };
 
