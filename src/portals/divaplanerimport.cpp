@@ -407,7 +407,7 @@ bool boportalkitaplanerimport::searchkind()
     return false;
 }
 
-bool boportalkitaplanerimport::addcopykind()
+bool boportalkitaplanerimport::addcopykind(PortalSetUnit &unit)
 {
     const qint64 stored = oKind.ds.value(QStringLiteral("kindnr")).toInt();
     const qint64 copy = stored > 0 ? oKind.copykind(stored) : 0;
@@ -445,7 +445,7 @@ bool boportalkitaplanerimport::addcopykind()
     addlog(QStringLiteral("<p class=\"green\">Kopie von Kind <b>") + kindText(k) +
            QStringLiteral("</b> wurde mit Status ") + cstatusbez.toHtmlEscaped() +
            QStringLiteral(" importiert.</p>"));
-    readbuchungen();
+    readbuchungen(unit);
     return !m_failed;
 }
 
@@ -455,7 +455,7 @@ void boportalkitaplanerimport::preparelink(PortalSatz &s)
     s.cimpstat = cstatus;
 }
 
-bool boportalkitaplanerimport::statuschange()
+bool boportalkitaplanerimport::statuschange(PortalSetUnit &)
 {
     // A change of DivaPlaner's status is noted in the child and is a message to work off.
     if (m_previous.isEmpty() || cstatus.isEmpty() || m_previous == cstatus)
@@ -545,9 +545,9 @@ void boportalkitaplanerimport::getbezugspersonendaten()
     lalleinerz = false;
 }
 
-bool boportalkitaplanerimport::readbezugsperson(const Record &adr, int index)
+bool boportalkitaplanerimport::readbezugsperson(PortalSetUnit &unit, const Record &adr, int index)
 {
-    if (!boportalimport::readbezugsperson(adr, index))
+    if (!boportalimport::readbezugsperson(unit, adr, index))
         return false;
     if (index != 1 || !m_alleinsorg)
         return true;
@@ -555,7 +555,7 @@ bool boportalkitaplanerimport::readbezugsperson(const Record &adr, int index)
     return oEB.write();
 }
 
-void boportalkitaplanerimport::readbuchungen()
+void boportalkitaplanerimport::readbuchungen(PortalSetUnit &)
 {
     const int number = col("BEW_STATUS").toInt();
     const bool contract = number >= 3;

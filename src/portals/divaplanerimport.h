@@ -38,13 +38,13 @@ protected:
     bool readimportset(const QString &raw) override;
     void getkinddaten() override;
     void getbezugspersonendaten() override;
-    bool readbezugsperson(const Record &adr, int index) override;
-    void readbuchungen() override;
+    bool readbezugsperson(PortalSetUnit &unit, const Record &adr, int index) override;
+    void readbuchungen(PortalSetUnit &unit) override;
     QString portalName() const override;
     bool searchkind() override;
-    bool addcopykind() override;
+    bool addcopykind(PortalSetUnit &unit) override;
     void preparelink(PortalSatz &s) override;
-    bool statuschange() override;
+    bool statuschange(PortalSetUnit &unit) override;
 
 private:
     QString col(const char *name) const;

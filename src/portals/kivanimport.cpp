@@ -428,13 +428,13 @@ bool boportalkivanimport::readimportset(const QString &raw)
     if (!found && nkindnr != -1 && nkindnr != -3)
         return true;
     return writeimportset(
-        [this, found, &raw] {
-            return found ? processfound() : (nkindnr == -3 ? addcopykind() : addkivankind(raw));
+        [this, found, &raw](PortalSetUnit &unit) {
+            return found ? processfound(unit) : (nkindnr == -3 ? addcopykind(unit) : addkivankind(unit, raw));
         },
         {&nportalidentcount});
 }
 
-qint64 boportalkivanimport::writenewlink()
+qint64 boportalkivanimport::writenewlink(PortalSetUnit &)
 {
     const Record &k = oKind.ds;
     PortalSatz s{.ctyp = QStringLiteral("I"),
@@ -453,7 +453,7 @@ qint64 boportalkivanimport::writenewlink()
     return portal->setportalsatz(s);
 }
 
-bool boportalkivanimport::addcopykind()
+bool boportalkivanimport::addcopykind(PortalSetUnit &unit)
 {
     // A copy of the found child within the client, for the record's period: what the
     // record does not carry (guardians, family data) stays that of the stored child.
@@ -482,7 +482,7 @@ bool boportalkivanimport::addcopykind()
     ++nnewcount;
     nkindnr = oKind.ds.value(QStringLiteral("kindnr")).toInt();
     lkindidentified = true;
-    const qint64 ponr = writenewlink();
+    const qint64 ponr = writenewlink(unit);
     if (ponr <= 0)
         return false;
     portal->setportalmessage(
@@ -493,12 +493,12 @@ bool boportalkivanimport::addcopykind()
     addlog(QStringLiteral("<p class=\"green\">Kopie von Kind <b>") + kindText(oKind.ds) +
            (limportbedarfsmeldung ? QStringLiteral("</b> wurde für Bedarfsmeldung importiert.<br>")
                                   : QStringLiteral("</b> wurde importiert.<br>")));
-    readbuchungen();
+    readbuchungen(unit);
     addlog(QStringLiteral("</p>"));
     return true;
 }
 
-bool boportalkivanimport::addkivankind(const QString &)
+bool boportalkivanimport::addkivankind(PortalSetUnit &unit, const QString &)
 {
     if (!oKind.new_())
         return false;
@@ -522,7 +522,7 @@ bool boportalkivanimport::addkivankind(const QString &)
     nkindnr = oKind.ds.value(QStringLiteral("kindnr")).toInt();
     lkindidentified = true;
     const Record &k = oKind.ds;
-    const qint64 ponr = writenewlink();
+    const qint64 ponr = writenewlink(unit);
     if (ponr <= 0)
         return false;
     portal->setportalmessage(ponr, QStringLiteral("I"), QStringLiteral("NEW"), nkindnr,
@@ -533,13 +533,13 @@ bool boportalkivanimport::addkivankind(const QString &)
                ? QStringLiteral("<p>Bedarfsmeldung für Kind <b>") + kindText(k) +
                      QStringLiteral("</b> wurde importiert.")
                : QStringLiteral("<p>Kind <b>") + kindText(k) + QStringLiteral("</b> wurde importiert."));
-    readbezugspersonen();
-    readbuchungen();
+    readbezugspersonen(unit);
+    readbuchungen(unit);
     addlog(QStringLiteral("</p>"));
     return true;
 }
 
-void boportalkivanimport::readbezugspersonen()
+void boportalkivanimport::readbezugspersonen(PortalSetUnit &)
 {
     for (const Guardian &g : m_guardians) {
         if (g.adr.value(QStringLiteral("name")).toString().trimmed().isEmpty())
@@ -576,7 +576,7 @@ void boportalkivanimport::readbezugspersonen()
     }
 }
 
-void boportalkivanimport::readbuchungen()
+void boportalkivanimport::readbuchungen(PortalSetUnit &)
 {
     const QDate von = dateOf(tag(m_record, QStringLiteral("Betreuungsbeginn")));
     if (!von.isValid())
@@ -631,7 +631,7 @@ bool boportalkivanimport::changedkinddaten(bool checkonly, bool noprotocol)
     return changed;
 }
 
-bool boportalkivanimport::processfound()
+bool boportalkivanimport::processfound(PortalSetUnit &)
 {
     const QString lasthash = portal->getlastimporthash(nkindnr);
     const Record &k = oKind.ds;

@@ -54,8 +54,8 @@ protected:
     bool readimportdata() override;
     bool nextimportset(QString &raw) override;
     bool readimportset(const QString &raw) override;
-    void readbezugspersonen() override;
-    void readbuchungen() override;
+    void readbezugspersonen(PortalSetUnit &unit) override;
+    void readbuchungen(PortalSetUnit &unit) override;
 
 private:
     bool initimportverzeichnisse();
@@ -63,11 +63,11 @@ private:
                  const QString &notread);
     void readkinddaten(const QString &record);
     bool findkindext();
-    bool processfound();
-    bool addkivankind(const QString &record);
-    bool addcopykind();
+    bool processfound(PortalSetUnit &unit);
+    bool addkivankind(PortalSetUnit &unit, const QString &record);
+    bool addcopykind(PortalSetUnit &unit);
     // The link of a child the import created, with the record's ids and checksum.
-    qint64 writenewlink();
+    qint64 writenewlink(PortalSetUnit &unit);
     QString mode() const;
 
     QString m_record;

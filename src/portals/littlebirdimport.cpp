@@ -284,13 +284,13 @@ void boportallittlebirdimport::getbezugspersonendaten()
     }
 }
 
-void boportallittlebirdimport::readbezugspersonen()
+void boportallittlebirdimport::readbezugspersonen(PortalSetUnit &unit)
 {
     for (qsizetype i = 0; i < m_guardians.size() && !m_failed; ++i) {
         const Record &adr = m_guardians.at(i).first;
         if (adr.value(QStringLiteral("name")).toString().trimmed().isEmpty())
             continue;
-        if (!readbezugsperson(adr, int(i) + 1))
+        if (!readbezugsperson(unit, adr, int(i) + 1))
             failset(QStringLiteral("die Bezugsperson ") +
                     cwc(adr.value(QStringLiteral("vorname")).toString().trimmed(),
                         adr.value(QStringLiteral("name")).toString().trimmed()) +
@@ -322,7 +322,7 @@ bool boportallittlebirdimport::searchkind()
     return findkind(false);
 }
 
-void boportallittlebirdimport::readbuchungen()
+void boportallittlebirdimport::readbuchungen(PortalSetUnit &)
 {
     const QString all = occurrence(m_record, QStringLiteral("BUCHUNGEN"), 1);
     const qint64 gemnr = getgemeinde(dskindext.value(QStringLiteral("wohnort")).toString().trimmed());

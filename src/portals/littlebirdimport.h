@@ -37,9 +37,9 @@ protected:
     QString hashtext(const QString &raw) const override;
     void getkinddaten() override;
     void getbezugspersonendaten() override;
-    void readbezugspersonen() override;
+    void readbezugspersonen(PortalSetUnit &unit) override;
     bool isalleinerz(int index) const override;
-    void readbuchungen() override;
+    void readbuchungen(PortalSetUnit &unit) override;
     // The link ids first (Little Bird's child and contract id, then its child id alone),
     // then the base's match by name, postcode and birth date or the user's choice.
     bool searchkind() override;

@@ -276,7 +276,7 @@ void boportalplacementimport::getbezugspersonendaten()
     mapPlacementPerson(format, m_record, 2, dsadr2ext);
 }
 
-void boportalplacementimport::readbezugspersonen()
+void boportalplacementimport::readbezugspersonen(PortalSetUnit &)
 {
     for (int n = 1;; ++n) {
         Record adr = oAdr.createdsobject();
@@ -320,7 +320,7 @@ void boportalplacementimport::readbezugspersonen()
     }
 }
 
-void boportalplacementimport::readbuchungen()
+void boportalplacementimport::readbuchungen(PortalSetUnit &)
 {
     const QDate von = placementBookingStart(format, m_record);
     if (!von.isValid())

@@ -39,8 +39,8 @@ protected:
     bool readimportset(const QString &raw) override;
     void getkinddaten() override;
     void getbezugspersonendaten() override;
-    void readbezugspersonen() override;
-    void readbuchungen() override;
+    void readbezugspersonen(PortalSetUnit &unit) override;
+    void readbuchungen(PortalSetUnit &unit) override;
 
 private:
     bool facilitymatches(const QString &first);

@@ -210,13 +210,14 @@ bool boportalimport::readimportset(const QString &raw)
         return true;
     }
     return writeimportset(
-        [this, found] { return found           ? processfound()
-                               : nkindnr == -3 ? addcopykind()
-                                               : addnewkind(); },
+        [this, found](PortalSetUnit &unit) {
+            return found ? processfound(unit) : nkindnr == -3 ? addcopykind(unit) : addnewkind(unit);
+        },
         {&nunchangedcount});
 }
 
-bool boportalimport::writeimportset(const std::function<bool()> &write, const QList<int *> &morecounters)
+bool boportalimport::writeimportset(const std::function<bool(PortalSetUnit &unit)> &write,
+                                    const QList<int *> &morecounters)
 {
     QString why;
     const std::unique_ptr<BatchRun> run = startrun(why);
@@ -237,7 +238,10 @@ bool boportalimport::writeimportset(const std::function<bool()> &write, const QL
     // The set's protocol lines wait for its unit: a rolled-back set must not read as
     // imported.
     portal->holdlog();
-    bool ok = run->unit([&] { return write() && !m_failed; });
+    bool ok = run->unit([&] {
+        PortalSetUnit unit(*run);
+        return write(unit) && !m_failed;
+    });
     if (ok && !run->commit()) {
         m_failure = run->error().toHtmlEscaped();
         ok = false;
@@ -301,7 +305,7 @@ void boportalimport::comparekindconfession()
         comparekindfield(QStringLiteral("Konfession"), "konfess");
 }
 
-bool boportalimport::addnewkind()
+bool boportalimport::addnewkind(PortalSetUnit &unit)
 {
     if (!oKind.new_())
         return false;
@@ -335,22 +339,22 @@ bool boportalimport::addnewkind()
                              QStringLiteral("Kind unter 'Offene Kinder' neu angelegt."));
     addlog(QStringLiteral("<p class=\"green\">Kind <b>") + kindText(k) +
            QStringLiteral("</b> wurde importiert."));
-    if (!writegruppe(nkindnr, cgruppe, k.value(QStringLiteral("aufndat")).toDate()))
+    if (!writegruppe(unit, nkindnr, cgruppe, k.value(QStringLiteral("aufndat")).toDate()))
         return false;
-    readbezugspersonen();
-    readbuchungen();
+    readbezugspersonen(unit);
+    readbuchungen(unit);
     addlog(QStringLiteral("</p>"));
     return true;
 }
 
-void boportalimport::readbezugspersonen()
+void boportalimport::readbezugspersonen(PortalSetUnit &unit)
 {
     int index = 0;
     for (const Record *adr : {&dsadr1ext, &dsadr2ext}) {
         ++index;
         if (adr->value(QStringLiteral("name")).toString().trimmed().isEmpty())
             continue;
-        if (!readbezugsperson(*adr, index))
+        if (!readbezugsperson(unit, *adr, index))
             failset(QStringLiteral("die Bezugsperson ") +
                     cwc(adr->value(QStringLiteral("vorname")).toString().trimmed(),
                         adr->value(QStringLiteral("name")).toString().trimmed()) +
@@ -358,7 +362,7 @@ void boportalimport::readbezugspersonen()
     }
 }
 
-bool boportalimport::readbezugsperson(const Record &adr, int index)
+bool boportalimport::readbezugsperson(PortalSetUnit &, const Record &adr, int index)
 {
     oAdr.cadrtype = QStringLiteral("E");
     if (!oAdr.new_())
@@ -390,7 +394,7 @@ bool boportalimport::readbezugsperson(const Record &adr, int index)
     return true;
 }
 
-bool boportalimport::processfound()
+bool boportalimport::processfound(PortalSetUnit &unit)
 {
     const QString lasthash = portal->getlastimporthash(nkindnr);
     const Record &k = oKind.ds;
@@ -427,7 +431,7 @@ bool boportalimport::processfound()
                                  cstatus.trimmed().isEmpty() ? cconnectedvorg : cstatus.trimmed(), nkindnr,
                                  QStringLiteral("Portalverknüpfung zu Kind angelegt."));
     }
-    const bool statuschanged = statuschange();
+    const bool statuschanged = statuschange(unit);
     if (m_failed)
         return false;
     if (!changedkinddaten(true, false) && !statuschanged) {
@@ -681,7 +685,7 @@ bool boportalimport::changedkinddaten(bool checkonly, bool noprotocol)
     return lchange;
 }
 
-bool boportalimport::writegruppe(qint64 kindnr, const QString &gruppe, const QDate &von)
+bool boportalimport::writegruppe(PortalSetUnit &, qint64 kindnr, const QString &gruppe, const QDate &von)
 {
     const QString name = gruppe.trimmed();
     if (name.isEmpty())

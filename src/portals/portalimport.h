@@ -16,6 +16,24 @@ namespace kita {
 
 class BatchRun;
 
+// The unit of a run that one import set is written in. Only the set's run (writeimportset)
+// makes one and hands it to the set's writes: a function that writes a set's records takes
+// it, so that it cannot be called beside the set's run, where a failure would leave half of
+// the set.
+class PortalSetUnit
+{
+public:
+    PortalSetUnit(const PortalSetUnit &) = delete;
+    PortalSetUnit &operator=(const PortalSetUnit &) = delete;
+    // The run the unit stands in.
+    BatchRun &run() const { return m_run; }
+
+private:
+    friend class boportalimport;
+    explicit PortalSetUnit(BatchRun &run) : m_run(run) {}
+    BatchRun &m_run;
+};
+
 // The field comparison of an import: each field compared gives the value to store and,
 // when it differs, a row for the protocol. Shared by the imports of children and staff.
 class portalfieldcompare
@@ -112,7 +130,7 @@ protected:
     virtual bool readimportset(const QString &raw);
     virtual void getkinddaten() {}
     virtual void getbezugspersonendaten() {}
-    virtual bool addnewkind();
+    virtual bool addnewkind(PortalSetUnit &unit);
     // The new child takes every filled field of the incoming set but its key.
     void takeincomingfields();
     // The start of a comparison of the child with the incoming set: whether it stores and
@@ -123,16 +141,16 @@ protected:
     void comparekindfield(const QString &label, const char *field, const QString &kind = QString());
     // The confession, unless the set brings none or "uk" (unknown).
     void comparekindconfession();
-    virtual void readbezugspersonen();
+    virtual void readbezugspersonen(PortalSetUnit &unit);
     // Creates the guardian of one reference person of the set; false when it failed.
-    virtual bool readbezugsperson(const Record &adr, int index);
+    virtual bool readbezugsperson(PortalSetUnit &unit, const Record &adr, int index);
     // Whether the guardian of that reference person (from 1) brings up the child alone.
     virtual bool isalleinerz(int index) const { return index == 1 && lalleinerz; }
     // Assigns the child to the group of that name as its main group from the date; the
     // protocol says so when no group has the name, nothing happens for an empty name.
     // False when the assignment could not be written (the set fails).
-    bool writegruppe(qint64 kindnr, const QString &gruppe, const QDate &von);
-    virtual void readbuchungen() {}
+    bool writegruppe(PortalSetUnit &unit, qint64 kindnr, const QString &gruppe, const QDate &von);
+    virtual void readbuchungen(PortalSetUnit &unit) { (void)unit; }
 
     // The steps of the record pass an import may shape. The text the checksum is made of
     // (imports drop parts that must not make a set look changed).
@@ -147,14 +165,14 @@ protected:
     // says why in the protocol, the run counts it in nskippedcount.
     virtual bool refusenewkind() { return false; }
     // The copy of the stored child for a new period (code -3); false when none was made.
-    virtual bool addcopykind() { return false; }
+    virtual bool addcopykind(PortalSetUnit &unit) { return (void)unit, false; }
     // A set left by its code (0, -2, -4 and below): imports that name it do so here.
     virtual void leaveimportset() {}
     // Shapes the link a found child's set writes (status, names and dates given).
     virtual void preparelink(PortalSatz &s) { (void)s; }
     // The incoming status against the link's previous one; true when it changed the
     // child (the import wrote it and counted it in nupdcount).
-    virtual bool statuschange() { return false; }
+    virtual bool statuschange(PortalSetUnit &unit) { return (void)unit, false; }
     // A found child with differences gets its empty leaving date, birth place and
     // language from the portal.
     virtual bool fillsemptyfields() const { return true; }
@@ -183,7 +201,8 @@ protected:
     // Runs the writes of one import set as one unit of the run; on failure the set's
     // writes are rolled back, the counters (the base's and the given ones) return to their
     // values and the protocol names the child.
-    bool writeimportset(const std::function<bool()> &write, const QList<int *> &morecounters = {});
+    bool writeimportset(const std::function<bool(PortalSetUnit &unit)> &write,
+                        const QList<int *> &morecounters = {});
     // Reads the open source (readimportdata), each set stored by a run of the batch frame
     // of its own: a reading cut off leaves whole sets, and the next reading finds them.
     bool readinframe();
@@ -196,7 +215,7 @@ protected:
 private:
     bool m_lefttraceless = false;
     void readoptions();
-    bool processfound();
+    bool processfound(PortalSetUnit &unit);
     std::unique_ptr<BatchRun> startrun(QString &why) const;
 };
 

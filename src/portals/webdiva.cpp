@@ -239,7 +239,7 @@ bool boportalwebkitaimport::refusenewkind()
     return true;
 }
 
-bool boportalwebkitaimport::addnewkind()
+bool boportalwebkitaimport::addnewkind(PortalSetUnit &unit)
 {
     if (!oKind.new_())
         return false;
@@ -271,13 +271,13 @@ bool boportalwebkitaimport::addnewkind()
     addlog(QStringLiteral("<p class=\"green\">Kind <b>") + kindText(k) +
            QStringLiteral("</b> wurde mit Status ") + cstatusbez.toHtmlEscaped() +
            QStringLiteral(" importiert."));
-    readbezugspersonen();
-    readbuchungen();
+    readbezugspersonen(unit);
+    readbuchungen(unit);
     addlog(QStringLiteral("</p>"));
     return true;
 }
 
-void boportalwebkitaimport::readbuchungen()
+void boportalwebkitaimport::readbuchungen(PortalSetUnit &)
 {
     // Below a promise the wished care, from it on the contract.
     const bool wish = field(QStringLiteral("BEW_STATUS")).toInt() < 3;
@@ -321,7 +321,7 @@ void boportalwebkitaimport::preparelink(PortalSatz &s)
     s.dvertragbis.reset();
 }
 
-bool boportalwebkitaimport::statuschange()
+bool boportalwebkitaimport::statuschange(PortalSetUnit &)
 {
     Record &k = oKind.ds;
     const QDate austr = k.value(QStringLiteral("austrdat")).toDate();

@@ -52,10 +52,10 @@ protected:
     void getbezugspersonendaten() override;
     bool searchkind() override;
     bool refusenewkind() override;
-    bool addnewkind() override;
-    void readbuchungen() override;
+    bool addnewkind(PortalSetUnit &unit) override;
+    void readbuchungen(PortalSetUnit &unit) override;
     void preparelink(PortalSatz &s) override;
-    bool statuschange() override;
+    bool statuschange(PortalSetUnit &unit) override;
     bool fillsemptyfields() const override { return false; }
     void logdifferences(bool statuschanged) override;
 

@@ -151,6 +151,16 @@ bool addchildren(RowUnit &, const QList<qint64> &keys)
     return true;
 }
 """, False),
+    ("a writer handed the unit of a portal's import set", """
+void readbuchungen(PortalSetUnit &, const QList<qint64> &keys)
+{
+    for (qint64 k : keys) {
+        bobuchung bu;
+        if (bu.read(Value(k)))
+            bu.write();
+    }
+}
+""", False),
 ]
 
 

@@ -161,7 +161,7 @@ protected:
         nkindnr = m_code;
         return false;
     }
-    bool addcopykind() override { return ++copies, true; }
+    bool addcopykind(PortalSetUnit &) override { return ++copies, true; }
     void leaveimportset() override { ++left; }
 
 private:

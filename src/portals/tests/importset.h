@@ -56,7 +56,7 @@ protected:
             at += 3;
         }
     }
-    void readbuchungen() override
+    void readbuchungen(PortalSetUnit &) override
     {
         const QDate von = QDate::fromString(f(14), QStringLiteral("dd.MM.yyyy"));
         if (!von.isValid() || !oBu.new_(Value(nkindnr))) {
