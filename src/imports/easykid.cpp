@@ -146,14 +146,14 @@ void diKindEasyKid::afterHeader()
     diKindGeneric::afterHeader();
     const struct
     {
-        const char *generic, *easyKid;
+        Column generic, easyKid;
     } aliases[] = {{"KIND_TELEFON", "ERZ1_TEL1"},
                    {"ERZ1_TELEFON", "ERZ1_TEL1"},
                    {"ERZ2_TELEFON", "ERZ2_TEL1"},
                    {"ZAHL_TELEFON", "ZAHL_TEL1"},
                    {"MANDAT_GUELTIGAB", "IBAN_MANDAT_VON"}};
     for (const auto &a : aliases)
-        aliasField(QString::fromLatin1(a.generic), QString::fromLatin1(a.easyKid));
+        aliasField(a.generic, a.easyKid);
 }
 
 QString diKindEasyKid::getBereichsBezeichnung(const QString &text)

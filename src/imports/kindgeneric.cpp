@@ -332,28 +332,27 @@ void diKindGeneric::afterHeader()
 {
     if (!easyKid())
         return;
-    // The template's column and the export's column it reads in this mode; an empty one
-    // the export does not have, so that column stays unread.
+    // The template's column and the export's column it reads in this mode; the template's
+    // columns the export does not have stay unread.
     const struct
     {
-        const char *generic, *easyKid;
+        Column generic, easyKid;
     } aliases[] = {{"EINTRITT", "EINRICHTUNG_VON"},
                    {"AUSTRITT", "EINRICHTUNG_BIS"},
                    {"KIND_GEBDATUM", "KIND_GEBOREN"},
                    {"KIND_KONFESSION", "KIND_RELIGION"},
                    {"KIND_STAATSANG", "KIND_STAAT"},
-                   {"KIND_STAATSANG2", ""},
                    {"KIND_ID", "ID"},
                    {"KIND_KIBIGWEB_ID", "KIND_PKNR1"},
-                   {"KIND_NR", ""},
                    {"ZAHL_IBAN", "IBAN_IBAN"},
                    {"ZAHL_BIC", "IBAN_BIC"},
-                   {"ZAHL_BANKNAME", ""},
                    {"BETREUUNG_BEZEICHNUNG", "BETREUUNG"},
                    {"MANDAT_REFERENZ", "IBAN_MANDATSREFERENZ"},
                    {"MANDAT_GUELTIGAB", "IBAN_VON"}};
     for (const auto &a : aliases)
-        aliasField(QString::fromLatin1(a.generic), QString::fromLatin1(a.easyKid));
+        aliasField(a.generic, a.easyKid);
+    for (const Column unread : {Column("KIND_STAATSANG2"), Column("KIND_NR"), Column("ZAHL_BANKNAME")})
+        dropField(unread);
 }
 
 QString diKindGeneric::lackedColumnsLine() const

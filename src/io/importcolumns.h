@@ -113,6 +113,11 @@ public:
     QDate getDateField(Column c) const { return Reader::getDateField(c.text()); }
     QString getTimeField(Column c) const { return Reader::getTimeField(c.text()); }
     bool getBoolField(Column c) const { return Reader::getBoolField(c.text()); }
+    // After the header row: the column existing is read under name too (a form of the sheet
+    // that names the column differently); a name whose column the sheet lacks is dropped.
+    void aliasField(Column name, Column existing) { Reader::aliasField(name.text(), existing.text()); }
+    // After the header row: name reads no column (a form of the sheet that has none for it).
+    void dropField(Column name) { Reader::aliasField(name.text(), QString()); }
 
     // The declared columns that the header row read last lacks (but those named in forms,
     // which choose the form of the sheet), as the protocol's line: they read as empty.

@@ -11,6 +11,7 @@ namespace kita {
 
 class xbo;
 class xChildSheetImport;
+class xImportExtXLS;
 template <const auto &Names, class Reader> class DeclaredSheet;
 
 // Conversions that the spreadsheet and CSV imports share: a cell's kind ('s' text,
@@ -62,9 +63,6 @@ public:
     // false after a message ending with cimpfilefail when there is none.
     bool getDocument(const QString &file, const QString &path, const QString &filter, const QString &title);
     bool defineFields(int row, const QString &keyField);
-    // Reads the column name as another name for the column existing (for sheets that
-    // name a column differently); a name without a column is dropped.
-    void aliasField(const QString &name, const QString &existing);
     QString getCell(int row, int column) const;
     double getCellNum(int row, int column) const;
     QDate getCellDate(int row, int column) const;
@@ -92,12 +90,17 @@ private:
     friend bool putImportCodes(xbo &, const xImportXLS &, const QString &, QString &);
     // The base of the sheets naming children checks and reads the columns its import requires.
     friend class xChildSheetImport;
+    // The sheets whose other names of columns come from a field table the user keeps.
+    friend class xImportExtXLS;
     int getFieldIdx(const QString &name) const;
     QString getField(const QString &name) const;
     double getNumField(const QString &name) const;
     QDate getDateField(const QString &name) const;
     QString getTimeField(const QString &name) const;
     bool getBoolField(const QString &name) const;
+    // Reads the column name as another name for the column existing (for sheets that
+    // name a column differently); a name without a column is dropped.
+    void aliasField(const QString &name, const QString &existing);
 
     bool load(int sheet);
     char kindAt(int row, int column) const { return m_sheet.kind(row, column); }

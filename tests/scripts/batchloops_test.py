@@ -228,6 +228,46 @@ bool diSheetUnits::importFile(const QString &file)
     return true;
 }
 """,
+    # A single write beside the units the import hands to the row runner, no loop around it:
+    # outside every transaction of the run all the same.
+    "src/imports/sheetwrite.cpp": """
+#include "imports/rows.h"
+bool diSheetWrite::importFile(const QString &file)
+{
+    SheetImport run;
+    run.row = [&] {
+        ImportRows::SheetRow row;
+        row.body = [this](QString &why, RowResult &) { return importRow(why); };
+        return row;
+    };
+    bomitarb m;
+    m.write();
+    importSheet(*this, protocol, run);
+    return true;
+}
+bool diSheetInsert::importFile(const QString &file)
+{
+    SheetImport run;
+    if (Connection *c = tableConnection(QStringLiteral("mitarb")))
+        c->exec(QStringLiteral("insert into mitarb (name) values ('x')"));
+    importSheet(*this, protocol, run);
+    return true;
+}
+bool diSheetInUnits::importFile(const QString &file)
+{
+    SheetImport run;
+    run.row = [&] {
+        ImportRows::SheetRow row;
+        row.body = [this](QString &why, RowResult &) {
+            bomitarb m;
+            return m.new_() && m.write();
+        };
+        return row;
+    };
+    importSheet(*this, protocol, run);
+    return true;
+}
+""",
     # A writer declared by hand instead of by its header.
     "src/imports/byhand.cpp": """
 bool storeChild(qint64 k);
@@ -304,8 +344,9 @@ void findFirst(const QList<qint64> &keys, qint64 &found)
 """,
 }
 DEEP_LISTED = ["callElsewhere", "forEachWriting", "rawInsert", "diSheet::importFile", "callDeclared",
-               "lowerInsert", "mixedUpdate"]
-DEEP_PASSED = ["rawSelect", "runEach", "findFirst", "diSheetUnits::importFile", "ImportRows::row"]
+               "lowerInsert", "mixedUpdate", "diSheetWrite::importFile", "diSheetInsert::importFile"]
+DEEP_PASSED = ["rawSelect", "runEach", "findFirst", "diSheetUnits::importFile", "ImportRows::row",
+               "diSheetInUnits::importFile"]
 
 
 def deep_run():

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Checks that scripts/check-settings, scripts/check-layering and scripts/check-feerow read a
-source tree that is not a git checkout (an unpacked archive, a copy) and one that is: they find the
-tree's own files, pass on the tree as it is, and still find an offence planted in it (for the
-settings also one step removed: a helper taking its key as text, QSettings, getvar, a row made
-where it is read).
+"""Checks that scripts/check-settings, scripts/check-layering, scripts/check-feerow and
+scripts/check-clientfilter read a source tree that is not a git checkout (an unpacked archive, a
+copy) and one that is: they find the tree's own files, pass on the tree as it is, and still find an
+offence planted in it (for the settings also one step removed: a helper taking its key as text,
+QSettings, getvar, a row made where it is read).
 """
 import os
 import shutil
@@ -40,6 +40,9 @@ PLANTS = [
     ("check-feerow", "src/fees/plantedhelper.cpp",
      'bool all(Connection &c, QueryResult &r) { return cursor::read(c, QStringLiteral("curBAB"), r); }\n',
      "src/fees/plantedhelper.cpp:1: the fee cursor's name as a text"),
+    ("check-clientfilter", "src/fees/plantedclientsql.cpp",
+     'bool drop(Connection &c) { return c.exec(QStringLiteral("DELETE FROM bbeleg WHERE bnr = 1")); }\n',
+     "src/fees/plantedclientsql.cpp:1: DELETE on bbeleg"),
 ]
 
 

@@ -90,6 +90,11 @@ CASES = [
      'void f() { const Value v = odsbp[*std::next(kBabColumns.begin(), 57)]; }', True),
     ("every column stepped through",
      'void f(QStringList &out) { for (const BabCol c : kBabColumns) out << babColumnName(c); }', False),
+    ("the fee cursor's table named in a statement of another module",
+     'bool copyAll(Connection &c, QueryResult &r) {\n'
+     ' return c.query(QStringLiteral("SELECT * FROM temp.curbab"), {}, r); }', True, "src/admin/feecopy.cpp"),
+    ("the fee cursor's table named in a statement without its schema",
+     'void f(Connection &c) { c.exec(QStringLiteral("UPDATE curBAB SET bzfadnr = 0")); }', True),
     ("a file named after the fee cursor",
      'void f() { const QString n = QStringLiteral("curBAB-bobediamant.txt"); }', False),
     # Fixed-width exporters and the skeleton.
@@ -101,6 +106,13 @@ CASES = [
      'class bobeplant : public bobeitragsexport { QString num(const QString &v, int len); };\n'
      'QString bobeplant::num(const QString &v, int len) { return v.rightJustified(len, u\'0\').left(len); }',
      True),
+    ("a fixed-width exporter cutting its fields to widths written as numbers off the skeleton",
+     'class bobeplant : public bobeitragsexport { bool writebeleg() override; };\n'
+     'bool bobeplant::writebeleg() { write(QStringLiteral("x").left(30).leftJustified(30, u\' \') +\n'
+     ' QString::number(7).rightJustified(8, u\'0\').left(8)); return true; }', True),
+    ("a fixed-width exporter filling and cutting its fields in one call off the skeleton",
+     'class bobeplant : public bobeitragsexport { bool writebeleg() override; };\n'
+     'bool bobeplant::writebeleg() { write(name().leftJustified(30, u\' \', true)); return true; }', True),
     ("a fixed-width exporter of layouts off the skeleton",
      'class bobeplant : public bobeitragsexport { bool writebeleg() override; };\n'
      'bool bobeplant::writebeleg() { FixedRecord r(kData);\n write(r.line());\n return true; }', True),

@@ -1,6 +1,7 @@
 // Built by the tests io_declaredcolumn_*: a sheet reads only the columns its table declares.
-// COLUMN_CASE 0 reads declared columns (and one named at run time) and compiles; 1 reads a
-// misspelt one, 2 a column by a text and 3 by a text through the reader itself, and none
+// COLUMN_CASE 0 reads declared columns (and one named at run time), gives a declared column
+// another and compiles; 1 reads a misspelt one, 2 a column by a text, 3 by a text through the
+// reader itself, 4 gives a column another by texts and 5 does so through the reader, and none
 // compiles.
 
 #include "io/importcolumns.h"
@@ -21,8 +22,21 @@ public:
         return getField("NAEM");
 #elif COLUMN_CASE == 2
         return getField(QStringLiteral("NAME"));
-#else
+#elif COLUMN_CASE == 3
         return kita::xImportXLS::getField(QStringLiteral("NAME"));
+#else
+        return QString();
+#endif
+    }
+    void alias()
+    {
+#if COLUMN_CASE == 0
+        aliasField("VORNAME", "NAME");
+        dropField("EINSATZORT KÜRZEL");
+#elif COLUMN_CASE == 4
+        aliasField(QStringLiteral("VORNAME"), QStringLiteral("NAME"));
+#elif COLUMN_CASE == 5
+        kita::xImportXLS::aliasField(QStringLiteral("VORNAME"), QStringLiteral("NAME"));
 #endif
     }
 };
@@ -31,5 +45,7 @@ public:
 
 QString declaredColumnRead()
 {
-    return Sheet().read();
+    Sheet sheet;
+    sheet.alias();
+    return sheet.read();
 }
