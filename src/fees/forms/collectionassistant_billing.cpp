@@ -21,6 +21,7 @@
 #include "fees/forms/variablefees.h"
 #include "fees/invoices.h"
 #include "io/logfile.h"
+#include "reports/forms/reportselect.h"
 #include "reports/systemrows.h"
 #include "reports/xreport.h"
 #include "ui/forms/controls.h"
@@ -134,14 +135,16 @@ void assbeitragserhebung::editvarbeitraege()
 
 // ------------------------------------------------------------- fee lists
 
-bool assbeitragserhebung::printlist(const QString &id)
+bool assbeitragserhebung::printlist(const QString &given)
 {
-    if (id.trimmed().isEmpty())
-        return false;
     bocalcbbelege &run = *boCalcBeitr;
     Session *s = currentSession();
     if (!s || !s->isOpen() || !run.ccursorname.exists(s->connection()))
         return MsgInfo(QStringLiteral("Keine Beitragsdaten ausgewählt!"));
+    const QString id =
+        given.trimmed().isEmpty() ? selectAuswert(QStringLiteral("KB"), QString()) : given.trimmed();
+    if (id.isEmpty())
+        return false;
     const QString kind = run.parameters.cabrartfilter.trimmed();
     if (run.getlistcursor(kind == u"E" || kind == u"D") <= 0 || !run.buildreportcursor())
         return false;
@@ -151,7 +154,7 @@ bool assbeitragserhebung::printlist(const QString &id)
         run.obarten->setkstsummen();
         types = std::make_unique<ReportFeeTypes>(*run.obarten);
     }
-    DoReport(QStringLiteral("KB;;") + id.trimmed(), QString(), {}, QStringLiteral("curBRP"));
+    DoReport(QStringLiteral("KB;;") + id, QString(), {}, QStringLiteral("curBRP"));
     return true;
 }
 
