@@ -322,7 +322,8 @@ protected:
                 }
         return shown;
     }
-    // The workbook read by LibreOffice in the format asked for ("csv" as UTF-8, "fods").
+    // The workbook read by LibreOffice in the format asked for ("csv": UTF-8, fields parted by
+    // ";"; "fods").
     static QString converted(const QString &xlsx, const QString &format)
     {
         const QString soffice = LibreOffice::find();
@@ -332,7 +333,7 @@ protected:
         p.start(soffice,
                 {QStringLiteral("-env:UserInstallation=file://") + profile.path(),
                  QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                 format == u"csv" ? QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76") : format,
+                 format == u"csv" ? QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76") : format,
                  QStringLiteral("--outdir"), out.path(), xlsx});
         EXPECT_TRUE(p.waitForFinished(120000));
         QFile f(out.filePath(QFileInfo(xlsx).completeBaseName() + u'.' + format));
@@ -351,6 +352,9 @@ protected:
 // the sums page 3 shows.
 TEST_F(CollectionAssistantFeeLists, TheDueListGoesFromPageThreeIntoASpreadsheetWithItsAmountsAsNumbers)
 {
+    // A position text that the voucher fills in with its quantity, price, month and year.
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("UPDATE main.bpos SET text = 'Essen [AM] [Y]: [M] x [P]' WHERE bpnr = 10006")));
     toDueList();
     int amounts = 0;
     const double sum = shownSum(&amounts);
@@ -381,23 +385,24 @@ TEST_F(CollectionAssistantFeeLists, TheDueListGoesFromPageThreeIntoASpreadsheetW
     ASSERT_GT(lines.size(), 5);
     EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral("Liste der fälligen Beiträge")))
         << lines.at(0).toStdString();
-    EXPECT_TRUE(lines.at(1).startsWith(QStringLiteral("Beitragsmonat:,3,2025"))) << lines.at(1).toStdString();
-    EXPECT_EQ(lines.at(3), QStringLiteral("Kind,Beitragszahler,Beitrag,Zuschuss JA,zu zahlen,Zahlart"));
+    EXPECT_TRUE(lines.at(1).startsWith(QStringLiteral("Beitragsmonat:;3;2025"))) << lines.at(1).toStdString();
+    EXPECT_EQ(lines.at(3), QStringLiteral("Kind;Beitragszahler;Beitrag;Zuschuss JA;zu zahlen;Zahlart"));
     QStringList listed;
     QStringList ayse;
     double rows = 0;
     for (const QString &line : lines.mid(4)) {
-        const QStringList f = line.split(u',');
+        const QStringList f = line.split(u';');
         ASSERT_EQ(f.size(), 6) << line.toStdString();
         listed << f.at(1);
         rows += f.at(3).toDouble() + f.at(4).toDouble();
         if (f.at(1) == u"Łukasik Ayşe")
-            ayse << f.at(0) + u'|' + f.at(4) + u'|' + f.at(5);
+            ayse << f.at(0) + u'|' + f.at(2) + u'|' + f.at(4) + u'|' + f.at(5);
     }
     listed.removeDuplicates();
     listed.sort();
     EXPECT_EQ(listed, payers);
-    EXPECT_EQ(ayse, (QStringList{QStringLiteral("Kind03 Anna|130|B"), QStringLiteral("Kind03 Anna|70|B")}));
+    EXPECT_EQ(ayse, (QStringList{QStringLiteral("Kind03 Anna|Grundbeitrag|130|B"),
+                                 QStringLiteral("Kind03 Anna|Essen März 2025: 20 x 3,50|70|B")}));
     EXPECT_NEAR(rows, sum, 0.001);
 
     // The amounts are numbers of the sheet, not texts that look like them.
