@@ -558,6 +558,14 @@ struct CellExpr
     Value value;
 };
 
+// A tag's number as a cell takes it: thousands points dropped, the decimal comma, and what
+// follows the number (an amount's " €") left aside rather than making the cell 0.
+double tagNumber(QString text)
+{
+    static const QRegularExpression number(QStringLiteral("^[-+]?[0-9]*(,[0-9]*)?"));
+    return number.match(text.remove(u'.').trimmed()).captured(0).replace(u',', u'.').toDouble();
+}
+
 CellExpr cellExpr(const QString &expr, const QString &area, const TagContext &ctx)
 {
     CellExpr e;
@@ -566,7 +574,7 @@ CellExpr cellExpr(const QString &expr, const QString &area, const TagContext &ct
     else if (expr.startsWith(QStringLiteral("f=")))
         e.formula = expr.mid(1);
     else if (expr.startsWith(QStringLiteral("n=")))
-        e.value = Value(getTag(expr.mid(2), area, ctx).remove(u'.').replace(u',', u'.').trimmed().toDouble());
+        e.value = Value(tagNumber(getTag(expr.mid(2), area, ctx)));
     else
         e.value = Value(getTag(expr, area, ctx));
     return e;

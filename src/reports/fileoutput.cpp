@@ -7,6 +7,7 @@
 #include "io/listexport.h"
 #include "io/safefile.h"
 #include "io/xmlfile.h"
+#include "reports/auswert.h"
 #include "reports/reportsettings.h"
 #include "reports/rowscope.h"
 #include "reports/rowtags.h"
@@ -74,9 +75,15 @@ bool spreadsheetOutput(xreport &report, const QString &file, const QList<Item> &
     QString target = file;
     if (!QFileInfo::exists(target)) {
         const QString sys = validatePath(appContext().path(Folder::Sys));
-        const QString tmpl = nativePath(sys + QStringLiteral("base\\xls\\") + QFileInfo(target).fileName());
-        if (QFileInfo(tmpl).isFile())
-            QFile::copy(tmpl, target);
+        QString tmpl = nativePath(sys + QStringLiteral("base\\xls\\") + QFileInfo(target).fileName());
+        // Without a workbook of the installation's own the one shipped with the program is taken.
+        if (!QFileInfo(tmpl).isFile()) {
+            registerReportResources();
+            tmpl = QStringLiteral(":/reports/xls/") + QFileInfo(target).fileName();
+        }
+        // A copy of a resource is read-only.
+        if (QFileInfo(tmpl).isFile() && QFile::copy(tmpl, target))
+            QFile(target).setPermissions(QFile(target).permissions() | QFileDevice::WriteOwner);
     }
     if (!QFileInfo::exists(target)) {
         prompter().statusClose();

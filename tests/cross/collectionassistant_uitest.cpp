@@ -15,16 +15,21 @@
 #include "data/systables.h"
 #include "exports/exportsinstall.h"
 #include "fees/calcbbelege.h"
+#include "fees/feelistreport.h"
 #include "fees/feerunreset.h"
+#include "fees/feetemplates.h"
 #include "fees/forms/billingvariant.h"
 #include "fees/forms/collectionassistant.h"
 #include "fees/forms/variablefees.h"
 #include "fees/tests/billingfixture.h"
+#include "io/listexport.h"
 #include "io/officemerge.h"
 #include "reports/auswert.h"
 #include "reports/display.h"
 #include "reports/forms/reportselect.h"
+#include "reports/forms/reportsinstall.h"
 #include "reports/hooks.h"
+#include "reports/tests/support/reportfixture.h"
 #include "sepa/xsepa.h"
 #include "support/clientfixture.h"
 #include "support/cutcaptions.h"
@@ -40,10 +45,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -219,70 +227,221 @@ TEST_F(CollectionAssistant, DirectDebitsAreCreatedAndBilledUnderTheMonthsLock)
               (QStringList{QStringLiteral("L|9|17325000"), QStringLiteral("U|1|500000")}));
 }
 
-// The list of due fees printed from page 3 ("Beitragsliste drucken") carries its amounts as
-// amounts, not as the screen's money texts: the printed table's amount cells are typed, so the
-// spreadsheet written from the print holds numbers that LibreOffice adds up to the sums of the
-// list on page 3.
-TEST_F(CollectionAssistant, TheDueListPrintedFromPageThreeHoldsItsAmountsAsNumbers)
+// The fee lists of pages 3 and 9 are the reports of the area "KB": "Beitragsliste drucken"
+// lets the user choose one, and the chosen report's own dialog decides where it goes. The
+// fixture: a fresh installation with the shipped definitions and layouts, the spreadsheet
+// program set and its start caught, and a payer whose name lies outside Latin-1.
+class CollectionAssistantFeeLists : public CollectionAssistant
 {
-    QTemporaryDir folders;
-    for (const char *m : {"a", "r", "u", "t", "s"})
-        ctx.setFolder(QChar::fromLatin1(*m), folders.filePath(QString::fromLatin1(m)));
-    ASSERT_TRUE(installShippedLayouts());
-    open();
-    kind("D");
-    next();
-    ASSERT_EQ(form->page(), 2) << prompter.messages().join(u';').toStdString();
-    next();
-    ASSERT_EQ(form->page(), 3);
-    // The sums of the list as page 3 shows them: the youth office's share and the amount to pay.
-    const auto euros = [](QString t) {
-        t.remove(QStringLiteral("€")).remove(u'.').replace(u',', u'.');
-        return t.trimmed().isEmpty() ? 0.0 : t.trimmed().toDouble();
-    };
-    double shown = 0;
-    int amounts = 0;
-    for (int r = 0; r < form->grdListe->rowCount(); ++r)
-        for (const int c : {3, 4})
-            if (const QTableWidgetItem *i = form->grdListe->item(r, c); i && !i->text().trimmed().isEmpty()) {
-                shown += euros(i->text());
-                ++amounts;
+protected:
+    void SetUp() override
+    {
+        CollectionAssistant::SetUp();
+        for (const char *m : {"a", "r", "u", "t", "s", "w"}) {
+            const QString folder = folders.filePath(QString::fromLatin1(m));
+            QDir().mkpath(folder);
+            ctx.setFolder(QChar::fromLatin1(*m), folder);
+        }
+        ASSERT_TRUE(installShippedDefinitions());
+        ASSERT_TRUE(installShippedLayouts());
+        AuswertUpdate(false);
+        installReportHooks();
+        installFeeListReports();
+        installFeeTemplateFunctions();
+        ctx.setOption(QStringLiteral("rtfbriefformat"), QStringLiteral("Standard.lbl"));
+        reportsHooks().printer = [this](const ReportDocument &doc, const QString &, bool) {
+            printed << doc;
+            return true;
+        };
+        reportsHooks().preview = [this](const ReportDocument &doc, const QString &, const QString &) {
+            previewed << doc;
+        };
+        ctx.setOption(QStringLiteral("officecalcversion"), QStringLiteral("OOC"));
+        xoffice::setOpener([this](const QString &, const QString &file, const QString &) {
+            shown << file;
+            return true;
+        });
+        ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.adressen SET name = 'Łukasik', vorname = 'Ayşe', "
+                                             "fname = 'Łukasik Ayşe' WHERE adrnr = 103")));
+    }
+    void TearDown() override
+    {
+        xoffice::setOpener({});
+        CollectionAssistant::TearDown();
+    }
+    void toDueList()
+    {
+        open();
+        kind("D");
+        next();
+        ASSERT_EQ(form->page(), 2) << prompter.messages().join(u';').toStdString();
+        next();
+        ASSERT_EQ(form->page(), 3);
+    }
+    // The report choice as the user meets it: the tab "Alle Berichte", the report of that
+    // name (none: "Abbrechen"), then the choice's button.
+    void choose(const QString &report)
+    {
+        whenModalTitled(QStringLiteral("Bericht auswählen"), [this, report](QWidget *w) {
+            auto *f = qobject_cast<sysSelectAuswert *>(w);
+            if (!f)
+                f = w->findChild<sysSelectAuswert *>();
+            ASSERT_NE(f, nullptr);
+            for (int i = 0; i < f->pgfPages->count(); ++i)
+                if (f->pgfPages->tabText(i) == u"Alle Berichte")
+                    QTest::mouseClick(f->pgfPages, Qt::LeftButton, {}, f->pgfPages->tabRect(i).center());
+            offered.clear();
+            for (int i = 0; i < f->lstReports->lstBerichte->count(); ++i)
+                offered << f->lstReports->lstBerichte->item(i)->text();
+            if (report.isEmpty()) {
+                clickButton(w, QStringLiteral("cmdCancel"));
+                return;
             }
+            const QList<QListWidgetItem *> found =
+                f->lstReports->lstBerichte->findItems(report, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << offered.join(u'|').toStdString();
+            f->lstReports->lstBerichte->setCurrentItem(found.first());
+            clickButton(w, QStringLiteral("cmdPrint"));
+        });
+    }
+    // The sums of the list as page 3 shows them: the youth office's share and the amount to pay.
+    double shownSum(int *amounts = nullptr) const
+    {
+        const auto euros = [](QString t) {
+            t.remove(QStringLiteral("€")).remove(u'.').replace(u',', u'.');
+            return t.trimmed().isEmpty() ? 0.0 : t.trimmed().toDouble();
+        };
+        double shown = 0;
+        for (int r = 0; r < form->grdListe->rowCount(); ++r)
+            for (const int c : {3, 4})
+                if (const QTableWidgetItem *i = form->grdListe->item(r, c);
+                    i && !i->text().trimmed().isEmpty()) {
+                    shown += euros(i->text());
+                    if (amounts)
+                        ++*amounts;
+                }
+        return shown;
+    }
+    // The workbook read by LibreOffice in the format asked for ("csv": UTF-8, fields parted by
+    // ";"; "fods").
+    static QString converted(const QString &xlsx, const QString &format)
+    {
+        const QString soffice = LibreOffice::find();
+        EXPECT_FALSE(soffice.isEmpty()) << "LibreOffice is needed to read the spreadsheet back";
+        QTemporaryDir profile, out;
+        QProcess p;
+        p.start(soffice,
+                {QStringLiteral("-env:UserInstallation=file://") + profile.path(),
+                 QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                 format == u"csv" ? QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76") : format,
+                 QStringLiteral("--outdir"), out.path(), xlsx});
+        EXPECT_TRUE(p.waitForFinished(120000));
+        QFile f(out.filePath(QFileInfo(xlsx).completeBaseName() + u'.' + format));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(f.readAll());
+    }
+
+    QTemporaryDir folders;
+    QList<ReportDocument> printed, previewed;
+    QStringList shown, offered;
+};
+
+// Page 3's list goes into a spreadsheet as the user sends it there: "Beitragsliste drucken",
+// the spreadsheet list in the report choice, its export dialog with the workbook it fills.
+// The workbook holds a row per payer and position, the amounts as numbers that add up to
+// the sums page 3 shows.
+TEST_F(CollectionAssistantFeeLists, TheDueListGoesFromPageThreeIntoASpreadsheetWithItsAmountsAsNumbers)
+{
+    // A position text that the voucher fills in with its quantity, price, month and year.
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("UPDATE main.bpos SET text = 'Essen [AM] [Y]: [M] x [P]' WHERE bpnr = 10006")));
+    toDueList();
+    int amounts = 0;
+    const double sum = shownSum(&amounts);
     ASSERT_GT(amounts, 30);
+    QStringList payers;
+    for (int r = 0; r < form->grdListe->rowCount(); ++r)
+        payers << form->grdListe->item(r, 2)->text().trimmed();
+    payers.removeDuplicates();
+    payers.sort();
 
-    QList<ReportDocument> printed;
-    const auto preview = reportsHooks().preview;
-    reportsHooks().preview = [&printed](const ReportDocument &doc, const QString &, const QString &) {
-        printed << doc;
-    };
+    choose(QStringLiteral("Fällige Beiträge als Excel-Tabelle"));
+    QString outfile;
+    whenModalTitled(QStringLiteral("CSV-Datei erstellen"), [&outfile](QWidget *w) {
+        outfile = control<QLineEdit>(w, QStringLiteral("txtOutfile"))->text();
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
     QTest::mouseClick(form->cmdDrucken, Qt::LeftButton);
-    reportsHooks().preview = preview;
-    ASSERT_EQ(printed.size(), 1);
-    int typed = 0;
-    for (const DisplayPage &page : printed.first().pages)
-        for (const DisplayItem &item : page.items)
-            typed += item.type == u'Y' ? 1 : 0;
-    EXPECT_EQ(typed, amounts);
+    EXPECT_TRUE(previewed.isEmpty()) << "the list goes where its dialog sends it";
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Beitragsbescheid"),
+                                    QStringLiteral("Fällige Beiträge als Excel-Tabelle")}));
+    EXPECT_EQ(outfile, QStringLiteral("beitragsliste_jjjjmmtt.xlsx"));
+    const QString xlsx = folders.filePath(QStringLiteral("w/beitragsliste_20250320.xlsx"));
+    ASSERT_EQ(shown, QStringList{xlsx}) << prompter.texts().join(u'\n').toStdString();
 
-    const QString xlsx = QDir(dir.path()).filePath(QStringLiteral("faellig.xlsx"));
-    ASSERT_TRUE(printed.first().writeXlsx(xlsx));
-    const QString soffice = LibreOffice::find();
-    ASSERT_FALSE(soffice.isEmpty()) << "LibreOffice is needed to read the spreadsheet back";
-    QTemporaryDir profile, converted;
-    QProcess p;
-    p.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + profile.path(),
-                      QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("fods"),
-                      QStringLiteral("--outdir"), converted.path(), xlsx});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    QFile f(converted.filePath(QStringLiteral("faellig.fods")));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << p.readAllStandardError().toStdString();
-    const QString fods = QString::fromUtf8(f.readAll());
-    double sum = 0;
+    QStringList lines = converted(xlsx, QStringLiteral("csv")).split(u'\n', Qt::SkipEmptyParts);
+    for (QString &l : lines)
+        l = l.trimmed();
+    ASSERT_GT(lines.size(), 5);
+    EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral("Liste der fälligen Beiträge")))
+        << lines.at(0).toStdString();
+    EXPECT_TRUE(lines.at(1).startsWith(QStringLiteral("Beitragsmonat:;3;2025"))) << lines.at(1).toStdString();
+    EXPECT_EQ(lines.at(3), QStringLiteral("Kind;Beitragszahler;Beitrag;Zuschuss JA;zu zahlen;Zahlart"));
+    QStringList listed;
+    QStringList ayse;
+    double rows = 0;
+    for (const QString &line : lines.mid(4)) {
+        const QStringList f = line.split(u';');
+        ASSERT_EQ(f.size(), 6) << line.toStdString();
+        listed << f.at(1);
+        rows += f.at(3).toDouble() + f.at(4).toDouble();
+        if (f.at(1) == u"Łukasik Ayşe")
+            ayse << f.at(0) + u'|' + f.at(2) + u'|' + f.at(4) + u'|' + f.at(5);
+    }
+    listed.removeDuplicates();
+    listed.sort();
+    EXPECT_EQ(listed, payers);
+    EXPECT_EQ(ayse, (QStringList{QStringLiteral("Kind03 Anna|Grundbeitrag|130|B"),
+                                 QStringLiteral("Kind03 Anna|Essen März 2025: 20 x 3,50|70|B")}));
+    EXPECT_NEAR(rows, sum, 0.001);
+
+    // The amounts are numbers of the sheet, not texts that look like them.
+    const QString fods = converted(xlsx, QStringLiteral("fods"));
+    double typed = 0;
     static const QRegularExpression cell(QStringLiteral(
         "office:value-type=\"(?:float|currency|percentage)\"[^>]*office:value=\"([-0-9.]+)\""));
     for (auto it = cell.globalMatch(fods); it.hasNext();)
-        sum += it.next().captured(1).toDouble();
-    EXPECT_NEAR(sum, shown, 0.001);
+        typed += it.next().captured(1).toDouble();
+    EXPECT_NEAR(typed, sum, 0.001);
+}
+
+// The PDF road from page 3: the notice chosen in the report choice prints through its print
+// dialog, a page per payer and child; a choice left with "Abbrechen" prints nothing.
+TEST_F(CollectionAssistantFeeLists, TheNoticeChosenFromPageThreePrintsThroughItsPrintDialog)
+{
+    toDueList();
+    choose(QString());
+    QTest::mouseClick(form->cmdDrucken, Qt::LeftButton);
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_TRUE(previewed.isEmpty());
+    ASSERT_FALSE(offered.isEmpty()) << "the report choice did not open";
+
+    choose(QStringLiteral("Beitragsbescheid"));
+    whenModalTitled(QStringLiteral("Drucken"),
+                    [](QWidget *w) { clickButton(w, QStringLiteral("cmdPrint")); });
+    QTest::mouseClick(form->cmdDrucken, Qt::LeftButton);
+    ASSERT_EQ(printed.size(), 1) << prompter.texts().join(u'\n').toStdString();
+    const QString pdf = QDir(dir.path()).filePath(QStringLiteral("bescheide.pdf"));
+    ASSERT_TRUE(printed.first().writePdf(pdf));
+    const QStringList pages = poppler(QStringLiteral("pdftotext"), pdf).split(u'\f', Qt::SkipEmptyParts);
+    QStringList ayse;
+    for (const QString &page : pages)
+        if (page.contains(QStringLiteral("Beitragszahler: Łukasik Ayşe")))
+            ayse << page;
+    ASSERT_EQ(ayse.size(), 1) << pages.join(QStringLiteral("\n----\n")).toStdString();
+    for (const char *want : {"Kind: Kind03 Anna", "130,00 €", "70,00 €", "200,00 €"})
+        EXPECT_TRUE(ayse.first().contains(QString::fromUtf8(want))) << want << "\n"
+                                                                    << ayse.first().toStdString();
 }
 
 // The due date given on page 1 is the one the debits carry: page 4 proposes it (a holiday

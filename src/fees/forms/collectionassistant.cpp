@@ -556,7 +556,9 @@ void assbeitragserhebung::print()
                         QStringLiteral("Protokoll zur Datenermittlung der Beitragsabrechnung"));
         return;
     }
-    printfaelligebeitraege(*boCalcBeitr, true);
+    // The fee lists are the reports of their area: the user chooses one and its own dialog
+    // decides where it goes (printer, preview, a spreadsheet file).
+    printlist(QString());
 }
 
 void assbeitragserhebung::finish()

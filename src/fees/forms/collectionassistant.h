@@ -175,7 +175,8 @@ private:
     QString getlastschriftinfo() const;
     void print();
     void editvarbeitraege();
-    // Prints a fee list of the report area "KB" from the determined fees.
+    // Prints a fee list of the report area "KB" from the determined fees; without an id
+    // the user chooses the list.
     bool printlist(const QString &id);
     void finish() override;
 

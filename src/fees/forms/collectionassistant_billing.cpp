@@ -21,6 +21,7 @@
 #include "fees/forms/variablefees.h"
 #include "fees/invoices.h"
 #include "io/logfile.h"
+#include "reports/forms/reportselect.h"
 #include "reports/systemrows.h"
 #include "reports/xreport.h"
 #include "ui/forms/controls.h"
@@ -134,16 +135,47 @@ void assbeitragserhebung::editvarbeitraege()
 
 // ------------------------------------------------------------- fee lists
 
-bool assbeitragserhebung::printlist(const QString &id)
+namespace {
+
+// A list shows each position's text as the voucher reads it: quantity, price, month and
+// year filled in.
+bool expandPositionTexts(Connection &c)
 {
-    if (id.trimmed().isEmpty())
+    const QString table = cursor::qualified(QStringLiteral("curBRP"));
+    QueryResult rows;
+    if (!c.query(QStringLiteral("SELECT rowid AS nr, text, menge, ebetrag, bjahr, bmonat FROM ") + table +
+                     QStringLiteral(" WHERE text LIKE '%[%'"),
+                 {}, rows))
         return false;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString text = rows.value(i, QStringLiteral("text")).toString();
+        const QString filled = formatBPosText(text, rows.value(i, QStringLiteral("menge")).toMoney(),
+                                              rows.value(i, QStringLiteral("ebetrag")).toMoney(),
+                                              int(rows.value(i, QStringLiteral("bjahr")).toInt()),
+                                              int(rows.value(i, QStringLiteral("bmonat")).toInt()));
+        if (filled != text &&
+            !c.exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET text = ? WHERE rowid = ?"),
+                    {Value(filled), rows.value(i, QStringLiteral("nr"))}))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool assbeitragserhebung::printlist(const QString &given)
+{
     bocalcbbelege &run = *boCalcBeitr;
     Session *s = currentSession();
     if (!s || !s->isOpen() || !run.ccursorname.exists(s->connection()))
         return MsgInfo(QStringLiteral("Keine Beitragsdaten ausgewählt!"));
+    const QString id =
+        given.trimmed().isEmpty() ? selectAuswert(QStringLiteral("KB"), QString()) : given.trimmed();
+    if (id.isEmpty())
+        return false;
     const QString kind = run.parameters.cabrartfilter.trimmed();
-    if (run.getlistcursor(kind == u"E" || kind == u"D") <= 0 || !run.buildreportcursor())
+    if (run.getlistcursor(kind == u"E" || kind == u"D") <= 0 || !run.buildreportcursor() ||
+        !expandPositionTexts(s->connection()))
         return false;
     // A list's action may sum the fees per cost centre of the run's fee types.
     std::unique_ptr<ReportFeeTypes> types;
@@ -151,7 +183,7 @@ bool assbeitragserhebung::printlist(const QString &id)
         run.obarten->setkstsummen();
         types = std::make_unique<ReportFeeTypes>(*run.obarten);
     }
-    DoReport(QStringLiteral("KB;;") + id.trimmed(), QString(), {}, QStringLiteral("curBRP"));
+    DoReport(QStringLiteral("KB;;") + id, QString(), {}, QStringLiteral("curBRP"));
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "support/xlsxreader.h"
 #include "support/zipfiles.h"
 #include "util/appcontext.h"
+#include "util/money.h"
 #include "util/scriptedprompter.h"
 #include "util/tags.h"
 
@@ -322,6 +323,11 @@ TEST_F(ExportTest, CellExpressionsWriteFormulasNumbersAndTags)
         {
             if (name.compare(QStringLiteral("betrag"), Qt::CaseInsensitive) == 0)
                 return out = Value(QStringLiteral("1.234,50")), true;
+            // Amounts read as tags carry their currency.
+            if (name.compare(QStringLiteral("summe"), Qt::CaseInsensitive) == 0)
+                return out = Value(Money::fromUnits(12345000)), true;
+            if (name.compare(QStringLiteral("gutschrift"), Qt::CaseInsensitive) == 0)
+                return out = Value(Money::fromUnits(-400000)), true;
             if (name.compare(QStringLiteral("name"), Qt::CaseInsensitive) == 0)
                 return out = Value(QStringLiteral("Kita Sonne")), true;
             return false;
@@ -335,6 +341,8 @@ TEST_F(ExportTest, CellExpressionsWriteFormulasNumbersAndTags)
     setXLSCell(2, 1, QStringLiteral("n=betrag"), QString(), tags);
     setXLSCell(3, 1, QStringLiteral("f=SUMME(A1:A2)"), QString(), tags);
     setXLSRange(QStringLiteral("B$4"), QStringLiteral("name"), QString(), tags);
+    setXLSCell(5, 1, QStringLiteral("n=summe"), QString(), tags);
+    setXLSCell(6, 1, QStringLiteral("n=gutschrift"), QString(), tags);
     xoffice::setcalc(nullptr);
     const QString file = env.dir.path() + QStringLiteral("/zellen.xlsx");
     ASSERT_TRUE(doc.savedocument(file));
@@ -342,6 +350,8 @@ TEST_F(ExportTest, CellExpressionsWriteFormulasNumbersAndTags)
     EXPECT_EQ(cellKind(file, QStringLiteral("A2")), QStringLiteral("n:1234.5"));
     EXPECT_EQ(cellKind(file, QStringLiteral("A3")), QStringLiteral("f:SUMME(A1:A2)"));
     EXPECT_EQ(cellKind(file, QStringLiteral("B4")), QStringLiteral("s:Kita Sonne"));
+    EXPECT_EQ(cellKind(file, QStringLiteral("A5")), QStringLiteral("n:1234.5"));
+    EXPECT_EQ(cellKind(file, QStringLiteral("A6")), QStringLiteral("n:-40"));
 }
 
 // The table export writer: one sequence of calls, three formats.
