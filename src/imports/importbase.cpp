@@ -94,6 +94,23 @@ bool ImportRows::row(int nr, const QString &who, QString why, const UnitBody &bo
                undo);
 }
 
+bool runUnit(BatchRun &run, const std::function<bool(RowUnit &unit)> &body)
+{
+    return run.unit([&] {
+        RowUnit unit(run);
+        return body(unit);
+    });
+}
+
+bool wholeRunUnit(BatchRun &run, const std::function<bool(RowUnit &unit)> &body)
+{
+    // As a unit of the run: nothing is written beside a transaction of the run.
+    if (!run.isOpen())
+        return false;
+    RowUnit unit(run);
+    return body(unit);
+}
+
 void ImportRows::refuse(int nr, const QString &who, const QString &why)
 {
     ++m_protocol.refused;
@@ -121,7 +138,8 @@ int ImportRows::sheetRows(xImportXLS &sheet, const std::function<bool()> &more,
     int count = 0;
     while (more() && (!facility || facility() == block)) {
         const SheetRow r = rowOf();
-        const bool written = row(sheet.ndatarow, r.who, r.check, r.body, r.undo);
+        const bool written = r.unitBody ? row(sheet.ndatarow, r.who, r.check, r.unitBody, r.undo)
+                                        : row(sheet.ndatarow, r.who, r.check, r.body, r.undo);
         if (r.done)
             r.done(written);
         ++count;

@@ -82,9 +82,19 @@ public:
 
 private:
     friend class ImportRows;
+    friend bool runUnit(BatchRun &run, const std::function<bool(RowUnit &unit)> &body);
+    friend bool wholeRunUnit(BatchRun &run, const std::function<bool(RowUnit &unit)> &body);
     explicit RowUnit(BatchRun &run) : m_run(run) {}
     BatchRun &m_run;
 };
+
+// One unit of a run that is not a sheet's row (a record of another program's file, a child
+// of a set): BatchRun::unit, with the unit handed to body for the writers that take it.
+bool runUnit(BatchRun &run, const std::function<bool(RowUnit &unit)> &body);
+// A run that writes in one pass (a set that stands or falls whole): the started run is its
+// one unit, handed to body, and the run's commit or rollback ends it. What body returns;
+// false without body when the run is not open.
+bool wholeRunUnit(BatchRun &run, const std::function<bool(RowUnit &unit)> &body);
 
 // The rows of one run of an import in the batch-run frame: each row is read, checked and
 // written in a unit of its own, so that a refused row undoes only itself; every row is
@@ -135,6 +145,8 @@ public:
         QString who;
         QString check;
         Body body;
+        // Instead of body: the body that writes the row with its unit.
+        UnitBody unitBody;
         std::function<void()> undo;
         std::function<void(bool written)> done;
     };
