@@ -218,8 +218,8 @@ void diXLSBrechtal::importKind()
             before = m_prev;
             row.who = who;
             row.check = unreadableColumns(*this, dates, {}, {});
-            row.body = [&](QString &why, RowResult &result) {
-                const bool done = importRow(outcome, why);
+            row.unitBody = [&](RowUnit &unit, QString &why, RowResult &result) {
+                const bool done = importRow(unit, outcome, why);
                 result = outcome == Outcome::Present ? RowResult::Unchanged : RowResult::Created;
                 return done;
             };
@@ -251,7 +251,7 @@ void diXLSBrechtal::importKind()
     nrefused += counted.refused;
 }
 
-bool diXLSBrechtal::importRow(Outcome &outcome, QString &why)
+bool diXLSBrechtal::importRow(RowUnit &unit, Outcome &outcome, QString &why)
 {
     cnote.clear();
     ctelefon.clear();
@@ -268,7 +268,7 @@ bool diXLSBrechtal::importRow(Outcome &outcome, QString &why)
     }
     outcome = Outcome::Created;
     bokind kind;
-    nkindnr = addKind(kind, why);
+    nkindnr = addKind(unit, kind, why);
     if (nkindnr <= 0)
         return false;
     QString ident[3];
@@ -286,7 +286,7 @@ bool diXLSBrechtal::importRow(Outcome &outcome, QString &why)
             adr[i] = m_prev.adrnr[i];
             m_phone[i] = m_prev.phone[i];
         } else {
-            adr[i] = addAdress(QLatin1String(kGuardians[i].prefix), relation, payer == i + 1, why);
+            adr[i] = addAdress(unit, QLatin1String(kGuardians[i].prefix), relation, payer == i + 1, why);
             if (adr[i] <= 0) {
                 if (!why.isEmpty())
                     return false;
@@ -295,7 +295,7 @@ bool diXLSBrechtal::importRow(Outcome &outcome, QString &why)
         }
         if (guardianPhone.isEmpty())
             guardianPhone = m_phone[i];
-        if (!addEB(adr[i], relation, why))
+        if (!addEB(unit, adr[i], relation, why))
             return false;
     }
     for (int i = 0; i < 3; ++i) {
@@ -303,7 +303,7 @@ bool diXLSBrechtal::importRow(Outcome &outcome, QString &why)
         m_prev.adrnr[i] = adr[i];
         m_prev.phone[i] = m_phone[i];
     }
-    if (!addBuchung(why))
+    if (!addBuchung(unit, why))
         return false;
     if (!kind.read(Value(nkindnr))) {
         why = kind.geterror();
@@ -336,7 +336,7 @@ void diXLSBrechtal::putNationality(xbo &bo, const QString &prefix, const QString
     addNoteIfDifferent(code, second, label);
 }
 
-qint64 diXLSBrechtal::addKind(bokind &kind, QString &why)
+qint64 diXLSBrechtal::addKind(RowUnit &, bokind &kind, QString &why)
 {
     const auto F = [this](Column c) { return getField(c); };
     if (!kind.new_()) {
@@ -388,7 +388,8 @@ qint64 diXLSBrechtal::addKind(bokind &kind, QString &why)
     return kind.getkey().toInt();
 }
 
-qint64 diXLSBrechtal::addAdress(const QString &prefix, const QString &relation, bool payer, QString &why)
+qint64 diXLSBrechtal::addAdress(RowUnit &, const QString &prefix, const QString &relation, bool payer,
+                                QString &why)
 {
     const QString p = prefix + u'_';
     const auto g = [&](const char *s) { return prefixedField(prefix, s); };
@@ -482,7 +483,7 @@ qint64 diXLSBrechtal::addAdress(const QString &prefix, const QString &relation, 
     return a.getkey().toInt();
 }
 
-bool diXLSBrechtal::addEB(qint64 adrnr, const QString &relation, QString &why)
+bool diXLSBrechtal::addEB(RowUnit &, qint64 adrnr, const QString &relation, QString &why)
 {
     boerzber e;
     if (!e.new_(Value(nkindnr))) {
@@ -502,7 +503,7 @@ bool diXLSBrechtal::addEB(qint64 adrnr, const QString &relation, QString &why)
     return true;
 }
 
-bool diXLSBrechtal::addBuchung(QString &why)
+bool diXLSBrechtal::addBuchung(RowUnit &, QString &why)
 {
     bobelegung be;
     if (!be.new_(Value(nkindnr))) {

@@ -154,11 +154,11 @@ public:
 
 private:
     enum class Outcome { Created, Present };
-    bool importRow(Outcome &outcome, QString &why);
-    qint64 addKind(class bokind &kind, QString &why);
-    qint64 addAdress(const QString &prefix, const QString &relation, bool payer, QString &why);
-    bool addEB(qint64 adrnr, const QString &relation, QString &why);
-    bool addBuchung(QString &why);
+    bool importRow(RowUnit &unit, Outcome &outcome, QString &why);
+    qint64 addKind(RowUnit &unit, class bokind &kind, QString &why);
+    qint64 addAdress(RowUnit &unit, const QString &prefix, const QString &relation, bool payer, QString &why);
+    bool addEB(RowUnit &unit, qint64 adrnr, const QString &relation, QString &why);
+    bool addBuchung(RowUnit &unit, QString &why);
     // The nationality (and second one) of the prefix's columns, with the note's label.
     void putNationality(class xbo &bo, const QString &prefix, const QString &label);
 

@@ -58,14 +58,14 @@ bool diMandantenGeneric::importFile(const QString &file)
         const QString openid = m_openid;
         rows.row(
             ndatarow, getField("EINRICHTUNG"), why,
-            [&](QString &refused, RowResult &result) {
+            [&](RowUnit &unit, QString &refused, RowResult &result) {
                 bool updated = false;
-                if (!addMandant(refused, updated))
+                if (!addMandant(unit, refused, updated))
                     return false;
                 result = updated ? RowResult::Updated : RowResult::Created;
                 for (int n = 1; n <= 2; ++n) {
                     QString bank;
-                    if (!addBankverbindung(n, bank))
+                    if (!addBankverbindung(unit, n, bank))
                         protocol.lines
                             << QStringLiteral("Zeile %1 (%2): Bankverbindung %3 nicht angelegt: %4")
                                    .arg(ndatarow)
@@ -139,7 +139,7 @@ QString diMandantenGeneric::newClientId() const
     return QString();
 }
 
-bool diMandantenGeneric::addMandant(QString &why, bool &updated)
+bool diMandantenGeneric::addMandant(RowUnit &, QString &why, bool &updated)
 {
     const auto F = [this](Column c) { return getField(c); };
     bomandant m;
@@ -249,7 +249,7 @@ bool diMandantenGeneric::addMandant(QString &why, bool &updated)
     return nmannr > 0;
 }
 
-bool diMandantenGeneric::addBankverbindung(int n, QString &why)
+bool diMandantenGeneric::addBankverbindung(RowUnit &, int n, QString &why)
 {
     const QString p = QStringLiteral("BANK%1_").arg(n);
     const auto F = [&](const char *c) {

@@ -97,14 +97,14 @@ public:
 
 private:
     // The row's client written, updated when it was there (updated says so).
-    bool addMandant(QString &why, bool &updated);
+    bool addMandant(RowUnit &unit, QString &why, bool &updated);
     // The client of the row's DIVA_ID, else of its facility name (by the name key); 0 when
     // none, -1 (why says so) when several or the clients cannot be read.
     qint64 knownClient(QString &why) const;
     // An id no client has, made of the facility's name; empty when none is free.
     QString newClientId() const;
     // The account of the columns BANK<n>_...; false with why when one was due and failed.
-    bool addBankverbindung(int n, QString &why);
+    bool addBankverbindung(RowUnit &unit, int n, QString &why);
     int m_accounts = 0;  // the highest account number of the client of the row
     QStringList m_known; // its accounts (IBAN|bank code|account number)
     QString m_openid;    // the id of the open client when a row updated it, else empty

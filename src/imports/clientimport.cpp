@@ -2,6 +2,7 @@
 
 #include "data/session.h"
 #include "data/sysids.h"
+#include "imports/importbase.h"
 #include "io/backupxml.h"
 #include "io/batchrun.h"
 #include "util/appcontext.h"
@@ -268,7 +269,7 @@ public:
             if (!sw.holds(cond))
                 continue;
             // A file that fails stops the run: what was read of the set is not the client.
-            if (!m_run.unit([&] { return file(r, *t); })) {
+            if (!runUnit(m_run, [&](RowUnit &unit) { return file(unit, r, *t); })) {
                 if (m_result.ok)
                     fail(t->file);
                 return m_result;
@@ -288,7 +289,7 @@ private:
         return false;
     }
 
-    bool file(const Rule &r, const BackupTable &t)
+    bool file(RowUnit &unit, const Rule &r, const BackupTable &t)
     {
         ximport imp;
         imp.nmannr = m_mannr;
@@ -302,7 +303,7 @@ private:
         ximportbo &bo = imp.bo;
         const QString key = keyFieldOf(bo);
         if (r.special == Special::ClientRecord)
-            return clientRecord(imp, t.file);
+            return clientRecord(unit, imp, t.file);
 
         std::unique_ptr<Statement> ins = m_c.prepare(bo.insertStatement());
         if (!ins || !ins->isValid())
@@ -440,7 +441,8 @@ private:
         if (ownKeys && (system ? NewIntSysIDBlock(counter, 0, bo.ctable, key, m_env)
                                : NewIntIDBlock(counter, 0, bo.ctable, key, m_env)) <= 0)
             return fail(t.file);
-        if (*r.passField && !pass(bo, key, QString::fromLatin1(r.passField), QString::fromLatin1(r.passMap)))
+        if (*r.passField &&
+            !pass(unit, bo, key, QString::fromLatin1(r.passField), QString::fromLatin1(r.passMap)))
             return fail(t.file);
         return true;
     }
@@ -485,7 +487,7 @@ private:
     }
 
     // References to records of the same table, resolved once the file is in.
-    bool pass(const ximportbo &bo, const QString &key, const QString &field, const QString &map)
+    bool pass(RowUnit &, const ximportbo &bo, const QString &key, const QString &field, const QString &map)
     {
         if (key.isEmpty() || !bo.has(field))
             return true;
@@ -525,7 +527,7 @@ private:
     }
 
     // The client's own record takes the file's values except its number and id.
-    bool clientRecord(ximport &imp, const QString &file)
+    bool clientRecord(RowUnit &, ximport &imp, const QString &file)
     {
         ximportbo &bo = imp.bo;
         imp.nmannr = 0;

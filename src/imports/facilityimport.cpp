@@ -115,16 +115,21 @@ public:
         BatchRun run(setup);
         if (!run.start())
             return;
-        m_run = &run;
         QString why;
-        if (!run.unit([&] { return area(why); })) {
+        if (!runUnit(run, [&](RowUnit &unit) { return area(unit, why); })) {
             // Told once nothing is held any more.
             run.rollback();
             MsgErr(why);
             return;
         }
-        tables();
-        m_run = nullptr;
+        // The tables are the run's one pass: each record a unit of its own inside it, the
+        // references resolved afterwards in the run.
+        wholeRunUnit(run, [&](RowUnit &unit) {
+            m_unit = &unit;
+            tables();
+            m_unit = nullptr;
+            return true;
+        });
         if (!run.commit()) {
             MsgErr(QStringLiteral("Die Daten der Einrichtung konnten nicht gespeichert werden.\r") +
                    run.error());
@@ -138,7 +143,7 @@ public:
 
 private:
     // The facility area from the set's client record.
-    bool area(QString &why)
+    bool area(RowUnit &, QString &why)
     {
         const ximportbo &src = m_source;
         const QString table = src.cschema + QStringLiteral(".sysman");
@@ -473,7 +478,7 @@ private:
             qint64 nk = 0;
             QString why;
             const bool written =
-                insertAsUnit(*m_run, m_c, *ins, bo, newKey ? keyIndex : -1, counter, key, nk, why);
+                insertAsUnit(*m_unit, m_c, *ins, bo, newKey ? keyIndex : -1, counter, key, nk, why);
             if (!written) {
                 failed(why.isEmpty() ? m_c.lastError() : why);
                 continue;
@@ -622,7 +627,8 @@ private:
     }
 
     Connection &m_c;
-    BatchRun *m_run = nullptr;
+    // The run's pass the tables are written in; none while the questions are asked.
+    RowUnit *m_unit = nullptr;
     ximportbo m_source;
     qint64 m_mannr;
     QString m_path;

@@ -102,6 +102,15 @@ bool runUnit(BatchRun &run, const std::function<bool(RowUnit &unit)> &body)
     });
 }
 
+bool wholeRunUnit(BatchRun &run, const std::function<bool(RowUnit &unit)> &body)
+{
+    // As a unit of the run: nothing is written beside a transaction of the run.
+    if (!run.isOpen())
+        return false;
+    RowUnit unit(run);
+    return body(unit);
+}
+
 void ImportRows::refuse(int nr, const QString &who, const QString &why)
 {
     ++m_protocol.refused;

@@ -83,6 +83,7 @@ public:
 private:
     friend class ImportRows;
     friend bool runUnit(BatchRun &run, const std::function<bool(RowUnit &unit)> &body);
+    friend bool wholeRunUnit(BatchRun &run, const std::function<bool(RowUnit &unit)> &body);
     explicit RowUnit(BatchRun &run) : m_run(run) {}
     BatchRun &m_run;
 };
@@ -92,6 +93,10 @@ private:
 // handed the unit, so that the run's writers take it as the rows' writers do. False when the
 // run is not open or body refused.
 bool runUnit(BatchRun &run, const std::function<bool(RowUnit &unit)> &body);
+// A run that writes in one pass (a set that stands or falls whole): the started run is its
+// one unit, handed to body, and the run's commit or rollback ends it. What body returns;
+// false without body when the run is not open.
+bool wholeRunUnit(BatchRun &run, const std::function<bool(RowUnit &unit)> &body);
 
 // The rows of one run of an import in the batch-run frame: each row is read, checked and
 // written in a unit of its own, so that a refused row undoes only itself; every row is

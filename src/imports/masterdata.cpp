@@ -121,12 +121,12 @@ Answer parseAnswer(const QString &text, const QString &own)
 class MasterDataImporter
 {
 public:
-    // The entries are written in run, each a unit. Without a run the files are only read and
-    // the reconciliation questions asked, their answers kept in answers: the questions wait
-    // for the user before the run holds any lock, and the run takes the answer given to each
-    // record instead of asking.
-    MasterDataImporter(BatchRun *run, Connection &c, qint64 mannr, const QString &folder)
-        : m_run(run), m_c(c), m_mannr(mannr), m_folder(folder)
+    // The entries are written in the pass of a run (unit), each a unit of its own. Without
+    // one the files are only read and the reconciliation questions asked, their answers kept
+    // in answers: the questions wait for the user before the run holds any lock, and the run
+    // takes the answer given to each record instead of asking.
+    MasterDataImporter(RowUnit *unit, Connection &c, qint64 mannr, const QString &folder)
+        : m_unit(unit), m_c(c), m_mannr(mannr), m_folder(folder)
     {
     }
 
@@ -135,8 +135,8 @@ public:
     void run(const QStringList &codes)
     {
         const auto ticked = [&codes](const char *code) { return codes.contains(QString::fromLatin1(code)); };
-        if (ticked("tr") && m_run)
-            carrier();
+        if (ticked("tr") && m_unit)
+            carrier(*m_unit);
         const auto address = [this](const char *caption, const char *flag) {
             return [this, caption, flag](ximportbo &b) {
                 return reconcile(b, QStringLiteral("ad"), QStringLiteral("adressen"),
@@ -222,7 +222,7 @@ private:
     }
 
     // The carrier columns of the file's first record into the client's own record.
-    void carrier()
+    void carrier(RowUnit &unit)
     {
         const BackupTable *t = backupTableOfBo(QStringLiteral("boSysman"));
         ximport imp;
@@ -244,7 +244,7 @@ private:
             return;
         p << Value(m_mannr);
         QString why;
-        if (m_run->unit([&] {
+        if (runUnit(unit.run(), [&](RowUnit &) {
                 if (m_c.exec(QStringLiteral("UPDATE ") + imp.bo.cschema + QStringLiteral(".sysman SET ") +
                                  set + QStringLiteral(" WHERE mannr = ?"),
                              p))
@@ -281,7 +281,7 @@ private:
         // between the passes, so that the run asks of other records.
         const QString asked = caption + u'\x1f' + table + u'\x1f' + r.columns.value(0).value;
         QString answer;
-        if (!m_run) {
+        if (!m_unit) {
             answer = dialog ? dialog(r) : QString();
             answers.insert(asked, answer);
         } else {
@@ -342,7 +342,7 @@ private:
         ximportbo &bo = imp.bo;
         const QString key = bo.ckeyfield;
         const int keyIndex = key.isEmpty() ? -1 : bo.indexOf(key);
-        if (!m_run) {
+        if (!m_unit) {
             // Only the questions: every record is shown to its reconciliation as the run will.
             while (imp.read())
                 prepare(bo);
@@ -374,7 +374,7 @@ private:
             // back, and nothing maps to it.
             qint64 nk = 0;
             QString why;
-            const bool written = insertAsUnit(*m_run, m_c, *ins, bo, keyIndex, counter, key, nk, why);
+            const bool written = insertAsUnit(*m_unit, m_c, *ins, bo, keyIndex, counter, key, nk, why);
             if (!written) {
                 failed(why.isEmpty() ? m_c.lastError() : why);
                 continue;
@@ -387,7 +387,7 @@ private:
             failed(imp.cerror);
     }
 
-    BatchRun *m_run;
+    RowUnit *m_unit;
     Connection &m_c;
     qint64 m_mannr;
     QString m_folder;
@@ -456,10 +456,14 @@ MasterDataResult importMasterData(const QString &folder, const QStringList &code
         r.firstError = run.error();
         return r;
     }
-    MasterDataImporter imp(&run, run.connection(), appContext().clientNumber(), withSlash(folder));
-    imp.answers = questions.answers;
-    imp.run(codes);
-    r = imp.result;
+    // The files are the run's one pass, each entry a unit of its own inside it.
+    wholeRunUnit(run, [&](RowUnit &unit) {
+        MasterDataImporter imp(&unit, run.connection(), appContext().clientNumber(), withSlash(folder));
+        imp.answers = questions.answers;
+        imp.run(codes);
+        r = imp.result;
+        return true;
+    });
     if (!run.commit()) {
         // Nothing of it stays: what it had added is not imported.
         r.failed += r.added;

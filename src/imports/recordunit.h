@@ -2,6 +2,7 @@
 
 #include "data/connection.h"
 #include "data/sysids.h"
+#include "imports/importbase.h"
 #include "io/batchrun.h"
 #include "io/ximport.h"
 
@@ -9,16 +10,16 @@
 
 namespace kita {
 
-// Writes the record a set read last as a unit of the run through the prepared insert. With
-// keyAt >= 0 the record first gets a new key of the counter there, so that a record that
-// cannot be written takes its key back with its unit. newKey is the key drawn (0 without
+// Writes the record a set read last as a unit of the pass's run through the prepared insert.
+// With keyAt >= 0 the record first gets a new key of the counter there, so that a record
+// that cannot be written takes its key back with its unit. newKey is the key drawn (0 without
 // one), why the reason when the record was not written.
-inline bool insertAsUnit(BatchRun &run, Connection &c, Statement &ins, ximportbo &bo, int keyAt,
+inline bool insertAsUnit(RowUnit &pass, Connection &c, Statement &ins, ximportbo &bo, int keyAt,
                          const QString &counter, const QString &key, qint64 &newKey, QString &why)
 {
     newKey = 0;
     why.clear();
-    return run.unit([&] {
+    return runUnit(pass.run(), [&](RowUnit &) {
         if (keyAt >= 0) {
             newKey = NewIntIDBlock(counter, 1, bo.ctable, key);
             if (newKey <= 0) {

@@ -454,7 +454,7 @@ bool diJvlSAP::storeContract(const Row &r, qint64 &kindnr, bool matched, QString
         why = run.error().isEmpty() ? QStringLiteral("Die Datenbank ist nicht bereit") : run.error();
         return false;
     }
-    if (!run.unit([&] { return writeContract(r, kindnr, matched, why); })) {
+    if (!runUnit(run, [&](RowUnit &unit) { return writeContract(unit, r, kindnr, matched, why); })) {
         if (why.isEmpty())
             why = QStringLiteral("Die Änderungen konnten nicht gespeichert werden");
         return false;
@@ -467,24 +467,25 @@ bool diJvlSAP::storeContract(const Row &r, qint64 &kindnr, bool matched, QString
     return true;
 }
 
-bool diJvlSAP::writeContract(const Row &r, qint64 &kindnr, bool matched, QString &why)
+bool diJvlSAP::writeContract(RowUnit &unit, const Row &r, qint64 &kindnr, bool matched, QString &why)
 {
     const QString who = r.kindName();
     if (matched) {
-        if (!abgleichKinderDaten(r, kindnr, why))
+        if (!abgleichKinderDaten(unit, r, kindnr, why))
             return false;
         log(QStringLiteral("- Kind ") + who + QStringLiteral(" fortgeführt"), 2);
     } else {
-        if (!addKind(r, kindnr, why))
+        if (!addKind(unit, r, kindnr, why))
             return false;
         ++nkindnew;
         log(QStringLiteral("+ Kind ") + who + QStringLiteral(" neu angelegt"), 1);
     }
     qint64 adrnr = 0;
-    return settleGuardian(r, kindnr, adrnr, why) && addBeitragsvereinbarung(r, kindnr, adrnr, why);
+    return settleGuardian(unit, r, kindnr, adrnr, why) &&
+           addBeitragsvereinbarung(unit, r, kindnr, adrnr, why);
 }
 
-bool diJvlSAP::abgleichKinderDaten(const Row &r, qint64 kindnr, QString &why)
+bool diJvlSAP::abgleichKinderDaten(RowUnit &, const Row &r, qint64 kindnr, QString &why)
 {
     bokind k;
     if (!k.read(Value(kindnr))) {
@@ -505,7 +506,7 @@ bool diJvlSAP::abgleichKinderDaten(const Row &r, qint64 kindnr, QString &why)
     return true;
 }
 
-bool diJvlSAP::addKind(const Row &r, qint64 &kindnr, QString &why)
+bool diJvlSAP::addKind(RowUnit &, const Row &r, qint64 &kindnr, QString &why)
 {
     bokind k;
     if (!k.new_()) {
@@ -535,7 +536,7 @@ bool diJvlSAP::addKind(const Row &r, qint64 &kindnr, QString &why)
 
 // ---------------------------------------------------------------- the payer
 
-bool diJvlSAP::settleGuardian(const Row &r, qint64 kindnr, qint64 &adrnr, QString &why)
+bool diJvlSAP::settleGuardian(RowUnit &unit, const Row &r, qint64 kindnr, qint64 &adrnr, QString &why)
 {
     adrnr = 0;
     const QString who = r.payerName();
@@ -553,7 +554,7 @@ bool diJvlSAP::settleGuardian(const Row &r, qint64 kindnr, qint64 &adrnr, QStrin
             sameName(trimmedAt(linked, i, "name"), r.gpName)) {
             adrnr = linked.value(i, QStringLiteral("adrnr")).toInt();
             log(QStringLiteral(". - Bezugsperson ") + who + QStringLiteral(" vorhanden"), 2);
-            return abgleichAdressDaten(r, adrnr, why);
+            return abgleichAdressDaten(unit, r, adrnr, why);
         }
     QueryResult known;
     readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
@@ -567,13 +568,13 @@ bool diJvlSAP::settleGuardian(const Row &r, qint64 kindnr, qint64 &adrnr, QStrin
             getStreetStd(trimmedAt(known, i, "strasse")) == street) {
             adrnr = known.value(i, QStringLiteral("adrnr")).toInt();
             log(QStringLiteral(". - Adresse der Bezugsperson ") + who + QStringLiteral(" vorhanden"), 2);
-            return abgleichAdressDaten(r, adrnr, why) && addBezugsperson(kindnr, adrnr, why);
+            return abgleichAdressDaten(unit, r, adrnr, why) && addBezugsperson(unit, kindnr, adrnr, why);
         }
     log(QStringLiteral(". + Bezugsperson ") + who + QStringLiteral(" hinzugefügt"), 1);
-    return addAdresse(r, adrnr, why) && addBezugsperson(kindnr, adrnr, why);
+    return addAdresse(unit, r, adrnr, why) && addBezugsperson(unit, kindnr, adrnr, why);
 }
 
-bool diJvlSAP::abgleichAdressDaten(const Row &r, qint64 adrnr, QString &why)
+bool diJvlSAP::abgleichAdressDaten(RowUnit &, const Row &r, qint64 adrnr, QString &why)
 {
     boadresse a;
     if (!a.read(Value(adrnr))) {
@@ -597,7 +598,7 @@ bool diJvlSAP::abgleichAdressDaten(const Row &r, qint64 adrnr, QString &why)
     return true;
 }
 
-bool diJvlSAP::addAdresse(const Row &r, qint64 &adrnr, QString &why)
+bool diJvlSAP::addAdresse(RowUnit &, const Row &r, qint64 &adrnr, QString &why)
 {
     boadresse a;
     a.cadrtype = QStringLiteral("E");
@@ -630,7 +631,7 @@ bool diJvlSAP::addAdresse(const Row &r, qint64 &adrnr, QString &why)
     return true;
 }
 
-bool diJvlSAP::addBezugsperson(qint64 kindnr, qint64 adrnr, QString &why)
+bool diJvlSAP::addBezugsperson(RowUnit &, qint64 kindnr, qint64 adrnr, QString &why)
 {
     if (adrnr <= 0)
         return true;
@@ -658,7 +659,7 @@ bool diJvlSAP::addBezugsperson(qint64 kindnr, qint64 adrnr, QString &why)
 
 // ---------------------------------------------------------------- the agreement
 
-bool diJvlSAP::addBeitragsvereinbarung(const Row &r, qint64 kindnr, qint64 adrnr, QString &why)
+bool diJvlSAP::addBeitragsvereinbarung(RowUnit &, const Row &r, qint64 kindnr, qint64 adrnr, QString &why)
 {
     const qint64 fadnr = r.contract.toLongLong();
     // A contract read before (an earlier run of the list) keeps its one agreement.

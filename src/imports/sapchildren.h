@@ -110,14 +110,14 @@ private:
     // was not (then nothing of it is stored).
     bool storeContract(const Row &r, qint64 &kindnr, bool matched, QString &why);
     // The writes of one contract; false with why when one failed.
-    bool writeContract(const Row &r, qint64 &kindnr, bool matched, QString &why);
-    bool abgleichKinderDaten(const Row &r, qint64 kindnr, QString &why);
-    bool addKind(const Row &r, qint64 &kindnr, QString &why);
-    bool settleGuardian(const Row &r, qint64 kindnr, qint64 &adrnr, QString &why);
-    bool abgleichAdressDaten(const Row &r, qint64 adrnr, QString &why);
-    bool addAdresse(const Row &r, qint64 &adrnr, QString &why);
-    bool addBezugsperson(qint64 kindnr, qint64 adrnr, QString &why);
-    bool addBeitragsvereinbarung(const Row &r, qint64 kindnr, qint64 adrnr, QString &why);
+    bool writeContract(RowUnit &unit, const Row &r, qint64 &kindnr, bool matched, QString &why);
+    bool abgleichKinderDaten(RowUnit &unit, const Row &r, qint64 kindnr, QString &why);
+    bool addKind(RowUnit &unit, const Row &r, qint64 &kindnr, QString &why);
+    bool settleGuardian(RowUnit &unit, const Row &r, qint64 kindnr, qint64 &adrnr, QString &why);
+    bool abgleichAdressDaten(RowUnit &unit, const Row &r, qint64 adrnr, QString &why);
+    bool addAdresse(RowUnit &unit, const Row &r, qint64 &adrnr, QString &why);
+    bool addBezugsperson(RowUnit &unit, qint64 kindnr, qint64 adrnr, QString &why);
+    bool addBeitragsvereinbarung(RowUnit &unit, const Row &r, qint64 kindnr, qint64 adrnr, QString &why);
     void startLog();
     void endLog();
     // A protocol line of the contract in hand (kept until its writes are stored).

@@ -226,8 +226,8 @@ void diJvlSAPGP::importGeschaeftspartnerOfMandant()
         if (open) {
             // A write of the row that fails is named and changes nothing; the rest of the
             // row stands.
-            run.unit([this] {
-                importRow();
+            runUnit(run, [this](RowUnit &unit) {
+                importRow(unit);
                 return true;
             });
         } else {
@@ -280,7 +280,7 @@ void diJvlSAPGP::refuse(const QString &why)
     m_log->addline(why, Value(3));
 }
 
-int diJvlSAPGP::abgleichVertragsgegenstand()
+int diJvlSAPGP::abgleichVertragsgegenstand(RowUnit &)
 {
     if (nvertragsgegenstand <= 0)
         return 0;
@@ -319,7 +319,7 @@ bool diJvlSAPGP::changeField(xbo &adr, const QString &field, const QString &labe
     return true;
 }
 
-void diJvlSAPGP::importRow()
+void diJvlSAPGP::importRow(RowUnit &unit)
 {
     readRow();
     const QString key = esc(getField("VELNARKITAID"));
@@ -351,7 +351,7 @@ void diJvlSAPGP::importRow()
     }
 
     // Contract object of the child's agreements with this payer that have none yet.
-    const int agreements = abgleichVertragsgegenstand();
+    const int agreements = abgleichVertragsgegenstand(unit);
     if (agreements < 0) {
         ++nrefused;
         m_log->addline(QStringLiteral("Bei Kind ") + child +

@@ -9,6 +9,8 @@
 
 namespace kita {
 
+class RowUnit;
+
 // The columns of SAP's answer.
 inline constexpr const char *kSapGpColumns[] = {"GESCHAEFTSPARTNER",
                                                 "VELNARKITAID",
@@ -80,9 +82,9 @@ private:
     bool getNextDataSet();
     void readRow();
     void importGeschaeftspartnerOfMandant();
-    void importRow();
+    void importRow(RowUnit &unit);
     bool findGuardianLink();
-    int abgleichVertragsgegenstand();
+    int abgleichVertragsgegenstand(RowUnit &unit);
     // A stored text against SAP's: true (and the field set, the table row written) when
     // SAP's differs and is not empty.
     bool changeField(class xbo &adr, const QString &field, const QString &label, const QString &value,

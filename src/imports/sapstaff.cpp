@@ -5,6 +5,7 @@
 #include "data/boenv.h"
 #include "data/datareader.h"
 #include "data/statcodes.h"
+#include "imports/importbase.h"
 #include "imports/importsettings.h"
 #include "imports/kindgeneric.h"
 #include "imports/sapgpimport.h"
@@ -320,10 +321,10 @@ void diJvlSAPPersonal::importPersonalOfMandant()
             m_note.clear();
             bool created = false;
             QString why;
-            const bool ok = run.unit([&] {
+            const bool ok = runUnit(run, [&](RowUnit &unit) {
                 lmabchanged = false;
                 m_rowlines.clear();
-                return importRow(created, why);
+                return importRow(unit, created, why);
             });
             if (ok) {
                 m_manlines << m_rowlines;
@@ -400,9 +401,9 @@ bool diJvlSAPPersonal::getBaseDaten(BatchRun &run)
         if (r.kuerzel != m_kname) {
             QString why;
             const qint64 adrnr = m_adrnr;
-            const bool ok = run.unit([&] {
+            const bool ok = runUnit(run, [&](RowUnit &unit) {
                 m_rowlines.clear();
-                return beendeAnstellung(adrnr, r.fullName(), r.start, why);
+                return beendeAnstellung(unit, adrnr, r.fullName(), r.start, why);
             });
             if (ok) {
                 m_manlines << m_rowlines;
@@ -421,7 +422,7 @@ bool diJvlSAPPersonal::getBaseDaten(BatchRun &run)
     return !r.name.isEmpty() && r.kuerzel == m_kname;
 }
 
-bool diJvlSAPPersonal::importRow(bool &created, QString &why)
+bool diJvlSAPPersonal::importRow(RowUnit &unit, bool &created, QString &why)
 {
     created = false;
     // The qualification is one letter; a longer one is not cut to fit.
@@ -430,7 +431,7 @@ bool diJvlSAPPersonal::importRow(bool &created, QString &why)
         return false;
     }
     if (getAdresseByPersonalNr(m_row.persnr)) {
-        if (!aktualisiereAdresse(why))
+        if (!aktualisiereAdresse(unit, why))
             return false;
         if (!m_row.start.isValid()) {
             line(
@@ -443,14 +444,14 @@ bool diJvlSAPPersonal::importRow(bool &created, QString &why)
         const QList<Employment> valid = getLetzteAnstellung(m_adrnr, m_row.start);
         if (valid.isEmpty()) {
             lmabchanged = true;
-            return addAnstellung(why);
+            return addAnstellung(unit, why);
         }
         if (valid.size() == 1 && isAnstellungIdentisch(valid.first()))
             return true;
-        return aktualisiereAnstellung(valid, why);
+        return aktualisiereAnstellung(unit, valid, why);
     }
     created = true;
-    if (!addAdresse(why))
+    if (!addAdresse(unit, why))
         return false;
     if (!m_row.start.isValid()) {
         line(QStringLiteral("Für <b>") + m_row.fullName().toHtmlEscaped() +
@@ -459,7 +460,7 @@ bool diJvlSAPPersonal::importRow(bool &created, QString &why)
              3);
         return true;
     }
-    return addAnstellung(why);
+    return addAnstellung(unit, why);
 }
 
 // ---------------------------------------------------------------- staff records
@@ -488,7 +489,7 @@ bool diJvlSAPPersonal::getAdresseByPersonalNr(const QString &persnr)
     return m_adrnr > 0;
 }
 
-bool diJvlSAPPersonal::addAdresse(QString &why)
+bool diJvlSAPPersonal::addAdresse(RowUnit &, QString &why)
 {
     boadresse a;
     a.cadrtype = QStringLiteral("M");
@@ -541,7 +542,7 @@ bool diJvlSAPPersonal::addAdresse(QString &why)
     return true;
 }
 
-bool diJvlSAPPersonal::aktualisiereAdresse(QString &why)
+bool diJvlSAPPersonal::aktualisiereAdresse(RowUnit &, QString &why)
 {
     ChangeTable table;
     const Stored &s = m_stored;

@@ -14,6 +14,7 @@
 namespace kita {
 
 class BatchRun;
+class RowUnit;
 class xlogfile;
 
 // The staff master data that the city's SAP system exports: a text file with one row per
@@ -109,12 +110,12 @@ private:
     bool importPersonalFile(qint64 group, const std::function<void()> &beforeEnd);
     void importPersonalOfMandant();
     bool getBaseDaten(BatchRun &run);
-    bool importRow(bool &created, QString &why);
+    bool importRow(RowUnit &unit, bool &created, QString &why);
 
     // Staff records.
     bool getAdresseByPersonalNr(const QString &persnr);
-    bool addAdresse(QString &why);
-    bool aktualisiereAdresse(QString &why);
+    bool addAdresse(RowUnit &unit, QString &why);
+    bool aktualisiereAdresse(RowUnit &unit, QString &why);
     // The row's training code when the shipped code list has it; otherwise empty, with the
     // protocol's line saying which code was left out.
     QString ausbildungsKeyOfRow();
@@ -122,9 +123,9 @@ private:
     // Employments.
     QList<Employment> getLetzteAnstellung(qint64 adrnr, const QDate &date) const;
     bool isAnstellungIdentisch(const Employment &e) const;
-    bool aktualisiereAnstellung(const QList<Employment> &valid, QString &why);
-    bool addAnstellung(QString &why);
-    bool beendeAnstellung(qint64 adrnr, const QString &name, const QDate &date, QString &why);
+    bool aktualisiereAnstellung(RowUnit &unit, const QList<Employment> &valid, QString &why);
+    bool addAnstellung(RowUnit &unit, QString &why);
+    bool beendeAnstellung(RowUnit &unit, qint64 adrnr, const QString &name, const QDate &date, QString &why);
     void addAnstellungInfo(const QString &action, const QDate &date, Money hours, const QString &qualifik,
                            int colour);
 

@@ -62,7 +62,7 @@ bool diJvlSAPPersonal::isAnstellungIdentisch(const Employment &e) const
            e.arbzeit == m_row.arbzeit && e.beginn == m_row.start;
 }
 
-bool diJvlSAPPersonal::aktualisiereAnstellung(const QList<Employment> &valid, QString &why)
+bool diJvlSAPPersonal::aktualisiereAnstellung(RowUnit &unit, const QList<Employment> &valid, QString &why)
 {
     bool set = false;
     const QDate start = m_row.start;
@@ -127,10 +127,10 @@ bool diJvlSAPPersonal::aktualisiereAnstellung(const QList<Employment> &valid, QS
     if (set)
         return true;
     lmabchanged = true;
-    return addAnstellung(why);
+    return addAnstellung(unit, why);
 }
 
-bool diJvlSAPPersonal::addAnstellung(QString &why)
+bool diJvlSAPPersonal::addAnstellung(RowUnit &, QString &why)
 {
     boanstell a;
     if (!a.new_(Value(m_adrnr))) {
@@ -152,7 +152,8 @@ bool diJvlSAPPersonal::addAnstellung(QString &why)
     return true;
 }
 
-bool diJvlSAPPersonal::beendeAnstellung(qint64 adrnr, const QString &name, const QDate &date, QString &why)
+bool diJvlSAPPersonal::beendeAnstellung(RowUnit &, qint64 adrnr, const QString &name, const QDate &date,
+                                        QString &why)
 {
     for (const Employment &e : getLetzteAnstellung(adrnr, date)) {
         if (e.isProtected() || e.beginn >= date)

@@ -217,7 +217,7 @@ void diMBSarnow::importKinderOfMandant()
         // leaves only its refusal.
         QStringList lines;
         m_rowLines = &lines;
-        const bool done = run.unit([&] { return importRow(why, continued); });
+        const bool done = runUnit(run, [&](RowUnit &unit) { return importRow(unit, why, continued); });
         m_rowLines = nullptr;
         const QString who = getField(cfkindname) + u' ' + getField(cfkindvorname);
         if (done) {
@@ -254,20 +254,20 @@ void diMBSarnow::rowLog(const QString &text, int colour)
         addLog(text, colour);
 }
 
-bool diMBSarnow::importRow(QString &why, bool &continued)
+bool diMBSarnow::importRow(RowUnit &unit, QString &why, bool &continued)
 {
     const QString name = getField(cfkindname), vorname = getField(cfkindvorname);
     const QString who = name + u' ' + vorname;
     nkindnr = ngemnr = 0;
     const qint64 found = isKindInBestand(name, vorname, getField(cfstrasse), getField(cfplz));
-    if (found > 0 && abgleichKinderDaten(found, why)) {
+    if (found > 0 && abgleichKinderDaten(unit, found, why)) {
         nkindnr = found;
         continued = true;
         rowLog(QStringLiteral("- Kind ") + who + QStringLiteral(" fortgeführt"), Gray);
     } else if (found > 0) {
         return false;
     } else {
-        if (!addKind(why))
+        if (!addKind(unit, why))
             return false;
         rowLog(QStringLiteral("+ Kind ") + who + QStringLiteral(" neu angelegt"), Green);
     }
@@ -282,16 +282,16 @@ bool diMBSarnow::importRow(QString &why, bool &continued)
             rowLog(QStringLiteral(". - Beitragszahler ") + bzwho +
                        QStringLiteral(" als Bezugsperson vorhanden"),
                    Gray);
-            if (!abgleichAdressDaten(adr, true, false, why))
+            if (!abgleichAdressDaten(unit, adr, true, false, why))
                 return false;
         } else if ((adr = isAdressInBestand(bzname, bzvorname, getField(cfbzstrasse), getField(cfbzplz))) >
                    0) {
             rowLog(QStringLiteral(". - Beitragszahler ") + bzwho + QStringLiteral(" vorhanden"), Gray);
-            if (!abgleichAdressDaten(adr, true, false, why) || !addBezugsperson(adr, why))
+            if (!abgleichAdressDaten(unit, adr, true, false, why) || !addBezugsperson(unit, adr, why))
                 return false;
         } else {
             rowLog(QStringLiteral(". + Beitragszahler ") + bzwho + QStringLiteral(" neu angelegt"), Green);
-            if ((adr = addAdresse(true, why)) <= 0 || !addBezugsperson(adr, why))
+            if ((adr = addAdresse(unit, true, why)) <= 0 || !addBezugsperson(unit, adr, why))
                 return false;
         }
         nbznr = adr;
@@ -305,16 +305,16 @@ bool diMBSarnow::importRow(QString &why, bool &continued)
         qint64 adr = isBezugsperson(ename, evorname);
         if (adr > 0) {
             rowLog(QStringLiteral(". - Bezugsperson ") + ewho + QStringLiteral(" vorhanden"), Gray);
-            if (!abgleichAdressDaten(adr, false, noPayer, why))
+            if (!abgleichAdressDaten(unit, adr, false, noPayer, why))
                 return false;
         } else if ((adr = isAdressInBestand(ename, evorname, getField(cfstrasse), getField(cfplz))) > 0) {
             rowLog(QStringLiteral(". - Adresse der Bezugsperson ") + ewho + QStringLiteral(" vorhanden"),
                    Gray);
-            if (!abgleichAdressDaten(adr, false, noPayer, why) || !addBezugsperson(adr, why))
+            if (!abgleichAdressDaten(unit, adr, false, noPayer, why) || !addBezugsperson(unit, adr, why))
                 return false;
         } else {
             rowLog(QStringLiteral(". + Bezugsperson ") + ewho + QStringLiteral(" neu angelegt"), Green);
-            if ((adr = addAdresse(false, why)) <= 0 || !addBezugsperson(adr, why))
+            if ((adr = addAdresse(unit, false, why)) <= 0 || !addBezugsperson(unit, adr, why))
                 return false;
         }
         if (nbznr == 0)
@@ -323,8 +323,9 @@ bool diMBSarnow::importRow(QString &why, bool &continued)
 
     const QString school = getField(cfschule);
     if (limportferienbuchungen)
-        return addFerienBuchung(school, why) && addFerienBeitragsvereinbarung(why);
-    return addGruppe(school, why) && addBuchung(school, why) && addBeitragsvereinbarung(why);
+        return addFerienBuchung(unit, school, why) && addFerienBeitragsvereinbarung(unit, why);
+    return addGruppe(unit, school, why) && addBuchung(unit, school, why) &&
+           addBeitragsvereinbarung(unit, why);
 }
 
 namespace {
@@ -410,7 +411,7 @@ qint64 diMBSarnow::isBezugsperson(const QString &name, const QString &vorname) c
     return 0;
 }
 
-bool diMBSarnow::addKind(QString &why)
+bool diMBSarnow::addKind(RowUnit &, QString &why)
 {
     bokind kind;
     if (!kind.new_()) {
@@ -443,7 +444,7 @@ bool diMBSarnow::addKind(QString &why)
     return nkindnr > 0;
 }
 
-bool diMBSarnow::abgleichKinderDaten(qint64 kindnr, QString &why)
+bool diMBSarnow::abgleichKinderDaten(RowUnit &, qint64 kindnr, QString &why)
 {
     bokind kind;
     if (!kind.read(Value(kindnr))) {
@@ -469,7 +470,7 @@ bool diMBSarnow::abgleichKinderDaten(qint64 kindnr, QString &why)
     return true;
 }
 
-qint64 diMBSarnow::addAdresse(bool payer, QString &why)
+qint64 diMBSarnow::addAdresse(RowUnit &, bool payer, QString &why)
 {
     boadresse a;
     a.cadrtype = QStringLiteral("E");
@@ -506,7 +507,7 @@ qint64 diMBSarnow::addAdresse(bool payer, QString &why)
     return a.getkey().toInt();
 }
 
-bool diMBSarnow::abgleichAdressDaten(qint64 adrnr, bool payer, bool noPayer, QString &why)
+bool diMBSarnow::abgleichAdressDaten(RowUnit &, qint64 adrnr, bool payer, bool noPayer, QString &why)
 {
     boadresse a;
     if (!a.read(Value(adrnr))) {
@@ -555,7 +556,7 @@ void diMBSarnow::completeBankverbindung(boadresse &a)
     a.ds.set(QStringLiteral("bankname"), Value(len > 0 ? m_iban->cbankname.left(len) : m_iban->cbankname));
 }
 
-bool diMBSarnow::addBezugsperson(qint64 adrnr, QString &why)
+bool diMBSarnow::addBezugsperson(RowUnit &, qint64 adrnr, QString &why)
 {
     if (adrnr <= 0)
         return true;

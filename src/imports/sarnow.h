@@ -162,28 +162,29 @@ private:
     void rowLog(const QString &text, int colour);
     void endLog();
     void importKinderOfMandant();
-    bool importRow(QString &why, bool &continued);
+    bool importRow(RowUnit &unit, QString &why, bool &continued);
     qint64 isKindInBestand(const QString &name, const QString &vorname, const QString &strasse,
                            const QString &plz) const;
     qint64 isAdressInBestand(const QString &name, const QString &vorname, const QString &strasse,
                              const QString &plz) const;
     qint64 isBezugsperson(const QString &name, const QString &vorname) const;
-    bool addKind(QString &why);
-    bool abgleichKinderDaten(qint64 kindnr, QString &why);
-    qint64 addAdresse(bool payer, QString &why);
-    bool abgleichAdressDaten(qint64 adrnr, bool payer, bool noPayer, QString &why);
-    bool addBezugsperson(qint64 adrnr, QString &why);
+    bool addKind(RowUnit &unit, QString &why);
+    bool abgleichKinderDaten(RowUnit &unit, qint64 kindnr, QString &why);
+    qint64 addAdresse(RowUnit &unit, bool payer, QString &why);
+    bool abgleichAdressDaten(RowUnit &unit, qint64 adrnr, bool payer, bool noPayer, QString &why);
+    bool addBezugsperson(RowUnit &unit, qint64 adrnr, QString &why);
     void completeBankverbindung(class boadresse &a);
 
     // Bookings and agreements of a row (regular and holiday mode).
-    bool addGruppe(const QString &name, QString &why);
-    bool addBuchung(const QString &school, QString &why);
-    bool addBeitragsvereinbarung(QString &why);
-    bool addFerienBuchung(const QString &school, QString &why);
-    bool addFerienBeitragsvereinbarung(QString &why);
+    bool addGruppe(RowUnit &unit, const QString &name, QString &why);
+    bool addBuchung(RowUnit &unit, const QString &school, QString &why);
+    bool addBeitragsvereinbarung(RowUnit &unit, QString &why);
+    bool addFerienBuchung(RowUnit &unit, const QString &school, QString &why);
+    bool addFerienBeitragsvereinbarung(RowUnit &unit, QString &why);
     bool setFerienbuchungstage(const QString &text);
     bool fillBooking(class bobelegung &be, const QString &school, QString &why);
-    bool writeAgreement(const QList<QPair<qint64, QString>> &positions, int quantity, QString &why);
+    bool writeAgreement(RowUnit &unit, const QList<QPair<qint64, QString>> &positions, int quantity,
+                        QString &why);
     QString getBuchungsText() const;
 
 public:

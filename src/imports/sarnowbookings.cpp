@@ -127,7 +127,7 @@ qint64 diMBSarnow::getSchuleNr(const QString &name)
     return m_nschulenr;
 }
 
-bool diMBSarnow::addGruppe(const QString &name, QString &why)
+bool diMBSarnow::addGruppe(RowUnit &, const QString &name, QString &why)
 {
     const qint64 gr =
         findOrCreateByName(QStringLiteral("gr"), QStringLiteral("gruppe"), QStringLiteral("bez"), name,
@@ -170,7 +170,7 @@ bool diMBSarnow::fillBooking(bobelegung &be, const QString &school, QString &why
     return true;
 }
 
-bool diMBSarnow::addBuchung(const QString &school, QString &why)
+bool diMBSarnow::addBuchung(RowUnit &, const QString &school, QString &why)
 {
     bobelegung be;
     if (!be.new_(Value(nkindnr))) {
@@ -200,7 +200,7 @@ bool diMBSarnow::setFerienbuchungstage(const QString &text)
     return nfbtage > 0;
 }
 
-bool diMBSarnow::addFerienBuchung(const QString &school, QString &why)
+bool diMBSarnow::addFerienBuchung(RowUnit &, const QString &school, QString &why)
 {
     if (!setFerienbuchungstage(getField("GEBUCHTE TAGE")))
         return true;
@@ -229,7 +229,8 @@ bool diMBSarnow::addFerienBuchung(const QString &school, QString &why)
     return true;
 }
 
-bool diMBSarnow::writeAgreement(const QList<QPair<qint64, QString>> &positions, int quantity, QString &why)
+bool diMBSarnow::writeAgreement(RowUnit &, const QList<QPair<qint64, QString>> &positions, int quantity,
+                                QString &why)
 {
     // A second run of the same sheet leaves the agreement it made.
     if (firstKey(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr"),
@@ -285,7 +286,7 @@ qint64 feeTypeOfId(const QString &id)
 
 } // namespace
 
-bool diMBSarnow::addBeitragsvereinbarung(QString &why)
+bool diMBSarnow::addBeitragsvereinbarung(RowUnit &unit, QString &why)
 {
     QList<QPair<qint64, QString>> positions;
     const QString exemption = getField("BEFREIUNG");
@@ -314,15 +315,15 @@ bool diMBSarnow::addBeitragsvereinbarung(QString &why)
                 positions << QPair{nr, QString()};
         }
     }
-    return writeAgreement(positions, 1, why);
+    return writeAgreement(unit, positions, 1, why);
 }
 
-bool diMBSarnow::addFerienBeitragsvereinbarung(QString &why)
+bool diMBSarnow::addFerienBeitragsvereinbarung(RowUnit &unit, QString &why)
 {
     QList<QPair<qint64, QString>> positions;
     if (const qint64 fb = feeTypeOfId(QStringLiteral("FB")))
         positions << QPair{fb, QString()};
-    return writeAgreement(positions, nfbtage, why);
+    return writeAgreement(unit, positions, nfbtage, why);
 }
 
 } // namespace kita

@@ -160,7 +160,7 @@ void diMBSarnowAlt::importKinder(const QString &school, int sheet)
         QString why;
         const QString ident = m_prevIdent, anrede = m_prevAnrede;
         const qint64 adrnr = m_prevAdrnr;
-        if (run.unit([&] { return importRow(row, school, why); })) {
+        if (runUnit(run, [&](RowUnit &unit) { return importRow(unit, row, school, why); })) {
             ++protocol.created;
         } else {
             // The guardian made in the refused row was undone with it.
@@ -186,7 +186,7 @@ void diMBSarnowAlt::importKinder(const QString &school, int sheet)
     }
 }
 
-bool diMBSarnowAlt::importRow(int row, const QString &school, QString &why)
+bool diMBSarnowAlt::importRow(RowUnit &, int row, const QString &school, QString &why)
 {
     const auto cell = [&](int c) { return getCell(row, c); };
     const auto failed = [&why](xbo &bo) {

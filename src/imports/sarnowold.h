@@ -45,7 +45,7 @@ public:
     static QDate getEndDate(const QString &text);
 
 private:
-    bool importRow(int row, const QString &school, QString &why);
+    bool importRow(RowUnit &unit, int row, const QString &school, QString &why);
 
     QString m_prevIdent;
     qint64 m_prevAdrnr = 0;

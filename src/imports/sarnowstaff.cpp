@@ -103,26 +103,26 @@ void diMBSarnow::importMabFunRows()
         if (why.isEmpty() && adrnr <= 0)
             why = QStringLiteral("kein Mitarbeiter mit der ID '%1'").arg(getField("ID"));
         const qint64 funr = getFunktionsNr(art);
-        const bool done = why.isEmpty() && run.unit([&] {
-            bomabfun f;
-            if (!f.new_()) {
-                why = f.geterror();
-                return false;
-            }
-            f.ds.set(QStringLiteral("adrnr"), Value(adrnr));
-            f.ds.set(QStringLiteral("funr"), Value(funr));
-            if (!putImportText(f, QStringLiteral("betreff"), getField("FUNKTION"), QStringLiteral("FUNKTION"),
-                               why))
-                return false;
-            f.ds.set(QStringLiteral("fuvon"), Value(getDateField("SEIT")));
-            f.ds.set(QStringLiteral("fubis"), Value(getDateField("BIS")));
-            f.ds.set(QStringLiteral("bemerk"), Value(getField("ANMERKUNG")));
-            if (!f.write()) {
-                why = f.geterror();
-                return false;
-            }
-            return true;
-        });
+        const bool done = why.isEmpty() && runUnit(run, [&](RowUnit &) {
+                              bomabfun f;
+                              if (!f.new_()) {
+                                  why = f.geterror();
+                                  return false;
+                              }
+                              f.ds.set(QStringLiteral("adrnr"), Value(adrnr));
+                              f.ds.set(QStringLiteral("funr"), Value(funr));
+                              if (!putImportText(f, QStringLiteral("betreff"), getField("FUNKTION"),
+                                                 QStringLiteral("FUNKTION"), why))
+                                  return false;
+                              f.ds.set(QStringLiteral("fuvon"), Value(getDateField("SEIT")));
+                              f.ds.set(QStringLiteral("fubis"), Value(getDateField("BIS")));
+                              f.ds.set(QStringLiteral("bemerk"), Value(getField("ANMERKUNG")));
+                              if (!f.write()) {
+                                  why = f.geterror();
+                                  return false;
+                              }
+                              return true;
+                          });
         if (done) {
             ++protocol.created;
             addLog(QStringLiteral("+ Funktion %1 für %2 angelegt").arg(art, who), Green);

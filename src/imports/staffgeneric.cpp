@@ -62,7 +62,7 @@ bool diPersonalGeneric::importFile(const QString &file)
             *this,
             Column::texts({"GEBURTSDATUM", "EINTRITT", "AUSTRITT", "ANSTELLUNG_VON", "ANSTELLUNG_BIS"}),
             Column::texts({"PERSON_KIBIGWEB_ID", "ARBEITSZEIT"}), times);
-        row.body = [this](QString &why, RowResult &) { return importRow(why); };
+        row.unitBody = [this](RowUnit &unit, QString &why, RowResult &) { return importRow(unit, why); };
         return row;
     };
     importSheet(*this, protocol, run);
@@ -70,7 +70,7 @@ bool diPersonalGeneric::importFile(const QString &file)
     return true;
 }
 
-bool diPersonalGeneric::importRow(QString &why)
+bool diPersonalGeneric::importRow(RowUnit &, QString &why)
 {
     const auto F = [this](Column c) { return getField(c); };
     dab = getDateField("EINTRITT");

@@ -81,7 +81,7 @@ public:
     bool importFile(const QString &file);
 
 private:
-    bool importRow(QString &why);
+    bool importRow(RowUnit &unit, QString &why);
 };
 
 // A name with the first letter of each word in capitals and the rest in small letters;

@@ -114,6 +114,35 @@ TEST_F(ImportRowsTest, FacilityBlocksGoToTheirClientsAndAFacilityWithoutOneEndsT
               QStringList({"Kita Sonnenschein", "Kita Regenbogen", "Kita Sonnenschein", "Kita Regenbogen"}));
 }
 
+TEST_F(ImportRowsTest, AWholeRunPassWritesOnlyInsideItsStartedRunEachUnitStandingAlone)
+{
+    BatchRunSetup setup;
+    setup.title = QStringLiteral("Kinder importieren");
+    setup.table = QStringLiteral("kind");
+    const auto child = [](const QString &name, bool keep) {
+        return [name, keep](RowUnit &) {
+            bokind k;
+            if (!k.new_())
+                return false;
+            k.ds.set(QStringLiteral("name"), Value(name));
+            return k.write() && keep;
+        };
+    };
+    // A run not started has no transaction for the pass: nothing of it is written.
+    BatchRun idle(setup);
+    EXPECT_FALSE(wholeRunUnit(idle, child(QStringLiteral("Şahin"), true)));
+    EXPECT_EQ(children(), 0);
+
+    BatchRun run(setup);
+    ASSERT_TRUE(run.start());
+    EXPECT_TRUE(wholeRunUnit(run, [&](RowUnit &pass) {
+        return runUnit(pass.run(), child(QStringLiteral("Łucja"), true)) &&
+               !runUnit(pass.run(), child(QStringLiteral("Ősz"), false));
+    }));
+    ASSERT_TRUE(run.commit());
+    EXPECT_EQ(rows(QStringLiteral("SELECT name FROM kind")), "Łucja");
+}
+
 // Who a protocol counts is given when it is made: a staff import cannot report children.
 static_assert(!std::is_default_constructible_v<ImportProtocol>);
 

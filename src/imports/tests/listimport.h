@@ -42,7 +42,9 @@ public:
             ImportRows::SheetRow row;
             row.who = getField("NACHNAME") + QStringLiteral(", ") + getField("VORNAME");
             row.check = unreadableColumns(*this, Column::texts({"GEBURTSTAG"}), {}, {});
-            row.body = [this](QString &why, RowResult &result) { return writeRow(why, result); };
+            row.unitBody = [this](RowUnit &unit, QString &why, RowResult &result) {
+                return writeRow(unit, why, result);
+            };
             return row;
         };
         importSheet(*this, protocol, run);
@@ -51,7 +53,7 @@ public:
     }
 
 private:
-    bool writeRow(QString &why, RowResult &result)
+    bool writeRow(RowUnit &, QString &why, RowResult &result)
     {
         const QString name = getField("NACHNAME").trimmed();
         const QString vorname = getField("VORNAME").trimmed();
