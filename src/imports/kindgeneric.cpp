@@ -19,6 +19,7 @@
 #include "util/options.h"
 #include "util/strings.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -43,26 +44,36 @@ const char *const kDays[] = {"MO", "DI", "MI", "DO", "FR"};
 
 using Column = diKindGeneric::Column;
 
+// The declared column of a name made at run time, found once a name: the table's search
+// compares the name with every declared one, which each read of each row would pay again.
+std::optional<Column> columnNamed(const QString &name)
+{
+    thread_local QHash<QString, std::optional<Column>> found;
+    if (const auto it = found.constFind(name); it != found.constEnd())
+        return *it;
+    return *found.insert(name, Column::named(name));
+}
+
 // The fields of a column whose name the mode makes of a prefix and a name: a name the
 // sheet's table lacks reads as a column the sheet lacks.
 QString fieldNamed(const diKindGeneric &sheet, const QString &name)
 {
-    const std::optional<Column> c = Column::named(name);
+    const std::optional<Column> c = columnNamed(name);
     return c ? sheet.getField(*c) : QString();
 }
 QDate dateNamed(const diKindGeneric &sheet, const QString &name)
 {
-    const std::optional<Column> c = Column::named(name);
+    const std::optional<Column> c = columnNamed(name);
     return c ? sheet.getDateField(*c) : QDate();
 }
 QString timeNamed(const diKindGeneric &sheet, const QString &name)
 {
-    const std::optional<Column> c = Column::named(name);
+    const std::optional<Column> c = columnNamed(name);
     return c ? sheet.getTimeField(*c) : QString();
 }
 bool boolNamed(const diKindGeneric &sheet, const QString &name)
 {
-    const std::optional<Column> c = Column::named(name);
+    const std::optional<Column> c = columnNamed(name);
     return c && sheet.getBoolField(*c);
 }
 
