@@ -121,7 +121,8 @@ int ImportRows::sheetRows(xImportXLS &sheet, const std::function<bool()> &more,
     int count = 0;
     while (more() && (!facility || facility() == block)) {
         const SheetRow r = rowOf();
-        const bool written = row(sheet.ndatarow, r.who, r.check, r.body, r.undo);
+        const bool written = r.unitBody ? row(sheet.ndatarow, r.who, r.check, r.unitBody, r.undo)
+                                        : row(sheet.ndatarow, r.who, r.check, r.body, r.undo);
         if (r.done)
             r.done(written);
         ++count;

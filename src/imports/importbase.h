@@ -135,6 +135,8 @@ public:
         QString who;
         QString check;
         Body body;
+        // The same for the writers that take the row's unit; taken instead of body when given.
+        UnitBody unitBody;
         std::function<void()> undo;
         std::function<void(bool written)> done;
     };

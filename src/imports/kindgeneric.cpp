@@ -493,9 +493,9 @@ void diKindGeneric::importKinder()
             kindIdBefore = m_nextKindId;
             row.who = getField("KIND_NAME") + QStringLiteral(", ") + getField("KIND_VORNAME");
             row.check = checkRow();
-            row.body = [this](QString &why, RowResult &result) {
+            row.unitBody = [this](RowUnit &unit, QString &why, RowResult &result) {
                 bool updated = false;
-                const bool ok = importRow(why, updated);
+                const bool ok = importRow(unit, why, updated);
                 result = updated ? RowResult::Updated : RowResult::Created;
                 return ok;
             };
@@ -575,7 +575,7 @@ int diKindGeneric::bookingCategory(double weeklyHours) const
     return bookingCategoryOf(getNumField("BETREUUNG_TAGESSTUNDEN"), getField("STUFE"), weeklyHours);
 }
 
-bool diKindGeneric::importRow(QString &why, bool &updated)
+bool diKindGeneric::importRow(RowUnit &unit, QString &why, bool &updated)
 {
     const auto F = [this](Column c) { return getField(c); };
     const QString name = F("KIND_NAME");
@@ -895,7 +895,7 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         m_prev.adrnr[i] = adr[i];
     }
     const qint64 payerNr = payerIs >= 0 ? adr[payerIs] : adr[2];
-    if (!addBuchung(why))
+    if (!addBuchung(unit, why))
         return false;
 
     // Mandate.
@@ -929,7 +929,7 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         if (nsmnr > 0 && m_runMandates)
             m_runMandates->add(payerNr, ref, nsmnr);
     }
-    return addBeitrag(payerNr, why);
+    return addBeitrag(unit, payerNr, why);
 }
 
 QPair<QDate, QDate> diKindGeneric::bookingPeriod() const

@@ -538,10 +538,11 @@ protected:
     // Before the rows of a client, in its run; false (why says so) skips its rows. In mode
     // EASYKID the client's fee types get the export's names and cost centres.
     virtual bool beginClient(QString &why);
-    // The booking of the current child (nkindnr) from the row.
-    virtual bool addBuchung(QString &why);
-    // The fee agreement of the current child paid by payerNr with the mandate nsmnr.
-    virtual bool addBeitrag(qint64 payerNr, QString &why);
+    // The booking of the current child (nkindnr) from the row, in the row's unit.
+    virtual bool addBuchung(RowUnit &unit, QString &why);
+    // The fee agreement of the current child paid by payerNr with the mandate nsmnr, in the
+    // row's unit.
+    virtual bool addBeitrag(RowUnit &unit, qint64 payerNr, QString &why);
     // The booking's period: BETREUUNG_VON to BETREUUNG_BIS, else admission to leaving.
     QPair<QDate, QDate> bookingPeriod() const;
 
@@ -563,7 +564,7 @@ private:
     RowChecks rowChecks() const;
     // Refusal text of the row's values that cannot be taken as typed; "" when all can.
     QString checkRow() const;
-    bool importRow(QString &why, bool &updated);
+    bool importRow(RowUnit &unit, QString &why, bool &updated);
     QString getAdressIdentStr(const QString &prefix) const;
     QString getBuchungsZeiten() const;
     QString getBuchungsZeit(const QString &day) const;
