@@ -890,11 +890,17 @@ bool diKindGeneric::importRow(RowUnit &unit, QString &why, bool &updated)
         if (!link(adr[2], 2, false))
             return false;
     }
+    const qint64 payerNr = payerIs >= 0 ? adr[payerIs] : adr[2];
+    // A payer an earlier row wrote is taken as that row wrote it: no row changes an
+    // address it did not make.
+    if (!payerRecord && payerNr > 0 && m_prev.payer &&
+        m_prev.payer->valueOr(QStringLiteral("adrnr"), Value()).toInt() == payerNr)
+        payerRecord = m_prev.payer;
     for (int i = 0; i < 3; ++i) {
         m_prev.ident[i] = ident[i];
         m_prev.adrnr[i] = adr[i];
     }
-    const qint64 payerNr = payerIs >= 0 ? adr[payerIs] : adr[2];
+    m_prev.payer = payerRecord;
     if (!addBuchung(unit, why))
         return false;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/record.h"
 #include "imports/baseimportconverter.h"
 #include "imports/importbase.h"
 #include "io/importcolumns.h"
@@ -12,6 +13,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 namespace kita {
 
@@ -575,6 +577,9 @@ private:
     {
         QString ident[3];
         qint64 adrnr[3] = {0, 0, 0};
+        // The payer's address as the client's rows wrote it, for the mandate of a sibling
+        // paid by the same payer; none when it was found stored.
+        std::optional<Record> payer;
     } m_prev;
     // The client's children by name and birth date, for finding a row's child already
     // there; none where the server compares them itself.
