@@ -153,7 +153,7 @@ void diDatevDEB::importKinderOfMandant()
         const qint64 prevAdrnr = m_prevAdrnr, gekinr = m_gekinr, smnr = m_smnr;
         const bool kept = rows.row(
             row, getCell(row, FamName) + QStringLiteral(", ") + getCell(row, ChildFirstName), QString(),
-            [&](QString &why, RowResult &result) { return importRow(row, why, result); },
+            [&](RowUnit &unit, QString &why, RowResult &result) { return importRow(unit, row, why, result); },
             [&] {
                 m_prevDebnr = prevDebnr;
                 m_prevAdrnr = prevAdrnr;
@@ -171,7 +171,7 @@ void diDatevDEB::importKinderOfMandant()
     rows.finish();
 }
 
-bool diDatevDEB::importRow(int row, QString &why, RowResult &result)
+bool diDatevDEB::importRow(RowUnit &, int row, QString &why, RowResult &result)
 {
     const QString debnr = getCell(row, Debnr);
     qint64 adrnr = 0;

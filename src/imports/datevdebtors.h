@@ -39,8 +39,8 @@ public:
 
 private:
     void importKinderOfMandant();
-    // One row in the run's unit: false with why when it is refused.
-    bool importRow(int row, QString &why, RowResult &result);
+    // One row in its unit: false with why when it is refused.
+    bool importRow(RowUnit &unit, int row, QString &why, RowResult &result);
     // Whether the child has the agreement of the run's start date already.
     bool hasAgreement(qint64 kindnr) const;
 

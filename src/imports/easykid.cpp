@@ -335,7 +335,7 @@ void diKindEasyKid::bookingFlags(xbo &be, const QString &area) const
                                                  criterion.contains(QStringLiteral("behindert")) || is(4.5)));
 }
 
-bool diKindEasyKid::addBuchung(QString &why)
+bool diKindEasyKid::addBuchung(RowUnit &, QString &why)
 {
     const QString text = getField("BETREUUNG");
     const QString area = getBereichsBezeichnung(text);
@@ -398,7 +398,7 @@ bool diKindEasyKid::addFerienBuchung(QString &why)
     return true;
 }
 
-bool diKindEasyKid::addBeitrag(qint64 payerNr, QString &why)
+bool diKindEasyKid::addBeitrag(RowUnit &, qint64 payerNr, QString &why)
 {
     // EasyKid's agreements are direct debits: without a mandate to draw on the row is
     // refused, so that no agreement is left that the collection cannot use.

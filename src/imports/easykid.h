@@ -62,8 +62,8 @@ protected:
     void afterHeader() override;
     QString lackedColumnsLine() const override;
     bool beginClient(QString &why) override;
-    bool addBuchung(QString &why) override;
-    bool addBeitrag(qint64 payerNr, QString &why) override;
+    bool addBuchung(RowUnit &unit, QString &why) override;
+    bool addBeitrag(RowUnit &unit, qint64 payerNr, QString &why) override;
 
 private:
     bool addBeitragsArten(const QString &kinds, QString &why);

@@ -19,6 +19,7 @@
 #include "util/options.h"
 #include "util/strings.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -43,26 +44,36 @@ const char *const kDays[] = {"MO", "DI", "MI", "DO", "FR"};
 
 using Column = diKindGeneric::Column;
 
+// The declared column of a name made at run time, found once a name: the table's search
+// compares the name with every declared one, which each read of each row would pay again.
+std::optional<Column> columnNamed(const QString &name)
+{
+    thread_local QHash<QString, std::optional<Column>> found;
+    if (const auto it = found.constFind(name); it != found.constEnd())
+        return *it;
+    return *found.insert(name, Column::named(name));
+}
+
 // The fields of a column whose name the mode makes of a prefix and a name: a name the
 // sheet's table lacks reads as a column the sheet lacks.
 QString fieldNamed(const diKindGeneric &sheet, const QString &name)
 {
-    const std::optional<Column> c = Column::named(name);
+    const std::optional<Column> c = columnNamed(name);
     return c ? sheet.getField(*c) : QString();
 }
 QDate dateNamed(const diKindGeneric &sheet, const QString &name)
 {
-    const std::optional<Column> c = Column::named(name);
+    const std::optional<Column> c = columnNamed(name);
     return c ? sheet.getDateField(*c) : QDate();
 }
 QString timeNamed(const diKindGeneric &sheet, const QString &name)
 {
-    const std::optional<Column> c = Column::named(name);
+    const std::optional<Column> c = columnNamed(name);
     return c ? sheet.getTimeField(*c) : QString();
 }
 bool boolNamed(const diKindGeneric &sheet, const QString &name)
 {
-    const std::optional<Column> c = Column::named(name);
+    const std::optional<Column> c = columnNamed(name);
     return c && sheet.getBoolField(*c);
 }
 
@@ -481,9 +492,9 @@ void diKindGeneric::importKinder()
             kindIdBefore = m_nextKindId;
             row.who = getField("KIND_NAME") + QStringLiteral(", ") + getField("KIND_VORNAME");
             row.check = checkRow();
-            row.body = [this](QString &why, RowResult &result) {
+            row.unitBody = [this](RowUnit &unit, QString &why, RowResult &result) {
                 bool updated = false;
-                const bool ok = importRow(why, updated);
+                const bool ok = importRow(unit, why, updated);
                 result = updated ? RowResult::Updated : RowResult::Created;
                 return ok;
             };
@@ -563,7 +574,7 @@ int diKindGeneric::bookingCategory(double weeklyHours) const
     return bookingCategoryOf(getNumField("BETREUUNG_TAGESSTUNDEN"), getField("STUFE"), weeklyHours);
 }
 
-bool diKindGeneric::importRow(QString &why, bool &updated)
+bool diKindGeneric::importRow(RowUnit &unit, QString &why, bool &updated)
 {
     const auto F = [this](Column c) { return getField(c); };
     const QString name = F("KIND_NAME");
@@ -878,12 +889,18 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         if (!link(adr[2], 2, false))
             return false;
     }
+    const qint64 payerNr = payerIs >= 0 ? adr[payerIs] : adr[2];
+    // A payer an earlier row wrote is taken as that row wrote it: no row changes an
+    // address it did not make.
+    if (!payerRecord && payerNr > 0 && m_prev.payer &&
+        m_prev.payer->valueOr(QStringLiteral("adrnr"), Value()).toInt() == payerNr)
+        payerRecord = m_prev.payer;
     for (int i = 0; i < 3; ++i) {
         m_prev.ident[i] = ident[i];
         m_prev.adrnr[i] = adr[i];
     }
-    const qint64 payerNr = payerIs >= 0 ? adr[payerIs] : adr[2];
-    if (!addBuchung(why))
+    m_prev.payer = payerRecord;
+    if (!addBuchung(unit, why))
         return false;
 
     // Mandate.
@@ -917,7 +934,7 @@ bool diKindGeneric::importRow(QString &why, bool &updated)
         if (nsmnr > 0 && m_runMandates)
             m_runMandates->add(payerNr, ref, nsmnr);
     }
-    return addBeitrag(payerNr, why);
+    return addBeitrag(unit, payerNr, why);
 }
 
 QPair<QDate, QDate> diKindGeneric::bookingPeriod() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/record.h"
 #include "imports/baseimportconverter.h"
 #include "imports/importbase.h"
 #include "io/importcolumns.h"
@@ -12,6 +13,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 namespace kita {
 
@@ -538,10 +540,11 @@ protected:
     // Before the rows of a client, in its run; false (why says so) skips its rows. In mode
     // EASYKID the client's fee types get the export's names and cost centres.
     virtual bool beginClient(QString &why);
-    // The booking of the current child (nkindnr) from the row.
-    virtual bool addBuchung(QString &why);
-    // The fee agreement of the current child paid by payerNr with the mandate nsmnr.
-    virtual bool addBeitrag(qint64 payerNr, QString &why);
+    // The booking of the current child (nkindnr) from the row, in the row's unit.
+    virtual bool addBuchung(RowUnit &unit, QString &why);
+    // The fee agreement of the current child paid by payerNr with the mandate nsmnr, in the
+    // row's unit.
+    virtual bool addBeitrag(RowUnit &unit, qint64 payerNr, QString &why);
     // The booking's period: BETREUUNG_VON to BETREUUNG_BIS, else admission to leaving.
     QPair<QDate, QDate> bookingPeriod() const;
 
@@ -563,7 +566,7 @@ private:
     RowChecks rowChecks() const;
     // Refusal text of the row's values that cannot be taken as typed; "" when all can.
     QString checkRow() const;
-    bool importRow(QString &why, bool &updated);
+    bool importRow(RowUnit &unit, QString &why, bool &updated);
     QString getAdressIdentStr(const QString &prefix) const;
     QString getBuchungsZeiten() const;
     QString getBuchungsZeit(const QString &day) const;
@@ -574,6 +577,9 @@ private:
     {
         QString ident[3];
         qint64 adrnr[3] = {0, 0, 0};
+        // The payer's address as the client's rows wrote it, for the mandate of a sibling
+        // paid by the same payer; none when it was found stored.
+        std::optional<Record> payer;
     } m_prev;
     // The client's children by name and birth date, for finding a row's child already
     // there; none where the server compares them itself.

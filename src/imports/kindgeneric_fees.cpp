@@ -145,7 +145,7 @@ bool diKindGeneric::saveBeitragsart(const QString &oldName, const QString &name,
     return true;
 }
 
-bool diKindGeneric::addBeitrag(qint64 payerNr, QString &why)
+bool diKindGeneric::addBeitrag(RowUnit &, qint64 payerNr, QString &why)
 {
     const auto F = [this](Column c) { return getField(c); };
     const auto [von, bis] = bookingPeriod();
@@ -287,7 +287,7 @@ bool diKindGeneric::addBeitrag(qint64 payerNr, QString &why)
     return true;
 }
 
-bool diKindGeneric::addBuchung(QString &why)
+bool diKindGeneric::addBuchung(RowUnit &, QString &why)
 {
     const auto F = [this](Column c) { return getField(c); };
     bobelegung be;

@@ -78,9 +78,9 @@ bool diKORVAAdr::importFile(const QString &file)
                                 : getCell(row, 5).trimmed();
         const bool kept = rows.row(
             row, who, QString(),
-            [&](QString &why, RowResult &result) {
+            [&](RowUnit &unit, QString &why, RowResult &result) {
                 bool updated = false;
-                const bool ok = importRow(row, updated, why);
+                const bool ok = importRow(unit, row, updated, why);
                 result = updated ? RowResult::Updated : RowResult::Created;
                 return ok;
             },
@@ -105,7 +105,7 @@ bool diKORVAAdr::importFile(const QString &file)
     return true;
 }
 
-bool diKORVAAdr::importRow(int row, bool &updated, QString &why)
+bool diKORVAAdr::importRow(RowUnit &, int row, bool &updated, QString &why)
 {
     const auto fail = [&](const QString &text) {
         why = text;

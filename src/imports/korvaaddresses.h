@@ -29,8 +29,8 @@ public:
     void setSplittName(const QString &cName);
 
 private:
-    // One row in the run's unit: false with why when it is refused.
-    bool importRow(int row, bool &updated, QString &why);
+    // One row in its unit: false with why when it is refused.
+    bool importRow(RowUnit &unit, int row, bool &updated, QString &why);
     QString m_prevFad;
     qint64 m_adrnr = 0;
     QString m_relation;
