@@ -319,7 +319,9 @@ constexpr SQLULEN kBoundChars = 1024;
 // Room for the text of a number, date or time the server writes.
 constexpr SQLLEN kAsciiChars = 96;
 
-// Storage of one bound parameter; it lives until the statement runs again.
+// Storage of one bound parameter. It is bound to the handle once and stays bound
+// while the next run's value fits it: the driver reads the buffers at each run, so a
+// new value of the same kind is only written into them.
 struct Bound
 {
     SQLSMALLINT cType = SQL_C_CHAR;
@@ -332,8 +334,30 @@ struct Bound
     double d = 0;
     SQL_DATE_STRUCT date{};
     SQL_TIMESTAMP_STRUCT ts{};
+    char nul = 0;
     SQLLEN ind = 0;
+    // What the handle holds now; nothing while bound is false.
+    bool bound = false;
+    SQLSMALLINT boundCType = 0;
+    SQLSMALLINT boundSqlType = 0;
+    SQLULEN boundSize = 0;
+    SQLSMALLINT boundDigits = 0;
+    SQLPOINTER boundPtr = nullptr;
+    SQLLEN boundLen = 0;
 };
+
+// A value's bytes written into a buffer that keeps its room from run to run (its
+// address is what the handle was bound to), closed by a zero.
+void keepBytes(std::vector<char> &buf, const char *p, qsizetype n)
+{
+    const size_t need = size_t(n) + 1;
+    if (buf.capacity() < need)
+        buf.reserve(std::max<size_t>(need, 2 * buf.capacity()));
+    buf.resize(need);
+    if (n > 0)
+        std::memcpy(buf.data(), p, size_t(n));
+    buf[size_t(n)] = '\0';
+}
 
 class OdbcStatement : public Statement
 {
@@ -350,6 +374,9 @@ public:
         }
         m_values.resize(m_places);
         m_returning = sql.contains(QLatin1StringView(" RETURNING "), Qt::CaseInsensitive);
+        const QString head = sql.trimmed().left(7).toUpper();
+        m_changesLayout = head.startsWith(u"ALTER") || head.startsWith(u"CREATE") || head.startsWith(u"DROP") ||
+                          head.startsWith(u"RENAME");
         // A statement met by a lost link is prepared at its first run, on the new link.
         m_valid = prepareHandle() || m_c.lostConnection() || (m_shared->dbc == SQL_NULL_HDBC && m_c.isOpen());
     }
@@ -374,6 +401,8 @@ public:
         bool done = ensureHandle() && execOnce();
         if (!done && m_c.recoverFromLoss(m_sql) && prepareHandle())
             done = execOnce();
+        if (m_changesLayout)
+            ++m_shared->layoutChanges;
         m_c.noteStatementText(m_sql);
         return done;
     }
@@ -410,12 +439,15 @@ public:
     {
         if (m_stmt != SQL_NULL_HSTMT && alive())
             SQLFreeStmt(m_stmt, SQL_CLOSE);
+        m_cursorOpen = false;
         m_haveResult = false;
         m_blocked = false;
         m_row.clear();
         // A statement kept for later keeps only the buffers of a first block.
-        if (m_blockRows > kFirstBlockRows)
+        if (m_blockRows > kFirstBlockRows) {
             m_block.clear();
+            m_blockReady = BlockReady::No;
+        }
         if (clearBindings)
             for (Value &v : m_values)
                 v = Value();
@@ -449,6 +481,12 @@ private:
     bool prepareHandle()
     {
         freeHandle();
+        // A new handle holds no binding of values or columns.
+        for (Bound &b : m_bound)
+            b.bound = false;
+        m_described = false;
+        m_blockReady = BlockReady::No;
+        m_cursorOpen = false;
         if (m_shared->dbc == SQL_NULL_HDBC) {
             // A lost link keeps its error as the connection noted it.
             if (!m_c.lostConnection())
@@ -475,7 +513,12 @@ private:
         const bool mysql = m_c.sqlDialect() == SqlDialect::MySql;
         const auto text = [&b](const QString &s, bool memo) {
             b.cType = SQL_C_WCHAR;
-            b.wchars = wide(s);
+            const size_t need = size_t(s.size()) + 1;
+            if (b.wchars.capacity() < need)
+                b.wchars.reserve(std::max<size_t>(need, 2 * b.wchars.capacity()));
+            b.wchars.resize(need);
+            std::memcpy(b.wchars.data(), s.utf16(), size_t(s.size()) * sizeof(SQLWCHAR));
+            b.wchars[size_t(s.size())] = 0;
             b.ind = SQLLEN(s.size() * qsizetype(sizeof(SQLWCHAR)));
             b.size = SQLULEN(qMax<qsizetype>(1, s.size()));
             // Long texts go as long data: memos are never capped.
@@ -483,17 +526,17 @@ private:
         };
         const auto chars = [&b](const QByteArray &a, SQLSMALLINT sqlType, SQLULEN size, SQLSMALLINT digits) {
             b.cType = SQL_C_CHAR;
-            b.bytes.assign(a.begin(), a.end());
-            b.bytes.push_back('\0');
+            keepBytes(b.bytes, a.constData(), a.size());
             b.ind = SQLLEN(a.size());
             b.sqlType = sqlType;
             b.size = size;
             b.digits = digits;
         };
+        b.digits = 0;
+        b.size = 1;
         if (v.isNull()) {
             b.cType = SQL_C_CHAR;
             b.sqlType = SQL_VARCHAR;
-            b.bytes.assign(1, '\0');
             b.ind = SQL_NULL_DATA;
         } else if (v.isBool()) {
             b.cType = SQL_C_SBIGINT;
@@ -522,7 +565,6 @@ private:
                     b.cType = SQL_C_CHAR;
                     b.sqlType = SQL_TYPE_DATE;
                     b.size = 10;
-                    b.bytes.assign(1, '\0');
                     b.ind = SQL_NULL_DATA;
                 }
             } else {
@@ -543,7 +585,6 @@ private:
                     b.cType = SQL_C_CHAR;
                     b.sqlType = SQL_TYPE_TIMESTAMP;
                     b.size = 19;
-                    b.bytes.assign(1, '\0');
                     b.ind = SQL_NULL_DATA;
                 }
             } else {
@@ -564,8 +605,10 @@ private:
             // bytes. The driver's own conversion of UTF-16 stored "Øster" with a NUL after it.
             const QString s = v.toString();
             const QByteArray u = s.toUtf8();
-            chars(u, (v.isMemo() || s.size() > 4000) ? SQL_LONGVARCHAR : SQL_VARCHAR,
-                  SQLULEN(qMax<qsizetype>(1, u.size())), 0);
+            chars(u, (v.isMemo() || s.size() > 4000) ? SQL_LONGVARCHAR : SQL_VARCHAR, 0, 0);
+            // Declared as long as the buffer's room, which holds it: the next text that
+            // fits goes without binding again (its length travels in the indicator).
+            b.size = SQLULEN(qMax<size_t>(1, b.bytes.capacity() - 1));
         } else {
             text(v.toString(), v.isMemo());
         }
@@ -573,12 +616,24 @@ private:
 
     bool execOnce()
     {
-        SQLFreeStmt(m_stmt, SQL_CLOSE);
-        SQLFreeStmt(m_stmt, SQL_RESET_PARAMS);
-        m_bound.assign(size_t(m_places), Bound());
+        // A cursor still open from the last run is closed first; a run that left none
+        // needs no call.
+        if (m_cursorOpen)
+            SQLFreeStmt(m_stmt, SQL_CLOSE);
+        m_cursorOpen = false;
+        if (m_bound.size() != size_t(m_places))
+            m_bound.assign(size_t(m_places), Bound());
+        const bool mysql = m_c.sqlDialect() == SqlDialect::MySql;
         for (int i = 0; i < m_places; ++i) {
             Bound &b = m_bound[size_t(i)];
-            fill(b, m_values[i]);
+            const Value &v = m_values[i];
+            // MySQL's driver sends a missing value as NULL whatever the place was bound
+            // as: the binding is kept.
+            if (mysql && b.bound && v.isNull()) {
+                b.ind = SQL_NULL_DATA;
+                continue;
+            }
+            fill(b, v);
             SQLPOINTER ptr = nullptr;
             SQLLEN bufLen = 0;
             switch (b.cType) {
@@ -599,19 +654,36 @@ private:
                 ptr = &b.ts;
                 break;
             default:
-                ptr = b.bytes.data();
-                bufLen = SQLLEN(b.bytes.size());
+                if (b.ind == SQL_NULL_DATA) {
+                    ptr = &b.nul;
+                    bufLen = 1;
+                } else {
+                    ptr = b.bytes.data();
+                    bufLen = SQLLEN(b.bytes.capacity());
+                }
                 break;
             }
+            if (b.bound && b.boundCType == b.cType && b.boundSqlType == b.sqlType && b.boundSize == b.size &&
+                b.boundDigits == b.digits && b.boundPtr == ptr && b.boundLen == bufLen)
+                continue;
+            b.bound = false;
             const SQLRETURN rc = SQLBindParameter(m_stmt, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, b.cType,
                                                   b.sqlType, b.size, b.digits, ptr, bufLen, &b.ind);
             if (!ok(rc)) {
                 m_c.noteError(SQL_HANDLE_STMT, m_stmt, m_sql);
                 return false;
             }
+            b.bound = true;
+            b.boundCType = b.cType;
+            b.boundSqlType = b.sqlType;
+            b.boundSize = b.size;
+            b.boundDigits = b.digits;
+            b.boundPtr = ptr;
+            b.boundLen = bufLen;
         }
         const SQLRETURN rc = SQLExecute(m_stmt);
         if (!ok(rc) && rc != SQL_NO_DATA) {
+            m_cursorOpen = true; // whatever the driver left, the next run closes it
             m_c.noteError(SQL_HANDLE_STMT, m_stmt, m_sql);
             // MariaDB's driver waits forever at the next run of an INSERT ... RETURNING
             // that failed: its handle is given up and prepared again at that run.
@@ -625,10 +697,30 @@ private:
         m_changes = rows > 0 ? rows : 0;
         SQLSMALLINT cols = 0;
         SQLNumResultCols(m_stmt, &cols);
+        m_cursorOpen = cols > 0;
+        // A prepared text gives the same columns at every run: they are described once
+        // per handle, again where their number changed or this connection changed a
+        // table's layout meanwhile.
+        if (!m_described || m_describedIn != m_shared->layoutChanges || cols != m_columns.size())
+            describe(cols);
+        m_haveResult = cols > 0;
+        if (m_haveResult && !setUpBlock()) {
+            m_c.noteError(SQL_HANDLE_STMT, m_stmt, m_sql);
+            return false;
+        }
+        m_c.noteSuccess(m_changes);
+        return true;
+    }
+
+    void describe(SQLSMALLINT cols)
+    {
         m_columns.clear();
         m_types.clear();
         m_scales.clear();
         m_sizes.clear();
+        m_blockReady = BlockReady::No;
+        m_described = true;
+        m_describedIn = m_shared->layoutChanges;
         for (SQLSMALLINT i = 1; i <= cols; ++i) {
             SQLWCHAR name[256];
             SQLSMALLINT nameLen = 0, type = 0, scale = 0, nullable = 0;
@@ -644,13 +736,6 @@ private:
             m_scales.append(scale);
             m_sizes.append(size);
         }
-        m_haveResult = cols > 0;
-        if (m_haveResult && !setUpBlock()) {
-            m_c.noteError(SQL_HANDLE_STMT, m_stmt, m_sql);
-            return false;
-        }
-        m_c.noteSuccess(m_changes);
-        return true;
     }
 
     // What SQLGetData can do beside bound columns, asked once per opening.
@@ -676,10 +761,21 @@ private:
         m_days.clear();
         m_fetched = 0;
         m_nextRow = 0;
+        // The columns of the last run are still bound for a first block: a result of the
+        // same columns is fetched into them again.
+        if (m_blockReady == BlockReady::RowByRow)
+            return true;
+        if (m_blockReady == BlockReady::Blocked && m_blockRows == std::min(kFirstBlockRows, m_maxRows)) {
+            m_blocked = true;
+            return true;
+        }
+        m_blockReady = BlockReady::No;
         SQLFreeStmt(m_stmt, SQL_UNBIND);
         constexpr SQLUINTEGER need = SQL_GD_ANY_COLUMN | SQL_GD_ANY_ORDER | SQL_GD_BLOCK | SQL_GD_BOUND;
-        if ((getDataExtensions() & need) != need)
+        if ((getDataExtensions() & need) != need) {
+            m_blockReady = BlockReady::RowByRow;
             return true;
+        }
         const bool mysql = m_c.sqlDialect() == SqlDialect::MySql;
         const qsizetype n = m_types.size();
         if (qsizetype(m_block.size()) != n)
@@ -733,6 +829,7 @@ private:
         if (!sizeBlock(std::min(kFirstBlockRows, m_maxRows)))
             return false;
         m_blocked = true;
+        m_blockReady = BlockReady::Blocked;
         return true;
     }
 
@@ -941,6 +1038,7 @@ private:
     int m_places = 0;
     bool m_valid = false;
     bool m_returning = false; // an INSERT ... RETURNING
+    bool m_changesLayout = false; // may change the columns of a table
     bool m_haveResult = false;
     qint64 m_changes = 0;
     QList<Value> m_values;
@@ -958,6 +1056,12 @@ private:
     SQLULEN m_nextRow = 0;
     std::vector<SQLUSMALLINT> m_rowStatus;
     mutable LocalDays m_days;
+    // Kept from run to run of one handle: its columns described (in which count of
+    // layout changes), their buffers bound, a cursor that may be open.
+    bool m_described = false;
+    quint64 m_describedIn = 0;
+    enum class BlockReady { No, Blocked, RowByRow } m_blockReady = BlockReady::No;
+    bool m_cursorOpen = false;
 };
 
 } // namespace
