@@ -375,8 +375,8 @@ public:
         m_values.resize(m_places);
         m_returning = sql.contains(QLatin1StringView(" RETURNING "), Qt::CaseInsensitive);
         const QString head = sql.trimmed().left(7).toUpper();
-        m_changesLayout = head.startsWith(u"ALTER") || head.startsWith(u"CREATE") || head.startsWith(u"DROP") ||
-                          head.startsWith(u"RENAME");
+        m_changesLayout = head.startsWith(u"ALTER") || head.startsWith(u"CREATE") ||
+                          head.startsWith(u"DROP") || head.startsWith(u"RENAME");
         // A statement met by a lost link is prepared at its first run, on the new link.
         m_valid = prepareHandle() || m_c.lostConnection() || (m_shared->dbc == SQL_NULL_HDBC && m_c.isOpen());
     }
@@ -1037,7 +1037,7 @@ private:
     int m_generation = -1;
     int m_places = 0;
     bool m_valid = false;
-    bool m_returning = false; // an INSERT ... RETURNING
+    bool m_returning = false;     // an INSERT ... RETURNING
     bool m_changesLayout = false; // may change the columns of a table
     bool m_haveResult = false;
     qint64 m_changes = 0;

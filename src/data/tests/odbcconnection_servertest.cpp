@@ -9,8 +9,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <ctime>
-#include <iterator>
 #include <gtest/gtest.h>
+#include <iterator>
 
 using namespace kita;
 using kita::testing::ScratchDatabase;
