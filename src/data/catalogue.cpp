@@ -1,10 +1,12 @@
 #include "data/catalogue.h"
 
+#include "data/catalogue_p.h"
 #include "data/connection.h"
 #include "data/translator.h"
 
 #include <QSet>
 #include <algorithm>
+#include <atomic>
 
 namespace kita {
 
@@ -176,6 +178,17 @@ QList<const TableDef *> Catalogue::tables(TableScope scope) const
     return out;
 }
 
+namespace {
+
+std::atomic<quint64> g_dataIdChanges{0};
+
+} // namespace
+
+quint64 catalogueDataIdChanges()
+{
+    return g_dataIdChanges.load();
+}
+
 bool Catalogue::addDataId(const DataIdDef &def)
 {
     if (def.id.size() != 2 || !isIdentifier(def.table) ||
@@ -185,6 +198,7 @@ bool Catalogue::addDataId(const DataIdDef &def)
     d.id = d.id.toLower();
     d.table = d.table.toLower();
     m_ids.insert(d.id, d);
+    ++g_dataIdChanges;
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "app/xprofile.h"
 #include "data/boenv.h"
 #include "data/catalogue.h"
+#include "data/catalogue_p.h"
 #include "data/cursors.h"
 #include "data/datasettings.h"
 #include "data/hooks.h"
@@ -16,7 +17,10 @@
 #include "util/strings.h"
 
 #include <QDir>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
+#include <mutex>
 
 namespace kita {
 
@@ -111,12 +115,30 @@ bool isServerTable(const QString &table)
 {
     if (!appContext().serverMode())
         return false;
-    const Catalogue &cat = Catalogue::instance();
-    const QString name = table.trimmed().toLower();
-    for (const QString &id : cat.dataIds())
-        if (const DataIdDef *d = cat.dataId(id); d && d->server && d->table.trimmed().toLower() == name)
-            return true;
-    return false;
+    // Asked before nearly every statement: the server's tables are gathered once for the
+    // data ids as they are, and each name asked is kept with its answer.
+    static std::mutex guard;
+    static quint64 gatheredAt = ~quint64(0);
+    static QSet<QString> serverTables;
+    static QHash<QString, bool> answers;
+    const std::lock_guard<std::mutex> lock(guard);
+    if (gatheredAt != catalogueDataIdChanges()) {
+        gatheredAt = catalogueDataIdChanges();
+        const Catalogue &cat = Catalogue::instance();
+        serverTables.clear();
+        answers.clear();
+        for (const QString &id : cat.dataIds())
+            if (const DataIdDef *d = cat.dataId(id); d && d->server)
+                serverTables.insert(d->table.trimmed().toLower());
+    }
+    if (const auto it = answers.constFind(table); it != answers.constEnd())
+        return *it;
+    const bool onServer = serverTables.contains(table.trimmed().toLower());
+    // Names come from the program's own code: few. A bound all the same.
+    if (answers.size() >= 4096)
+        answers.clear();
+    answers.insert(table, onServer);
+    return onServer;
 }
 
 Connection *tableConnection(const QString &table)

@@ -29,6 +29,9 @@ struct OdbcConnection::Shared
     // per opening: the generation it was asked in, -1 not yet.
     SQLUINTEGER getDataExtensions = 0;
     int getDataAskedIn = -1;
+    // Statements of this connection that may have changed a table's columns: a
+    // statement describes its result again after one.
+    quint64 layoutChanges = 0;
 };
 
 namespace odbcdetail {

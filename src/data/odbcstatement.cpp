@@ -1,11 +1,11 @@
 #include "data/odbcconnection_p.h"
 #include "data/odbcdialect.h"
+#include "data/odbcvalues_p.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cstring>
 
@@ -16,283 +16,6 @@ namespace kita {
 using namespace odbcdetail;
 
 namespace {
-
-QChar letterOf(SQLSMALLINT sqlType, SQLULEN size, SQLSMALLINT scale)
-{
-    switch (sqlType) {
-    case SQL_CHAR:
-    case SQL_VARCHAR:
-    case SQL_WCHAR:
-    case SQL_WVARCHAR:
-        return (size == 0 || size > 65535) ? QChar(u'M') : QChar(u'C');
-    case SQL_LONGVARCHAR:
-    case SQL_WLONGVARCHAR:
-        return u'M';
-    case SQL_BIT:
-        return u'L';
-    case SQL_TINYINT:
-    case SQL_SMALLINT:
-    case SQL_INTEGER:
-    case SQL_BIGINT:
-        return u'I';
-    case SQL_DECIMAL:
-    case SQL_NUMERIC:
-        return scale == 0 ? QChar(u'I') : QChar(u'N');
-    case SQL_REAL:
-    case SQL_FLOAT:
-    case SQL_DOUBLE:
-        return u'N';
-    case SQL_TYPE_DATE:
-    case SQL_DATE:
-        return u'D';
-    case SQL_TYPE_TIMESTAMP:
-    case SQL_TIMESTAMP:
-        return u'T';
-    default:
-        return u'C';
-    }
-}
-
-// Zero dates of MySQL ('0000-00-00') and NULL read as the empty date.
-bool isText(SQLSMALLINT sqlType)
-{
-    return sqlType == SQL_CHAR || sqlType == SQL_VARCHAR || sqlType == SQL_LONGVARCHAR ||
-           sqlType == SQL_WCHAR || sqlType == SQL_WVARCHAR || sqlType == SQL_WLONGVARCHAR;
-}
-
-// Types whose values the server writes in ASCII (digits, signs, separators).
-bool isAsciiText(SQLSMALLINT sqlType)
-{
-    switch (sqlType) {
-    case SQL_DECIMAL:
-    case SQL_NUMERIC:
-    case SQL_REAL:
-    case SQL_FLOAT:
-    case SQL_DOUBLE:
-    case SQL_TYPE_DATE:
-    case SQL_DATE:
-    case SQL_TYPE_TIMESTAMP:
-    case SQL_TIMESTAMP:
-    case SQL_BIT:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isWholeNumber(SQLSMALLINT sqlType)
-{
-    return sqlType == SQL_TINYINT || sqlType == SQL_SMALLINT || sqlType == SQL_INTEGER ||
-           sqlType == SQL_BIGINT;
-}
-
-// n digits at p as a number; -1 when one of them is no digit.
-int digits(const QChar *p, int n)
-{
-    int v = 0;
-    for (int i = 0; i < n; ++i) {
-        const char16_t c = p[i].unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        v = v * 10 + (c - u'0');
-    }
-    return v;
-}
-
-// "yyyy-mm-dd" at the start of t read by hand; an invalid date when t does not
-// start so. The server sends every date in this layout, for every row.
-// *layout tells whether t starts with the layout at all (a zero date '0000-00-00' does).
-QDate fixedDate(const QString &t, bool *layout = nullptr)
-{
-    if (layout)
-        *layout = false;
-    if (t.size() < 10 || t.at(4) != u'-' || t.at(7) != u'-')
-        return QDate();
-    const int y = digits(t.constData(), 4), m = digits(t.constData() + 5, 2),
-              d = digits(t.constData() + 8, 2);
-    if (y < 0 || m < 0 || d < 0)
-        return QDate();
-    if (layout)
-        *layout = true;
-    return QDate(y, m, d);
-}
-
-// A decimal number the server writes ("-12.3400") read by hand, any other text by
-// QString::toDouble; both give the nearest double.
-double decimalValue(const QString &text)
-{
-    const QString t = text.trimmed();
-    char buf[64];
-    const qsizetype n = t.size();
-    bool plain = n > 0 && n < qsizetype(sizeof buf);
-    bool point = false;
-    for (qsizetype i = 0; plain && i < n; ++i) {
-        const char16_t c = t.at(i).unicode();
-        if (c >= u'0' && c <= u'9') {
-            buf[i] = char(c);
-        } else if (c == u'-' && i == 0 && n > 1) {
-            buf[i] = '-';
-        } else if (c == u'.' && !point && i > 0 && i + 1 < n && t.at(i - 1) != u'-') {
-            buf[i] = '.';
-            point = true;
-        } else {
-            plain = false;
-        }
-    }
-    double v = 0;
-    if (plain && std::from_chars(buf, buf + n, v).ec == std::errc())
-        return v;
-    return t.toDouble();
-}
-
-// A valid date or time of the fixed layout is taken as read by hand; every other
-// text as fromString reads it.
-QDate parseDate(const QString &t)
-{
-    bool layout = false;
-    const QDate fixed = fixedDate(t, &layout);
-    if (layout)
-        return fixed; // valid, or no date (fromString reads no other from digits of the layout)
-    const QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
-    return d.isValid() ? d : QDate();
-}
-
-QDateTime parseDateTime(const QString &t)
-{
-    bool layout = false;
-    const QDate day = fixedDate(t, &layout);
-    if (layout && !day.isValid())
-        return QDateTime(); // a zero date: no date, whatever the time
-    if (t.size() >= 19 && t.at(10) == u' ' && t.at(13) == u':' && t.at(16) == u':') {
-        const QDate d = day;
-        const int h = digits(t.constData() + 11, 2), m = digits(t.constData() + 14, 2),
-                  sec = digits(t.constData() + 17, 2);
-        if (d.isValid() && h >= 0 && m >= 0 && sec >= 0 && QTime::isValid(h, m, sec)) {
-            const QDateTime dt(d, QTime(h, m, sec));
-            if (dt.isValid())
-                return dt;
-        }
-    }
-    const QString s = t.left(19);
-    QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!dt.isValid())
-        dt = QDateTime(parseDate(s), QTime(0, 0));
-    return dt.date().isValid() ? dt : QDateTime();
-}
-
-// A date of its parts, as the text of its fixed layout reads (a zero date: none).
-QDate partsDate(int y, int m, int d)
-{
-    if (y < 0 || y > 9999 || m < 0 || m > 99 || d < 0 || d > 99)
-        return QDate();
-    return QDate(y, m, d);
-}
-
-// The offsets from UTC of the local days of one result: each day's read once,
-// every time of a day that keeps one offset throughout then made from it, a day
-// with a change of summer time time by time.
-class LocalDays
-{
-public:
-    void clear()
-    {
-        m_offsets.clear();
-        m_times.clear();
-    }
-
-    QDateTime at(const QDate &d, const QTime &t)
-    {
-        const qint64 day = d.toJulianDay();
-        auto it = m_offsets.constFind(day);
-        if (it == m_offsets.constEnd())
-            it = m_offsets.insert(day, offsetOf(d));
-        if (*it == kChanging)
-            return QDateTime(d, t);
-        constexpr qint64 kEpochDay = 2440588; // 1970-01-01
-        const qint64 local = (day - kEpochDay) * 86400000 + t.msecsSinceStartOfDay();
-        // Rows written in one go share their stamps: a time read before is taken again.
-        const auto seen = m_times.constFind(local);
-        if (seen != m_times.constEnd())
-            return *seen;
-        if (m_times.size() >= kTimesKept)
-            m_times.clear();
-        return *m_times.insert(local,
-                               QDateTime::fromMSecsSinceEpoch(local - qint64(*it) * 1000, Qt::LocalTime));
-    }
-
-private:
-    static constexpr int kChanging = INT_MIN;
-    static constexpr qsizetype kTimesKept = 1 << 16;
-    static int offsetOf(const QDate &d)
-    {
-        const QDateTime a(d, QTime(0, 0)), b(d, QTime(12, 0)), c(d, QTime(23, 59, 59));
-        if (!a.isValid() || !b.isValid() || !c.isValid())
-            return kChanging;
-        const int o = a.offsetFromUtc();
-        return o == b.offsetFromUtc() && o == c.offsetFromUtc() ? o : kChanging;
-    }
-    QHash<qint64, int> m_offsets;
-    QHash<qint64, QDateTime> m_times;
-};
-
-// A time of its parts, as the text of its fixed layout reads; a local time that
-// does not exist (in the change to summer time) goes the way of that text.
-QDateTime partsDateTime(const SQL_TIMESTAMP_STRUCT &t, LocalDays &days)
-{
-    const QDate d = partsDate(t.year, t.month, t.day);
-    if (!d.isValid())
-        return QDateTime();
-    if (QTime::isValid(t.hour, t.minute, t.second)) {
-        const QDateTime dt = days.at(d, QTime(t.hour, t.minute, t.second));
-        if (dt.isValid())
-            return dt;
-    }
-    return parseDateTime(QString::asprintf("%04d-%02d-%02d %02u:%02u:%02u", d.year(), d.month(), d.day(),
-                                           unsigned(t.hour), unsigned(t.minute), unsigned(t.second)));
-}
-
-Value convert(const QString &text, SQLSMALLINT sqlType, SQLSMALLINT scale)
-{
-    switch (sqlType) {
-    case SQL_BIT:
-        return Value(text.trimmed() != u"0" && !text.trimmed().isEmpty());
-    case SQL_TINYINT:
-    case SQL_SMALLINT:
-    case SQL_INTEGER:
-    case SQL_BIGINT:
-        return Value(text.trimmed().toLongLong());
-    case SQL_DECIMAL:
-    case SQL_NUMERIC:
-        if (scale == 0)
-            return Value(text.trimmed().toLongLong());
-        return Value(decimalValue(text));
-    case SQL_REAL:
-    case SQL_FLOAT:
-    case SQL_DOUBLE:
-        return Value(text.trimmed().toDouble());
-    case SQL_TYPE_DATE:
-    case SQL_DATE:
-        return Value(parseDate(text));
-    case SQL_TYPE_TIMESTAMP:
-    case SQL_TIMESTAMP:
-        return Value(parseDateTime(text));
-    case SQL_LONGVARCHAR:
-    case SQL_WLONGVARCHAR:
-        return Value::memo(text);
-    default:
-        return Value(text);
-    }
-}
-
-// A missing date reads as the empty date, as the local tables keep it.
-Value nullOf(SQLSMALLINT sqlType)
-{
-    if (sqlType == SQL_TYPE_DATE || sqlType == SQL_DATE)
-        return Value(QDate());
-    if (sqlType == SQL_TYPE_TIMESTAMP || sqlType == SQL_TIMESTAMP)
-        return Value(QDateTime());
-    return Value();
-}
 
 // One result column fetched into a buffer bound for a block of rows.
 struct BlockColumn
@@ -319,7 +42,9 @@ constexpr SQLULEN kBoundChars = 1024;
 // Room for the text of a number, date or time the server writes.
 constexpr SQLLEN kAsciiChars = 96;
 
-// Storage of one bound parameter; it lives until the statement runs again.
+// Storage of one bound parameter. It is bound to the handle once and stays bound
+// while the next run's value fits it: the driver reads the buffers at each run, so a
+// new value of the same kind is only written into them.
 struct Bound
 {
     SQLSMALLINT cType = SQL_C_CHAR;
@@ -332,8 +57,30 @@ struct Bound
     double d = 0;
     SQL_DATE_STRUCT date{};
     SQL_TIMESTAMP_STRUCT ts{};
+    char nul = 0;
     SQLLEN ind = 0;
+    // What the handle holds now; nothing while bound is false.
+    bool bound = false;
+    SQLSMALLINT boundCType = 0;
+    SQLSMALLINT boundSqlType = 0;
+    SQLULEN boundSize = 0;
+    SQLSMALLINT boundDigits = 0;
+    SQLPOINTER boundPtr = nullptr;
+    SQLLEN boundLen = 0;
 };
+
+// A value's bytes written into a buffer that keeps its room from run to run (its
+// address is what the handle was bound to), closed by a zero.
+void keepBytes(std::vector<char> &buf, const char *p, qsizetype n)
+{
+    const size_t need = size_t(n) + 1;
+    if (buf.capacity() < need)
+        buf.reserve(std::max<size_t>(need, 2 * buf.capacity()));
+    buf.resize(need);
+    if (n > 0)
+        std::memcpy(buf.data(), p, size_t(n));
+    buf[size_t(n)] = '\0';
+}
 
 class OdbcStatement : public Statement
 {
@@ -350,6 +97,9 @@ public:
         }
         m_values.resize(m_places);
         m_returning = sql.contains(QLatin1StringView(" RETURNING "), Qt::CaseInsensitive);
+        const QString head = sql.trimmed().left(7).toUpper();
+        m_changesLayout = head.startsWith(u"ALTER") || head.startsWith(u"CREATE") ||
+                          head.startsWith(u"DROP") || head.startsWith(u"RENAME");
         // A statement met by a lost link is prepared at its first run, on the new link.
         m_valid = prepareHandle() || m_c.lostConnection() || (m_shared->dbc == SQL_NULL_HDBC && m_c.isOpen());
     }
@@ -374,6 +124,8 @@ public:
         bool done = ensureHandle() && execOnce();
         if (!done && m_c.recoverFromLoss(m_sql) && prepareHandle())
             done = execOnce();
+        if (m_changesLayout)
+            ++m_shared->layoutChanges;
         m_c.noteStatementText(m_sql);
         return done;
     }
@@ -410,12 +162,15 @@ public:
     {
         if (m_stmt != SQL_NULL_HSTMT && alive())
             SQLFreeStmt(m_stmt, SQL_CLOSE);
+        m_cursorOpen = false;
         m_haveResult = false;
         m_blocked = false;
         m_row.clear();
         // A statement kept for later keeps only the buffers of a first block.
-        if (m_blockRows > kFirstBlockRows)
+        if (m_blockRows > kFirstBlockRows) {
             m_block.clear();
+            m_blockReady = BlockReady::No;
+        }
         if (clearBindings)
             for (Value &v : m_values)
                 v = Value();
@@ -449,6 +204,12 @@ private:
     bool prepareHandle()
     {
         freeHandle();
+        // A new handle holds no binding of values or columns.
+        for (Bound &b : m_bound)
+            b.bound = false;
+        m_described = false;
+        m_blockReady = BlockReady::No;
+        m_cursorOpen = false;
         if (m_shared->dbc == SQL_NULL_HDBC) {
             // A lost link keeps its error as the connection noted it.
             if (!m_c.lostConnection())
@@ -475,7 +236,12 @@ private:
         const bool mysql = m_c.sqlDialect() == SqlDialect::MySql;
         const auto text = [&b](const QString &s, bool memo) {
             b.cType = SQL_C_WCHAR;
-            b.wchars = wide(s);
+            const size_t need = size_t(s.size()) + 1;
+            if (b.wchars.capacity() < need)
+                b.wchars.reserve(std::max<size_t>(need, 2 * b.wchars.capacity()));
+            b.wchars.resize(need);
+            std::memcpy(b.wchars.data(), s.utf16(), size_t(s.size()) * sizeof(SQLWCHAR));
+            b.wchars[size_t(s.size())] = 0;
             b.ind = SQLLEN(s.size() * qsizetype(sizeof(SQLWCHAR)));
             b.size = SQLULEN(qMax<qsizetype>(1, s.size()));
             // Long texts go as long data: memos are never capped.
@@ -483,17 +249,17 @@ private:
         };
         const auto chars = [&b](const QByteArray &a, SQLSMALLINT sqlType, SQLULEN size, SQLSMALLINT digits) {
             b.cType = SQL_C_CHAR;
-            b.bytes.assign(a.begin(), a.end());
-            b.bytes.push_back('\0');
+            keepBytes(b.bytes, a.constData(), a.size());
             b.ind = SQLLEN(a.size());
             b.sqlType = sqlType;
             b.size = size;
             b.digits = digits;
         };
+        b.digits = 0;
+        b.size = 1;
         if (v.isNull()) {
             b.cType = SQL_C_CHAR;
             b.sqlType = SQL_VARCHAR;
-            b.bytes.assign(1, '\0');
             b.ind = SQL_NULL_DATA;
         } else if (v.isBool()) {
             b.cType = SQL_C_SBIGINT;
@@ -522,7 +288,6 @@ private:
                     b.cType = SQL_C_CHAR;
                     b.sqlType = SQL_TYPE_DATE;
                     b.size = 10;
-                    b.bytes.assign(1, '\0');
                     b.ind = SQL_NULL_DATA;
                 }
             } else {
@@ -543,7 +308,6 @@ private:
                     b.cType = SQL_C_CHAR;
                     b.sqlType = SQL_TYPE_TIMESTAMP;
                     b.size = 19;
-                    b.bytes.assign(1, '\0');
                     b.ind = SQL_NULL_DATA;
                 }
             } else {
@@ -564,8 +328,10 @@ private:
             // bytes. The driver's own conversion of UTF-16 stored "Øster" with a NUL after it.
             const QString s = v.toString();
             const QByteArray u = s.toUtf8();
-            chars(u, (v.isMemo() || s.size() > 4000) ? SQL_LONGVARCHAR : SQL_VARCHAR,
-                  SQLULEN(qMax<qsizetype>(1, u.size())), 0);
+            chars(u, (v.isMemo() || s.size() > 4000) ? SQL_LONGVARCHAR : SQL_VARCHAR, 0, 0);
+            // Declared as long as the buffer's room, which holds it: the next text that
+            // fits goes without binding again (its length travels in the indicator).
+            b.size = SQLULEN(qMax<size_t>(1, b.bytes.capacity() - 1));
         } else {
             text(v.toString(), v.isMemo());
         }
@@ -573,12 +339,24 @@ private:
 
     bool execOnce()
     {
-        SQLFreeStmt(m_stmt, SQL_CLOSE);
-        SQLFreeStmt(m_stmt, SQL_RESET_PARAMS);
-        m_bound.assign(size_t(m_places), Bound());
+        // A cursor still open from the last run is closed first; a run that left none
+        // needs no call.
+        if (m_cursorOpen)
+            SQLFreeStmt(m_stmt, SQL_CLOSE);
+        m_cursorOpen = false;
+        if (m_bound.size() != size_t(m_places))
+            m_bound.assign(size_t(m_places), Bound());
+        const bool mysql = m_c.sqlDialect() == SqlDialect::MySql;
         for (int i = 0; i < m_places; ++i) {
             Bound &b = m_bound[size_t(i)];
-            fill(b, m_values[i]);
+            const Value &v = m_values[i];
+            // MySQL's driver sends a missing value as NULL whatever the place was bound
+            // as: the binding is kept.
+            if (mysql && b.bound && v.isNull()) {
+                b.ind = SQL_NULL_DATA;
+                continue;
+            }
+            fill(b, v);
             SQLPOINTER ptr = nullptr;
             SQLLEN bufLen = 0;
             switch (b.cType) {
@@ -599,19 +377,36 @@ private:
                 ptr = &b.ts;
                 break;
             default:
-                ptr = b.bytes.data();
-                bufLen = SQLLEN(b.bytes.size());
+                if (b.ind == SQL_NULL_DATA) {
+                    ptr = &b.nul;
+                    bufLen = 1;
+                } else {
+                    ptr = b.bytes.data();
+                    bufLen = SQLLEN(b.bytes.capacity());
+                }
                 break;
             }
+            if (b.bound && b.boundCType == b.cType && b.boundSqlType == b.sqlType && b.boundSize == b.size &&
+                b.boundDigits == b.digits && b.boundPtr == ptr && b.boundLen == bufLen)
+                continue;
+            b.bound = false;
             const SQLRETURN rc = SQLBindParameter(m_stmt, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, b.cType,
                                                   b.sqlType, b.size, b.digits, ptr, bufLen, &b.ind);
             if (!ok(rc)) {
                 m_c.noteError(SQL_HANDLE_STMT, m_stmt, m_sql);
                 return false;
             }
+            b.bound = true;
+            b.boundCType = b.cType;
+            b.boundSqlType = b.sqlType;
+            b.boundSize = b.size;
+            b.boundDigits = b.digits;
+            b.boundPtr = ptr;
+            b.boundLen = bufLen;
         }
         const SQLRETURN rc = SQLExecute(m_stmt);
         if (!ok(rc) && rc != SQL_NO_DATA) {
+            m_cursorOpen = true; // whatever the driver left, the next run closes it
             m_c.noteError(SQL_HANDLE_STMT, m_stmt, m_sql);
             // MariaDB's driver waits forever at the next run of an INSERT ... RETURNING
             // that failed: its handle is given up and prepared again at that run.
@@ -625,10 +420,30 @@ private:
         m_changes = rows > 0 ? rows : 0;
         SQLSMALLINT cols = 0;
         SQLNumResultCols(m_stmt, &cols);
+        m_cursorOpen = cols > 0;
+        // A prepared text gives the same columns at every run: they are described once
+        // per handle, again where their number changed or this connection changed a
+        // table's layout meanwhile.
+        if (!m_described || m_describedIn != m_shared->layoutChanges || cols != m_columns.size())
+            describe(cols);
+        m_haveResult = cols > 0;
+        if (m_haveResult && !setUpBlock()) {
+            m_c.noteError(SQL_HANDLE_STMT, m_stmt, m_sql);
+            return false;
+        }
+        m_c.noteSuccess(m_changes);
+        return true;
+    }
+
+    void describe(SQLSMALLINT cols)
+    {
         m_columns.clear();
         m_types.clear();
         m_scales.clear();
         m_sizes.clear();
+        m_blockReady = BlockReady::No;
+        m_described = true;
+        m_describedIn = m_shared->layoutChanges;
         for (SQLSMALLINT i = 1; i <= cols; ++i) {
             SQLWCHAR name[256];
             SQLSMALLINT nameLen = 0, type = 0, scale = 0, nullable = 0;
@@ -644,13 +459,6 @@ private:
             m_scales.append(scale);
             m_sizes.append(size);
         }
-        m_haveResult = cols > 0;
-        if (m_haveResult && !setUpBlock()) {
-            m_c.noteError(SQL_HANDLE_STMT, m_stmt, m_sql);
-            return false;
-        }
-        m_c.noteSuccess(m_changes);
-        return true;
     }
 
     // What SQLGetData can do beside bound columns, asked once per opening.
@@ -676,10 +484,21 @@ private:
         m_days.clear();
         m_fetched = 0;
         m_nextRow = 0;
+        // The columns of the last run are still bound for a first block: a result of the
+        // same columns is fetched into them again.
+        if (m_blockReady == BlockReady::RowByRow)
+            return true;
+        if (m_blockReady == BlockReady::Blocked && m_blockRows == std::min(kFirstBlockRows, m_maxRows)) {
+            m_blocked = true;
+            return true;
+        }
+        m_blockReady = BlockReady::No;
         SQLFreeStmt(m_stmt, SQL_UNBIND);
         constexpr SQLUINTEGER need = SQL_GD_ANY_COLUMN | SQL_GD_ANY_ORDER | SQL_GD_BLOCK | SQL_GD_BOUND;
-        if ((getDataExtensions() & need) != need)
+        if ((getDataExtensions() & need) != need) {
+            m_blockReady = BlockReady::RowByRow;
             return true;
+        }
         const bool mysql = m_c.sqlDialect() == SqlDialect::MySql;
         const qsizetype n = m_types.size();
         if (qsizetype(m_block.size()) != n)
@@ -733,6 +552,7 @@ private:
         if (!sizeBlock(std::min(kFirstBlockRows, m_maxRows)))
             return false;
         m_blocked = true;
+        m_blockReady = BlockReady::Blocked;
         return true;
     }
 
@@ -940,7 +760,8 @@ private:
     int m_generation = -1;
     int m_places = 0;
     bool m_valid = false;
-    bool m_returning = false; // an INSERT ... RETURNING
+    bool m_returning = false;     // an INSERT ... RETURNING
+    bool m_changesLayout = false; // may change the columns of a table
     bool m_haveResult = false;
     qint64 m_changes = 0;
     QList<Value> m_values;
@@ -958,6 +779,12 @@ private:
     SQLULEN m_nextRow = 0;
     std::vector<SQLUSMALLINT> m_rowStatus;
     mutable LocalDays m_days;
+    // Kept from run to run of one handle: its columns described (in which count of
+    // layout changes), their buffers bound, a cursor that may be open.
+    bool m_described = false;
+    quint64 m_describedIn = 0;
+    enum class BlockReady { No, Blocked, RowByRow } m_blockReady = BlockReady::No;
+    bool m_cursorOpen = false;
 };
 
 } // namespace

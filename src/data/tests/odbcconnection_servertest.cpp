@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <iterator>
 
 using namespace kita;
 using kita::testing::ScratchDatabase;
@@ -314,6 +315,92 @@ TEST_F(OdbcServer, LocalTimesReadAsTheirTextAcrossSummerTime)
     else
         qunsetenv("TZ");
     tzset();
+}
+
+// One statement run again and again keeps its values bound where they fit: each run
+// stores its own value, whatever the runs before it bound (longer and shorter texts,
+// a missing value, numbers, amounts, dates, long texts and memos).
+TEST_F(OdbcServer, AStatementRunAgainStoresEachRunsOwnValue)
+{
+    ASSERT_TRUE(c.exec(QStringLiteral("DROP TABLE IF EXISTS t6")));
+    ASSERT_TRUE(c.exec(QStringLiteral("CREATE TABLE t6 (id int PRIMARY KEY, v mediumtext NULL) ENGINE=InnoDB "
+                                      "DEFAULT CHARSET=utf8mb4")));
+    const QString longName = QString(300, u'ł') + QStringLiteral("Ende");
+    const QString longText = QString(5000, u'ő') + QStringLiteral("Schluss");
+    const struct
+    {
+        Value value;
+        QString stored; // null: no value
+    } cases[] = {
+        {QStringLiteral("Şahin"), QStringLiteral("Şahin")},
+        {longName, longName},
+        {QStringLiteral("Łucja"), QStringLiteral("Łucja")},
+        {Value(), QString()},
+        {QStringLiteral("Kovács Lőrinc"), QStringLiteral("Kovács Lőrinc")},
+        {qint64(42), QStringLiteral("42")},
+        {QStringLiteral(""), QStringLiteral("")},
+        {Money::fromCents(1250), QStringLiteral("12.5000")},
+        {QDate(2025, 12, 24), QStringLiteral("2025-12-24")},
+        {longText, longText},
+        {QStringLiteral("Wójcik"), QStringLiteral("Wójcik")},
+        {Value::memo(QStringLiteral("Notiz ş")), QStringLiteral("Notiz ş")},
+        {1.25, QStringLiteral("1.25")},
+        {true, QStringLiteral("1")},
+        {QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)), QStringLiteral("2025-01-02 03:04:05")},
+        {Value(), QString()},
+        {QStringLiteral("Ayşe"), QStringLiteral("Ayşe")},
+    };
+    const QString insert = QStringLiteral("INSERT INTO t6 (id, v) VALUES (?, ?)");
+    int id = 0;
+    for (const auto &k : cases) {
+        ++id;
+        ASSERT_TRUE(c.exec(insert, {qint64(id), k.value})) << id << ": " << c.lastError().toStdString();
+    }
+    // A refused run between them leaves the next one its own value too.
+    EXPECT_FALSE(c.exec(insert, {qint64(1), QStringLiteral("doppelt")}));
+    ASSERT_TRUE(c.exec(insert, {qint64(++id), QStringLiteral("Łukasz")})) << c.lastError().toStdString();
+    QueryResult r;
+    ASSERT_TRUE(c.query(QStringLiteral("SELECT v FROM t6 ORDER BY id"), {}, r));
+    ASSERT_EQ(r.size(), id);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(i + 1);
+        if (cases[i].stored.isNull())
+            EXPECT_TRUE(r.rows[i][0].isNull()) << r.rows[i][0].toString().toStdString();
+        else
+            EXPECT_EQ(r.rows[i][0].toString(), cases[i].stored);
+    }
+    EXPECT_EQ(r.rows[id - 1][0].toString(), QStringLiteral("Łukasz"));
+}
+
+// A read run again describes its result once: the same text reads a long result, a
+// short one and a long one again, and after this connection changed the column's
+// type it reads the new values as the new type.
+TEST_F(OdbcServer, AReadRunAgainReadsItsResultAsItIsNow)
+{
+    ASSERT_TRUE(c.exec(QStringLiteral("DROP TABLE IF EXISTS t7")));
+    ASSERT_TRUE(c.exec(QStringLiteral("CREATE TABLE t7 (id int PRIMARY KEY, v int NOT NULL) ENGINE=InnoDB "
+                                      "DEFAULT CHARSET=utf8mb4")));
+    for (int i = 1; i <= 40; ++i)
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO t7 VALUES (?, ?)"), {qint64(i), qint64(i * 10)}));
+    const QString read = QStringLiteral("SELECT id, v FROM t7 WHERE id <= ? ORDER BY id");
+    for (const int upTo : {40, 1, 40, 3}) {
+        SCOPED_TRACE(upTo);
+        QueryResult r;
+        ASSERT_TRUE(c.query(read, {qint64(upTo)}, r));
+        ASSERT_EQ(r.size(), upTo);
+        for (int i = 0; i < upTo; ++i) {
+            EXPECT_EQ(r.rows[i][0].toInt(), i + 1);
+            EXPECT_EQ(r.rows[i][1].toInt(), (i + 1) * 10);
+        }
+    }
+    ASSERT_TRUE(c.exec(QStringLiteral("ALTER TABLE t7 MODIFY v varchar(20) NOT NULL")));
+    ASSERT_TRUE(c.exec(QStringLiteral("UPDATE t7 SET v = ? WHERE id = 2"), {QStringLiteral("Łucja")}));
+    QueryResult r;
+    ASSERT_TRUE(c.query(read, {qint64(2)}, r));
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r.columns[1].type, u'C');
+    EXPECT_EQ(r.rows[0][1].toString(), QStringLiteral("10"));
+    EXPECT_EQ(r.rows[1][1].toString(), QStringLiteral("Łucja"));
 }
 
 } // namespace
