@@ -173,4 +173,28 @@ qint64 FeeCursorName::count(Connection &c) const
     return cursor::count(c, m_name);
 }
 
+namespace {
+QString asideName(const QString &name)
+{
+    return name + QStringLiteral("_aside");
+}
+} // namespace
+
+bool FeeCursorName::setAside(Connection &c) const
+{
+    const QString aside = asideName(m_name);
+    return cursor::drop(c, aside) &&
+           c.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(cursor::qualified(m_name), aside));
+}
+
+bool FeeCursorName::takeBack(Connection &c) const
+{
+    const QString aside = asideName(m_name);
+    if (!cursor::exists(c, aside))
+        return false;
+    // Whatever the list left under the name gives way to the run's rows.
+    return cursor::drop(c, m_name) &&
+           c.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(cursor::qualified(aside), m_name));
+}
+
 } // namespace kita

@@ -121,6 +121,12 @@ public:
     bool drop(Connection &c) const;
     // The cursor's rows; -1 when it does not exist.
     qint64 count(Connection &c) const;
+    // The cursor put aside under a name of its own while a fee list prints, and taken back
+    // after it: a list's selection into a cursor of this name, and its actions that drop it,
+    // must not take the run's rows, which the billing after the list reads. False when the
+    // cursor could not be moved (then it stays or comes back as it was).
+    bool setAside(Connection &c) const;
+    bool takeBack(Connection &c) const;
 
 private:
     // The run that makes the cursor and the typed reader that opens it.

@@ -49,6 +49,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 #include <QTextBrowser>
@@ -485,7 +486,9 @@ public:
         EXPECT_TRUE(house.first().section(u'|', 4).startsWith(QStringLiteral("Commerzbank")))
             << house.first().toStdString();
         QString result;
-        // Page 3 prints the list of the due fees; its preview is caught and written to PDF.
+        // Page 3 prints a fee list of the determined fees: the user chooses the notice in the
+        // report choice and looks at it in its print dialog's preview, which is caught and
+        // written to PDF.
         QList<ReportDocument> dueList;
         const auto preview = reportsHooks().preview;
         reportsHooks().preview = [&dueList](const ReportDocument &doc, const QString &, const QString &) {
@@ -498,8 +501,25 @@ public:
             for (int page = 1; page < 5; ++page) {
                 if (page == 2)
                     protocol = control<QTextBrowser>(w, QStringLiteral("htmProtokoll"))->toPlainText();
-                if (page == 3)
+                if (page == 3) {
+                    whenModalTitled(QStringLiteral("Bericht auswählen"), [](QWidget *choice) {
+                        auto *pages = choice->findChild<QTabBar *>(QStringLiteral("pgfPages"));
+                        ASSERT_NE(pages, nullptr);
+                        for (int i = 0; i < pages->count(); ++i)
+                            if (pages->tabText(i) == u"Alle Berichte")
+                                QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(i).center());
+                        auto *list = choice->findChild<QListWidget *>(QStringLiteral("lstBerichte"));
+                        ASSERT_NE(list, nullptr);
+                        const QList<QListWidgetItem *> found =
+                            list->findItems(QStringLiteral("Beitragsbescheid"), Qt::MatchExactly);
+                        ASSERT_EQ(found.size(), 1);
+                        list->setCurrentItem(found.first());
+                        clickButton(choice, QStringLiteral("cmdPrint"));
+                    });
+                    whenModalTitled(QStringLiteral("Drucken"),
+                                    [](QWidget *d) { clickButton(d, QStringLiteral("cmdPreview")); });
                     clickButton(w, QStringLiteral("cmdDrucken"));
+                }
                 if (page == 4) {
                     auto *a = dynamic_cast<assbeitragserhebung *>(w);
                     for (QWidget *inside : w->findChildren<QWidget *>())
@@ -529,10 +549,9 @@ public:
         text.waitForFinished(30000);
         const QString list = QString::fromUtf8(text.readAllStandardOutput()).simplified();
         for (const QString &want :
-             QStringList{QStringLiteral("Liste der fälligen Beiträge"),
-                         QStringLiteral("Abrechnungstag: 15.10.2025"), QStringLiteral(" 50,00 € LS")} +
-                 dueListNames)
-            EXPECT_TRUE(list.contains(want)) << want.toStdString() << "\n" << list.toStdString();
+             QStringList{QStringLiteral("Beitragsbescheid"), QStringLiteral(" 50,00 €")} + dueListNames)
+            EXPECT_TRUE(list.contains(want, Qt::CaseInsensitive)) << want.toStdString() << "\n"
+                                                                  << list.toStdString();
         // The run made October's voucher from each agreement.
         for (const qint64 a : billed)
             EXPECT_EQ(rows(QStringLiteral("SELECT btyp, bjahr, bmonat, bzbetrag FROM %bbeleg WHERE bvnr = %1")

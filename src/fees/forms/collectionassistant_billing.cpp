@@ -183,7 +183,16 @@ bool assbeitragserhebung::printlist(const QString &given)
         run.obarten->setkstsummen();
         types = std::make_unique<ReportFeeTypes>(*run.obarten);
     }
+    // The list's own selection may make and drop a cursor of the run's name; the billing
+    // after a list printed from page 3 reads the run's rows.
+    Connection &c = s->connection();
+    if (!run.ccursorname.setAside(c))
+        return MsgErr(QStringLiteral("Die Beitragsliste kann nicht gedruckt werden: Die ermittelten "
+                                     "Beiträge konnten nicht zurückgelegt werden."));
     DoReport(QStringLiteral("KB;;") + id, QString(), {}, QStringLiteral("curBRP"));
+    if (!run.ccursorname.takeBack(c))
+        return MsgErr(QStringLiteral("Die ermittelten Beiträge konnten nach dem Druck nicht "
+                                     "wiederhergestellt werden. Bitte ermitteln Sie die Beiträge neu."));
     return true;
 }
 
