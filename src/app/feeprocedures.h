@@ -52,14 +52,30 @@ using KeepId = PageSwitch<struct KeepIdTag>;
 // The boxes do not rewrite the stored parameter text.
 using KeepPar = PageSwitch<struct KeepParTag>;
 
+// The digits of a number box of an export page, a type of its own per box: a page written by
+// position, or with the debtor's and the document's digits swapped, does not compile. It reads
+// as its count.
+template <class Tag> class PageDigits
+{
+public:
+    constexpr PageDigits() = default;
+    constexpr explicit PageDigits(int count) : m_count(count) {}
+    constexpr operator int() const { return m_count; }
+
+private:
+    int m_count = 0;
+};
+using DebtorDigits = PageDigits<struct DebtorDigitsTag>;
+using DocumentDigits = PageDigits<struct DocumentDigitsTag>;
+
 struct ExportPage
 {
     QString name;
     QList<ExportBox> boxes;
     KeepId keepId = KeepId(false);
     KeepPar keepPar = KeepPar(false);
-    int debtorDigits = 0;
-    int documentDigits = 0;
+    DebtorDigits debtorDigits = DebtorDigits(0);
+    DocumentDigits documentDigits = DocumentDigits(0);
 };
 
 // How a payer's debtor box takes the procedure's numbers: the mask of the number ("9" a

@@ -94,13 +94,7 @@ public:
 
     QString membername() const { return m_name; }
 
-    QString getpriv(const QString &file, const QString &section, const QString &key) const;
     bool setpriv(const QString &file, const QString &section, const QString &key, const Value &value) const;
-
-    QString getvar(QChar level, const QString &section, const QString &key,
-                   const QString &def = QString()) const;
-    QString getext(const QString &levels, const QString &section, const QString &key,
-                   const QString &def = QString()) const;
 
     QString getinifilename() const override;
     QString getsections() const;
@@ -125,6 +119,17 @@ protected:
     bool getbool(const QString &section, const QString &key, bool def = false) const override;
 
 private:
+    // The tests' reads of the files and the levels (tests/support/initestaccess.h only).
+    friend struct IniTestAccess;
+
+    // Reads of any file and of the levels' files by text: only this object's own reads of its
+    // store go through them, so outside it an entry is read through its row.
+    QString getpriv(const QString &file, const QString &section, const QString &key) const;
+    QString getvar(QChar level, const QString &section, const QString &key,
+                   const QString &def = QString()) const;
+    QString getext(const QString &levels, const QString &section, const QString &key,
+                   const QString &def = QString()) const;
+
     enum class Store { File, Client };
     // The file of get/set (for the client store: none).
     Store store(QString &file) const;

@@ -102,44 +102,44 @@ QHash<QString, ExportPage> pages()
                            b(2, 11, "OP-Nr-Kennzeichen", 'c', 10), b(3, 12, "Beleg-Nr-Schlüssel", 'd', 1)},
                  .keepId = KeepId(false),
                  .keepPar = KeepPar(false),
-                 .debtorDigits = 5,
-                 .documentDigits = 0});
+                 .debtorDigits = DebtorDigits(5),
+                 .documentDigits = DocumentDigits(0)});
     add("SAGENCL", {.name = "SAGE New Classic",
                     .boxes = {b(0, 1, "Buchungskreis", 'c', 2), b(1, 2, "Kostenstelle", 'c', 10),
                               b(2, 3, "Mandantenkürzel", 'c', 3, 't', 'A')},
                     .keepId = KeepId(false),
                     .keepPar = KeepPar(false),
-                    .debtorDigits = 7,
-                    .documentDigits = 8});
+                    .debtorDigits = DebtorDigits(7),
+                    .documentDigits = DocumentDigits(8)});
     add("HMD", {.name = "hmd FBASC",
                 .boxes = {b(0, 1, "Einrichtungs-ID", 'c', 4), b(1, 2, "Kostenstelle", 'c', 10),
                           b(3, 3, "Lastschriftkonto", 'd', 6, 't', 'B')},
                 .keepId = KeepId(false),
                 .keepPar = KeepPar(false),
-                .debtorDigits = 7,
-                .documentDigits = 8});
+                .debtorDigits = DebtorDigits(7),
+                .documentDigits = DocumentDigits(8)});
     add("DIAMANT", {.name = "Diamant",
                     .boxes = {b(0, 1, "Buchhaltungsmandant", 'd', 5, 'n'),
                               b(1, 3, "Mandantenkürzel", 'c', 3, 't', 'C'), b(2, 2, "Kostenstelle", 'c', 5)},
                     .keepId = KeepId(false),
                     .keepPar = KeepPar(false),
-                    .debtorDigits = 7,
-                    .documentDigits = 8});
+                    .debtorDigits = DebtorDigits(7),
+                    .documentDigits = DocumentDigits(8)});
     add("VARIAL",
         {.name = "Varial-ASCII",
          .boxes = {b(0, 1, "Buchhaltungsmandant/Firma", 'd', 3, 'n'), b(1, 2, "Standardkostenstelle", 'c', 5),
                    b(2, 3, "Mahngruppe", 'c', 2, 't', 'D')},
          .keepId = KeepId(false),
          .keepPar = KeepPar(false),
-         .debtorDigits = 7,
-         .documentDigits = 8});
+         .debtorDigits = DebtorDigits(7),
+         .documentDigits = DocumentDigits(8)});
     add("MICOS", {.name = "MICOSkonzept",
                   .boxes = {b(0, 1, "Firmen-Nr.", 'd', 4, 'n'), b(1, 2, "Standardkostenstelle", 'c', 6),
                             b(2, 3, "Abstimmkreis", 'c', 6)},
                   .keepId = KeepId(false),
                   .keepPar = KeepPar(false),
-                  .debtorDigits = 7,
-                  .documentDigits = 8});
+                  .debtorDigits = DebtorDigits(7),
+                  .documentDigits = DocumentDigits(8)});
     for (const char *key : {"ASCII", "LEXWARE"})
         add(key, {.name = key,
                   .boxes = {b(0, 1, "Buchhaltungsmandant", 'c', 10),
@@ -148,8 +148,8 @@ QHash<QString, ExportPage> pages()
                             b(3, 12, "Bank-LS-Verrechnungskonto", 'd', 10, 't', 'G')},
                   .keepId = KeepId(false),
                   .keepPar = KeepPar(false),
-                  .debtorDigits = 9,
-                  .documentDigits = 8});
+                  .debtorDigits = DebtorDigits(9),
+                  .documentDigits = DocumentDigits(8)});
     add("DATEV",
         {.name = "DATEV",
          .boxes = {b(0, 1, "Buchhaltungsmandant", 'c', 5), b(1, 2, "Standard-Kostenstelle", 'c', 8, 't', 'E'),
@@ -159,89 +159,89 @@ QHash<QString, ExportPage> pages()
                    b(6, 0, "DebitorenNr-Zusatz", 'f', 5)},
          .keepId = KeepId(false),
          .keepPar = KeepPar(false),
-         .debtorDigits = 9,
-         .documentDigits = 8});
+         .debtorDigits = DebtorDigits(9),
+         .documentDigits = DocumentDigits(8)});
     add("ADDISON", {.name = "addison",
                     .boxes = {b(0, 1, "Buchhaltungsmandant", 'd', 7, 'n'), b(1, 2, "Kostenstelle", 'c', 5),
                               b(2, 3, "Bankkonto", 'c', 5)},
                     .keepId = KeepId(false),
                     .keepPar = KeepPar(false),
-                    .debtorDigits = 7,
-                    .documentDigits = 8});
+                    .debtorDigits = DebtorDigits(7),
+                    .documentDigits = DocumentDigits(8)});
     add("VLKOMM", {.name = "vlKomm",
                    .boxes = {b(0, 1, "Gemeindekennzeichen", 'c', 9), b(1, 2, "Gliederung", 'c', 4),
                              b(2, 3, "Vorhaben", 'c', 3), b(3, 4, "Standard-Kostenstelle", 'c', 3, 't', 'E'),
                              b(4, 5, "Kostenstelle Jugendamt", 'c', 10, 't', 'F')},
                    .keepId = KeepId(false),
                    .keepPar = KeepPar(false),
-                   .debtorDigits = 0,
-                   .documentDigits = 0});
+                   .debtorDigits = DebtorDigits(0),
+                   .documentDigits = DocumentDigits(0)});
     add("ALLFOR1", {.name = "All for One",
                     .boxes = {b(0, 1, "Buchhaltungsmandant", 'c', 2), b(1, 2, "Geschäftsbereich", 'c', 10),
                               b(2, 3, "Kostenstelle", 'c', 7, 't', 'E'),
                               b(3, 12, "Bank-LS-Verrechnungskonto", 'd', 10, 't', 'G')},
                     .keepId = KeepId(false),
                     .keepPar = KeepPar(false),
-                    .debtorDigits = 10,
-                    .documentDigits = 8});
+                    .debtorDigits = DebtorDigits(10),
+                    .documentDigits = DocumentDigits(8)});
     add("KORVA",
         {.name = "KORVA",
          .boxes = {b(0, 1, "Kundennummer", 'd', 6, 'n'), b(1, 2, "Kostenstelle Jugendamt", 'c', 4, 't', 'F'),
                    b(2, 3, "Einrichtungs-Nr", 'd', 2, 'n', 'I')},
          .keepId = KeepId(false),
          .keepPar = KeepPar(false),
-         .debtorDigits = 0,
-         .documentDigits = 0});
+         .debtorDigits = DebtorDigits(0),
+         .documentDigits = DocumentDigits(0)});
     add("ABDATA",
         {.name = "ab-data",
          .boxes = {b(0, 1, "Mandantennummer", 'c', 3, '3', 'J'), b(1, 2, "Einnahmeart", 'c', 4, 't', 'K'),
                    b(2, 3, "Anwender-Nr", 'c', 2, 't', 'L')},
          .keepId = KeepId(false),
          .keepPar = KeepPar(false),
-         .debtorDigits = 0,
-         .documentDigits = 0});
+         .debtorDigits = DebtorDigits(0),
+         .documentDigits = DocumentDigits(0)});
     add("CIPKOM", {.name = "CIPKOM",
                    .boxes = {b(0, 1, "Kundennummer", 'd', 2, 'p', 'M'),
                              b(1, 2, "Kostenstelle Jugendamt", 'd', 3, 'n', 'F')},
                    .keepId = KeepId(false),
                    .keepPar = KeepPar(false),
-                   .debtorDigits = 0,
-                   .documentDigits = 0});
+                   .debtorDigits = DebtorDigits(0),
+                   .documentDigits = DocumentDigits(0)});
     add("NEWSYSTEM", {.name = "INFOMA newsystem Kassenschnittstelle",
                       .boxes = {b(0, 1, "Gemeindenummer", 'd', 2, 'p', 'N'),
                                 b(1, 2, "Kostenstelle Jugendamt", 'd', 4, 'n', 'F')},
                       .keepId = KeepId(false),
                       .keepPar = KeepPar(false),
-                      .debtorDigits = 8,
-                      .documentDigits = 0});
+                      .debtorDigits = DebtorDigits(8),
+                      .documentDigits = DocumentDigits(0)});
     add("NEWSYSTEMBS", {.name = "INFOMA newsystem Buchungsschnittstelle",
                         .boxes = {b(0, 1, "Gemeindenummer", 'f', 0, 't', 'O'),
                                   b(1, 2, "Standard-Kostenstelle", 'd', 8, 'n', 'P'),
                                   b(2, 3, "Standard-Kostenträger", 'd', 8, 'n', 'Q')},
                         .keepId = KeepId(false),
                         .keepPar = KeepPar(false),
-                        .debtorDigits = 8,
-                        .documentDigits = 0});
+                        .debtorDigits = DebtorDigits(8),
+                        .documentDigits = DocumentDigits(0)});
     add("CITYNT", {.name = "cityNT",
                    .boxes = {b(0, 1, "Gemeindenummer", 'd', 2, 'p'), b(1, 2, "Satzartnummer", 'd', 2, 'n'),
                              b(2, 3, "UEBSOL-Nummer", 'd', 2, 'n')},
                    .keepId = KeepId(false),
                    .keepPar = KeepPar(false),
-                   .debtorDigits = -1,
-                   .documentDigits = 0});
+                   .debtorDigits = DebtorDigits(-1),
+                   .documentDigits = DocumentDigits(0)});
     add("HKR", {.name = "HKR",
                 .boxes = {b(0, 1, "Kundennummer", 'd', 10, 'n'), b(1, 2, "Datenverwaltungs-OE", 'd', 6, 'p'),
                           b(2, 3, "DFÜ-Kosten-OE", 'd', 6, 'p'), b(3, 4, "Anwahl-Terminal-Nr", 'd', 6, 'p')},
                 .keepId = KeepId(false),
                 .keepPar = KeepPar(false),
-                .debtorDigits = 0,
-                .documentDigits = 0});
+                .debtorDigits = DebtorDigits(0),
+                .documentDigits = DocumentDigits(0)});
     add("HHHKR", {.name = "H&H HKR",
                   .boxes = {b(0, 1, "Gemeinde/Mandantennr.", 'd', 2, 'n')},
                   .keepId = KeepId(false),
                   .keepPar = KeepPar(true),
-                  .debtorDigits = 0,
-                  .documentDigits = 0});
+                  .debtorDigits = DebtorDigits(0),
+                  .documentDigits = DocumentDigits(0)});
     for (const auto &[key, name] : {std::pair{"ENTIRE", "Entire"}, std::pair{"WILKENP5", "WILKEN P/5"}})
         add(key, {.name = name,
                   .boxes = {b(0, 1, "Buchhaltungsmandant", 'c', 3), b(1, 2, "Kostenstelle", 'c', 7),
@@ -249,14 +249,14 @@ QHash<QString, ExportPage> pages()
                             b(4, 12, "Kontengruppe", 'd', 2)},
                   .keepId = KeepId(false),
                   .keepPar = KeepPar(false),
-                  .debtorDigits = 8,
-                  .documentDigits = 8});
+                  .debtorDigits = DebtorDigits(8),
+                  .documentDigits = DocumentDigits(8)});
     add("TL1", {.name = "tl1 KRediT",
                 .boxes = {b(0, 1, "Buchhaltungsmandant", 'd', 2), b(1, 2, "Kostenstelle", 'c', 4)},
                 .keepId = KeepId(false),
                 .keepPar = KeepPar(false),
-                .debtorDigits = 8,
-                .documentDigits = 8});
+                .debtorDigits = DebtorDigits(8),
+                .documentDigits = DocumentDigits(8)});
     add("SIMBA", {.name = "Simba",
                   .boxes = {b(0, 1, "Buchhaltungsmandant", 'd', 5, 't', 'R'),
                             b(1, 2, "Standard-Kostenstelle", 'd', 10, 't', 'E'),
@@ -265,23 +265,23 @@ QHash<QString, ExportPage> pages()
                             b(4, 10, "Kostenträger", 'd', 10, 't', 'S')},
                   .keepId = KeepId(false),
                   .keepPar = KeepPar(false),
-                  .debtorDigits = 9,
-                  .documentDigits = 9});
+                  .debtorDigits = DebtorDigits(9),
+                  .documentDigits = DocumentDigits(9)});
     add("GETECO", {.name = "GETECO contura",
                    .boxes = {b(0, 1, "Teilnehmernummer", 'd', 6, 't', 'T'),
                              b(1, 2, "Buchhaltungsnummer", 'd', 3, 't', 'U'),
                              b(3, 3, "Lastschriftkonto", 'd', 6, 't', 'V')},
                    .keepId = KeepId(false),
                    .keepPar = KeepPar(false),
-                   .debtorDigits = 6,
-                   .documentDigits = 8});
+                   .debtorDigits = DebtorDigits(6),
+                   .documentDigits = DocumentDigits(8)});
     add("SAPPSCD", {.name = "SAP-PSCD",
                     .boxes = {b(1, 2, "Standard-Kostenstelle", 'c', 10, 't', 'E'),
                               b(2, 1, "Gegenstandsart", 'c', 4, 't', 'W')},
                     .keepId = KeepId(true),
                     .keepPar = KeepPar(false),
-                    .debtorDigits = 7,
-                    .documentDigits = 0});
+                    .debtorDigits = DebtorDigits(7),
+                    .documentDigits = DocumentDigits(0)});
     add("VIAS",
         {.name = "VIA-S Finanzbuchhaltung",
          .boxes = {b(0, 1, "Anwendernummer", 'c', 7), b(1, 3, "Kostenstelle", 'c', 8),
@@ -289,22 +289,22 @@ QHash<QString, ExportPage> pages()
                    b(4, 11, "Kontengruppe", 'c', 2), b(5, 12, "Bank-LS-Verrechnungskonto", 'c', 6, 't', 'G')},
          .keepId = KeepId(false),
          .keepPar = KeepPar(false),
-         .debtorDigits = 7,
-         .documentDigits = 8});
+         .debtorDigits = DebtorDigits(7),
+         .documentDigits = DocumentDigits(8)});
     add("IHV", {.name = "IHV",
                 .boxes = {b(0, 1, "Anordnungsstelle", 'd', 7), b(1, 2, "Unternummer", 'd', 7, 't', 'X'),
                           b(2, 3, "Budget-Nummer", 'd', 10, 't', 'Y')},
                 .keepId = KeepId(false),
                 .keepPar = KeepPar(false),
-                .debtorDigits = 9,
-                .documentDigits = 8});
+                .debtorDigits = DebtorDigits(9),
+                .documentDigits = DocumentDigits(8)});
     add("LOGA", {.name = "LOGA Lohnabrechnung",
                  .boxes = {b(1, 1, "LOGA-Mandant(en)", 'f', 15),
                            b(2, 2, "Abrechnungskreise", 'f', 35, 't', 'Z'), b(3, 3, "Lohnart", 'c', 4)},
                  .keepId = KeepId(true),
                  .keepPar = KeepPar(false),
-                 .debtorDigits = 0,
-                 .documentDigits = 0});
+                 .debtorDigits = DebtorDigits(0),
+                 .documentDigits = DocumentDigits(0)});
     return p;
 }
 
@@ -472,7 +472,7 @@ QList<FeeProcedureTraits> rows()
                 return;
             p.page->name = QStringLiteral("SAGE-VKH");
             p.page->boxes[0].len = 3;
-            p.page->debtorDigits = 8;
+            p.page->debtorDigits = DebtorDigits(8);
             p.debtor->mask = QStringLiteral("99999999");
         };
         all.append(t);
@@ -554,7 +554,7 @@ QList<FeeProcedureTraits> rows()
         t.variant = [](FeeProcedureTraits &p, const ProcedureVariant &v) {
             if (v.debtorDigits != 8)
                 return;
-            p.page->debtorDigits = 8;
+            p.page->debtorDigits = DebtorDigits(8);
             p.debtor->mask = QStringLiteral("99999999");
         };
         all.append(t);

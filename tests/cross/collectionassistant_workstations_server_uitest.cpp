@@ -4,6 +4,7 @@
 // twice, and no temporary file is left.
 
 #include "assistantchild.h"
+#include "support/initestaccess.h"
 
 #include <QDeadlineTimer>
 #include <QSet>
@@ -68,8 +69,8 @@ TEST_P(TwoWorkstations, CollectingAtOnceDrawsNoNumberTwiceAndLeavesEveryRunWhole
                  << QStringLiteral("DIDI-DEBITOREN-12-%1.txt").arg(n);
     expected.sort();
     EXPECT_EQ(files, expected);
-    EXPECT_EQ(xprofile().getpriv(inis.filePath(QStringLiteral("group.ini")), QStringLiteral("Beitrag"),
-                                 QStringLiteral("Dateinummer")),
+    EXPECT_EQ(IniTestAccess::getpriv(xprofile(), inis.filePath(QStringLiteral("group.ini")),
+                                     QStringLiteral("Beitrag"), QStringLiteral("Dateinummer")),
               QStringLiteral("5"));
     // Each voucher number in the bookings of one run only.
     QHash<QString, QString> voucherOf;

@@ -25,6 +25,26 @@ struct IniTestAccess
     {
         return ini.getbool(section, key, def);
     }
+    // An ini object's reads of a file and of its levels' files (an xprofile; a template so that
+    // this header needs no more than the store).
+    template <class Profile>
+    static QString getpriv(const Profile &ini, const QString &file, const QString &section,
+                           const QString &key)
+    {
+        return ini.getpriv(file, section, key);
+    }
+    template <class Profile>
+    static QString getvar(const Profile &ini, QChar level, const QString &section, const QString &key,
+                          const QString &def)
+    {
+        return ini.getvar(level, section, key, def);
+    }
+    template <class Profile>
+    static QString getext(const Profile &ini, const QString &levels, const QString &section,
+                          const QString &key, const QString &def)
+    {
+        return ini.getext(levels, section, key, def);
+    }
 };
 
 inline QString iniGet(const IniProfile &ini, const QString &section, const QString &key,

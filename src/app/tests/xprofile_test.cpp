@@ -235,10 +235,10 @@ TEST_F(ProfileTest, GetextLetsTheLastLevelHoldingAValueWin)
     writeAll(file("grp/diva.ini"), "[K]\r\nv=grp\r\n");
     writeAll(file("usr/diva.ini"), "[K]\r\nother=1\r\n");
     xprofile p("Ini", &parent);
-    EXPECT_EQ(p.getext("SGU", "K", "v", "def"), "grp");
-    EXPECT_EQ(p.getext("US", "K", "v", "def"), "sys");
-    EXPECT_EQ(p.getext("U", "K", "v", "def"), "def");
-    EXPECT_EQ(p.getvar(u'X', "K", "v", "def"), "def");
+    EXPECT_EQ(IniTestAccess::getext(p, "SGU", "K", "v", "def"), "grp");
+    EXPECT_EQ(IniTestAccess::getext(p, "US", "K", "v", "def"), "sys");
+    EXPECT_EQ(IniTestAccess::getext(p, "U", "K", "v", "def"), "def");
+    EXPECT_EQ(IniTestAccess::getvar(p, u'X', "K", "v", "def"), "def");
 }
 
 TEST_F(ProfileTest, WritesectionReplacesOneSection)
@@ -276,7 +276,7 @@ TEST_F(ProfileTest, ItemBufferAnswersReadsWhileOn)
     EXPECT_EQ(p.getitemvalue("SEC", "name"), "Wert");
     EXPECT_EQ(p.getitemvalue("Sec", "fehlt"), "");
     p.lbuffered = true;
-    EXPECT_EQ(p.getpriv(file("other.ini"), "sec", "NAME"), "Wert");
+    EXPECT_EQ(IniTestAccess::getpriv(p, file("other.ini"), "sec", "NAME"), "Wert");
     for (int i = 0; i < 150; ++i)
         p.additem("s", QString::number(i), "v");
     EXPECT_EQ(p.nmaxitems, 200);
@@ -284,7 +284,7 @@ TEST_F(ProfileTest, ItemBufferAnswersReadsWhileOn)
     EXPECT_FALSE(p.lbuffered);
     EXPECT_EQ(p.nitemcount, 0);
     EXPECT_EQ(p.nmaxitems, 100);
-    EXPECT_EQ(p.getpriv(file("b.ini"), "sec", "NAME"), "Wert"); // from the file again
+    EXPECT_EQ(IniTestAccess::getpriv(p, file("b.ini"), "sec", "NAME"), "Wert"); // from the file again
 }
 
 // Another workstation draws a file number into the same ini while this one stores a path:

@@ -1,7 +1,7 @@
 // Built by the tests app_initext_*: outside the settings layer an ini entry is read and written
 // only through its declared row. TEXT_CASE 0 reads and writes through a row and compiles; 1 reads
-// an ini object by a text, 2 writes a store by a text, 3 reaches the layer's text gateway, and none
-// of them compiles.
+// an ini object by a text, 2 writes a store by a text, 3 reaches the layer's text gateway, 4, 5 and
+// 6 read a level's file, the levels and a named file by a text, and none of them compiles.
 
 #include "app/settings.h"
 #include "app/xprofile.h"
@@ -26,8 +26,17 @@ QString iniTextRead(const kita::xprofile &ini, const kita::IniProfile &store)
     (void)ini;
     store.set(QStringLiteral("Pfade"), QStringLiteral("Pfad"), kita::Value(QStringLiteral("x")));
     return QString();
-#else
+#elif TEXT_CASE == 3
     (void)store;
     return kita::IniText::get(ini, QStringLiteral("Pfade"), QStringLiteral("Pfad"));
+#elif TEXT_CASE == 4
+    (void)store;
+    return ini.getvar(u'S', QStringLiteral("Pfade"), QStringLiteral("Pfad"));
+#elif TEXT_CASE == 5
+    (void)store;
+    return ini.getext(QStringLiteral("SGU"), QStringLiteral("Pfade"), QStringLiteral("Pfad"));
+#else
+    (void)store;
+    return ini.getpriv(ini.getinifilename(), QStringLiteral("Pfade"), QStringLiteral("Pfad"));
 #endif
 }
