@@ -313,9 +313,10 @@ void diDivaPro::importGruppen(const QString &id)
                              "ORDER BY gruppennr"),
               {Value(id)})) {
         qint64 nr = 0;
-        runUnit(run, [&](RowUnit &) {
-            nr = findOrCreateByName(QStringLiteral("gr"), QStringLiteral("gruppe"), QStringLiteral("bez"),
-                                    text(g, "gruppe"), {{QStringLiteral("typ"), Value(QStringLiteral("1"))}});
+        runUnit(run, [&](RowUnit &unit) {
+            nr = findOrCreateByName(unit, QStringLiteral("gr"), QStringLiteral("gruppe"),
+                                    QStringLiteral("bez"), text(g, "gruppe"),
+                                    {{QStringLiteral("typ"), Value(QStringLiteral("1"))}});
             return nr > 0;
         });
         if (nr > 0)
@@ -559,7 +560,7 @@ bool diDivaPro::importKind(RowUnit &unit, const Row &r, QString &why)
                  {"sprachfoerderung", "Sprachfoerderung"}};
     for (const auto &f : flags)
         if (divavalue::boolean(field(d, f.column))) {
-            findOrCreateByName(QStringLiteral("mm"), QStringLiteral("merkmal"), QStringLiteral("bez"),
+            findOrCreateByName(unit, QStringLiteral("mm"), QStringLiteral("merkmal"), QStringLiteral("bez"),
                                QString::fromLatin1(f.feature));
             features = addmerkmal(features, QString::fromLatin1(f.feature));
         }

@@ -177,14 +177,14 @@ QString diKindEasyKid::lackedColumnsLine() const
     return missingColumnsLineOf(kEasyKidColumns, {"EINRICHTUNG"});
 }
 
-bool diKindEasyKid::beginClient(QString &why)
+bool diKindEasyKid::beginClient(RowUnit &unit, QString &why)
 {
     nmbnr = 0;
-    return addBeitragsArten(kindsOf(getField("EINRICHTUNG"), getField("FORM")), why) && addJugendamt(why) &&
-           addBuT(why);
+    return addBeitragsArten(unit, kindsOf(getField("EINRICHTUNG"), getField("FORM")), why) &&
+           addJugendamt(unit, why) && addBuT(unit, why);
 }
 
-bool diKindEasyKid::addBeitragsArten(const QString &kinds, QString &why)
+bool diKindEasyKid::addBeitragsArten(RowUnit &, const QString &kinds, QString &why)
 {
     xBeitragsArtenImportService svc;
     svc.dab = dbeitragab;
@@ -260,7 +260,7 @@ bool diKindEasyKid::addBeitragsArten(const QString &kinds, QString &why)
     return ok;
 }
 
-bool diKindEasyKid::addJugendamt(QString &why)
+bool diKindEasyKid::addJugendamt(RowUnit &, QString &why)
 {
     const QString name = QString::fromLatin1(kYouthOffice);
     njanr = keyOf(QStringLiteral("jugamt"), QStringLiteral("janr"), QStringLiteral("trim(name) = ?"),
@@ -289,7 +289,7 @@ bool diKindEasyKid::addJugendamt(QString &why)
     return njanr > 0;
 }
 
-bool diKindEasyKid::addBuT(QString &why)
+bool diKindEasyKid::addBuT(RowUnit &, QString &why)
 {
     const QString name = QStringLiteral("- Bildung und Teilhabe -");
     // The payer's name by its key, the same on either store.
@@ -335,7 +335,7 @@ void diKindEasyKid::bookingFlags(xbo &be, const QString &area) const
                                                  criterion.contains(QStringLiteral("behindert")) || is(4.5)));
 }
 
-bool diKindEasyKid::addBuchung(RowUnit &, QString &why)
+bool diKindEasyKid::addBuchung(RowUnit &unit, QString &why)
 {
     const QString text = getField("BETREUUNG");
     const QString area = getBereichsBezeichnung(text);
@@ -369,10 +369,10 @@ bool diKindEasyKid::addBuchung(RowUnit &, QString &why)
         why = be.geterror();
         return false;
     }
-    return addFerienBuchung(why);
+    return addFerienBuchung(unit, why);
 }
 
-bool diKindEasyKid::addFerienBuchung(QString &why)
+bool diKindEasyKid::addFerienBuchung(RowUnit &, QString &why)
 {
     if (getField("FERIENBUCHUNG HORT") != u"Ferienbuchung")
         return true;

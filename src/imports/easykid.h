@@ -61,15 +61,15 @@ public:
 protected:
     void afterHeader() override;
     QString lackedColumnsLine() const override;
-    bool beginClient(QString &why) override;
+    bool beginClient(RowUnit &unit, QString &why) override;
     bool addBuchung(RowUnit &unit, QString &why) override;
     bool addBeitrag(RowUnit &unit, qint64 payerNr, QString &why) override;
 
 private:
-    bool addBeitragsArten(const QString &kinds, QString &why);
-    bool addJugendamt(QString &why);
-    bool addBuT(QString &why);
-    bool addFerienBuchung(QString &why);
+    bool addBeitragsArten(RowUnit &unit, const QString &kinds, QString &why);
+    bool addJugendamt(RowUnit &unit, QString &why);
+    bool addBuT(RowUnit &unit, QString &why);
+    bool addFerienBuchung(RowUnit &unit, QString &why);
     // The four flags of a booking from the area, the criterion, the factor and the columns.
     void bookingFlags(class xbo &be, const QString &area) const;
 };

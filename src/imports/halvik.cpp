@@ -525,19 +525,19 @@ bool diMBHalvik::addBezugsperson(RowUnit &, qint64 adrnr, QString &why)
     return true;
 }
 
-bool diMBHalvik::addGruppe(RowUnit &, QString &why)
+bool diMBHalvik::addGruppe(RowUnit &unit, QString &why)
 {
     const QString school = getField("EINRICHTUNG");
     const qint64 group =
-        findOrCreateByName(QStringLiteral("gr"), QStringLiteral("gruppe"), QStringLiteral("bez"), school,
-                           {{QStringLiteral("typ"), Value(QStringLiteral("1"))}});
+        findOrCreateByName(unit, QStringLiteral("gr"), QStringLiteral("gruppe"), QStringLiteral("bez"),
+                           school, {{QStringLiteral("typ"), Value(QStringLiteral("1"))}});
     if (group <= 0) {
         why = QStringLiteral("Die Gruppe '%1' konnte nicht angelegt werden").arg(school);
         return false;
     }
     // A child continued in the same school year keeps its one assignment.
     bool existed = false;
-    return assignMainGroup(nkindnr, group, dab, dbis, existed, why);
+    return assignMainGroup(unit, nkindnr, group, dab, dbis, existed, why);
 }
 
 bool diMBHalvik::addBuchung(RowUnit &unit, QString &why)

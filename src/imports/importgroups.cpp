@@ -75,8 +75,8 @@ void ImportGroupAssignments::undo()
     m_journal.clear();
 }
 
-bool assignMainGroup(qint64 kindnr, qint64 grunr, const QDate &von, const QDate &bis, bool &existed,
-                     QString &why)
+bool assignMainGroup(RowUnit &, qint64 kindnr, qint64 grunr, const QDate &von, const QDate &bis,
+                     bool &existed, QString &why)
 {
     existed = false;
     ImportGroupAssignments *run = ImportGroupAssignments::current();

@@ -206,7 +206,7 @@ QString joined(const QStringList &parts, const QString &sep)
     return out.join(sep);
 }
 
-qint64 findOrCreateByName(const QString &dataId, const QString &table, const QString &field,
+qint64 findOrCreateByName(RowUnit &, const QString &dataId, const QString &table, const QString &field,
                           const QString &name, const QList<QPair<QString, Value>> &more)
 {
     return findOrCreateImpl(dataId, table, field, name, more);
@@ -373,9 +373,9 @@ QString diKindGeneric::lackedColumnsLine() const
                      : missingColumnsLineOf(kKindColumns, {"EINRICHTUNG"});
 }
 
-bool diKindGeneric::beginClient(QString &why)
+bool diKindGeneric::beginClient(RowUnit &unit, QString &why)
 {
-    return !easyKid() || addBeitragsArten(why);
+    return !easyKid() || addBeitragsArten(unit, why);
 }
 
 diKindGeneric::RowChecks diKindGeneric::rowChecks() const
@@ -425,7 +425,7 @@ void diKindGeneric::importKinder()
     ImportRows rows(protocol, setup);
     rows.progress = progress;
     QString setUp;
-    if (!rows.start() || !beginClient(setUp)) {
+    if (!rows.start() || !wholeRunUnit(rows.run(), [&](RowUnit &unit) { return beginClient(unit, setUp); })) {
         protocol.lines
             << QStringLiteral("Zeile %1: %2").arg(ndatarow).arg(setUp.isEmpty() ? rows.error() : setUp);
         // The rows of this client are passed over, so that the next client's rows follow.
@@ -683,8 +683,8 @@ bool diKindGeneric::importRow(RowUnit &unit, QString &why, bool &updated)
         for (const QString &m : cmerkmale.split(u';'))
             // The attribute columns are named by the user's list, not by the template.
             if (!m.trimmed().isEmpty() && columnNamedAtRunTime(m.trimmed().toUpper()).truth()) {
-                findOrCreateByName(QStringLiteral("mm"), QStringLiteral("merkmal"), QStringLiteral("bez"),
-                                   m.trimmed());
+                findOrCreateByName(unit, QStringLiteral("mm"), QStringLiteral("merkmal"),
+                                   QStringLiteral("bez"), m.trimmed());
                 list += u';' + m.trimmed();
             }
         if (!list.isEmpty())
@@ -706,8 +706,8 @@ bool diKindGeneric::importRow(RowUnit &unit, QString &why, bool &updated)
 
     // Group.
     const qint64 gr =
-        findOrCreateByName(QStringLiteral("gr"), QStringLiteral("gruppe"), QStringLiteral("bez"), F("GRUPPE"),
-                           {{QStringLiteral("typ"), Value(QStringLiteral("1"))}});
+        findOrCreateByName(unit, QStringLiteral("gr"), QStringLiteral("gruppe"), QStringLiteral("bez"),
+                           F("GRUPPE"), {{QStringLiteral("typ"), Value(QStringLiteral("1"))}});
     if (!gr && !F("GRUPPE").isEmpty()) {
         why = QStringLiteral("Gruppe '%1' konnte nicht angelegt werden").arg(F("GRUPPE"));
         return false;

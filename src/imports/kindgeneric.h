@@ -47,14 +47,14 @@ struct ImportText
 bool putImportTexts(class xbo &bo, std::initializer_list<ImportText> texts, QString &why);
 // A record of the client's table by its trimmed designation, created with more when missing;
 // 0 for an empty name or when it cannot be created. A table without a key (the attributes'
-// list of names) gives 1 for a name it holds or took.
-qint64 findOrCreateByName(const QString &dataId, const QString &table, const QString &field,
+// list of names) gives 1 for a name it holds or took. A record it makes is written in unit.
+qint64 findOrCreateByName(RowUnit &unit, const QString &dataId, const QString &table, const QString &field,
                           const QString &name, const QList<QPair<QString, class Value>> &more = {});
 // The child's assignment to a main group from a date (to an end, when given), unless the
 // child has one of that group and start already (existed is then true): a second run of an
-// import keeps its one assignment. False with why when it cannot be stored.
-bool assignMainGroup(qint64 kindnr, qint64 grunr, const QDate &von, const QDate &bis, bool &existed,
-                     QString &why);
+// import keeps its one assignment. False with why when it cannot be stored. Written in unit.
+bool assignMainGroup(RowUnit &unit, qint64 kindnr, qint64 grunr, const QDate &von, const QDate &bis,
+                     bool &existed, QString &why);
 // The key of a row of a code table (id and designation bez, such as the confessions
 // "konfess" and nationalities "stangeh") that the text names by its key or designation,
 // case ignored; "" when none. An empty text gives "" with found true. A confession is the
@@ -537,9 +537,10 @@ protected:
     // Makes the row's facility's client the active one: by facility name or short name,
     // else by client id or facility number.
     bool activateFacility(const QString &facility);
-    // Before the rows of a client, in its run; false (why says so) skips its rows. In mode
-    // EASYKID the client's fee types get the export's names and cost centres.
-    virtual bool beginClient(QString &why);
+    // Before the rows of a client, in its run (unit is the whole run: what it writes stands
+    // or falls with the run's commit); false (why says so) skips its rows. In mode EASYKID
+    // the client's fee types get the export's names and cost centres.
+    virtual bool beginClient(RowUnit &unit, QString &why);
     // The booking of the current child (nkindnr) from the row, in the row's unit.
     virtual bool addBuchung(RowUnit &unit, QString &why);
     // The fee agreement of the current child paid by payerNr with the mandate nsmnr, in the
@@ -551,11 +552,11 @@ protected:
 private:
     bool easyKid() const { return cmode == u"EASYKID"; }
     // The fee types of mode EASYKID, renamed from the client's or created.
-    bool addBeitragsArten(QString &why);
+    bool addBeitragsArten(RowUnit &unit, QString &why);
     // The fee type of that name, else the one of the old name (when given), else a new one
     // with an empty amount set: its name, text and cost centre cost1 + facility number +
     // "/" + cost2 + facility number. A second run finds the fee types the first named.
-    bool saveBeitragsart(const QString &oldName, const QString &name, const QString &cost1,
+    bool saveBeitragsart(RowUnit &unit, const QString &oldName, const QString &name, const QString &cost1,
                          const QString &cost2, const QString &facilityNr, QString &why);
     void importKinder();
     // The columns whose filled values must be dates, numbers or times, in the run's mode.

@@ -84,7 +84,7 @@ qint64 numberAfterFirst(const QString &text)
 
 } // namespace
 
-bool diKindGeneric::addBeitragsArten(QString &why)
+bool diKindGeneric::addBeitragsArten(RowUnit &unit, QString &why)
 {
     const struct
     {
@@ -94,14 +94,15 @@ bool diKindGeneric::addBeitragsArten(QString &why)
                  {"", "Verpflegung", "47", "48"},         {"", "Beitrag ermäßigt", "41", "43"}};
     const QString facility = facilityNumber();
     for (const auto &t : types)
-        if (!saveBeitragsart(QString::fromUtf8(t.oldName), QString::fromUtf8(t.name),
+        if (!saveBeitragsart(unit, QString::fromUtf8(t.oldName), QString::fromUtf8(t.name),
                              QString::fromLatin1(t.cost1), QString::fromLatin1(t.cost2), facility, why))
             return false;
     return true;
 }
 
-bool diKindGeneric::saveBeitragsart(const QString &oldName, const QString &name, const QString &cost1,
-                                    const QString &cost2, const QString &facilityNr, QString &why)
+bool diKindGeneric::saveBeitragsart(RowUnit &, const QString &oldName, const QString &name,
+                                    const QString &cost1, const QString &cost2, const QString &facilityNr,
+                                    QString &why)
 {
     // The new name first: a fee type renamed or made by an earlier run (or an earlier row
     // of this table) is taken again, so that no run and no client gets a name twice.
@@ -287,7 +288,7 @@ bool diKindGeneric::addBeitrag(RowUnit &, qint64 payerNr, QString &why)
     return true;
 }
 
-bool diKindGeneric::addBuchung(RowUnit &, QString &why)
+bool diKindGeneric::addBuchung(RowUnit &unit, QString &why)
 {
     const auto F = [this](Column c) { return getField(c); };
     bobelegung be;
@@ -338,8 +339,8 @@ bool diKindGeneric::addBuchung(RowUnit &, QString &why)
         be.ds.set(QString::fromLatin1(field), Value(getBoolField(column)));
     be.ds.set(QStringLiteral("klasse"), Value(qint64(extval(F("KLASSE")))));
     be.ds.set(QStringLiteral("schule"),
-              Value(findOrCreateByName(QStringLiteral("su"), QStringLiteral("schule"), QStringLiteral("name"),
-                                       F("SCHULE"))));
+              Value(findOrCreateByName(unit, QStringLiteral("su"), QStringLiteral("schule"),
+                                       QStringLiteral("name"), F("SCHULE"))));
     double hours = getNumField("BETREUUNG_WOCHENSTUNDEN");
     if (hours == 0 && getNumField("BETREUUNG_WOCHENSTUNDEN_BEREICH") > 0)
         hours = getNumField("BETREUUNG_WOCHENSTUNDEN_BEREICH") + 5;

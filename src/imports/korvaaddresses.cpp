@@ -105,7 +105,7 @@ bool diKORVAAdr::importFile(const QString &file)
     return true;
 }
 
-bool diKORVAAdr::importRow(RowUnit &, int row, bool &updated, QString &why)
+bool diKORVAAdr::importRow(RowUnit &unit, int row, bool &updated, QString &why)
 {
     const auto fail = [&](const QString &text) {
         why = text;
@@ -161,12 +161,12 @@ bool diKORVAAdr::importRow(RowUnit &, int row, bool &updated, QString &why)
     const QString group = getCell(row, 4);
     if (!group.isEmpty()) {
         const qint64 grunr =
-            findOrCreateByName(QStringLiteral("gr"), QStringLiteral("gruppe"), QStringLiteral("bez"), group,
-                               {{QStringLiteral("typ"), Value(QStringLiteral("1"))}});
+            findOrCreateByName(unit, QStringLiteral("gr"), QStringLiteral("gruppe"), QStringLiteral("bez"),
+                               group, {{QStringLiteral("typ"), Value(QStringLiteral("1"))}});
         bool existed = false;
         if (grunr <= 0)
             return fail(QStringLiteral("Gruppe '%1' kann nicht zugeordnet werden").arg(group));
-        if (!assignMainGroup(kindnr, grunr, dstart, QDate(), existed, why))
+        if (!assignMainGroup(unit, kindnr, grunr, dstart, QDate(), existed, why))
             return fail(QStringLiteral("Gruppenzuordnung kann nicht gespeichert werden: ") + why);
     }
 

@@ -287,17 +287,17 @@ bool diNupian::datesValid(int row, std::initializer_list<int> columns, QString &
     return true;
 }
 
-qint64 diNupian::groupNamed(const QString &group, QString &why)
+qint64 diNupian::groupNamed(RowUnit &unit, const QString &group, QString &why)
 {
     const qint64 gr =
-        findOrCreateByName(QStringLiteral("gr"), QStringLiteral("gruppe"), QStringLiteral("bez"), group,
+        findOrCreateByName(unit, QStringLiteral("gr"), QStringLiteral("gruppe"), QStringLiteral("bez"), group,
                            {{QStringLiteral("typ"), Value(QStringLiteral("1"))}});
     if (!gr)
         why = QStringLiteral("Gruppe '%1' konnte nicht angelegt werden").arg(group);
     return gr;
 }
 
-bool diNupian::importKindRow(RowUnit &, int row, bool &created, bool &changed, QString &why)
+bool diNupian::importKindRow(RowUnit &unit, int row, bool &created, bool &changed, QString &why)
 {
     const auto C = [&](int c) { return getCell(row, c); };
     // The children file's columns that must hold a date when they are filled.
@@ -480,11 +480,11 @@ bool diNupian::importKindRow(RowUnit &, int row, bool &created, bool &changed, Q
     const QString group = C(7).trimmed();
     if (group.isEmpty())
         return true;
-    const qint64 gr = groupNamed(group, why);
+    const qint64 gr = groupNamed(unit, group, why);
     if (!gr)
         return false;
     bool existed = false;
-    if (!assignMainGroup(kindnr, gr, getCellDate(row, 78), QDate(), existed, why))
+    if (!assignMainGroup(unit, kindnr, gr, getCellDate(row, 78), QDate(), existed, why))
         return false;
     changed = changed || !existed;
     return true;

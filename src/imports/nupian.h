@@ -99,7 +99,7 @@ private:
                         const Params &p);
     static QString dateText(const QDate &d);
     bool datesValid(int row, std::initializer_list<int> columns, QString &why) const;
-    static qint64 groupNamed(const QString &group, QString &why);
+    static qint64 groupNamed(RowUnit &unit, const QString &group, QString &why);
     bool importKindRow(RowUnit &unit, int row, bool &created, bool &changed, QString &why);
     bool importPersonRow(RowUnit &unit, int row, bool &created, bool &changed, QString &why);
     // Creates or updates the child's booking; changed tells whether a stored one was.

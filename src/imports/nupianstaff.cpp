@@ -122,7 +122,7 @@ bool diNupian::importPersonRow(RowUnit &unit, int row, bool &created, bool &chan
     const QString group = C(34).trimmed();
     if (group.isEmpty())
         return true;
-    const qint64 gr = groupNamed(group, why);
+    const qint64 gr = groupNamed(unit, group, why);
     if (!gr)
         return false;
     const QString funktion =

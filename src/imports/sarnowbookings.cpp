@@ -127,10 +127,10 @@ qint64 diMBSarnow::getSchuleNr(const QString &name)
     return m_nschulenr;
 }
 
-bool diMBSarnow::addGruppe(RowUnit &, const QString &name, QString &why)
+bool diMBSarnow::addGruppe(RowUnit &unit, const QString &name, QString &why)
 {
     const qint64 gr =
-        findOrCreateByName(QStringLiteral("gr"), QStringLiteral("gruppe"), QStringLiteral("bez"), name,
+        findOrCreateByName(unit, QStringLiteral("gr"), QStringLiteral("gruppe"), QStringLiteral("bez"), name,
                            {{QStringLiteral("typ"), Value(QStringLiteral("1"))}});
     if (gr <= 0) {
         why = QStringLiteral("Gruppe '%1' konnte nicht angelegt werden").arg(name.trimmed());
@@ -138,7 +138,7 @@ bool diMBSarnow::addGruppe(RowUnit &, const QString &name, QString &why)
     }
     // A second run of the same sheet leaves the assignment it made.
     bool existed = false;
-    if (!assignMainGroup(nkindnr, gr, dab, dbis, existed, why))
+    if (!assignMainGroup(unit, nkindnr, gr, dab, dbis, existed, why))
         return false;
     if (existed)
         rowLog(QStringLiteral(". - Gruppe %1 ab %2 vorhanden").arg(name.trimmed(), germanDate(dab)), Gray);

@@ -186,7 +186,7 @@ void diMBSarnowAlt::importKinder(const QString &school, int sheet)
     }
 }
 
-bool diMBSarnowAlt::importRow(RowUnit &, int row, const QString &school, QString &why)
+bool diMBSarnowAlt::importRow(RowUnit &unit, int row, const QString &school, QString &why)
 {
     const auto cell = [&](int c) { return getCell(row, c); };
     const auto failed = [&why](xbo &bo) {
@@ -194,8 +194,8 @@ bool diMBSarnowAlt::importRow(RowUnit &, int row, const QString &school, QString
         return false;
     };
     const qint64 gr =
-        findOrCreateByName(QStringLiteral("gr"), QStringLiteral("gruppe"), QStringLiteral("bez"), school,
-                           {{QStringLiteral("typ"), Value(QStringLiteral("1"))}});
+        findOrCreateByName(unit, QStringLiteral("gr"), QStringLiteral("gruppe"), QStringLiteral("bez"),
+                           school, {{QStringLiteral("typ"), Value(QStringLiteral("1"))}});
     if (gr <= 0) {
         why = QStringLiteral("Gruppe '%1' konnte nicht angelegt werden").arg(school);
         return false;

@@ -70,7 +70,7 @@ bool diPersonalGeneric::importFile(const QString &file)
     return true;
 }
 
-bool diPersonalGeneric::importRow(RowUnit &, QString &why)
+bool diPersonalGeneric::importRow(RowUnit &unit, QString &why)
 {
     const auto F = [this](Column c) { return getField(c); };
     dab = getDateField("EINTRITT");
@@ -148,8 +148,8 @@ bool diPersonalGeneric::importRow(RowUnit &, QString &why)
     const QString group = F("GRUPPE");
     if (!group.isEmpty()) {
         const qint64 gr =
-            findOrCreateByName(QStringLiteral("gr"), QStringLiteral("gruppe"), QStringLiteral("bez"), group,
-                               {{QStringLiteral("typ"), Value(QStringLiteral("1"))}});
+            findOrCreateByName(unit, QStringLiteral("gr"), QStringLiteral("gruppe"), QStringLiteral("bez"),
+                               group, {{QStringLiteral("typ"), Value(QStringLiteral("1"))}});
         bogrultg g;
         if (!gr || !g.new_(Value(nadrnr))) {
             why = QStringLiteral("Gruppe '%1' konnte nicht angelegt werden").arg(group);

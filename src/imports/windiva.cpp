@@ -320,7 +320,7 @@ bool diWinDiva::importRow(RowUnit &unit, QString &why, bool &created, bool &chan
     return true;
 }
 
-bool diWinDiva::addKind(RowUnit &, QString &why)
+bool diWinDiva::addKind(RowUnit &unit, QString &why)
 {
     nkindnr = ngemnr = ngknr = nbenr = 0;
     bokind kind;
@@ -382,7 +382,8 @@ bool diWinDiva::addKind(RowUnit &, QString &why)
     for (const auto &f : kFeatures)
         if (cell(f.column) == u"Ja") {
             const QString name = QString::fromUtf8(f.feature);
-            findOrCreateByName(QStringLiteral("mm"), QStringLiteral("merkmal"), QStringLiteral("bez"), name);
+            findOrCreateByName(unit, QStringLiteral("mm"), QStringLiteral("merkmal"), QStringLiteral("bez"),
+                               name);
             features += u';' + name;
         }
     if (!features.isEmpty())
@@ -625,7 +626,7 @@ qint64 diWinDiva::addMandat(RowUnit &, qint64 adrnr)
     return m.createmandat(adrnr, nkindnr, false, true);
 }
 
-bool diWinDiva::addGruppe(RowUnit &, const QString &group, const QDate &from, QString &why)
+bool diWinDiva::addGruppe(RowUnit &unit, const QString &group, const QDate &from, QString &why)
 {
     if (group.trimmed().isEmpty())
         return true;
@@ -640,7 +641,7 @@ bool diWinDiva::addGruppe(RowUnit &, const QString &group, const QDate &from, QS
         }
     }
     const qint64 gr =
-        findOrCreateByName(QStringLiteral("gr"), QStringLiteral("gruppe"), QStringLiteral("bez"), group,
+        findOrCreateByName(unit, QStringLiteral("gr"), QStringLiteral("gruppe"), QStringLiteral("bez"), group,
                            {{QStringLiteral("typ"), Value(QStringLiteral("1"))}});
     if (!gr) {
         why = QStringLiteral("Gruppe '%1' konnte nicht angelegt werden").arg(group);

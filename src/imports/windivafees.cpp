@@ -100,7 +100,7 @@ int diWinDiva::getJABetragIdx(const boBBeleg &bb, Money amount)
     return pass([&](Money e) { return e > amount; });
 }
 
-QString diWinDiva::addBeitrag(RowUnit &, qint64 payer, qint64 mandate, bool schoolChild, bool &ok,
+QString diWinDiva::addBeitrag(RowUnit &unit, qint64 payer, qint64 mandate, bool schoolChild, bool &ok,
                               QString &why)
 {
     ok = true;
@@ -187,8 +187,8 @@ QString diWinDiva::addBeitrag(RowUnit &, qint64 payer, qint64 mandate, bool scho
                        fd4(getCellDate(ndatarow, 232)) + QStringLiteral(" bis ") + fd4(to1) + u'.';
         if (reaches(to1) || reaches(to2)) {
             const qint64 janr =
-                findOrCreateByName(QStringLiteral("ja"), QStringLiteral("jugamt"), QStringLiteral("name"),
-                                   getCell(ndatarow, 222),
+                findOrCreateByName(unit, QStringLiteral("ja"), QStringLiteral("jugamt"),
+                                   QStringLiteral("name"), getCell(ndatarow, 222),
                                    {{QStringLiteral("bez"), Value(getCell(ndatarow, 222))},
                                     {QStringLiteral("strasse"), Value(getCell(ndatarow, 224))},
                                     {QStringLiteral("plz"), Value(getCell(ndatarow, 225))},

@@ -390,7 +390,7 @@ bool diXMLKobrel::writeKind(RowUnit &unit, const QString &kind, QString &why)
                                    elementText(kind, QStringLiteral("INTEGRATION")) == u"Ja", remark)));
     if (!source.isEmpty()) {
         const QString feature = QStringLiteral("Anregung durch ") + source;
-        if (findOrCreateByName(QStringLiteral("mm"), QStringLiteral("merkmal"), QStringLiteral("bez"),
+        if (findOrCreateByName(unit, QStringLiteral("mm"), QStringLiteral("merkmal"), QStringLiteral("bez"),
                                feature) <= 0) {
             why = QStringLiteral("Das Merkmal '%1' kann nicht angelegt werden").arg(feature);
             return false;
