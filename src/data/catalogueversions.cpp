@@ -17,6 +17,9 @@ const QList<CatalogueVersion> &catalogueVersions()
         {7507, "4ba95195e338a930"},
         // blauf.expdateien (a run's whole list of export files), which databases at 7507 lack.
         {7508, "798b19b3faaef5d5"},
+        // The indexes of smandat on mandnr, on mnr and mandnr, and on referenz (a new mandate's
+        // number and reference found by seeking), which databases at 7508 lack.
+        {7509, "e8d9dbfc78149a8b"},
     };
     return rows;
 }

@@ -35,7 +35,11 @@ QList<TableDef> paymentTables()
                  {"gueltigab", 'D'},     {"gueltigbis", 'D'},     {"gueltig", 'L'},        {"letztels", 'D'},
                  {"vletztels", 'D'},     {"vorankuend", 'D'},     {"referenz", 'C', 35},   {"bic", 'C', 11},
                  {"iban", 'C', 34},      {"art", 'C', 1},         {"prevsmnr", 'I'},       {"*"}},
-                {{"ismnr", "smnr"}, {"imnr", "mnr"}}});
+                // A new mandate asks for the highest number and whether its reference is taken:
+                // both seek, in a client's own file (no client filter) and where the client filter
+                // comes first (server, shared file). The reference is compared as stored.
+                {{"ismnr", "smnr"}, {"imnr", "mnr"}, {"imandnr", "mandnr"}, {"imnrmandnr", "mnr+mandnr"},
+                 {"ireferenz", "referenz", Collation::Machine}}});
 
     t << build({"szahlung", "sznr",
                 {{"sznr", 'I'},          {"name", 'C', 50},       {"bankname", 'C', 27},   {"bic", 'C', 11},

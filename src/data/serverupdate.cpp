@@ -51,6 +51,35 @@ QString quoted(SqlDialect d, const QString &name)
     return isMySql(d) ? u'`' + name + u'`' : u'[' + name + u']';
 }
 
+// Every client table tells its clients apart by mnr.
+TableDef withClientNumber(const TableDef &defIn)
+{
+    TableDef def = defIn;
+    if (def.scope == TableScope::Client && def.fieldIndex(QStringLiteral("mnr")) < 0)
+        def.fields.append(FieldDef{QStringLiteral("mnr"), u'I', 4, 0});
+    return def;
+}
+
+// The indexes a table has on the server, name and columns: the plain tags (not the key
+// alone, each set of columns once), and mnr for the client filter.
+QList<QPair<QString, QStringList>> serverIndexes(const TableDef &def)
+{
+    const FieldDef *key = def.keyField.isEmpty() ? nullptr : def.field(def.keyField);
+    QList<QPair<QString, QStringList>> indexes;
+    QStringList seen;
+    for (const IndexTag &tag : def.tags) {
+        const QStringList cols = tagColumns(def, tag);
+        if (cols.isEmpty() || (cols.size() == 1 && key && cols.first() == key->name) ||
+            seen.contains(cols.join(u',')))
+            continue;
+        seen << cols.join(u',');
+        indexes.append({tag.name.toLower(), cols});
+    }
+    if (def.scope == TableScope::Client && !seen.contains(QStringLiteral("mnr")))
+        indexes.append({QStringLiteral("mnr"), {QStringLiteral("mnr")}});
+    return indexes;
+}
+
 } // namespace
 
 QString serverTableName(const QString &name)
@@ -133,11 +162,8 @@ QString serverColumnDefault(SqlDialect d, QChar typeIn)
 
 QStringList serverCreateTableSql(SqlDialect d, const TableDef &defIn, bool lowerCase)
 {
-    TableDef def = defIn;
+    const TableDef def = withClientNumber(defIn);
     const bool my = isMySql(d);
-    // Every client table tells its clients apart by mnr.
-    if (def.scope == TableScope::Client && def.fieldIndex(QStringLiteral("mnr")) < 0)
-        def.fields.append(FieldDef{QStringLiteral("mnr"), u'I', 4, 0});
     const QString table = serverTableName(def.name);
     const FieldDef *key = def.keyField.isEmpty() ? nullptr : def.field(def.keyField);
     const bool autoKey = key && isNumericKey(key->type) && key->decimals == 0;
@@ -159,19 +185,7 @@ QStringList serverCreateTableSql(SqlDialect d, const TableDef &defIn, bool lower
             pk += QStringLiteral(", ") + quoted(d, serverColumnName(QStringLiteral("mnr"), lowerCase));
         lines << QStringLiteral("PRIMARY KEY (") + pk + u')';
     }
-    // Indexes: the plain tags, and mnr for the client filter.
-    QList<QPair<QString, QStringList>> indexes;
-    QStringList seen;
-    for (const IndexTag &tag : def.tags) {
-        const QStringList cols = tagColumns(def, tag);
-        if (cols.isEmpty() || (cols.size() == 1 && key && cols.first() == key->name) ||
-            seen.contains(cols.join(u',')))
-            continue;
-        seen << cols.join(u',');
-        indexes.append({tag.name.toLower(), cols});
-    }
-    if (def.scope == TableScope::Client && !seen.contains(QStringLiteral("mnr")))
-        indexes.append({QStringLiteral("mnr"), {QStringLiteral("mnr")}});
+    const QList<QPair<QString, QStringList>> indexes = serverIndexes(def);
     QStringList out;
     if (my) {
         for (const auto &ix : indexes) {
@@ -608,6 +622,58 @@ bool xupdatesql::addtable(const QString &tableIn, const QStringList &statementsI
     return true;
 }
 
+bool xupdatesql::addindexes(const TableDef &defIn)
+{
+    const QString table = transformtable(defIn.name);
+    const bool my = m_c.sqlDialect() == SqlDialect::MySql;
+    // The table's indexes as the server reports them, columns in their order.
+    QueryResult r;
+    const QString sql =
+        my ? QStringLiteral("SELECT lower(index_name), lower(column_name) FROM information_schema.statistics "
+                            "WHERE table_schema = DATABASE() AND lower(table_name) = ? ORDER BY index_name, "
+                            "seq_in_index")
+           : QStringLiteral(
+                 "SELECT lower(i.name), lower(c.name) FROM sys.indexes i JOIN sys.index_columns ic "
+                 "ON ic.object_id = i.object_id AND ic.index_id = i.index_id JOIN sys.columns c ON "
+                 "c.object_id = ic.object_id AND c.column_id = ic.column_id WHERE i.object_id = "
+                 "OBJECT_ID(?) AND ic.is_included_column = 0 ORDER BY i.name, ic.key_ordinal");
+    if (!m_c.query(sql, {table}, r)) {
+        protocol(QStringLiteral("Die Indizes der Tabelle ") + table +
+                     QStringLiteral(" konnten nicht gelesen werden!"),
+                 true);
+        return false;
+    }
+    QHash<QString, QStringList> have;
+    for (const QList<Value> &row : std::as_const(r.rows))
+        have[row.value(0).toString()] << row.value(1).toString();
+    bool made = false;
+    for (const auto &ix : serverIndexes(withClientNumber(defIn))) {
+        // An index on the same columns under another name serves as well.
+        bool there = have.contains(ix.first);
+        for (auto it = have.cbegin(); !there && it != have.cend(); ++it)
+            there = *it == ix.second;
+        if (there)
+            continue;
+        QStringList cols;
+        for (const QString &c : ix.second)
+            cols << quoted(m_c.sqlDialect(), transformfield(c));
+        const QString name = transformfield(ix.first);
+        const QString create = QStringLiteral("CREATE INDEX ") + quoted(m_c.sqlDialect(), name) +
+                               QStringLiteral(" ON ") + quoted(m_c.sqlDialect(), table) +
+                               QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + u')';
+        m_sent << create;
+        if (!m_c.exec(create)) {
+            protocol(QStringLiteral("In Tabelle ") + table + QStringLiteral(" konnte der Index ") + name +
+                         QStringLiteral(" nicht angelegt werden!"),
+                     true);
+            continue;
+        }
+        have.insert(ix.first, ix.second);
+        made = true;
+    }
+    return made;
+}
+
 bool xupdatesql::droptable(const QString &tableIn)
 {
     const QString table = transformtable(tableIn);
@@ -810,6 +876,8 @@ bool ServerDataBaseUpdate(xodbc &odbc, bool showInfo)
                                      QStringLiteral("] ([") + col + QStringLiteral("])"));
                 }
         }
+        // A table made before a tag was added gets its index.
+        up.addindexes(*t);
     }
     if (d == SqlDialect::MsSql) {
         if (auto *ms = dynamic_cast<xodbcmssql *>(&odbc)) {

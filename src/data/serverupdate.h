@@ -91,6 +91,11 @@ public:
     bool dropcolumn(const QString &table, const QString &column);
     bool addtable(const QString &table, const QStringList &statements);
     bool droptable(const QString &table);
+    // Creates the indexes of the table's tags (and on mnr) that the server's table lacks,
+    // as the local update adds a missing tag: silent when made, a failure is a protocol line
+    // of failure. An index on the same columns under another name counts as there. True
+    // when one was made.
+    bool addindexes(const TableDef &def);
     bool addsdentry(const QString &table, const QString &id, const QString &text);
     bool gettables();
     bool getfields(const QString &table);
@@ -122,9 +127,10 @@ private:
 };
 
 // Brings the server database to the catalogue's layout for every client: creates
-// missing tables, adds missing columns and brings columns to their type, runs the
-// conversions that hang on a newly added column, drops the two foreign keys of
-// PORTALM on MS SQL Server and keeps the four denomination rows of KONFESS.
+// missing tables, adds missing columns and brings columns to their type, adds the
+// indexes an existing table lacks, runs the conversions that hang on a newly added
+// column, drops the two foreign keys of PORTALM on MS SQL Server and keeps the four
+// denomination rows of KONFESS.
 // showInfo shows the protocol at the end. True only when no step failed: the
 // caller stores the new data version only then.
 bool ServerDataBaseUpdate(xodbc &odbc, bool showInfo);

@@ -12,7 +12,7 @@ class xupdate;
 // The data version of this program: the first four digits of its version number.
 // A client database keeps its version in the IDS row VERSION, the system
 // database in the SYSIDS row VERSION.
-constexpr int kProgramDataVersion = 7508;
+constexpr int kProgramDataVersion = 7509;
 
 // One step of an upgrade plan. The plans are data (see upgradeplan.cpp): the
 // columns take their type and width from the catalogue; a step on a table the

@@ -9,7 +9,7 @@ inline constexpr QStringView appName = u"Velnar-DIDI"; // `cappname`, the window
 inline constexpr QStringView appId = u"VelnarDIVA";    // `cappid`, also the backup ident's app id
 inline constexpr QStringView appExe = u"diva.exe";     // `cappexe`
 inline constexpr QStringView version = u"7.5-5-3827 vom 04.02.2026"; // `cversion`
-inline constexpr QStringView versionNumber = u"7508-311226";         // `cversionsnr`
+inline constexpr QStringView versionNumber = u"7509-311226";         // `cversionsnr`
 inline constexpr QStringView versionBuild = u"3827";                 // `cversionbuild`
 // The program's help file, below the program folder: the manual's table of contents (the
 // help window shows HTML pages; a compiled Windows help file would not open here).

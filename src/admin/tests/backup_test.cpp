@@ -18,7 +18,7 @@ TEST_F(BackupTest, IdentHasFixedFieldsCutAndTrailingBlanksDropped)
     for (const Case &c : cases) {
         b.cusername = c.user;
         const QString ident = b.getbackupinfo(QStringLiteral("MX"), c.name);
-        EXPECT_EQ(ident.left(32), QStringLiteral("VelnarDIVA  7508MXL 202503071409"));
+        EXPECT_EQ(ident.left(32), QStringLiteral("VelnarDIVA  7509MXL 202503071409"));
         EXPECT_EQ(ident.mid(32), c.expectedTail);
     }
     EXPECT_EQ(b.getbackupinfo(QStringLiteral("GM"), QString(45, u'n')).size(), 102);

@@ -70,7 +70,7 @@ TEST_F(BackupTest, SetCutOffWhileWrittenNeverCountsAsASetAndIsRemovedByTheNextRu
     ASSERT_EQ(left.size(), 1) << left.join(u' ').toStdString();
     EXPECT_TRUE(left.first().endsWith(QStringLiteral(".zip")));
     xzip z;
-    EXPECT_TRUE(z.getzipinfo(folder + u'/' + left.first()).startsWith(QStringLiteral("VelnarDIVA  7508MXL")));
+    EXPECT_TRUE(z.getzipinfo(folder + u'/' + left.first()).startsWith(QStringLiteral("VelnarDIVA  7509MXL")));
 }
 
 TEST_F(BackupTest, RestoreIsRefusedWhileAnotherProgramHasTheClientOpen)

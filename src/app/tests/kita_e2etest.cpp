@@ -73,7 +73,7 @@ TEST_F(KitaRun, BatchJobOnAFreshMachineSetsUpAnInstallationAndEnds)
     xprofile ws;
     ws.cinifilename = home() + "/diva.ini";
     // The first start has set up the system tables and marked the installation current.
-    EXPECT_EQ(iniGet(ws, "Allgemein", "VersionsNr"), "7508-311226");
+    EXPECT_EQ(iniGet(ws, "Allgemein", "VersionsNr"), "7509-311226");
     EXPECT_TRUE(QFileInfo::exists(home() + "/system/DIDI.db"));
     EXPECT_EQ(QDir::cleanPath(QDir::fromNativeSeparators(iniGet(ws, "Allgemein", "NetzwerkPfad"))),
               QDir::cleanPath(home()));

@@ -112,7 +112,7 @@ TEST(WebUpdate, TellsOfANewerVersionAndOpensItsPage)
     EXPECT_EQ(opened, QStringList{"https://update.example/info/76.htm"});
 
     // The same version: silent unless the user asked.
-    app.cwebupdateurl = QUrl::fromLocalFile(writeFile(dir, "gleich.xml", description("7508"))).toString();
+    app.cwebupdateurl = QUrl::fromLocalFile(writeFile(dir, "gleich.xml", description("7509"))).toString();
     EXPECT_FALSE(app.webupdate(false));
     EXPECT_TRUE(prompts.boxes.isEmpty());
     EXPECT_FALSE(app.webupdate(true));
@@ -162,7 +162,7 @@ TEST(WebUpdate, WeeklyCheck)
         if (*c.autoCheck)
             iniSet(app.groupini, "Allgemein", "UpdateCheckAuto", c.autoCheck);
         int fetches = 0;
-        app.updatefetcher = std::make_unique<CountingFetcher>(&fetches, description("7508"));
+        app.updatefetcher = std::make_unique<CountingFetcher>(&fetches, description("7509"));
         app.cwebupdateurl = "https://update.example/updates/diva/velnarkita.xml";
         prompts.updateChecks = 0;
         prompts.updateAnswer = c.answer;

@@ -291,7 +291,7 @@ TEST_F(AppTest, StartRunsItsStepsInOrder)
     EXPECT_EQ(app.trace, kLocalOrder);
     EXPECT_TRUE(app.lblzktotest);
     // The database update recorded the program's version.
-    EXPECT_EQ(iniGet(app.sysini, "Allgemein", "VersionsNr"), "7508-311226");
+    EXPECT_EQ(iniGet(app.sysini, "Allgemein", "VersionsNr"), "7509-311226");
 }
 
 TEST_F(AppTest, EachFailingStepEndsTheStart)
@@ -314,7 +314,7 @@ TEST_F(AppTest, EachFailingStepEndsTheStart)
 TEST_F(AppTest, StartVariants)
 {
     writeIni(path("app/system/diva.ini"),
-             "[Login]\r\nUserLogin=off\r\n[Allgemein]\r\nVersionsNr=7508-010126\r\n");
+             "[Login]\r\nUserLogin=off\r\n[Allgemein]\r\nVersionsNr=7509-010126\r\n");
     {
         // Login switched off (the login step itself decides then), data current, no new
         // installation, payment kit fails.

@@ -73,7 +73,7 @@ const QHash<QString, QStringList> kTags = {
     {"dta", {"idtanr"}},
     {"zahlung", {"izahlnr"}},
     {"sepa", {"isepanr", "imnr"}},
-    {"smandat", {"ismnr", "imnr"}},
+    {"smandat", {"ismnr", "imnr", "imandnr", "imnrmandnr", "ireferenz"}},
     {"szahlung", {"isznr", "imnr", "ilaufid", "isepanr"}},
     {"zahleing", {"izenr", "imnr", "ikindnr", "iadrnr", "ibgnr"}},
     {"rechnung", {"irenr", "imnr", "iadrnr", "iabrlaufnr"}},

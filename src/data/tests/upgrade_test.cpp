@@ -440,7 +440,7 @@ TEST_F(UpgradeTest, NewerDatabaseIsRefusedAndLeftAsItIs)
     ASSERT_FALSE(prompter.messages().isEmpty());
     EXPECT_EQ(prompter.messages().last(),
               "Die Datenbank des Mandanten hat die Datenversion 9999 und ist neuer als dieses Programm "
-              "(Datenversion 7508). Sie wird nicht verändert. Bitte installieren Sie die aktuelle "
+              "(Datenversion 7509). Sie wird nicht verändert. Bitte installieren Sie die aktuelle "
               "Programmversion!");
     EXPECT_EQ(storedDataVersion(false), 9999);
 }

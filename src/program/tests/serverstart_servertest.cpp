@@ -137,6 +137,63 @@ TEST_F(ServerStart, AStartAddsTheRunsFileListToADatabaseOfTheVersionBefore)
     EXPECT_EQ(r.value(1, QStringLiteral("anzahl")).toInt(), 5);
 }
 
+// A server database of the layout before a mandate's number and reference were indexed (data
+// version 7508): the next start adds the indexes and moves the version, the mandates kept.
+TEST_F(ServerStart, AStartIndexesTheMandatesOfADatabaseOfTheVersionBefore)
+{
+    ASSERT_EQ(run({"/s", "/update"}), 0) << output.constData() << silentLog().toStdString();
+    const auto indexes = [this] {
+        OdbcConnection c;
+        QueryResult r;
+        if (!c.open(db.connectionString()) ||
+            !c.query(QStringLiteral("SELECT lower(index_name), group_concat(lower(column_name) ORDER BY "
+                                    "seq_in_index) FROM information_schema.statistics WHERE table_schema = ? "
+                                    "AND table_name = 'smandat' GROUP BY index_name ORDER BY index_name"),
+                     {Value(db.name())}, r))
+            return QStringList{c.lastError()};
+        QStringList out;
+        for (const auto &row : r.rows)
+            out << row.value(0).toString() + u':' + row.value(1).toString();
+        return out;
+    };
+    const QStringList made = indexes();
+    {
+        OdbcConnection c;
+        ASSERT_TRUE(c.open(db.connectionString()));
+        for (const char *index : {"imandnr", "imnrmandnr", "ireferenz"})
+            ASSERT_TRUE(c.exec(QStringLiteral("DROP INDEX IF EXISTS ") + QString::fromLatin1(index) +
+                               QStringLiteral(" ON smandat")))
+                << c.lastError().toStdString();
+        ASSERT_TRUE(
+            c.exec(QStringLiteral("INSERT INTO smandat (smnr, mandnr, referenz, mnr) VALUES (1, 7, ?, 1), "
+                                  "(2, 12, ?, 1)"),
+                   {Value(QStringLiteral("ŞAHIN-ŁUCJA")), Value(QStringLiteral("ŞAHIN-ŁUCJA-2"))}))
+            << c.lastError().toStdString();
+        ASSERT_TRUE(c.exec(QStringLiteral("UPDATE reg SET value = '7508' WHERE sect = 'SYSTEM' AND grup = "
+                                          "'PROFILE' AND name = 'DATAVERSION'")));
+    }
+    {
+        xprofile sys = ini(home + QStringLiteral("/system"));
+        ASSERT_TRUE(iniSet(sys, QStringLiteral("Allgemein"), QStringLiteral("VersionsNr"),
+                           Value(QStringLiteral("7508-311226"))));
+    }
+    ASSERT_FALSE(indexes().contains(QStringLiteral("ireferenz:referenz")));
+    EXPECT_EQ(run({"/s", "backup:"}), 0) << output.constData() << silentLog().toStdString();
+    EXPECT_EQ(dataVersion(), QString::number(kProgramDataVersion));
+    EXPECT_EQ(indexes(), made);
+    for (const char *index : {"imandnr:mandnr", "imnrmandnr:mnr,mandnr", "ireferenz:referenz"})
+        EXPECT_TRUE(made.contains(QString::fromLatin1(index))) << index;
+    OdbcConnection c;
+    ASSERT_TRUE(c.open(db.connectionString()));
+    QueryResult r;
+    ASSERT_TRUE(c.query(QStringLiteral("SELECT smnr, mandnr, referenz FROM smandat ORDER BY smnr"), {}, r));
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r.value(0, QStringLiteral("mandnr")).toInt(), 7);
+    EXPECT_EQ(r.value(0, QStringLiteral("referenz")).toString(), QStringLiteral("ŞAHIN-ŁUCJA"));
+    EXPECT_EQ(r.value(1, QStringLiteral("mandnr")).toInt(), 12);
+    EXPECT_EQ(r.value(1, QStringLiteral("referenz")).toString(), QStringLiteral("ŞAHIN-ŁUCJA-2"));
+}
+
 TEST_F(ServerStart, AServerThatCannotBeReachedEndsTheStart)
 {
     setServer(QStringLiteral("kita-nirgends"));

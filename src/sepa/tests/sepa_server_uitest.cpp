@@ -8,6 +8,7 @@
 #include "sepa/forms/sepaforms.h"
 #include "sepa/sepabatchiban.h"
 #include "sepa/sepabatchmandate.h"
+#include "sepa/smandat.h"
 #include "sepa/xdta.h"
 #include "sepa/xsepa.h"
 #include "server/mariadbenv.h"
@@ -360,6 +361,55 @@ TEST_F(SepaOnServer, AMandateIsMadeFromTheServersAddressWithTheClientsNextNumber
                    QString::number(smnr)),
         QStringList({"1|3|SRV-3-3|DE13120300000000003003|3"}));
     EXPECT_EQ(localRows(), localState);
+}
+
+// A mandate table of the layout before its number and reference were indexed gets the
+// indexes from the update (one on the same columns under another name counts), and a new
+// mandate's number and unique reference come out as before.
+TEST_F(SepaOnServer, TheUpdateIndexesTheMandatesAndTheirReadsStayAsTheyWere)
+{
+    for (const char *index : {"imandnr", "imnrmandnr", "ireferenz"})
+        ASSERT_TRUE(server().exec(QStringLiteral("DROP INDEX IF EXISTS ") + QString::fromLatin1(index) +
+                                  QStringLiteral(" ON smandat")))
+            << server().lastError().toStdString();
+    ASSERT_TRUE(server().exec(QStringLiteral("CREATE INDEX altmandnr ON smandat (mnr, mandnr)")));
+    seed("smandat", {"smnr", "adrnr", "referenz", "mandnr", "mnr"},
+         {{3, 1, "ŞAHIN-ŁUCJA", 7, 1}, {4, 2, "ŞAHIN-ŁUCJA-2", 12, 1}, {12, 11, "ŞAHIN-ŁUCJA-3", 60, 2}});
+    // Client 1's next number and references: client 2's mandates do not count.
+    const auto reads = [] {
+        bosmandat m;
+        QStringList out{QString::number(m.getnextmandatsnummer())};
+        for (const char *ref : {"ŞAHIN-ŁUCJA", "SRV-1-1", "şahin-łucja", "NEU-ŁUCJA"})
+            out << m.uniquereferenz(QString::fromUtf8(ref), 0);
+        out << m.uniquereferenz(QString::fromUtf8("ŞAHIN-ŁUCJA"), 3);
+        return out;
+    };
+    const QStringList before = reads();
+    EXPECT_EQ(before.mid(0, 3), QStringList({"13", "ŞAHIN-ŁUCJA-3", "SRV-1-1-2"}));
+    EXPECT_EQ(before.mid(4), QStringList({"NEU-ŁUCJA", "ŞAHIN-ŁUCJA"}));
+
+    xupdatesql up(server());
+    EXPECT_TRUE(up.addindexes(*Catalogue::instance().table(QStringLiteral("smandat"))));
+    EXPECT_EQ(up.statements(), QStringList({"CREATE INDEX `IMANDNR` ON `smandat` (`MANDNR`)",
+                                            "CREATE INDEX `IREFERENZ` ON `smandat` (`REFERENZ`)"}));
+    EXPECT_EQ(up.nfailures, 0) << up.cprotokoll.toStdString();
+    EXPECT_FALSE(up.addindexes(*Catalogue::instance().table(QStringLiteral("smandat"))));
+    EXPECT_EQ(up.statements().size(), 2);
+
+    // Both reads seek.
+    QueryResult plan;
+    ASSERT_TRUE(server().query(QStringLiteral("EXPLAIN SELECT max(mandnr) FROM smandat WHERE mnr = ?"),
+                               {Value(qint64(1))}, plan));
+    EXPECT_EQ(plan.value(0, QStringLiteral("Extra")).toString(),
+              QStringLiteral("Select tables optimized away"));
+    ASSERT_TRUE(server().query(
+        QStringLiteral("EXPLAIN SELECT count(*) FROM smandat WHERE referenz = ? AND smnr <> ? AND mnr = ?"),
+        {Value(QString::fromUtf8("ŞAHIN-ŁUCJA")), Value(qint64(0)), Value(qint64(1))}, plan));
+    EXPECT_NE(plan.value(0, QStringLiteral("type")).toString(), QStringLiteral("ALL"));
+    EXPECT_TRUE(
+        plan.value(0, QStringLiteral("key")).toString().toLower().contains(QStringLiteral("ireferenz")))
+        << plan.value(0, QStringLiteral("key")).toString().toStdString();
+    EXPECT_EQ(reads(), before);
 }
 
 TEST_F(SepaOnServer, ThePayersOfTheAgreementsAreTheClientsOnTheServer)
