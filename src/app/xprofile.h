@@ -94,8 +94,6 @@ public:
 
     QString membername() const { return m_name; }
 
-    bool setpriv(const QString &file, const QString &section, const QString &key, const Value &value) const;
-
     QString getinifilename() const override;
     QString getsections() const;
     QString readsection(const QString &name) const;
@@ -122,13 +120,16 @@ private:
     // The tests' reads of the files and the levels (tests/support/initestaccess.h only).
     friend struct IniTestAccess;
 
-    // Reads of any file and of the levels' files by text: only this object's own reads of its
-    // store go through them, so outside it an entry is read through its row.
+    // Reads of any file and of the levels' files by text, and the write of a file: only this
+    // object's own reads and writes of its store go through them, so outside it an entry is
+    // read and written through its row.
     QString getpriv(const QString &file, const QString &section, const QString &key) const;
     QString getvar(QChar level, const QString &section, const QString &key,
                    const QString &def = QString()) const;
     QString getext(const QString &levels, const QString &section, const QString &key,
                    const QString &def = QString()) const;
+    // The write of a named file by text, as getpriv reads it.
+    bool setpriv(const QString &file, const QString &section, const QString &key, const Value &value) const;
 
     enum class Store { File, Client };
     // The file of get/set (for the client store: none).

@@ -1,7 +1,8 @@
 // Built by the tests app_initext_*: outside the settings layer an ini entry is read and written
 // only through its declared row. TEXT_CASE 0 reads and writes through a row and compiles; 1 reads
 // an ini object by a text, 2 writes a store by a text, 3 reaches the layer's text gateway, 4, 5 and
-// 6 read a level's file, the levels and a named file by a text, and none of them compiles.
+// 6 read a level's file, the levels and a named file by a text, 7 writes a named file by a text,
+// and none of them compiles.
 
 #include "app/settings.h"
 #include "app/xprofile.h"
@@ -35,8 +36,13 @@ QString iniTextRead(const kita::xprofile &ini, const kita::IniProfile &store)
 #elif TEXT_CASE == 5
     (void)store;
     return ini.getext(QStringLiteral("SGU"), QStringLiteral("Pfade"), QStringLiteral("Pfad"));
-#else
+#elif TEXT_CASE == 6
     (void)store;
     return ini.getpriv(ini.getinifilename(), QStringLiteral("Pfade"), QStringLiteral("Pfad"));
+#else
+    (void)store;
+    ini.setpriv(ini.getinifilename(), QStringLiteral("Pfade"), QStringLiteral("Pfad"),
+                kita::Value(QStringLiteral("x")));
+    return QString();
 #endif
 }
