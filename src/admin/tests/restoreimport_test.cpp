@@ -67,7 +67,7 @@ TEST_F(RestoreImportTest, SetOfAnotherClientComesInFromTheStartDateAsANewArea)
     xrestore r;
     ASSERT_TRUE(r.import(set, QDate(2024, 2, 26)));
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
-    EXPECT_EQ(r.cbidappversion, QStringLiteral("7.5 - 8"));
+    EXPECT_EQ(r.cbidappversion, QStringLiteral("7.5 - 9"));
     const qint64 area =
         db().selectValue(QStringLiteral("SELECT mannr FROM sys.sysman WHERE parentnr = 7")).toInt();
     ASSERT_GT(area, 7);

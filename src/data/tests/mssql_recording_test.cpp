@@ -97,6 +97,21 @@ struct MsSqlCatalogue
                         : serverColumnType(SqlDialect::MsSql, f.type, f.width, f.decimals);
                 r.rows.append(column(f.name.toUpper(), rendered));
             }
+        } else if (sql.contains(QStringLiteral("FROM sys.indexes"))) {
+            // The indexes a table has that the program made: those of its CREATE statements.
+            const QString table = params.value(0).toString();
+            const TableDef *def = missing.contains(table) ? nullptr : serverTable(table);
+            if (!def)
+                return true;
+            static const QRegularExpression index(
+                QStringLiteral("^CREATE INDEX \\[(\\w+)\\] ON \\[\\w+\\] \\((.*)\\)$"));
+            for (const QString &made : serverCreateTableSql(SqlDialect::MsSql, *def)) {
+                const auto m = index.match(made);
+                if (!m.hasMatch())
+                    continue;
+                for (QString col : m.captured(2).split(QStringLiteral(", ")))
+                    r.rows.append({m.captured(1).toLower(), col.remove(u'[').remove(u']').toLower()});
+            }
         } else if (sql.startsWith(QStringLiteral("SELECT bez FROM konfess"))) {
             const QString id = params.value(0).toString();
             if (konfess.contains(id))
