@@ -246,13 +246,15 @@ void xbo::setautofields(QChar mode)
 
 bool xbo::logEntry(const QString &kind, const QString &value)
 {
+    // No key or no field to list is nothing to log; only an entry the change log refused
+    // fails the store it belongs to.
+    if (!boChangeLogOn() || value.trimmed().isEmpty())
+        return true;
     QString key = getkeyid().trimmed();
     const QString parent = getforeignkeyid().trimmed();
     if (!key.isEmpty() && !parent.isEmpty())
         key += u';' + parent;
-    // No key or no field to list is nothing to log; only an entry the change log refused
-    // fails the store it belongs to.
-    if (key.isEmpty() || value.trimmed().isEmpty() || !boChangeLogOn())
+    if (key.isEmpty())
         return true;
     return changeLog().addkeyvalue(key, kind, value, m_env ? &*m_env : nullptr);
 }

@@ -1,6 +1,7 @@
 #include "data/changelog.h"
 
 #include "data/boenv.h"
+#include "data/odbc.h"
 #include "data/session.h"
 #include "data/sqliteconnection.h"
 #include "data/sysids.h"
@@ -77,13 +78,16 @@ xchangelog::~xchangelog() = default;
 bochangelog &xchangelog::bo()
 {
     // One object serves every entry of an open session; a session opened anew gets a
-    // new one (a new connection can sit at the address of a closed one).
+    // new one (a new connection can sit at the address of a closed one), and so does a
+    // server connected or let go since, as the object's table sits on the store of its making.
     Session *s = currentSession();
     const quint64 serial = (s && s->isOpen()) ? s->openSerial() : 0;
-    if (!m_bo || s != m_session || serial != m_serial) {
+    const xodbc *server = serverOdbc();
+    if (!m_bo || s != m_session || serial != m_serial || server != m_server) {
         m_bo = std::make_unique<bochangelog>();
         m_session = s;
         m_serial = serial;
+        m_server = server;
     }
     return *m_bo;
 }

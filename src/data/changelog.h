@@ -7,6 +7,8 @@
 
 namespace kita {
 
+class xodbc;
+
 // The business object of the change-log table CHLOG (system folder, data id "cl").
 // Entries are only appended.
 class bochangelog : public xbo
@@ -52,6 +54,7 @@ private:
     std::unique_ptr<bochangelog> m_bo;
     const Session *m_session = nullptr;
     quint64 m_serial = 0;
+    const xodbc *m_server = nullptr;
 };
 
 } // namespace kita

@@ -9,6 +9,7 @@
 #include "util/appcontext.h"
 #include "util/messages.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <limits>
@@ -97,13 +98,6 @@ qint64 clientOf(const DataEnv *env)
     return env ? env->clientNumber : appContext().clientNumber();
 }
 
-// Whether two texts are one: the same characters where they lie (a name passed on
-// with every key drawn), or equal.
-bool sameText(const QString &a, const QString &b)
-{
-    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
-}
-
 QString counterName(const QString &name)
 {
     // Objects pass their counter's name in its stored form already, with every key drawn,
@@ -163,15 +157,16 @@ qint64 moveCounter(KeyTable &k, bool system, const QString &name, qint64 key)
     return st->changes() == 1 ? key : kNoPlainDraw;
 }
 
-// Where the last plain draw of a scope on a connection left its counter. The next
-// draw of that counter tries the key by the move alone: the move checks it against
-// the row as the read would, so a counter moved meanwhile (by another workstation, a
-// returned key, a rollback or a set counter) only sends the draw on to the read.
-struct LastDraw
+// Where the last plain draw of each counter of a scope on a connection left it. The
+// next draw of that counter tries the key by the move alone: the move checks it
+// against the row as the read would, so a counter moved meanwhile (by another
+// workstation, a returned key, a rollback or a set counter) only sends the draw on to
+// the read. A record written draws from its own table's counter, and a run writes
+// several tables in turn, so each counter keeps its own place.
+struct LastDraws
 {
     const SqliteConnection *c = nullptr;
-    QString name;
-    qint64 next = 0;
+    QHash<QString, qint64> next;
 };
 
 qint64 drawNextKey(KeyTable &k, const QString &name)
@@ -181,14 +176,18 @@ qint64 drawNextKey(KeyTable &k, const QString &name)
     static const KeptSql readSystem(
         QStringLiteral("SELECT nextid FROM sys.sysids WHERE tablename = ? AND returnids = ''"));
     const bool system = !k.table.startsWith(u'm');
-    thread_local LastDraw lastDraw[2];
-    LastDraw &last = lastDraw[system ? 1 : 0];
-    if (last.c == k.c && last.next > 0 && sameText(last.name, name)) {
-        const qint64 key = moveCounter(k, system, name, last.next);
+    thread_local LastDraws lastDraws[2];
+    LastDraws &last = lastDraws[system ? 1 : 0];
+    if (last.c != k.c) {
+        last.c = k.c;
+        last.next.clear();
+    }
+    if (const auto at = last.next.constFind(name); at != last.next.cend()) {
+        const qint64 key = moveCounter(k, system, name, *at);
         if (key == 0)
             return 0;
         if (key != kNoPlainDraw) {
-            last.next = key + 1;
+            last.next[name] = key + 1;
             return key;
         }
     }
@@ -203,7 +202,9 @@ qint64 drawNextKey(KeyTable &k, const QString &name)
     }
     const qint64 moved = moveCounter(k, system, name, key);
     if (moved != 0 && moved != kNoPlainDraw)
-        last = {k.c, name, key + 1};
+        last.next[name] = key + 1;
+    else
+        last.next.remove(name);
     return moved;
 }
 

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cmath>
 #include <freexl.h>
 
@@ -354,8 +355,40 @@ bool xImportXLS::load(int sheet)
             return false;
         }
     }
+    buildGrid();
     m_open = true;
     return true;
+}
+
+void xImportXLS::buildGrid()
+{
+    m_grid.clear();
+    m_gridKinds.clear();
+    m_gridRows = m_gridColumns = 0;
+    int rows = 0, columns = 0;
+    for (auto it = m_sheet.cells.cbegin(); it != m_sheet.cells.cend(); ++it) {
+        rows = std::max(rows, it.key().first);
+        columns = std::max(columns, it.key().second);
+    }
+    for (auto it = m_sheet.kinds.cbegin(); it != m_sheet.kinds.cend(); ++it) {
+        rows = std::max(rows, it.key().first);
+        columns = std::max(columns, it.key().second);
+    }
+    // A cell set far out alone (a note in column XFD) would make the table mostly empty:
+    // such a sheet is read through its look-up.
+    const qint64 size = qint64(rows) * columns;
+    if (rows <= 0 || columns <= 0 || size > 4 * qint64(m_sheet.cells.size()) + 4096)
+        return;
+    m_grid.resize(size);
+    m_gridKinds = QByteArray(size, 's');
+    m_gridRows = rows;
+    m_gridColumns = columns;
+    for (auto it = m_sheet.cells.cbegin(); it != m_sheet.cells.cend(); ++it)
+        if (it.key().first >= 1 && it.key().second >= 1)
+            m_grid[gridAt(it.key().first, it.key().second)] = it.value();
+    for (auto it = m_sheet.kinds.cbegin(); it != m_sheet.kinds.cend(); ++it)
+        if (it.key().first >= 1 && it.key().second >= 1)
+            m_gridKinds[gridAt(it.key().first, it.key().second)] = it.value();
 }
 
 bool xImportXLS::openCalcDocument(const QString &file, int sheet)
@@ -397,7 +430,7 @@ bool xImportXLS::defineFields(int row, const QString &keyField)
 {
     m_fields.clear();
     for (int c = 1; c <= nmaxcols; ++c) {
-        const QString name = importcell::key(importcell::text(kindAt(row, c), m_sheet.cell(row, c)));
+        const QString name = importcell::key(importcell::text(kindAt(row, c), cellAt(row, c)));
         if (!name.isEmpty() && !m_fields.contains(name))
             m_fields.insert(name, c);
     }
@@ -448,34 +481,35 @@ QDate xImportXLS::getDateField(const QString &name) const
 QString xImportXLS::getTimeField(const QString &name) const
 {
     const int c = getFieldIdx(name);
-    return c ? importcell::time(kindAt(ndatarow, c), m_sheet.cell(ndatarow, c)) : QString();
+    return c ? importcell::time(kindAt(ndatarow, c), cellAt(ndatarow, c)) : QString();
 }
 
 bool xImportXLS::getBoolField(const QString &name) const
 {
     const int c = getFieldIdx(name);
-    return c && importcell::boolean(kindAt(ndatarow, c), m_sheet.cell(ndatarow, c));
+    return c && importcell::boolean(kindAt(ndatarow, c), cellAt(ndatarow, c));
 }
 
 QString xImportXLS::getCell(int row, int column) const
 {
-    return importcell::text(kindAt(row, column), m_sheet.cell(row, column));
+    return importcell::text(kindAt(row, column), cellAt(row, column));
 }
 
 double xImportXLS::getCellNum(int row, int column) const
 {
-    return importcell::number(kindAt(row, column), m_sheet.cell(row, column));
+    return importcell::number(kindAt(row, column), cellAt(row, column));
 }
 
 QDate xImportXLS::getCellDate(int row, int column) const
 {
-    return importcell::date(kindAt(row, column), m_sheet.cell(row, column));
+    return importcell::date(kindAt(row, column), cellAt(row, column));
 }
 
 void xImportXLS::closeDocument()
 {
     m_open = false;
     m_sheet = XlsxCells();
+    buildGrid();
     m_fields.clear();
 }
 

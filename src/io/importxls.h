@@ -103,7 +103,22 @@ private:
     void aliasField(const QString &name, const QString &existing);
 
     bool load(int sheet);
-    char kindAt(int row, int column) const { return m_sheet.kind(row, column); }
+    // Every row's fields are read cell by cell: from a table by position where the sheet
+    // is dense enough for one, else from the sheet's own look-up.
+    void buildGrid();
+    bool inGrid(int row, int column) const
+    {
+        return row >= 1 && column >= 1 && row <= m_gridRows && column <= m_gridColumns;
+    }
+    qsizetype gridAt(int row, int column) const { return qsizetype(row - 1) * m_gridColumns + (column - 1); }
+    char kindAt(int row, int column) const
+    {
+        return inGrid(row, column) ? m_gridKinds.at(gridAt(row, column)) : m_sheet.kind(row, column);
+    }
+    QString cellAt(int row, int column) const
+    {
+        return inGrid(row, column) ? m_grid.at(gridAt(row, column)) : m_sheet.cell(row, column);
+    }
 
     bool m_open = false;
     QString m_file;
@@ -111,6 +126,10 @@ private:
     bool m_workbook = true; // false for a CSV file
     QStringList m_sheetNames;
     XlsxCells m_sheet;
+    QList<QString> m_grid;
+    QByteArray m_gridKinds;
+    int m_gridRows = 0;
+    int m_gridColumns = 0;
     QHash<QString, int> m_fields;
 };
 

@@ -3,6 +3,8 @@
 // apart by mnr). Business objects, the data reader with its client filter, key
 // counters, the settings table and result cursors behave alike on both.
 
+#include "data/changelog.h"
+#include "data/boenv.h"
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/mandef.h"
@@ -593,6 +595,28 @@ TEST_P(ServerOnly, ATableFoundOnTheServerIsKeptButOneMissingIsAskedForAgain)
     EXPECT_TRUE(tablePresent(QStringLiteral("BOKIND")));
     ASSERT_TRUE(server().exec(QStringLiteral("DROP TABLE bokind")));
     EXPECT_FALSE(tablePresent(QStringLiteral("bokind")));
+}
+
+TEST_P(ServerOnly, TheChangeLogWritesEachEntryToTheStoreConnectedWhenItIsWritten)
+{
+    // An entry written before the server is connected goes into the local file, the next
+    // one after connecting onto the server, and one after letting the server go local again.
+    dataHooks().serverOdbc = nullptr;
+    ctx.setServerMode(false);
+    ASSERT_TRUE(changeLog().addmsg(QStringLiteral("TST"), QStringLiteral("vorher Şahin")));
+    dataHooks().serverOdbc = odbc.get();
+    ctx.setServerMode(true);
+    ASSERT_TRUE(changeLog().addmsg(QStringLiteral("TST"), QStringLiteral("danach Łucja")));
+    dataHooks().serverOdbc = nullptr;
+    ctx.setServerMode(false);
+    ASSERT_TRUE(changeLog().addmsg(QStringLiteral("TST"), QStringLiteral("zuletzt Kovács")));
+    dataHooks().serverOdbc = odbc.get();
+    ctx.setServerMode(true);
+    EXPECT_EQ(queryRows(server(), QStringLiteral("SELECT value FROM chlog WHERE type = 'TST' ORDER BY idnr")),
+              QStringList{"danach Łucja"});
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT value FROM ") + session.schemaOf(QStringLiteral("chlog")) +
+                                  QStringLiteral(".chlog WHERE type = 'TST' ORDER BY idnr")),
+              (QStringList{"vorher Şahin", "zuletzt Kovács"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ServerOnly, ::testing::Values(Backend::MariaDb), backendName);

@@ -105,6 +105,36 @@ TEST(ImportXls, TemplateReadsByNameWithTypes)
     EXPECT_FALSE(x.openDocument(dir.filePath(QStringLiteral("fehlt.xlsx"))));
 }
 
+// A sheet whose last cell lies far out (a note in the sheet's last row and column) is read
+// as any other: its near cells and the far one with its kind.
+TEST(ImportXls, ASheetWithACellFarOutReadsItsCellsAsAnyOther)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("weit.xlsx"));
+    lxw_workbook *wb = workbook_new(QFile::encodeName(file).constData());
+    lxw_worksheet *ws = workbook_add_worksheet(wb, "Kinder");
+    lxw_format *date = workbook_add_format(wb);
+    format_set_num_format(date, "dd.mm.yyyy");
+    worksheet_write_string(ws, 0, 0, "Name", nullptr);
+    worksheet_write_string(ws, 0, 1, "Eintritt", nullptr);
+    worksheet_write_string(ws, 1, 0, "Şahin Łucja", nullptr);
+    lxw_datetime d = {2024, 9, 1, 0, 0, 0};
+    worksheet_write_datetime(ws, 1, 1, &d, date);
+    worksheet_write_datetime(ws, 1048575, 16383, &d, date);
+    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+
+    TemplateSheet x;
+    ASSERT_TRUE(x.openCalcDocument(file, 1)) << x.error().toStdString();
+    ASSERT_TRUE(x.defineFields(1, "NAME"));
+    x.ndatarow = 2;
+    EXPECT_EQ(x.getField("Name"), QStringLiteral("Şahin Łucja"));
+    EXPECT_EQ(x.getDateField("EINTRITT"), QDate(2024, 9, 1));
+    EXPECT_EQ(x.getCellDate(1048576, 16384), QDate(2024, 9, 1));
+    EXPECT_EQ(x.getCell(1048576, 16383), QString());
+    EXPECT_EQ(x.getCell(3, 1), QString());
+    EXPECT_EQ(x.lastRow(), 1048576);
+}
+
 TEST(ImportXls, TypedReadsOfTexts)
 {
     struct Case
