@@ -56,15 +56,18 @@ template <const auto &Names> class ImportColumns : public SheetColumn
 {
 public:
     // From a literal the table holds; any other literal fails to compile.
-    consteval ImportColumns(const char *name) : SheetColumn(declared(name)) {}
+    consteval ImportColumns(const char *name) : SheetColumn(declared(name)), m_position(positionOf(name)) {}
 
     // The declared column of a name made at run time (a prefix and a name); none when the
     // table lacks it.
     static std::optional<ImportColumns> named(const QString &name)
     {
-        for (const char *n : Names)
+        int at = 0;
+        for (const char *n : Names) {
             if (importcell::key(QString::fromUtf8(n)) == importcell::key(name))
-                return ImportColumns(n, 0);
+                return ImportColumns(n, at);
+            ++at;
+        }
         return std::nullopt;
     }
     // Every declared column, in the table's order.
@@ -84,8 +87,11 @@ public:
         return out;
     }
 
+    // Where the table declares the column (its first place, for a name declared twice).
+    constexpr int position() const { return m_position; }
+
 private:
-    constexpr ImportColumns(const char *name, int) : SheetColumn(name) {}
+    constexpr ImportColumns(const char *name, int position) : SheetColumn(name), m_position(position) {}
     static consteval const char *declared(const char *name)
     {
         for (const char *n : Names)
@@ -94,6 +100,17 @@ private:
         // Not a constant expression: the call of a name the table lacks does not compile.
         throw "the import declares no column of this name";
     }
+    static consteval int positionOf(const char *name)
+    {
+        int at = 0;
+        for (const char *n : Names) {
+            if (detail::sameColumnName(n, name))
+                return at;
+            ++at;
+        }
+        throw "the import declares no column of this name";
+    }
+    int m_position = 0;
 };
 
 // A sheet whose fields are read only by the columns of its import's table: the reads by a
@@ -107,12 +124,36 @@ public:
 
     bool defineFields(int row, Column key) { return Reader::defineFields(row, key.text()); }
     bool initFieldNames(Column key) { return Reader::initFieldNames(key.text()); }
-    int getFieldIdx(Column c) const { return Reader::getFieldIdx(c.text()); }
-    QString getField(Column c) const { return Reader::getField(c.text()); }
-    double getNumField(Column c) const { return Reader::getNumField(c.text()); }
-    QDate getDateField(Column c) const { return Reader::getDateField(c.text()); }
-    QString getTimeField(Column c) const { return Reader::getTimeField(c.text()); }
-    bool getBoolField(Column c) const { return Reader::getBoolField(c.text()); }
+    int getFieldIdx(Column c) const
+    {
+        if constexpr (kByPlace)
+            return columnOf(c);
+        else
+            return Reader::getFieldIdx(c.text());
+    }
+    QString getField(Column c) const
+    {
+        if constexpr (kByPlace)
+            return Reader::fieldAt(columnOf(c));
+        else
+            return Reader::getField(c.text());
+    }
+    double getNumField(Column c) const
+    {
+        if constexpr (kByPlace)
+            return Reader::numberAt(columnOf(c));
+        else
+            return Reader::getNumField(c.text());
+    }
+    QDate getDateField(Column c) const
+    {
+        if constexpr (kByPlace)
+            return Reader::dateAt(columnOf(c));
+        else
+            return Reader::getDateField(c.text());
+    }
+    QString getTimeField(Column c) const { return Reader::timeAt(columnOf(c)); }
+    bool getBoolField(Column c) const { return Reader::truthAt(columnOf(c)); }
     // After the header row: the column existing is read under name too (a form of the sheet
     // that names the column differently); a name whose column the sheet lacks is dropped.
     void aliasField(Column name, Column existing) { Reader::aliasField(name.text(), existing.text()); }
@@ -146,6 +187,28 @@ public:
                 missing << c->text();
         return missingColumnsText(missing);
     }
+
+private:
+    // A reader that finds its columns by name and reads the current row by place.
+    static constexpr bool kByPlace = requires(const Reader &r) {
+        r.fieldsGeneration();
+        r.fieldAt(1);
+    };
+    // Every row reads its fields by the same declared columns: each column's place in the
+    // sheet is found by its name once, and again after the names changed.
+    int columnOf(Column c) const
+    {
+        if (m_placesOf != Reader::fieldsGeneration()) {
+            m_places.fill(-1);
+            m_placesOf = Reader::fieldsGeneration();
+        }
+        int &place = m_places[std::size_t(c.position())];
+        if (place < 0)
+            place = Reader::getFieldIdx(c.text());
+        return place;
+    }
+    mutable std::array<int, std::size(Names)> m_places{};
+    mutable quint64 m_placesOf = ~quint64(0);
 
 protected:
     // A column that the user or the settings name at run time (a chosen column, a list of

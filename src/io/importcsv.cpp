@@ -32,6 +32,7 @@ bool xImportCSV::openDocument(const QString &file)
 bool xImportCSV::initFieldNames(const QString &keyField)
 {
     m_fields.clear();
+    ++m_fieldsGeneration;
     if (!m_open)
         return false;
     ofile.seekToBeginn();
@@ -69,12 +70,22 @@ QString xImportCSV::getField(const QString &name) const
 
 double xImportCSV::getNumField(const QString &name) const
 {
-    return importcell::number('s', getField(name));
+    return numberAt(getFieldIdx(name));
 }
 
 QDate xImportCSV::getDateField(const QString &name) const
 {
-    return importcell::date('s', getField(name));
+    return dateAt(getFieldIdx(name));
+}
+
+double xImportCSV::numberAt(int column) const
+{
+    return importcell::number('s', getField(column));
+}
+
+QDate xImportCSV::dateAt(int column) const
+{
+    return importcell::date('s', getField(column));
 }
 
 int xImportCSV::getFieldIdx(const QString &name) const

@@ -66,8 +66,15 @@ private:
     double getNumField(const QString &name) const;
     QDate getDateField(const QString &name) const;
     int getFieldIdx(const QString &name) const;
+    // The current record's field in column c (from 1; 0 reads as empty).
+    QString fieldAt(int column) const { return getField(column); }
+    double numberAt(int column) const;
+    QDate dateAt(int column) const;
+    // Moves on whenever the header line is read again.
+    quint64 fieldsGeneration() const { return m_fieldsGeneration; }
 
     QHash<QString, int> m_fields;
+    quint64 m_fieldsGeneration = 0;
     QStringList m_record;
     QString m_error;
     bool m_open = false;

@@ -319,6 +319,7 @@ bool xImportXLS::openDocument(const QString &file)
 bool xImportXLS::load(int sheet)
 {
     m_fields.clear();
+    ++m_fieldsGeneration;
     m_open = false;
     const QString ext = QFileInfo(m_file).suffix().toLower();
     if (!m_workbook) {
@@ -429,6 +430,7 @@ bool xImportXLS::getDocument(const QString &file, const QString &path, const QSt
 bool xImportXLS::defineFields(int row, const QString &keyField)
 {
     m_fields.clear();
+    ++m_fieldsGeneration;
     for (int c = 1; c <= nmaxcols; ++c) {
         const QString name = importcell::key(importcell::text(kindAt(row, c), cellAt(row, c)));
         if (!name.isEmpty() && !m_fields.contains(name))
@@ -439,6 +441,7 @@ bool xImportXLS::defineFields(int row, const QString &keyField)
 
 void xImportXLS::aliasField(const QString &name, const QString &existing)
 {
+    ++m_fieldsGeneration;
     if (const int c = getFieldIdx(existing))
         m_fields.insert(importcell::key(name), c);
     else
@@ -462,31 +465,51 @@ QString missingColumnsText(const QStringList &missing)
 
 QString xImportXLS::getField(const QString &name) const
 {
-    const int c = getFieldIdx(name);
-    return c ? getCell(ndatarow, c) : QString();
+    return fieldAt(getFieldIdx(name));
 }
 
 double xImportXLS::getNumField(const QString &name) const
 {
-    const int c = getFieldIdx(name);
-    return c ? getCellNum(ndatarow, c) : 0;
+    return numberAt(getFieldIdx(name));
 }
 
 QDate xImportXLS::getDateField(const QString &name) const
 {
-    const int c = getFieldIdx(name);
-    return c ? getCellDate(ndatarow, c) : QDate();
+    return dateAt(getFieldIdx(name));
 }
 
 QString xImportXLS::getTimeField(const QString &name) const
 {
-    const int c = getFieldIdx(name);
-    return c ? importcell::time(kindAt(ndatarow, c), cellAt(ndatarow, c)) : QString();
+    return timeAt(getFieldIdx(name));
 }
 
 bool xImportXLS::getBoolField(const QString &name) const
 {
-    const int c = getFieldIdx(name);
+    return truthAt(getFieldIdx(name));
+}
+
+QString xImportXLS::fieldAt(int c) const
+{
+    return c ? getCell(ndatarow, c) : QString();
+}
+
+double xImportXLS::numberAt(int c) const
+{
+    return c ? getCellNum(ndatarow, c) : 0;
+}
+
+QDate xImportXLS::dateAt(int c) const
+{
+    return c ? getCellDate(ndatarow, c) : QDate();
+}
+
+QString xImportXLS::timeAt(int c) const
+{
+    return c ? importcell::time(kindAt(ndatarow, c), cellAt(ndatarow, c)) : QString();
+}
+
+bool xImportXLS::truthAt(int c) const
+{
     return c && importcell::boolean(kindAt(ndatarow, c), cellAt(ndatarow, c));
 }
 
@@ -511,6 +534,7 @@ void xImportXLS::closeDocument()
     m_sheet = XlsxCells();
     buildGrid();
     m_fields.clear();
+    ++m_fieldsGeneration;
 }
 
 bool xImportXLS::getImportDateien()

@@ -101,6 +101,16 @@ private:
     // Reads the column name as another name for the column existing (for sheets that
     // name a column differently); a name without a column is dropped.
     void aliasField(const QString &name, const QString &existing);
+    // The current row's field in column c (from 1; 0 reads as empty), for reads whose
+    // column is known already.
+    QString fieldAt(int c) const;
+    double numberAt(int c) const;
+    QDate dateAt(int c) const;
+    QString timeAt(int c) const;
+    bool truthAt(int c) const;
+    // Moves on whenever the columns' names change (another header row, an alias, another
+    // sheet), so that a column found by its name is looked for again.
+    quint64 fieldsGeneration() const { return m_fieldsGeneration; }
 
     bool load(int sheet);
     // Every row's fields are read cell by cell: from a table by position where the sheet
@@ -131,6 +141,7 @@ private:
     int m_gridRows = 0;
     int m_gridColumns = 0;
     QHash<QString, int> m_fields;
+    quint64 m_fieldsGeneration = 0;
 };
 
 // The protocol's line for the columns an import declares that its sheet lacks: "Der Datei fehlt

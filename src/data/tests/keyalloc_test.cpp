@@ -160,9 +160,12 @@ TEST_F(KeyAllocTest, AllocationJoinsTheCallersTransaction)
 {
     ASSERT_TRUE(db().begin());
     EXPECT_EQ(NewIntID(QStringLiteral("KIND")), 1);
+    EXPECT_EQ(NewIntID(QStringLiteral("ADRESSEN")), 1);
     EXPECT_EQ(NewIntID(QStringLiteral("KIND")), 2);
-    ASSERT_TRUE(db().rollback()); // the record was not stored: its keys are free again
+    EXPECT_EQ(NewIntID(QStringLiteral("ADRESSEN")), 2);
+    ASSERT_TRUE(db().rollback()); // the records were not stored: their keys are free again
     EXPECT_EQ(NewIntID(QStringLiteral("KIND")), 1);
+    EXPECT_EQ(NewIntID(QStringLiteral("ADRESSEN")), 1);
 }
 
 // A counter changed between two draws of it gives the key it then holds: moved on by
@@ -179,13 +182,21 @@ TEST_F(KeyAllocTest, ACounterChangedBetweenTwoDrawsGivesTheKeyItHolds)
                  {"UPDATE ids SET nextid = 1 WHERE tablename = 'KIND'", 1},
                  {"UPDATE ids SET nextid = 40 WHERE tablename = 'KIND'", 40},
                  {"UPDATE ids SET returnids = '7;' WHERE tablename = 'KIND'", 7}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.change);
-        SetID(QStringLiteral("KIND"), 1);
-        ASSERT_EQ(NewIntID(QStringLiteral("KIND")), 1);
-        ASSERT_TRUE(other.exec(QString::fromLatin1(c.change)));
-        EXPECT_EQ(NewIntID(QStringLiteral("KIND")), c.next);
-    }
+    // A run draws from several counters in turn: another counter drawn in between keeps
+    // its own place and does not hide the change.
+    for (const bool between : {false, true})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.change);
+            SetID(QStringLiteral("KIND"), 1);
+            SetID(QStringLiteral("ADRESSEN"), 20);
+            ASSERT_EQ(NewIntID(QStringLiteral("KIND")), 1);
+            if (between) {
+                ASSERT_EQ(NewIntID(QStringLiteral("ADRESSEN")), 20);
+            }
+            ASSERT_TRUE(other.exec(QString::fromLatin1(c.change)));
+            EXPECT_EQ(NewIntID(QStringLiteral("KIND")), c.next);
+            EXPECT_EQ(NewIntID(QStringLiteral("ADRESSEN")), between ? 21 : 20);
+        }
 }
 
 TEST_F(KeyAllocTest, LockedKeyTableGivesNoKeyAndNoMessage)
