@@ -190,7 +190,8 @@ public:
 
 private:
     // A reader that finds its columns by name and reads the current row by place.
-    static constexpr bool kByPlace = requires(const Reader &r) {
+    static constexpr bool kByPlace = requires(const Reader &r)
+    {
         r.fieldsGeneration();
         r.fieldAt(1);
     };

@@ -3,8 +3,8 @@
 // apart by mnr). Business objects, the data reader with its client filter, key
 // counters, the settings table and result cursors behave alike on both.
 
-#include "data/changelog.h"
 #include "data/boenv.h"
+#include "data/changelog.h"
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/mandef.h"
@@ -614,7 +614,8 @@ TEST_P(ServerOnly, TheChangeLogWritesEachEntryToTheStoreConnectedWhenItIsWritten
     ctx.setServerMode(true);
     EXPECT_EQ(queryRows(server(), QStringLiteral("SELECT value FROM chlog WHERE type = 'TST' ORDER BY idnr")),
               QStringList{"danach Łucja"});
-    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT value FROM ") + session.schemaOf(QStringLiteral("chlog")) +
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT value FROM ") +
+                                  session.schemaOf(QStringLiteral("chlog")) +
                                   QStringLiteral(".chlog WHERE type = 'TST' ORDER BY idnr")),
               (QStringList{"vorher Şahin", "zuletzt Kovács"}));
 }
