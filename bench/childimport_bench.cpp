@@ -385,7 +385,7 @@ BENCHMARK(BM_ReadSheet)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReadSheetAndWriteRows)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_HandWritten)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ServerChildImport)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ServerChildImport)->Arg(kGrowthRows)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ServerChildImport)->Arg(kGrowthRows)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ServerHandWritten)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

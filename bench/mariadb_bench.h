@@ -176,6 +176,12 @@ private:
         const QString folder = m_dir.path() + QStringLiteral("/server");
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
+        // The tests' server caches 64 MB of pages; the largest runs here write more than
+        // that, and a run evicting its own tables would time the disk, not the program.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!env.contains(QStringLiteral("KITA_MARIADB_BUFFER_POOL")))
+            env.insert(QStringLiteral("KITA_MARIADB_BUFFER_POOL"), QStringLiteral("512M"));
+        p.setProcessEnvironment(env);
         p.start(QStringLiteral(KITA_SOURCE_DIR "/tests/server/start-mariadb.sh"), {folder});
         if (!p.waitForFinished(120000) || p.exitCode() != 0) {
             m_reason =

@@ -5,6 +5,8 @@
 # ODBC ini files that register the MariaDB driver under the test's name and under the name
 # Debian's package gives it.
 # Usage: start-mariadb.sh <folder>
+# KITA_MARIADB_BUFFER_POOL sizes the server's page cache (64M unless set): a benchmark's
+# larger runs keep their tables in memory, as a server set up for a facility does.
 set -euo pipefail
 dir="${1:?folder expected}"
 fail() { echo "start-mariadb: $*" >&2; exit 1; }
@@ -68,7 +70,7 @@ fi
 "$mariadbd_bin" --no-defaults "${user_opt[@]}" --datadir="$dir/data" --socket="$sock" \
   --pid-file="$dir/mariadbd.pid" --port="$port" --bind-address=127.0.0.1 --skip-name-resolve --tmpdir="$dir/tmp" \
   --log-error="$dir/error.log" \
-  --innodb-buffer-pool-size=64M --max-connections=200 </dev/null >/dev/null 2>&1 &
+  --innodb-buffer-pool-size="${KITA_MARIADB_BUFFER_POOL:-64M}" --max-connections=200 </dev/null >/dev/null 2>&1 &
 
 # Bounded wait for the socket and a server that answers.
 ready=0
