@@ -380,7 +380,7 @@ void BM_ServerHandWritten(benchmark::State &state)
 }
 
 BENCHMARK(BM_ChildImport)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ChildImport)->Arg(kGrowthRows)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ChildImport)->Arg(kGrowthRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadSheet)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReadSheetAndWriteRows)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_HandWritten)->Unit(benchmark::kMillisecond)->Iterations(5);
