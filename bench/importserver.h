@@ -64,9 +64,6 @@ inline bool makeImportServerTables(OdbcConnection &c)
     return true;
 }
 
-// Empties the written tables between runs. Emptied row by row, the server would clear the
-// old rows away in the background while the next run is timed (the larger run after the
-// smaller ones most): each run starts on empty tables as a new database has them.
 inline void clearImportServerTables(OdbcConnection &c)
 {
     for (const QString &t : importServerWritten())

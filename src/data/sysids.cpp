@@ -182,12 +182,12 @@ qint64 drawNextKey(KeyTable &k, const QString &name)
         last.c = k.c;
         last.next.clear();
     }
-    if (const auto at = last.next.constFind(name); at != last.next.cend()) {
+    if (const auto at = last.next.find(name); at != last.next.end()) {
         const qint64 key = moveCounter(k, system, name, *at);
         if (key == 0)
             return 0;
         if (key != kNoPlainDraw) {
-            last.next[name] = key + 1;
+            *at = key + 1;
             return key;
         }
     }

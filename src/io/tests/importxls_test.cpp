@@ -98,7 +98,21 @@ TEST(ImportXls, TemplateReadsByNameWithTypes)
     EXPECT_EQ(x.getCell(4, 1), QString());
     EXPECT_EQ(x.getCell(5, 1), QStringLiteral("Nach der Lücke"));
 
+    // A column read before the names change is found anew after: an alias, a dropped
+    // name, another header row and another sheet each move the columns.
+    x.ndatarow = 2;
+    EXPECT_EQ(x.getField("ORT"), QString());
+    x.aliasField("ORT", "STRASSE");
+    EXPECT_EQ(x.getField("ORT"), QStringLiteral("Hauptstraße 1"));
+    x.dropField("NAME");
+    EXPECT_EQ(x.getField("NAME"), QString());
+    ASSERT_TRUE(x.defineFields(1, "NAME"));
+    EXPECT_EQ(x.getField("NAME"), QStringLiteral("Müller"));
+    EXPECT_EQ(x.getField("ORT"), QString());
+
     ASSERT_TRUE(x.activateSheet(2));
+    x.ndatarow = 1;
+    EXPECT_EQ(x.getField("NAME"), QString()); // the second sheet has not named its columns
     EXPECT_EQ(x.getCell(1, 1), QStringLiteral("Blatt2"));
     EXPECT_FALSE(x.activateSheet(3));
     x.closeDocument();
