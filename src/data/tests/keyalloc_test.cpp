@@ -235,6 +235,9 @@ TEST(KeyAllocChild, DISABLED_DrawKeys)
         // Every tenth key is given back and must be handed out once more.
         if (i % 10 == 5 && RestoreID(QStringLiteral("KIND"), key))
             f.write("R" + QByteArray::number(key) + '\n');
+        // A run draws from other counters in between, the client's and the installation's.
+        f.write("A" + QByteArray::number(NewIntID(QStringLiteral("ADRESSEN"))) + '\n');
+        f.write("S" + QByteArray::number(NewIntSysID(QStringLiteral("CHLOG"))) + '\n');
     }
 }
 
@@ -269,6 +272,7 @@ TEST_F(KeyAllocTest, TwoProcessesNeverReceiveTheSameKey)
     // Every key handed out is unique, except that a returned key comes back once.
     QHash<qint64, int> handedOut;
     QHash<qint64, int> returned;
+    QSet<qint64> between[2]; // the other counters' keys: each once, none left out
     int total = 0;
     for (int i = 0; i < 2; ++i) {
         QFile f(dir.file(QStringLiteral("keys%1.txt").arg(i)));
@@ -280,11 +284,23 @@ TEST_F(KeyAllocTest, TwoProcessesNeverReceiveTheSameKey)
                 ++returned[line.mid(1).toLongLong()];
                 continue;
             }
+            if (line.startsWith('A') || line.startsWith('S')) {
+                QSet<qint64> &keys = between[line.startsWith('A') ? 0 : 1];
+                const qint64 k = line.mid(1).toLongLong();
+                EXPECT_FALSE(keys.contains(k)) << line.constData();
+                keys.insert(k);
+                continue;
+            }
             ++handedOut[line.toLongLong()];
             ++total;
         }
     }
     EXPECT_EQ(total, 2 * kCount);
+    for (const QSet<qint64> &keys : between) {
+        EXPECT_EQ(keys.size(), 2 * kCount);
+        for (qint64 k = 1; k <= 2 * kCount; ++k)
+            EXPECT_TRUE(keys.contains(k)) << k;
+    }
     EXPECT_FALSE(handedOut.contains(0)); // no allocation failed
     EXPECT_EQ(handedOut.value(5), 1);
     EXPECT_EQ(handedOut.value(7), 1);
