@@ -21,6 +21,7 @@
 #include "contracts/printrun.h"
 #include "io/safefile.h"
 #include "support/feemonth.h"
+#include "support/storyclock.h"
 
 #include <QMainWindow>
 #include <QMdiSubWindow>
@@ -38,6 +39,9 @@ class FacilityMonth : private MonthPrompter, public MonthSteps
 public:
     FacilityMonth() : MonthSteps(MonthPrompter::prompter) {}
     using MonthPrompter::prompter;
+    // The day the program is started on, whatever the machine's date: the months billed here
+    // (September 2025 to January 2026) lie behind it, the funding year 2025 can be exported.
+    const QDateTime startDay = QDateTime(QDate(2026, 12, 1), QTime(8, 0));
     qint64 unschemed = 0;
     // What the steps expect to be told; any other message is a fault of the month.
     QStringList expectedMessages;

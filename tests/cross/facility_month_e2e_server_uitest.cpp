@@ -111,6 +111,7 @@ void runTheMonth(const QString &database, const QString &port, const std::functi
     bool reached = false;
     {
         ProgramRoot root(true);
+        root.clock = storyClock(month.startDay);
         ScopedPrompter scoped(&month.prompter);
         atTheMainWindow([&] {
             month.walk(dir.path());

@@ -23,6 +23,7 @@ TEST(FacilityMonth, AChildTakenInIsAgreedPricedForItsBookingAndPaysByMandate)
     month.prompter.allowMessages(true);
     bool reached = false;
     ProgramRoot root(true);
+    root.clock = storyClock(month.startDay);
     ScopedPrompter scoped(&month.prompter);
     atTheMainWindow([&] {
         month.walk(dir.path());

@@ -1,6 +1,8 @@
 #include "support/widgets.h"
 
+#include <QDialog>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -83,6 +85,56 @@ TEST_F(WidgetHelpers, KeysGoToTheWidgetAndRenderingWritesAPicture)
     EXPECT_EQ(first->text(), QStringLiteral("al"));
     ASSERT_TRUE(renderPng(&w, QStringLiteral("widgethelpers")));
     EXPECT_FALSE(QImage(QStringLiteral(KITA_BUILD_DIR "/widgethelpers.png")).isNull());
+}
+
+// A step waits for a window its button never opens: the step's end fails it once, by its
+// name, and the next step's form and dialog stay up as long as that step keeps them, well past
+// the first wait's bound.
+TEST_F(WidgetHelpers, AWindowThatNeverComesFailsItsStepOnceAndTheNextStepKeepsItsWindows)
+{
+    bool acted = false;
+    whenModalTitled(
+        QStringLiteral("Zahlungseingang bearbeiten"), [&](QWidget *) { acted = true; }, 5);
+    clickButton(&w, QStringLiteral("cmdOk"));
+    EXPECT_NONFATAL_FAILURE(endModalStep(), "no window \"Zahlungseingang bearbeiten\" came up in its step");
+
+    QPointer<QWidget> form = new QWidget;
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->setWindowTitle(QStringLiteral("Beitragsjournal"));
+    form->show();
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Bericht auswählen"));
+    int met = 0;
+    whenModalTitled(QStringLiteral("Bericht auswählen"), [&](QWidget *d) {
+        ++met;
+        QTest::qWait(400);
+        EXPECT_TRUE(d->isVisible());
+        dialog.accept();
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_EQ(met, 1);
+    EXPECT_FALSE(acted);
+    ASSERT_FALSE(form.isNull());
+    EXPECT_TRUE(form->isVisible());
+    delete form;
+}
+
+// A window that never comes while another holds the step: the bounded wait fails once and
+// closes the one that holds it, so that the test goes on instead of hanging.
+TEST_F(WidgetHelpers, AWindowThatNeverComesWhileAnotherHoldsTheStepEndsThatOne)
+{
+    QDialog other;
+    other.setWindowTitle(QStringLiteral("Frage"));
+    int result = -1;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            whenModalTitled(
+                QStringLiteral("Zahlungseingang bearbeiten"), [](QWidget *) {}, 5);
+            result = other.exec();
+        },
+        "no window \"Zahlungseingang bearbeiten\" came up");
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_TRUE(w.isVisible());
 }
 
 } // namespace

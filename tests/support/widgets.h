@@ -3,6 +3,8 @@
 // Driving real widgets in tests as a user does: find a control by name, type into
 // a field, click a button, double-click a row, press a key, render for a look.
 
+#include "modalwaits.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -173,43 +175,6 @@ inline bool renderPng(QWidget *w, const QString &name)
 {
     QApplication::processEvents();
     return w && w->grab().save(QStringLiteral(KITA_BUILD_DIR) + u'/' + name + QStringLiteral(".png"));
-}
-
-// Runs act on the next modal window once it is up; closes everything after a
-// bounded wait, so that a broken dialog fails the test instead of hanging it.
-inline void whenModal(std::function<void(QWidget *)> act, int tries = 300)
-{
-    QTimer::singleShot(10, [act, tries] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            act(w);
-            return;
-        }
-        if (tries > 0) {
-            whenModal(act, tries - 1);
-            return;
-        }
-        ADD_FAILURE() << "no modal window came up";
-        QApplication::closeAllWindows();
-    });
-}
-
-// Runs act on the modal window of that caption once it is up; the bounded wait as
-// above (each try 20 ms).
-inline void whenModalTitled(const QString &title, std::function<void(QWidget *)> act, int tries = 600)
-{
-    QTimer::singleShot(20, [title, act, tries] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (w && w->windowTitle() == title) {
-            act(w);
-            return;
-        }
-        if (tries > 0) {
-            whenModalTitled(title, act, tries - 1);
-            return;
-        }
-        ADD_FAILURE() << "no window " << title.toStdString();
-        QApplication::closeAllWindows();
-    });
 }
 
 } // namespace kita::test

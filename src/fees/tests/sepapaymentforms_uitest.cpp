@@ -233,15 +233,18 @@ TEST_F(SepaPaymentForms, RowsOfARunTransferredToTheBankStayAndADeclinedResetChan
 
 TEST_F(SepaPaymentForms, AnIncompletePaymentRowIsRefusedWithWhatIsMissing)
 {
-    whenModalTitled(QStringLiteral("SEPA Zahlung"), [&](QWidget *form) {
-        typeInto(form, QStringLiteral("txtName"), QStringLiteral("Fermi"));
-        prompter.expectMessage(QStringLiteral("Hausbank ist nicht angegeben."));
-        clickButton(form, QStringLiteral("cmdOK"));
-        EXPECT_TRUE(prompter.texts().join(u'\n').contains(QStringLiteral("Betrag ist nicht angegeben.")));
-        EXPECT_FALSE(prompter.texts().join(u'\n').contains(QStringLiteral("Name ist nicht angegeben.")));
-        press(form, Qt::Key_Escape);
-    });
+    // The new row's form opens in the program's window, not as a dialog.
     registry.doform(QStringLiteral("demszahlung"), {Value(QStringLiteral("~NEW~"))});
+    auto *form = qobject_cast<QWidget *>(registry.getformreference(registry.count())->object());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("SEPA Zahlung hinzufügen"));
+    form->show();
+    typeInto(form, QStringLiteral("txtName"), QStringLiteral("Fermi"));
+    prompter.expectMessage(QStringLiteral("Hausbank ist nicht angegeben."));
+    clickButton(form, QStringLiteral("cmdOK"));
+    EXPECT_TRUE(prompter.texts().join(u'\n').contains(QStringLiteral("Betrag ist nicht angegeben.")))
+        << prompter.texts().join(u'\n').toStdString();
+    EXPECT_FALSE(prompter.texts().join(u'\n').contains(QStringLiteral("Name ist nicht angegeben.")));
     EXPECT_EQ(stored("SELECT count(*) FROM main.szahlung"), QStringList{"5"});
 }
 

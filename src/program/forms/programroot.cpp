@@ -380,6 +380,8 @@ int ProgramRoot::run(const QString &installation, const QString &cpar1, const QS
         setup.startscreen = showStartScreen;
     setup.configure = [this](xapplication &app) {
         m_app = &app;
+        if (clock)
+            app.clock = clock;
         install(app);
     };
     // Tests of the started program read the slots once the main loop runs: the start

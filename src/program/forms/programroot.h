@@ -9,8 +9,10 @@
 #include "ui/hooks.h"
 #include "util/hooks.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace kita {
@@ -39,6 +41,10 @@ public:
 
     // The options object of the running program (goApp.opt).
     optkita opt;
+
+    // The clock of the application object it starts (unset: the system's); a test fixes
+    // "today" here before the start.
+    std::function<QDateTime()> clock;
 
     // The application's start, run and stop (exit code as doKvqApp's).
     int run(const QString &installation, const QString &cpar1, const QString &cpar2);

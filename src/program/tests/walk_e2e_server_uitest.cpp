@@ -148,7 +148,7 @@ TEST(ProgramWalkOnServer, TheYearEndOfANewInstallationWithTheDataOnTheServer)
     // The administrator's start reads the bank directory, which the month needs.
     journey.administratorStart([](ScriptedPrompter &) {});
     expectTheAdministratorsRegion(journey.prompter);
-    yearend::startAs(home, journey.prompter, QStringLiteral("SYSADMIN"), kAdminPassword,
+    yearend::startAs(home, journey, QStringLiteral("SYSADMIN"), kAdminPassword,
                      [&] { yearend::centralEvaluation(journey.walker, journey.prompter, files); });
     ASSERT_EQ(files.size(), 2);
     for (const QString &file : files)
@@ -159,7 +159,7 @@ TEST(ProgramWalkOnServer, TheYearEndOfANewInstallationWithTheDataOnTheServer)
     journey.monthStart();
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     QString text;
-    yearend::startAs(home, journey.prompter, QStringLiteral("anna"), kPassword,
+    yearend::startAs(home, journey, QStringLiteral("anna"), kPassword,
                      [&] { text = yearend::feeNotice(journey.prompter, dir.path()); });
     for (const char *want :
          {"Beitragsbescheid", "Beitragszahler: Kranz Ayşe", "Beitragsmonat: 11/2025", "50,00 €"})
@@ -225,14 +225,14 @@ TEST(ProgramWalkOnServer, TheStatisticsFileOfANewInstallationWithTheDataOnTheSer
     QString text;
     QStringList codes;
     expectTheAdministratorsRegion(journey.prompter);
-    yearend::startAs(home, journey.prompter, QStringLiteral("SYSADMIN"), kAdminPassword, [&] {
+    yearend::startAs(home, journey, QStringLiteral("SYSADMIN"), kAdminPassword, [&] {
         text = yearend::statisticsFile(journey.prompter, dir.path(), codes, QStringLiteral("25"),
                                        [&db] { seedServerStatistics(db); });
     });
     yearend::expectTheFacilitysFile(codes, text, QStringLiteral("25"));
     QString shown;
     expectTheAdministratorsRegion(journey.prompter);
-    yearend::startAs(home, journey.prompter, QStringLiteral("SYSADMIN"), kAdminPassword,
+    yearend::startAs(home, journey, QStringLiteral("SYSADMIN"), kAdminPassword,
                      [&] { shown = yearend::closingDaysShown(journey.prompter); });
     EXPECT_EQ(shown, QStringLiteral("25"));
     useFixtureOdbcIni();

@@ -54,7 +54,7 @@ TEST(ProgramWalk, TheCentralEvaluationOfANewInstallationInBothFormats)
     QStringList files;
     expectTheAdministratorsRegion(journey.prompter);
     journey.prompter.expectChoice(kBankDirectoryOffer, QStringLiteral("S"));
-    yearend::startAs(home, journey.prompter, QStringLiteral("SYSADMIN"), kAdminPassword,
+    yearend::startAs(home, journey, QStringLiteral("SYSADMIN"), kAdminPassword,
                      [&] { yearend::centralEvaluation(journey.walker, journey.prompter, files); });
     ASSERT_EQ(files.size(), 2);
     EXPECT_TRUE(files.at(0).endsWith(QStringLiteral(".xlsx"))) << files.at(0).toStdString();
@@ -104,7 +104,7 @@ TEST(ProgramWalk, ANewInstallationPrintsTheShippedFeeNotice)
     journey.monthStart();
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     QString text;
-    yearend::startAs(home, journey.prompter, QStringLiteral("anna"), kPassword,
+    yearend::startAs(home, journey, QStringLiteral("anna"), kPassword,
                      [&] { text = yearend::feeNotice(journey.prompter, dir.path()); });
     EXPECT_TRUE(text.contains(QStringLiteral("Kita Sonnenschein")) ||
                 text.contains(QStringLiteral("Kindergarten Sonnenschein")))
@@ -135,7 +135,7 @@ TEST(ProgramWalk, TheStatisticsFileOfANewInstallation)
     QStringList codes;
     expectTheAdministratorsRegion(journey.prompter);
     journey.prompter.expectChoice(kBankDirectoryOffer, QStringLiteral("S"));
-    yearend::startAs(home, journey.prompter, QStringLiteral("SYSADMIN"), kAdminPassword, [&] {
+    yearend::startAs(home, journey, QStringLiteral("SYSADMIN"), kAdminPassword, [&] {
         text = yearend::statisticsFile(journey.prompter, dir.path(), codes, QStringLiteral("25"));
     });
     yearend::expectTheFacilitysFile(codes, text, QStringLiteral("25"));
@@ -143,7 +143,7 @@ TEST(ProgramWalk, TheStatisticsFileOfANewInstallation)
     QString shown;
     expectTheAdministratorsRegion(journey.prompter);
     journey.prompter.expectChoice(kBankDirectoryOffer, QStringLiteral("S"));
-    yearend::startAs(home, journey.prompter, QStringLiteral("SYSADMIN"), kAdminPassword,
+    yearend::startAs(home, journey, QStringLiteral("SYSADMIN"), kAdminPassword,
                      [&] { shown = yearend::closingDaysShown(journey.prompter); });
     EXPECT_EQ(shown, QStringLiteral("25"));
 }

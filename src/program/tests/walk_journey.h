@@ -27,6 +27,7 @@
 #include "program/menu/forms/mainmenu.h"
 #include "support/atmainwindow.h"
 #include "support/feemonth.h"
+#include "support/storyclock.h"
 #include "support/widgets.h"
 #include "ui/forms/bankcontrols.h"
 #include "ui/forms/controls.h"
@@ -97,10 +98,11 @@ inline void expectTheAdministratorsRegion(ScriptedPrompter &prompter)
     prompter.expectInput(QStringLiteral("Geben Sie das Diözesankennzeichen an."), QStringLiteral("t"));
 }
 
-// The region version, chosen from its names (the first of them).
+// The region version, chosen from its names (the first of them), where the start asks for it:
+// a start that knows the region already goes on without the question.
 inline void chooseTheRegion()
 {
-    whenModalTitled(
+    ifModalTitled(
         QStringLiteral("Gebietsversion auswählen"),
         [](QWidget *w) { clickButton(w, QStringLiteral("cmdOK")); }, 20000);
 }
@@ -129,6 +131,21 @@ public:
 
     ScriptedPrompter prompter;
     Walker walker;
+
+    // The story's day, whatever the machine's date: the installation is set up on the first
+    // of December 2026 (its shipped subsidy set starts with the school year 2026/27, the open
+    // items look back to 1 January 2025 and so show the October 2025 billed here, the yearly
+    // statistics are for 2026), and each start of the program comes a day later.
+    QDateTime day = QDateTime(QDate(2026, 12, 1), QTime(8, 0));
+
+    // The clock of the next start of the program, a day after the last one.
+    std::function<QDateTime()> nextStartsClock()
+    {
+        const QDateTime at = m_started ? day.addDays(1) : day;
+        m_started = true;
+        day = at;
+        return storyClock(at);
+    }
 
     // The first start: administrator password, first user, first client; at the main
     // window a group through its record form and a child with her mother through the
@@ -475,6 +492,7 @@ private:
     void start(std::function<void()> act)
     {
         ProgramRoot root(true);
+        root.clock = nextStartsClock();
         ScopedPrompter scoped(&prompter);
         bool reached = false;
         // A window that refuses to close would keep the program running.
@@ -492,6 +510,7 @@ private:
             watchdog.start(5000);
         });
         EXPECT_EQ(root.run(m_home, QString(), QString()), 0);
+        endModalStep();
         EXPECT_TRUE(reached) << "the main window never showed";
         EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString()
                                           << "\npending: " << prompter.pending().join(u'\n').toStdString()
@@ -550,8 +569,10 @@ private:
         return form;
     }
 
+    // Ends the step: a window it waited for and never met fails it here.
     void closeEverything()
     {
+        endModalStep();
         formsRegistry().closeallforms();
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -961,6 +982,7 @@ private:
 
     QString m_home;
     RowReader m_rows;
+    bool m_started = false;
     qint64 m_kindnr = 0;
     // The month's steps the walk shares with the facility's month.
     month::MonthSteps m_month{prompter};

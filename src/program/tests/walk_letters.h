@@ -192,7 +192,7 @@ inline void eachUserMailsTheGuardiansOfASearch(const QString &home, Journey &jou
         QList<QStringList> previews;
         if (user == u"SYSADMIN")
             expectTheAdministratorsRegion(journey.prompter);
-        yearend::startAs(home, journey.prompter, user, password, [&] {
+        yearend::startAs(home, journey, user, password, [&] {
             guardianLetterInEveryState(journey.prompter, addresses, key, QString::number(postcode), previews);
         });
         expectEveryStateMailedEachGuardian(journey.prompter, addresses, previews);
@@ -304,7 +304,7 @@ inline void eachUserMailsTheListAsFound(const QString &home, Journey &journey)
         const qsizetype before = journey.prompter.texts().size();
         if (user == u"SYSADMIN")
             expectTheAdministratorsRegion(journey.prompter);
-        yearend::startAs(home, journey.prompter, user, password, [&] {
+        yearend::startAs(home, journey, user, password, [&] {
             theListAsFoundGetsTheLetter(journey.prompter, all.mid(all.size() - 2), key);
         });
         const QStringList told = journey.prompter.texts().mid(before);

@@ -26,9 +26,10 @@ namespace kita::test::walk::yearend {
 
 // Runs the program on the installation as the given user until act has run at its main
 // window; the prompts go through the journey's prompter.
-inline void startAs(const QString &home, ScriptedPrompter &prompter, const QString &name,
-                    const QString &password, const std::function<void()> &act)
+inline void startAs(const QString &home, Journey &journey, const QString &name, const QString &password,
+                    const std::function<void()> &act)
 {
+    ScriptedPrompter &prompter = journey.prompter;
     whenModal([name, password](QWidget *w) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Benutzeranmeldung"));
         typeInto(w, QStringLiteral("txtName"), name);
@@ -36,6 +37,7 @@ inline void startAs(const QString &home, ScriptedPrompter &prompter, const QStri
         clickButton(w, QStringLiteral("cmdOK"));
     });
     ProgramRoot root(true);
+    root.clock = journey.nextStartsClock();
     ScopedPrompter scoped(&prompter);
     bool reached = false;
     atTheMainWindow([&] {
@@ -46,6 +48,7 @@ inline void startAs(const QString &home, ScriptedPrompter &prompter, const QStri
         QCoreApplication::exit(0);
     });
     EXPECT_EQ(root.run(home, QString(), QString()), 0);
+    endModalStep();
     EXPECT_TRUE(reached) << "the main window never showed";
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString()
                                       << "\npending: " << prompter.pending().join(u'\n').toStdString();
