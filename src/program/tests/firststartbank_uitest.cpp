@@ -209,57 +209,85 @@ TEST_F(FirstStartBank, TheAdministratorIsOfferedTheEmptyBankDirectoryAgainAndFin
 }
 
 // The directory read from the administration menu takes effect at once: the status bar no
-// longer says that it is empty or that the bank list found no bank, and the house-bank form
-// fills the bank's name and BIC from the IBAN.
+// longer says that it is empty (the notice of the start) or that the bank list found no bank
+// (the list's, over the start's notice), and the house-bank form fills the bank's name and
+// BIC from the IBAN, both where the account check confirms the IBAN and where only the
+// directory knows the bank.
 TEST_F(FirstStartBank, TheDirectoryReadFromTheMenuLeavesNoEmptyNoticeAndFillsTheHouseBank)
 {
-    answerTheFirstStart(QStringLiteral("K"));
-    prompter.expectChoice(QStringLiteral("Bankleitzahlenverzeichnis ist leer"), QStringLiteral("S"));
-    ASSERT_EQ(start(), 0);
-    login(QStringLiteral("SYSADMIN"), kAdminPassword);
-    prompter.expectInput(QStringLiteral("Geben Sie das Diözesankennzeichen an."), QStringLiteral("K"));
-    prompter.expectChoice(QStringLiteral("Bankleitzahlenverzeichnis ist leer"), QStringLiteral("S"));
-    QString before, after;
-    QStringList filled;
-    ASSERT_EQ(start([&] {
-                  MainWindow *main = MainWindow::instance();
-                  ASSERT_NE(main, nullptr);
-                  formsRegistry().doform(QStringLiteral("sysdliblz"));
-                  QApplication::processEvents();
-                  before = main->statusBar()->currentMessage();
-                  prompter
-                      .expectChoice(QStringLiteral("Soll die Bankleitzahlendatei der Bundesbank"),
-                                    QStringLiteral("E"))
-                      .expectMessage(QStringLiteral(" Banken importiert!"));
-                  for (QAction *a : programMainMenu()->popup(QStringLiteral("popadmin"))->actions())
-                      if (a->text().remove(u'&') == u"Bankleitzahlenverzeichnis einlesen")
-                          a->trigger();
-                  for (int i = 0; i < 3; ++i)
-                      QApplication::processEvents();
-                  after = main->statusBar()->currentMessage();
-                  whenModal([&filled](QWidget *d) {
-                      typeInto(d, QStringLiteral("txtKonto"), QStringLiteral("Girokonto"));
-                      typeInto(d, QStringLiteral("txtIBAN"), QStringLiteral("DE89 3704 0044 0532 0130 00"));
-                      for (const char *n : {"txtBLZ", "txtName", "txtBIC"})
-                          filled << control<QLineEdit>(d, QString::fromLatin1(n))->text();
-                      // Stored whatever was filled, so that the form closes without a question.
-                      typeInto(d, QStringLiteral("txtName"), QStringLiteral("Commerzbank"));
-                      typeInto(d, QStringLiteral("txtBIC"), QStringLiteral("COBADEFFXXX"));
-                      clickButton(d, QStringLiteral("cmdOK"));
-                  });
-                  formsRegistry().doform(
-                      QStringLiteral("sysdemHausbankExt"),
-                      {Value(QStringLiteral("~NEW~")), Value(appContext().clientNumber())});
-              }),
-              0);
-    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
-    EXPECT_EQ(before, QStringLiteral("Keine Banken gefunden.")) << "the list searched the empty directory";
-    EXPECT_FALSE(after.contains(QStringLiteral("Keine Banken gefunden."))) << after.toStdString();
-    EXPECT_FALSE(after.contains(QStringLiteral("ist leer"))) << after.toStdString();
-    ASSERT_EQ(filled.size(), 3);
-    EXPECT_EQ(filled[0], QStringLiteral("370 400 44"));
-    EXPECT_FALSE(filled[1].trimmed().isEmpty());
-    EXPECT_EQ(filled[2], QStringLiteral("COBADEFFXXX"));
+    const struct
+    {
+        bool list;
+        const char *notice;
+    } rows[] = {{false, "das Bankleitzahlenverzeichnis ist leer"}, {true, "Keine Banken gefunden."}};
+    // An account of Commerzbank that its check method takes, and one that it does not.
+    const char *const ibans[] = {"DE89 3704 0044 0532 0130 00", "DE14 3704 0044 1234 5678 90"};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.notice);
+        QTemporaryDir rowDir;
+        ASSERT_TRUE(rowDir.isValid());
+        home = prepareInstallation(rowDir.path() + QStringLiteral("/inst"));
+        ASSERT_FALSE(home.isEmpty());
+        answerTheFirstStart(QStringLiteral("K"));
+        prompter.expectChoice(QStringLiteral("Bankleitzahlenverzeichnis ist leer"), QStringLiteral("S"));
+        ASSERT_EQ(start(), 0);
+        login(QStringLiteral("SYSADMIN"), kAdminPassword);
+        prompter.expectInput(QStringLiteral("Geben Sie das Diözesankennzeichen an."), QStringLiteral("K"));
+        prompter.expectChoice(QStringLiteral("Bankleitzahlenverzeichnis ist leer"), QStringLiteral("S"));
+        QString before, after;
+        QList<QStringList> filled;
+        ASSERT_EQ(start([&] {
+                      MainWindow *main = MainWindow::instance();
+                      ASSERT_NE(main, nullptr);
+                      if (r.list) {
+                          formsRegistry().doform(QStringLiteral("sysdliblz"));
+                          QApplication::processEvents();
+                      }
+                      before = main->statusBar()->currentMessage();
+                      prompter
+                          .expectChoice(QStringLiteral("Soll die Bankleitzahlendatei der Bundesbank"),
+                                        QStringLiteral("E"))
+                          .expectMessage(QStringLiteral(" Banken importiert!"));
+                      for (QAction *a : programMainMenu()->popup(QStringLiteral("popadmin"))->actions())
+                          if (a->text().remove(u'&') == u"Bankleitzahlenverzeichnis einlesen")
+                              a->trigger();
+                      for (int i = 0; i < 3; ++i)
+                          QApplication::processEvents();
+                      after = main->statusBar()->currentMessage();
+                      for (const char *iban : ibans) {
+                          whenModal([&filled, iban](QWidget *d) {
+                              typeInto(d, QStringLiteral("txtKonto"), QStringLiteral("Girokonto"));
+                              typeInto(d, QStringLiteral("txtIBAN"), QString::fromLatin1(iban));
+                              QStringList boxes;
+                              for (const char *n : {"txtBLZ", "txtName", "txtBIC"})
+                                  boxes << control<QLineEdit>(d, QString::fromLatin1(n))->text();
+                              filled << boxes;
+                              // Stored whatever was filled, so that the form closes without a
+                              // question.
+                              typeInto(d, QStringLiteral("txtName"), QStringLiteral("Commerzbank"));
+                              typeInto(d, QStringLiteral("txtBIC"), QStringLiteral("COBADEFFXXX"));
+                              clickButton(d, QStringLiteral("cmdOK"));
+                          });
+                          formsRegistry().doform(
+                              QStringLiteral("sysdemHausbankExt"),
+                              {Value(QStringLiteral("~NEW~")), Value(appContext().clientNumber())});
+                      }
+                  }),
+                  0);
+        EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+        EXPECT_TRUE(before.contains(QString::fromLatin1(r.notice))) << before.toStdString();
+        EXPECT_FALSE(after.contains(QStringLiteral("Keine Banken gefunden."))) << after.toStdString();
+        EXPECT_FALSE(after.contains(QStringLiteral("ist leer"))) << after.toStdString();
+        ASSERT_EQ(filled.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(ibans[i]);
+            ASSERT_EQ(filled[i].size(), 3);
+            EXPECT_EQ(filled[i][0], QStringLiteral("370 400 44"));
+            EXPECT_FALSE(filled[i][1].trimmed().isEmpty());
+            EXPECT_EQ(filled[i][2], QStringLiteral("COBADEFFXXX"));
+        }
+        currentUser() = xuser();
+    }
 }
 
 } // namespace
