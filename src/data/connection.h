@@ -62,6 +62,16 @@ struct QueryResult
     Value first(const Value &def = Value()) const;
 };
 
+// A query that stopped reading its rows on an error, not at their end: the engine's code
+// and text, and the statement's text.
+struct StepFailure
+{
+    int code = 0;
+    QString text;
+    QString sql;
+    bool isSet() const { return code != 0; }
+};
+
 // A prepared statement, reusable in loops: bind, exec, read rows, reset, bind again.
 class Statement
 {
@@ -82,8 +92,11 @@ public:
     // Runs the statement. A query is then placed before its first row (call next()).
     // False on an error (the connection's lastError tells it).
     virtual bool exec() = 0;
-    // Moves to the next row of a query; false at the end or on an error.
+    // Moves to the next row of a query; false at the end or on an error (stepFailed()).
     virtual bool next() = 0;
+    // The last next() stopped on an error before the end of the rows: a reader that takes
+    // that for the end loses rows.
+    virtual bool stepFailed() const { return false; }
     // The current row's value of a column (0-based), typed by the column's declared type.
     virtual Value value(int column) const = 0;
     // The current row's value by column name, case-insensitive: a column the statement lacks

@@ -164,7 +164,8 @@ bool createOf(Connection &c, const QString &name, const QString &select, const P
     Transaction tr(c);
     if (!tr.isActive())
         return fail(false);
-    c.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quoteIdent(work)));
+    if (!c.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quoteIdent(work))))
+        return fail(false);
     if (!createTable(c, QStringLiteral("temp.") + work, cols))
         return fail(false);
     if (!c.exec(QStringLiteral("INSERT INTO temp.%1 %2").arg(quoteIdent(work), select), params)) {
@@ -389,19 +390,31 @@ qint64 fill(Connection &local, Connection &source, const QString &name, const QS
                 break;
             }
         }
+        // Read before the filler's transaction is rolled back: the rollback, a statement that
+        // succeeds, clears the reason.
+        if (!written)
+            why = {local.lastError(), local.lastErrorKind()};
         reader.join();
         if (written && !read)
             failed = &source;
         ok = written && read && filler.finish();
+        if (written && read && !ok)
+            why = {local.lastError(), local.lastErrorKind()};
     } else {
         ok = createOf(local, name, select, params, {}, &filled, &why);
     }
     if (!ok) {
-        const bool inPlace = &source == &local;
+        // The local side's reason was kept as it failed; the server's stays with its connection.
+        const bool localFailed = failed == &local;
+        if (!localFailed)
+            why = {failed->lastError(), failed->lastErrorKind()};
+        if (why.text.isEmpty())
+            why.text =
+                QStringLiteral("Die Zeilen konnten nicht in den Cursor %1 übernommen werden.").arg(name);
         if (error)
-            *error = inPlace ? why.text : failed->lastError();
+            *error = why.text;
         if (kind)
-            *kind = inPlace ? why.kind : failed->lastErrorKind();
+            *kind = why.kind;
         drop(local, name);
         return -1;
     }

@@ -4,6 +4,7 @@
 #include "data/catalogue.h"
 #include "data/cursors.h"
 #include "data/odbc.h"
+#include "data/record.h"
 #include "data/session.h"
 #include "data/sqliteconnection.h"
 #include "data/systables.h"
@@ -689,6 +690,31 @@ std::optional<BuiltRead> buildRead(const QString &dataId, const ReadKey &key, co
     return b;
 }
 
+// The rows as a cursor made of them reads them back (the declared types of their columns
+// through the local storage), in a private database of the thread, so that a read of the
+// server's rows never changes the session's schema.
+bool typedAsCursor(const QueryResult &read, QueryResult &rows)
+{
+    thread_local SqliteConnection scratch;
+    if (!scratch.isOpen() && !scratch.open(QStringLiteral(":memory:"))) {
+        qCWarning(lcData, "Die Hilfsdatenbank der Serverzeilen kann nicht geöffnet werden: %s",
+                  qUtf8Printable(scratch.lastError()));
+        return false;
+    }
+    static const QString kRows = QStringLiteral("datarows");
+    const bool ok = cursor::createFrom(scratch, kRows, read) && cursor::read(scratch, kRows, rows);
+    if (!ok)
+        qCWarning(lcData, "Die Serverzeilen können nicht typisiert werden: %s",
+                  qUtf8Printable(scratch.lastError()));
+    // Gone at once, with the memory of the rows; a table left would be replaced by the next read.
+    if (!cursor::drop(scratch, kRows)) {
+        qCWarning(lcData, "Die Hilfstabelle der Serverzeilen kann nicht entfernt werden: %s",
+                  qUtf8Printable(scratch.lastError()));
+        return false;
+    }
+    return ok;
+}
+
 } // namespace
 
 bool readDataRows(const QString &dataId, const QString &from, const QString &fields, const QString &where,
@@ -702,19 +728,26 @@ bool readDataRows(const QString &dataId, const QString &from, const QString &fie
     const QString id = dataId.trimmed().toLower();
     const DataIdDef *d = id.isEmpty() ? nullptr : Catalogue::instance().dataId(id);
     if (appContext().serverMode() && d && d->server) {
-        // The server's rows go through a cursor of the session: copied in with their
-        // values bound and read back, they take the types the program's tables give them,
-        // whatever the driver hands over.
-        static const QString kScratch = QStringLiteral("curdatarows");
+        // The server's rows are read whole and typed as a cursor of them would be, through
+        // a database of this thread's own: the session's connection takes no table for them,
+        // as a statement of it may be stepping (an export's voucher scan), which the engine
+        // aborts when a level rolled back over a table made, and while which it refuses to
+        // drop one.
         xdatareader dr;
         dr.setfromfields(dataId, from, fields);
         dr.setwhere(where, params);
         dr.setorder(order);
-        if (!dr.read(kScratch))
+        QueryResult read;
+        if (!dr.readrows(read))
             return false;
-        const bool ok = cursor::read(s->connection(), kScratch, rows);
-        cursor::drop(s->connection(), kScratch);
-        return ok && !rows.isEmpty();
+        if (read.isEmpty())
+            return false;
+        if (!typedAsCursor(read, rows)) {
+            rows = QueryResult();
+            MsgErr(QStringLiteral("Die vom SQL-Server gelesenen Daten konnten nicht übernommen werden."));
+            return false;
+        }
+        return !rows.isEmpty();
     }
     // The local tables: the statement kept prepared by the session's connection and
     // stepped straight into the rows.

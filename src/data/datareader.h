@@ -127,8 +127,8 @@ private:
 // Runs a data reader query (data id, from, fields, conditions with their values,
 // order) of the current session and gives its rows, named and typed as a cursor of them
 // would be. A local query is built once for its texts and stepped through a statement the
-// connection keeps prepared; a server table's rows go through a scratch cursor, which
-// gives them the types of the program's tables. False when no session is open, the
+// connection keeps prepared; a server table's rows are read whole and typed as a cursor
+// of them would be, without a table of the session. False when no session is open, the
 // query failed or found no rows.
 bool readDataRows(const QString &dataId, const QString &from, const QString &fields, const QString &where,
                   const Params &params, const QString &order, QueryResult &rows);

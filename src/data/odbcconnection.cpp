@@ -4,6 +4,7 @@
 #include "data/insertreturning.h"
 #include "data/odbcconnection_p.h"
 #include "data/odbcdialect.h"
+#include "data/session.h"
 #include "data/sqliteconnection.h"
 
 #include <QRegularExpression>
@@ -643,6 +644,9 @@ bool OdbcConnection::begin(TransactionMode)
     if (!ensureLive())
         return false;
     if (m_depth == 0) {
+        // A run begun while the session has none open has read nothing yet.
+        if (Session *s = currentSession(); s && s->isOpen() && s->sqlite().transactionDepth() == 0)
+            s->sqlite().clearStepFailure();
         // A lost connection is noticed here, before any change is made.
         if (m_dialect == SqlDialect::MySql && !exec(QStringLiteral("SELECT 1")))
             return false;
@@ -690,11 +694,26 @@ bool OdbcConnection::endTransaction(bool commitIt)
         noteLostLink(QString());
         return !commitIt;
     }
+    // A query of the session's run stopped before its last row: what the run wrote rests on
+    // rows it never read, and goes back.
+    const Session *session = currentSession();
+    const bool cutOff =
+        commitIt && m_depth == 1 && session && session->isOpen() && session->stepFailure().isSet();
     if (m_depth == 1) {
-        const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_shared->dbc, commitIt ? SQL_COMMIT : SQL_ROLLBACK);
+        const SQLRETURN rc =
+            SQLEndTran(SQL_HANDLE_DBC, m_shared->dbc, commitIt && !cutOff ? SQL_COMMIT : SQL_ROLLBACK);
         const bool done = ok(rc);
         if (!done)
             noteError(SQL_HANDLE_DBC, m_shared->dbc, QString());
+        if (done && cutOff) {
+            m_depth = 0;
+            m_shared->savepoints.clear();
+            SQLSetConnectAttr(m_shared->dbc, SQL_ATTR_AUTOCOMMIT,
+                              reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+            m_error = stepFailureRefusal(session->stepFailure());
+            m_errorKind = ErrorKind::Other;
+            return false;
+        }
         m_depth = 0;
         m_shared->savepoints.clear();
         if (!done && m_lost) {

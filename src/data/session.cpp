@@ -177,6 +177,11 @@ SqliteConnection &Session::sqlite()
     return *m_conn;
 }
 
+const StepFailure &Session::stepFailure() const
+{
+    return m_conn->stepFailure();
+}
+
 QString Session::schemaOf(const QString &table) const
 {
     const QString sys = QString::fromLatin1(kSystemSchema);

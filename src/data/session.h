@@ -56,6 +56,9 @@ public:
     QString clientFolder() const { return m_clientFolder; } // without trailing separator
     QString systemFolder() const { return m_systemFolder; }
     QString lastError() const { return m_error; }
+    // The last query of its connection that stopped reading before the end of its rows,
+    // while the run it belongs to is open (see SqliteConnection::stepFailure).
+    const StepFailure &stepFailure() const;
 
     // Schema of a table: kSystemSchema for a system table of the catalogue, "main" otherwise.
     QString schemaOf(const QString &table) const;

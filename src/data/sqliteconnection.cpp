@@ -1,5 +1,8 @@
 #include "data/sqliteconnection.h"
 
+#include "data/odbc.h"
+#include "data/record.h"
+#include "data/session.h"
 #include "data/sqlitebind_p.h"
 #include "data/translator.h"
 #include "util/appcontext.h"
@@ -289,6 +292,7 @@ public:
         m_ran = true;
         m_atRow = false;
         m_pending = false;
+        m_stepFailed = false;
         const int rc = sqlite3_step(m_st);
         if (m_mayChangeShape)
             m_c.noteStatementText(m_sql);
@@ -331,9 +335,13 @@ public:
         if (rc != SQLITE_DONE) {
             const int rc2 = sqlite3_reset(m_st);
             m_c.noteResult(rc2 != SQLITE_OK ? rc2 : rc, m_sql);
+            m_c.noteStepFailure(rc2 != SQLITE_OK ? rc2 : rc, m_sql);
+            m_stepFailed = true;
         }
         return false;
     }
+
+    bool stepFailed() const override { return m_stepFailed; }
 
     Value value(int col) const override
     {
@@ -370,6 +378,7 @@ public:
         m_ran = false;
         m_atRow = false;
         m_pending = false;
+        m_stepFailed = false;
     }
 
     qint64 changes() const override { return m_changes; }
@@ -388,6 +397,7 @@ private:
     bool m_ran = false;
     bool m_atRow = false;
     bool m_pending = false;
+    bool m_stepFailed = false;
     qint64 m_changes = 0;
 };
 
@@ -576,6 +586,24 @@ void SqliteConnection::noteResult(int rc, const QString &sql)
         m_depth = 0;
 }
 
+void SqliteConnection::noteStepFailure(int rc, const QString &sql)
+{
+    m_stepFailure.code = rc;
+    m_stepFailure.text = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
+    m_stepFailure.sql = sql.simplified().left(300);
+    qCWarning(lcData, "Eine Abfrage wurde beim Lesen abgebrochen (%d: %s): %s", rc,
+              qUtf8Printable(m_stepFailure.text), qUtf8Printable(m_stepFailure.sql));
+}
+
+QString stepFailureRefusal(const StepFailure &why)
+{
+    // The engine's text and the statement go to the log; the user reads what happened.
+    qCWarning(lcData, "Commit abgelehnt: die Abfrage wurde beim Lesen abgebrochen (%d: %s): %s", why.code,
+              qUtf8Printable(why.text), qUtf8Printable(why.sql));
+    return QStringLiteral("Die Änderungen wurden nicht gespeichert: eine Abfrage des Laufs wurde beim "
+                          "Lesen ihrer Daten abgebrochen, der Lauf ist nicht vollständig.");
+}
+
 bool SqliteConnection::exec(const QString &sql, const Params &params)
 {
     const bool ok = execText(sql, params);
@@ -747,6 +775,13 @@ bool SqliteConnection::begin(TransactionMode mode)
     if (!m_db)
         return false;
     if (m_depth == 0) {
+        // A run begun while none is open anywhere has read nothing yet; the session's
+        // connection is part of a run still open on the server.
+        Session *s = currentSession();
+        const bool ownSession = s && s->isOpen() && &s->sqlite() == this;
+        Connection *server = ownSession ? serverConnection() : nullptr;
+        if (!server || server->transactionDepth() == 0)
+            clearStepFailure();
         const char *sql = mode == TransactionMode::Immediate   ? "BEGIN IMMEDIATE"
                           : mode == TransactionMode::Exclusive ? "BEGIN EXCLUSIVE"
                                                                : "BEGIN DEFERRED";
@@ -768,6 +803,15 @@ bool SqliteConnection::commit()
             return false;
         --m_depth;
         return true;
+    }
+    if (m_stepFailure.isSet()) {
+        // A query of the run stopped before its last row: what the run wrote rests on
+        // rows it never read.
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_depth = 0;
+        m_error = stepFailureRefusal(m_stepFailure);
+        m_errorKind = ErrorKind::Other;
+        return false;
     }
     if (exec(QStringLiteral("COMMIT"))) {
         m_depth = 0;

@@ -73,8 +73,17 @@ public:
 
     sqlite3 *handle() const { return m_db; }
 
+    // The last of its queries that stopped reading on an error before the end of its rows
+    // (none: not set). While it is set no outermost commit passes, on this connection nor,
+    // for the session's connection, on the server's: the run read less than it wrote for.
+    // A transaction begun while no run is open anywhere starts without it.
+    const StepFailure &stepFailure() const { return m_stepFailure; }
+    void clearStepFailure() { m_stepFailure = StepFailure(); }
+
     // Internal: records the outcome of an SQLite call (used by statements).
     void noteResult(int rc, const QString &sql);
+    // Internal: a statement's step failed before the end of its rows.
+    void noteStepFailure(int rc, const QString &sql);
     void noteChanges(qint64 n) { m_changes = n; }
     // Inline: every value bound and every step that succeeds clears the error.
     void clearError()
@@ -92,6 +101,7 @@ private:
     qint64 m_changes = 0;
     QString m_error;
     ErrorKind m_errorKind = ErrorKind::None;
+    StepFailure m_stepFailure;
     // Single statements of exec() kept prepared by their text: the program sends the
     // same few (key draws, savepoints) for every record it writes. A full cache gives up
     // the one used longest ago, so that the texts of a long session's start (the tables
@@ -112,6 +122,10 @@ private:
 // a call to the file system per date-time of every row read. The zone and its
 // changes of summer time stay those of the same file. Called when a connection opens.
 void keepLocalTimeZone();
+
+// The refusal of a commit while a query of the run was cut off (StepFailure), in German
+// for the user; the engine's code, text and statement go to the log.
+QString stepFailureRefusal(const StepFailure &why);
 
 // The German message shown when the database stays locked by another workstation.
 QString sqliteLockMessage();

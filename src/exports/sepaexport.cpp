@@ -115,7 +115,19 @@ bool bobesepa::runexport(const QString &cmode)
             t = std::make_unique<Transaction>(*c, Connection::TransactionMode::Immediate);
         readwrittendebits();
         writebuchungen();
-        if (!m_notwritten.isEmpty()) {
+        if (lbuchungenfailed && m_notwritten.isEmpty()) {
+            // The month's vouchers were not all read: the payers after the last one read
+            // would go without their debit while the month is billed.
+            if (t)
+                t->rollback();
+            oLS->nlscount = oLS->ngscount = 0;
+            nbuchungencount = 0;
+            lexportfailed = true;
+            MsgErr(QStringLiteral("Es wurden keine Lastschriften angelegt: die Beiträge des Laufs konnten "
+                                  "nicht vollständig gelesen werden.\n\nDer Lauf wurde vollständig "
+                                  "zurückgenommen; bitte führen Sie ihn erneut aus. Tritt der Fehler "
+                                  "wieder auf, wenden Sie sich an Ihre Systembetreuung."));
+        } else if (!m_notwritten.isEmpty()) {
             // Not one debit of the run stays: the user mends the payers' data (or the
             // store) and starts the run again, which then writes every debit once.
             if (t)

@@ -425,6 +425,10 @@ public:
 
     // The voucher scan over the run's cursor (Part of every exporter that books per voucher).
     virtual bool writebuchungen();
+    // The last writebuchungen stopped on a failure (the cursor not read to its end, vouchers
+    // without numbers of their own), as against finding nothing to write: the export is not
+    // whole and is not kept.
+    bool lbuchungenfailed = false;
     void initbeleg();
     virtual void addtobeleg();
     void addtobelegbeitragszahler(Money amount, Payer payer);

@@ -104,7 +104,11 @@ bool feecursorrows::next()
         ++m_read;
         return true;
     }
-    m_failed = m_read < m_expected;
+    // A step that failed is no end of the rows, even past the count taken at the start.
+    m_failed = m_read < m_expected || m_st->stepFailed();
+    if (m_failed)
+        qCWarning(lcData, "Der Cursor %s wurde nach %lld von %lld Zeilen nicht weiter gelesen",
+                  qUtf8Printable(m_cursorname), m_read, m_expected);
     m_st.reset();
     return false;
 }
@@ -451,6 +455,7 @@ bool bobeitragsexport::writebuchungen()
 {
     nbuchungencount = nskippedcount = nlfdbelegnr = ndroppedpositions = 0;
     lbelegnrfailed = false;
+    lbuchungenfailed = true; // until the scan has gone through
     // A repeat writes the numbers the run drew (kept on its positions, read back as each
     // voucher's extbelegnr): new ones would bring the run's bookings to the accounting
     // system a second time under other numbers.
@@ -471,6 +476,8 @@ bool bobeitragsexport::writebuchungen()
             return false;
         while (st->next())
             order.push_back(st->value(0).toInt());
+        if (st->stepFailed())
+            return false;
     }
     babcursorrows rows;
     if (!rows.open(cursorname()))
@@ -522,6 +529,7 @@ bool bobeitragsexport::writebuchungen()
             return false;
         }
     }
+    lbuchungenfailed = false;
     return nbuchungencount > 0;
 }
 
