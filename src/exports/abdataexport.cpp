@@ -84,7 +84,9 @@ bool bobeabdata::records()
 bool bobeabdata::writebuchungen()
 {
     std::vector<BabRow> rows;
-    if (!readcursorrows(rows))
+    // A read that stops before the cursor's end fails the export.
+    lbuchungenfailed = !readcursorrows(rows);
+    if (lbuchungenfailed)
         return false;
     struct Group
     {

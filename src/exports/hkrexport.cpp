@@ -122,11 +122,13 @@ bool bobehkr::writebuchungen()
     // Each voucher's payers with their numbers, then written payer after payer by account
     // number.
     std::vector<VoucherTotal> totals;
-    if (!voucherTotals(
-            [](const babcursorrows &row, Payer p) {
-                return row.value(p, PayerCol::FadNr).toInt() > 0 && row.value(p, PayerCol::ObjNr).toInt() > 0;
-            },
-            totals))
+    // A read that stops before the cursor's end fails the export.
+    lbuchungenfailed = !voucherTotals(
+        [](const babcursorrows &row, Payer p) {
+            return row.value(p, PayerCol::FadNr).toInt() > 0 && row.value(p, PayerCol::ObjNr).toInt() > 0;
+        },
+        totals);
+    if (lbuchungenfailed)
         return false;
     for (const Payer p : kPayers) {
         std::vector<VoucherTotal> bookings;

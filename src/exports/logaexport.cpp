@@ -74,6 +74,8 @@ bool bobeloga::writehead()
 
 bool bobeloga::writebuchungen()
 {
+    // Until the cursor is read to its end: a read that stops fails the export.
+    lbuchungenfailed = true;
     babcursorrows rows;
     if (!rows.open(cursorname()))
         return false;
@@ -94,6 +96,7 @@ bool bobeloga::writebuchungen()
     }
     if (rows.failed())
         return false;
+    lbuchungenfailed = false;
     std::stable_sort(take.begin(), take.end(), [](const Row &a, const Row &b) { return a.fadnr < b.fadnr; });
     for (const Row &r : std::as_const(take))
         writebuchung(r.key, r.total);

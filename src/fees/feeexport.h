@@ -429,6 +429,8 @@ public:
     // without numbers of their own), as against finding nothing to write: the export is not
     // whole and is not kept.
     bool lbuchungenfailed = false;
+    // Tells the user, once, that the export was taken back because its scan stopped.
+    void tellbuchungenfailed();
     void initbeleg();
     virtual void addtobeleg();
     void addtobelegbeitragszahler(Money amount, Payer payer);

@@ -24,6 +24,20 @@ void bobeitragsexport::setexportfailed()
     lexportfailed = true;
 }
 
+void bobeitragsexport::tellbuchungenfailed()
+{
+    // A failure the export told already (vouchers without numbers of their own, a counter
+    // that could not be read, the debits' own message) is not told a second time.
+    if (lexportfailed || lbelegnrfailed)
+        return;
+    lexportfailed = true;
+    MsgErr(QStringLiteral("Es wurde keine Exportdatei angelegt: die Beiträge des Laufs konnten nicht "
+                          "vollständig gelesen werden.\n\nDer ") +
+           (lrepeatmode ? QStringLiteral("Export") : QStringLiteral("Lauf")) +
+           QStringLiteral(" wurde vollständig zurückgenommen; bitte führen Sie ihn erneut aus. Tritt der "
+                          "Fehler wieder auf, wenden Sie sich an Ihre Systembetreuung."));
+}
+
 namespace {
 
 // The first line of a run's record of its payers: a record without it is none.
@@ -162,8 +176,9 @@ bool bobeitragsexport::createexportfile(const QString &cmode)
         return false;
     }
     lexportfailed = false;
+    lbuchungenfailed = false;
     if (lprintonly)
-        return runexport(cmode);
+        return runexport(cmode) && !lbuchungenfailed;
     QString error;
     // Inside the fee-collection assistant this is a part of the assistant's unit, which
     // holds the lock and places the files after its own commit.
@@ -179,6 +194,13 @@ bool bobeitragsexport::createexportfile(const QString &cmode)
     m_notedpayers.clear();
     leftoutpayers.clear();
     bool ok = runexport(cmode);
+    if (lbuchungenfailed) {
+        // The scan stopped before the last voucher: a file that ends with its closing record
+        // would still look whole, and the bookings after the stop would never reach the
+        // accounting system while the run counts as exported.
+        ok = false;
+        tellbuchungenfailed();
+    }
     if (unit.files().failed() || lexportfailed)
         ok = false;
     if (ok && nexportcount == 0 && nbuchungencount == 0 && nexternbuchungencount == 0) {

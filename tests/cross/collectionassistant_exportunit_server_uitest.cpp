@@ -35,6 +35,39 @@ protected:
     }
 };
 
+// An exporter whose scan is cut off after its first voucher, as one is whose look-up inside
+// the scan undoes a change of the session's tables: it carries on as every exporter does,
+// writing the vouchers it was given and its file's end, and counts what it wrote.
+class CutOffExport : public bobeitragsexport
+{
+protected:
+    bool runexport(const QString &) override
+    {
+        cbuchungsfilename = QStringLiteral("BUC-LFDNR.txt");
+        getnextfilenr();
+        if (!openexport())
+            return false;
+        writebuchungen();
+        write(QStringLiteral("Ende"));
+        return closeexport() && nexportcount > 0;
+    }
+    bool writebeleg() override
+    {
+        write(QStringLiteral("Beleg"));
+        ++nexportcount;
+        ++nbuchungencount;
+        if (nexportcount == 1) {
+            Connection &c = currentSession()->connection();
+            EXPECT_TRUE(c.exec(QStringLiteral("SAVEPOINT cutoff")) &&
+                        c.exec(QStringLiteral("CREATE TEMP TABLE cutoffprobe (a INTEGER)")) &&
+                        c.exec(QStringLiteral("ROLLBACK TO cutoff")) &&
+                        c.exec(QStringLiteral("RELEASE cutoff")))
+                << c.lastError().toStdString();
+        }
+        return true;
+    }
+};
+
 // The group ini, noting at each write of the file number whether the export's lock is held.
 class WatchedIni : public xprofile
 {
@@ -57,6 +90,14 @@ public:
 class AssistantExportUnit : public AssistantOnStore
 {
 protected:
+    // The protocol of a run taken back is kept in the store's log table.
+    QStringList serverTables() const override
+    {
+        QStringList t = AssistantOnStore::serverTables();
+        if (isServerTable(QStringLiteral("logfiles")))
+            t << QStringLiteral("logfiles");
+        return t;
+    }
     void SetUp() override
     {
         AssistantOnStore::SetUp();
@@ -65,6 +106,7 @@ protected:
         ctx.setOption(QStringLiteral("beitragsexport"), true);
         registerBeitragsExport(QStringLiteral("boBEFailing"),
                                [] { return std::make_unique<FailingExport>(); });
+        registerBeitragsExport(QStringLiteral("boBECutOff"), [] { return std::make_unique<CutOffExport>(); });
         watched.cinifilename = inis.filePath(QStringLiteral("group.ini"));
         ctx.setIni(IniScope::Group, &watched);
     }
@@ -197,6 +239,30 @@ TEST_P(AssistantExportUnit, AFailedExportGivesItsFileNumberBackInsideTheLockAndL
     EXPECT_EQ(fileNumber(), QStringLiteral("7"));
     EXPECT_TRUE(writtenFiles().isEmpty()) << writtenFiles().join(u' ').toStdString();
     EXPECT_EQ(runs(), 0);
+}
+
+// The file would end with its closing record and look whole, without the bookings of the
+// vouchers after the cut.
+TEST_P(AssistantExportUnit, AnExportWhoseScanIsCutOffTakesTheRunBackAndSaysSoOnce)
+{
+    toExportPage("CutOff");
+    if (HasFatalFailure())
+        return;
+    next();
+    EXPECT_EQ(form->page(), 9);
+    EXPECT_EQ(prompter.messages(),
+              QStringList{QStringLiteral(
+                  "Es wurde keine Exportdatei angelegt: die Beiträge des Laufs konnten nicht vollständig "
+                  "gelesen werden.\n\nDer Lauf wurde vollständig zurückgenommen; bitte führen Sie ihn "
+                  "erneut aus. Tritt der Fehler wieder auf, wenden Sie sich an Ihre Systembetreuung.")});
+    EXPECT_TRUE(
+        form->htmExport->toPlainText().contains(QStringLiteral("Der Beitragsexport wurde abgebrochen!")))
+        << form->htmExport->toPlainText().toStdString();
+    EXPECT_TRUE(writtenFiles().isEmpty()) << writtenFiles().join(u' ').toStdString();
+    EXPECT_EQ(runs(), 0);
+    EXPECT_EQ(store().transactionDepth(), 0);
+    EXPECT_EQ(db().transactionDepth(), 0);
+    EXPECT_FALSE(lockHeld());
 }
 
 TEST_P(AssistantExportUnit, AnExportOnItsOwnGivesItsFileNumberBackBeforeItFreesTheLock)
