@@ -1,5 +1,7 @@
 #include "data/cursors.h"
 
+#include "data/odbcconnection.h"
+
 #include <QSet>
 #include <condition_variable>
 #include <deque>
@@ -372,34 +374,39 @@ qint64 fill(Connection &local, Connection &source, const QString &name, const QS
     // The rows a local query filled in, counted as it ran.
     qint64 filled = -1;
     if (&source != &local) {
-        CursorFiller filler(local, q);
-        PartQueue queue;
-        bool read = false;
-        std::thread reader([&] {
-            read = source.queryParts(select, params, kPartRows,
-                                     [&queue](QueryResult &part) { return queue.put(part); });
-            queue.finish();
-        });
-        bool written = true;
-        bool started = false;
-        QueryResult part;
-        while (queue.take(part)) {
-            if ((!started && !(started = filler.start(part))) || !filler.add(part)) {
-                written = false;
-                queue.stop();
-                break;
+        // The reader only reads: a lost link fails its read with the loss noted, and this
+        // thread, which may show boxes, opens a new link, tells it and reads once more.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            CursorFiller filler(local, q);
+            PartQueue queue;
+            bool read = false;
+            std::thread reader([&] {
+                read = source.queryParts(select, params, kPartRows,
+                                         [&queue](QueryResult &part) { return queue.put(part); });
+                queue.finish();
+            });
+            bool written = true;
+            bool started = false;
+            QueryResult part;
+            while (queue.take(part)) {
+                if ((!started && !(started = filler.start(part))) || !filler.add(part)) {
+                    written = false;
+                    queue.stop();
+                    break;
+                }
             }
+            // Read before the filler's transaction is rolled back: the rollback, a statement
+            // that succeeds, clears the reason.
+            if (!written)
+                why = {local.lastError(), local.lastErrorKind()};
+            reader.join();
+            failed = written && !read ? &source : &local;
+            ok = written && read && filler.finish();
+            if (written && read && !ok)
+                why = {local.lastError(), local.lastErrorKind()};
+            if (ok || failed != &source || attempt > 0 || !reopenAfterRead(source, select))
+                break;
         }
-        // Read before the filler's transaction is rolled back: the rollback, a statement that
-        // succeeds, clears the reason.
-        if (!written)
-            why = {local.lastError(), local.lastErrorKind()};
-        reader.join();
-        if (written && !read)
-            failed = &source;
-        ok = written && read && filler.finish();
-        if (written && read && !ok)
-            why = {local.lastError(), local.lastErrorKind()};
     } else {
         ok = createOf(local, name, select, params, {}, &filled, &why);
     }

@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <mutex>
+#include <utility>
 
 namespace kita {
 
@@ -37,7 +38,8 @@ const QString kNotRestored = QStringLiteral(
     "erreichbar ist.");
 const QString kRunBroken = QStringLiteral(
     "Die Verbindung zum SQL-Server wurde unterbrochen.\rDer Vorgang wurde abgebrochen und vollständig "
-    "zurückgesetzt, es wurde nichts gespeichert.");
+    "zurückgesetzt, es wurde nichts gespeichert.\rBitte führen Sie ihn erneut aus, sobald der SQL-Server "
+    "wieder erreichbar ist.");
 
 // A value of a connection string: as it is, or in braces when it holds characters
 // that would end or change the item.
@@ -235,12 +237,17 @@ xodbc::xodbc(std::unique_ptr<OdbcConnection> conn) : m_conn(std::move(conn))
 {
     // The outage is told here, once at each of its ends, in the program's words: the
     // statement that met it fails without a message of its own (isConnectionLoss).
+    // After a broken run was told, a new link made by the next attempt (the run's own clean-up,
+    // or the next action) is only logged: the user read of that outage and what to do. A
+    // server still away is told, as the next action cannot run.
     m_conn->onReconnect = [this](bool ok) {
         logLoss();
+        const bool told = std::exchange(m_outageTold, false);
         if (ok) {
             log(QStringLiteral("SQL-Serververbindung wiederhergestellt"));
             nhandle = m_conn->generation();
-            MsgInfo(kRestored);
+            if (!told)
+                MsgInfo(kRestored);
         } else {
             nhandle = 0;
             log(QStringLiteral("Fehler: SQL-Serververbindung nicht wiederhergestellt"));
@@ -252,6 +259,7 @@ xodbc::xodbc(std::unique_ptr<OdbcConnection> conn) : m_conn(std::move(conn))
         log(QStringLiteral(
             "Fehler: SQL-Serververbindung während eines Vorgangs verloren, Vorgang abgebrochen"));
         MsgErr(kRunBroken);
+        m_outageTold = true;
     };
 }
 

@@ -107,6 +107,8 @@ private:
     QFile m_log;
     bool m_inReconnect = false;
     QString m_loggedLoss;
+    // A broken run was told: the outage it met has had its one message.
+    bool m_outageTold = false;
     void logLoss();
 };
 

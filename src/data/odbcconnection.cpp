@@ -189,6 +189,7 @@ void OdbcConnection::close()
 bool OdbcConnection::open(const QString &connectionString)
 {
     close();
+    m_owner = std::this_thread::get_id();
     m_connString = connectionString;
     m_lost = false;
     m_lostDetail.clear();
@@ -255,7 +256,7 @@ bool OdbcConnection::connectLink()
 
 bool OdbcConnection::reconnect()
 {
-    if (m_broken) {
+    if (m_broken || !onOwnThread()) {
         noteLostLink(QString());
         return false;
     }
@@ -270,6 +271,9 @@ bool OdbcConnection::reconnect()
 
 bool OdbcConnection::ensureLive()
 {
+    // A run broken on another thread is ended by the first statement of its owner.
+    if (m_broken && onOwnThread())
+        endBrokenRunWhenDone();
     if (m_broken) {
         // Nothing of a broken run reaches the server, over the old link or a new one.
         noteLostLink(QString());
@@ -284,6 +288,11 @@ bool OdbcConnection::ensureLive()
         m_errorKind = ErrorKind::Other;
         return false;
     }
+    if (!onOwnThread()) {
+        // Neither a new link nor a word from here: the owner mends and tells it.
+        noteLostLink(QString());
+        return false;
+    }
     if (!m_retryOnLoss) {
         noteLostLink(QString());
         if (onReconnect)
@@ -295,7 +304,7 @@ bool OdbcConnection::ensureLive()
 
 bool OdbcConnection::recoverFromLoss(const QString &sql)
 {
-    if (!m_lost || m_broken || m_depth > 0 || m_namedLocks > 0)
+    if (!m_lost || m_broken || m_depth > 0 || m_namedLocks > 0 || !onOwnThread())
         return false;
     if (!m_retryOnLoss) {
         if (onReconnect)
@@ -333,7 +342,7 @@ void OdbcConnection::noteLostLink(const QString &detail)
 
 void OdbcConnection::endBrokenRunWhenDone()
 {
-    if (!m_broken || m_depth > 0 || m_namedLocks > 0)
+    if (!m_broken || m_depth > 0 || m_namedLocks > 0 || !onOwnThread())
         return;
     // The old link holds nothing any more; the next statement opens a new one.
     dropLink();
@@ -860,6 +869,12 @@ QList<ColumnInfo> OdbcConnection::tableColumns(const QString &tableIn, const QSt
         out.append(ci);
     }
     return out;
+}
+
+bool reopenAfterRead(Connection &c, const QString &sql)
+{
+    auto *odbc = dynamic_cast<OdbcConnection *>(&c);
+    return odbc && odbc->lostConnection() && odbc->recoverFromLoss(sql);
 }
 
 QString connectionStringWithoutPassword(const QString &connectionString)

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace kita {
 
@@ -29,6 +30,10 @@ enum class SqlDialect { MySql, MsSql };
 // since the server undid its transaction and freed its locks with the old link. Whoever
 // owns the connection is told of each reconnect (onReconnect) and of each broken run
 // (onRunBroken); the texts of a loss carry no driver text (lostDetail() has it, for logs).
+// Both are told, and a new link is opened, only on the thread that opened the connection
+// (the GUI thread, whose owner shows boxes): a statement run on another thread (the reader
+// of a fill) that meets a loss fails with the loss noted, and the owner mends it once that
+// thread has ended (reopenAfterRead).
 class OdbcConnection : public Connection
 {
 public:
@@ -106,10 +111,13 @@ public:
     // error set) when there is no link to run it on.
     bool ensureLive();
     // After a failed statement: a loss outside a run ends with an attempt at a new link;
-    // true when the statement may run again on it.
+    // true when the statement may run again on it. Off the owner's thread never.
     bool recoverFromLoss(const QString &sql);
 
 private:
+    // The thread that opened the connection, the only one that reconnects and tells.
+    bool onOwnThread() const { return std::this_thread::get_id() == m_owner; }
+
     bool run(const QString &sql, const Params &params);
     bool endTransaction(bool commit);
     bool connectLink();
@@ -119,6 +127,7 @@ private:
     void noteNamedLock(const QString &sql, bool succeeded, const Value &result);
 
     SqlDialect m_dialect;
+    std::thread::id m_owner = std::this_thread::get_id();
     std::shared_ptr<Shared> m_shared;
     QString m_connString;
     QString m_session;
@@ -135,6 +144,11 @@ private:
     QString m_error;
     ErrorKind m_errorKind = ErrorKind::None;
 };
+
+// After a read of `sql` on another thread over c has ended (joined) and failed: when it
+// failed for a lost link of an ODBC connection outside a run, the link is opened again
+// here, on the owner's thread, which tells the outage; true when the read may run again.
+bool reopenAfterRead(Connection &c, const QString &sql);
 
 // Removes the password item (PWD=... / Password=...) from a connection string,
 // for messages and logs.

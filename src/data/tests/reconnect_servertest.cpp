@@ -6,13 +6,16 @@
 // found", and a run never goes on over a new link.
 
 #include "bofixture.h"
+#include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/hooks.h"
 #include "data/odbc.h"
 #include "data/serverupdate.h"
 #include "server/privatemariadb.h"
+#include "support/watchdog.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 namespace kita::test {
 namespace {
@@ -25,7 +28,8 @@ const QString kNotRestored = QStringLiteral(
     "erreichbar ist.");
 const QString kRunBroken = QStringLiteral(
     "Die Verbindung zum SQL-Server wurde unterbrochen.\rDer Vorgang wurde abgebrochen und vollständig "
-    "zurückgesetzt, es wurde nichts gespeichert.");
+    "zurückgesetzt, es wurde nichts gespeichert.\rBitte führen Sie ihn erneut aus, sobald der SQL-Server "
+    "wieder erreichbar ist.");
 
 // The names of the children, outside Latin-1.
 const QString kAyse = QStringLiteral("Ayşe");
@@ -186,7 +190,8 @@ TEST_F(ServerOutage, AReadAfterAnOutageSleptThroughOpensANewLinkAndReads)
 // A run (a server lock and a transaction, as an export unit holds them) whose link is cut
 // after two children: what follows inside it fails without reaching the server, over the
 // old link or a new one; its end tells once that it was broken off and nothing was saved,
-// the server holds nothing of it and its lock is free; the next action reconnects.
+// the server holds nothing of it and its lock is free; the next action reconnects without
+// telling that outage again.
 TEST_F(ServerOutage, ALinkLostInsideARunEndsItRolledBackAndNeverGoesOnOverANewOne)
 {
     storeChild(QStringLiteral("Nowak"), kLukasz);
@@ -226,12 +231,84 @@ TEST_F(ServerOutage, ALinkLostInsideARunEndsItRolledBackAndNeverGoesOnOverANewOn
     EXPECT_EQ(stored(QStringLiteral("SELECT vorname FROM bokind ORDER BY kindnr")), QStringList{kLukasz});
     EXPECT_EQ(stored(QStringLiteral("SELECT IS_FREE_LOCK('kita-run')")), QStringList{QStringLiteral("1")});
 
-    // The next action outside the run opens a new link and says so.
+    // The next action outside the run opens a new link; the outage had its one message.
     storeChild(QStringLiteral("Öztürk"), kAyse);
-    EXPECT_EQ(shown(), QStringList{kRestored});
+    EXPECT_EQ(shown(), QStringList());
     EXPECT_EQ(stored(QStringLiteral("SELECT vorname FROM bokind ORDER BY kindnr")),
               (QStringList{kLukasz, kAyse}));
     EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u';').toStdString();
+}
+
+// The program's boxes as they are: a box asked for on another thread than the GUI
+// thread needs that thread to show it and waits until it has, as any window of another
+// thread does. Every box is recorded with whether it came on the GUI thread.
+class BoxesOfTheGuiThread : public ScriptedPrompter
+{
+public:
+    BoxesOfTheGuiThread() { allowMessages(); }
+    void message(Icon icon, const QString &text, const QString &caption) override
+    {
+        const bool own = QThread::currentThread() == QCoreApplication::instance()->thread();
+        if (!own) {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [&] { message(icon, text, caption); },
+                Qt::BlockingQueuedConnection);
+            offThread << text;
+            return;
+        }
+        ScriptedPrompter::message(icon, text, caption);
+    }
+    QStringList offThread;
+};
+
+// A fill of a cursor from the server, the first action of a workstation idle through an
+// outage: its reader meets the lost link. It never waits for a box of the reader's
+// thread: the fill ends, the outage is told once on the GUI thread, and a server that is
+// back is read over a new link; one still away leaves no cursor and a lost link.
+TEST_F(ServerOutage, AFillWhoseReaderMeetsTheOutageEndsAndTellsItOnTheGuiThread)
+{
+    storeChild(QStringLiteral("Öztürk"), kAyse);
+    storeChild(QStringLiteral("Wójcik"), kLukasz);
+    struct Case
+    {
+        bool startedAgain;
+        qint64 rows;
+        QString told;
+    };
+    for (const Case &c : {Case{false, -1, kNotRestored}, Case{true, 2, kRestored}}) {
+        SCOPED_TRACE(c.startedAgain ? "server back" : "server away");
+        BoxesOfTheGuiThread boxes;
+        ScopedPrompter scoped(&boxes);
+        QString error;
+        ASSERT_TRUE(server.stop());
+        if (c.startedAgain) {
+            ASSERT_TRUE(server.startAgain(&error)) << error.toStdString();
+        }
+        qint64 rows = 0;
+        {
+            Watchdog dog("cursor::fill over the lost link");
+            rows = cursor::fill(db(), link(), QStringLiteral("curkinder"),
+                                QStringLiteral("SELECT vorname FROM bokind ORDER BY kindnr"), {}, &error);
+        }
+        EXPECT_EQ(rows, c.rows) << error.toStdString();
+        EXPECT_EQ(boxes.messages(), QStringList{c.told});
+        EXPECT_TRUE(boxes.offThread.isEmpty()) << boxes.offThread.join(u';').toStdString();
+        if (c.startedAgain) {
+            QueryResult r;
+            ASSERT_TRUE(cursor::read(db(), QStringLiteral("curkinder"), r));
+            QStringList names;
+            for (const auto &row : r.rows)
+                names << row.value(0).toString();
+            EXPECT_EQ(names, (QStringList{kAyse, kLukasz}));
+        } else {
+            EXPECT_TRUE(isConnectionLoss(&link()));
+            EXPECT_FALSE(cursor::exists(db(), QStringLiteral("curkinder")));
+            ASSERT_TRUE(server.startAgain(&error)) << error.toStdString();
+            // Back up, the next action takes up the link again.
+            EXPECT_EQ(link().selectValue(QStringLiteral("SELECT COUNT(*) FROM bokind")).toInt(), 2);
+        }
+        cursor::drop(db(), QStringLiteral("curkinder"));
+    }
 }
 
 } // namespace

@@ -16,7 +16,8 @@ const QString kRestored =
     QStringLiteral("Die Verbindung zum SQL-Server war unterbrochen und wurde wiederhergestellt.");
 const QString kRunBroken = QStringLiteral(
     "Die Verbindung zum SQL-Server wurde unterbrochen.\rDer Vorgang wurde abgebrochen und vollständig "
-    "zurückgesetzt, es wurde nichts gespeichert.");
+    "zurückgesetzt, es wurde nichts gespeichert.\rBitte führen Sie ihn erneut aus, sobald der SQL-Server "
+    "wieder erreichbar ist.");
 
 // A statement of the program that, at the n-th run of a text, first has the server end the
 // session it runs in; everything else passes to the statement as prepared.
@@ -162,12 +163,13 @@ TEST_P(BillingRunOutage, ALinkCutInTheRunRollsItBackAndTheNextRunStartsAfresh)
     }
     EXPECT_EQ(billed(), before);
 
-    // Billed again: the next action opens a new link, says so, and the run is whole.
+    // Billed again: the next action opens a new link without a second word of the outage
+    // told with the run, and the run is whole.
     cutting->cutAt = 0;
     bocalcbbelege again;
     again.parameters.labrechnungsmodus = true;
     ASSERT_TRUE(again.getbeitragsdaten(1, BillingFixture::billingDay()));
-    EXPECT_EQ(shown(), QStringList{kRestored});
+    EXPECT_EQ(shown(), QStringList());
     EXPECT_EQ(again.totals.nbelege, vouchers);
     ASSERT_TRUE(again.writeabrechnungspositionen()) << prompter.messages().join(u';').toStdString();
     EXPECT_EQ(
