@@ -7,6 +7,7 @@
 #include "data/odbc.h"
 #include "data/session.h"
 #include "data/sqliteconnection.h"
+#include "data/storefailure.h"
 #include "data/systables.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -238,12 +239,15 @@ void xbo::reportError(const QString &operation, int line)
     // the server by the server's connection.
     if (c && (c->lastErrorKind() == Connection::ErrorKind::Busy || isConnectionLoss(c)))
         return;
-    const int code = c ? int(c->lastErrorKind()) : 0;
+    // Where it failed and the store's own text go to the log; the user reads what failed.
     const QString cls = (cname.isEmpty() ? cprimarytable : cname).toLower();
-    MsgErr(QStringLiteral("Es ist ein Fehler aufgetreten!\n\nFehler: ") +
-           QString::number(code).rightJustified(10) + u' ' + err + QStringLiteral("\n\nIn Zeile: ") +
-           QString::number(line).rightJustified(10) + QStringLiteral(" von ") + cls + u'.' + operation +
-           QStringLiteral("\n\nTabelle: ") + cprimarytable);
+    qCWarning(lcData).noquote() << "Fehler in Zeile" << line << "von" << cls + u'.' + operation
+                                << "Tabelle:" << cprimarytable << "-" << err;
+    const QString done = operation == u"read"     ? QStringLiteral("gelesen")
+                         : operation == u"delete" ? QStringLiteral("gelöscht")
+                                                  : QStringLiteral("gespeichert");
+    tellStoreFailure(c, QStringLiteral("Der Datensatz (%1) konnte nicht %2 werden.")
+                            .arg(cname.isEmpty() ? cprimarytable : cname, done));
 }
 
 // ---------------------------------------------------------------- creation
@@ -300,7 +304,6 @@ bool xbo::init()
         schema = m_session->schemaOf(cprimarytable);
     if (cmode == u"o")
         schema.clear(); // one server database holds every table
-    const QString path = cpath + cprimarytable;
     // The table's shape is read once per connection and shared by every object of it.
     const std::shared_ptr<TableShape> shape =
         c && Catalogue::isIdentifier(cprimarytable) ? c->tableShape(cprimarytable, schema) : nullptr;
@@ -308,7 +311,12 @@ bool xbo::init()
         // A table not reached for a lost link is opened at the next use; the loss was told.
         if (isConnectionLoss(c))
             return false;
-        return alert(QStringLiteral("Tabelle ") + path + QStringLiteral(" kann nicht geöffnet werden!"));
+        // A look-up the store refused is no missing table: it is told as the failed read it is.
+        if (c && c->lastErrorKind() != Connection::ErrorKind::None)
+            return tellStoreFailure(
+                c, QStringLiteral("Die Tabelle %1 konnte nicht gelesen werden.").arg(cprimarytable));
+        return alert(QStringLiteral("Tabelle ") + cpath + cprimarytable +
+                     QStringLiteral(" kann nicht geöffnet werden!"));
     }
     m_table = schema.isEmpty() ? cprimarytable : schema + u'.' + cprimarytable;
     calias = QStringLiteral("C") + cdsid.trimmed() + QString::number(++g_aliasCounter);

@@ -3,6 +3,7 @@
 #include "data/connection.h"
 #include "data/odbc.h"
 #include "data/odbcdialect.h"
+#include "data/storefailure.h"
 #include "util/messages.h"
 
 namespace kita {
@@ -16,7 +17,8 @@ bool xbo::sqlexec(const QString &statement, const Params &params)
         return false;
     if (!c->exec(c->preparecmd(statement), params)) {
         if (!isqormode())
-            MsgErr(QStringLiteral("ODBC-Fehler: ") + c->lastError());
+            tellStoreFailure(c, QStringLiteral("Die Daten (%1) konnten nicht geändert werden.")
+                                    .arg(cname.isEmpty() ? cprimarytable : cname));
         return false;
     }
     const qint64 n = c->changes();
@@ -136,7 +138,8 @@ bool xbo::updateds()
                      sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
                      bodetail::quoteName(m_store->field(m_keyIndex).name.toLower()) + QStringLiteral(" = ?"),
                  params))
-        return MsgErr(c->lastError());
+        return tellStoreFailure(c, QStringLiteral("Der Datensatz (%1) konnte nicht gespeichert werden.")
+                                       .arg(cname.isEmpty() ? cprimarytable : cname));
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "data/odbc.h"
 #include "data/session.h"
 #include "data/sqliteconnection.h"
+#include "data/storefailure.h"
 #include "data/sysids.h"
 #include "util/appcontext.h"
 
@@ -62,7 +63,15 @@ bool bochangelog::add(const QString &key, const QString &type, const QString &va
     ds.set(QStringLiteral("ref2key"), ref2);
     ds.set(QStringLiteral("type"), type);
     ds.set(QStringLiteral("value"), Value::memo(value.trimmed()));
-    return write();
+    // An entry written with the change it records fails that change, which tells it once.
+    const Connection *c = connection();
+    if (!c || c->transactionDepth() == 0)
+        return write();
+    StoreFailureScope failures;
+    const bool written = write();
+    if (!written)
+        failures.taken();
+    return written;
 }
 
 bool bochangelog::addmsg(const QString &type, const QString &message)

@@ -6,6 +6,7 @@
 #include "data/datareader.h"
 #include "data/odbc.h"
 #include "data/record.h"
+#include "data/storefailure.h"
 #include "data/sysids.h"
 #include "fees/bbeleg.h"
 #include "fees/bobarten.h"
@@ -369,6 +370,8 @@ bool bocalcbbelege::writeabrechnungspositionen(bool setBezahltBeiLs, qint64 blau
     }
     lsetbezahltbeils = setBezahltBeiLs;
     oBBeleg->lpositionen = false;
+    // A statement of the run that fails is told once, in the run's message below.
+    StoreFailureScope failures;
     bool ok = true;
     qint64 run = blaufnr;
     {
@@ -376,7 +379,8 @@ bool bocalcbbelege::writeabrechnungspositionen(bool setBezahltBeiLs, qint64 blau
         Transaction t(*c, Connection::TransactionMode::Immediate);
         ok = t.isActive();
         if (!ok)
-            cerror = c->lastError();
+            storeFailureLogged(c,
+                               cerror = QStringLiteral("Der Abrechnungslauf konnte nicht begonnen werden."));
         crashpoint("feerun-begun");
         if (ok && run <= 0) {
             run = createnewblauf();
@@ -454,7 +458,8 @@ bool bocalcbbelege::writeabrechnungspositionen(bool setBezahltBeiLs, qint64 blau
         crashpoint("feerun-written");
         if (ok && !t.commit()) {
             ok = false;
-            cerror = c->lastError();
+            storeFailureLogged(
+                c, cerror = QStringLiteral("Der Abrechnungslauf konnte nicht abgeschlossen werden."));
         }
         if (!ok)
             t.rollback();
@@ -463,9 +468,14 @@ bool bocalcbbelege::writeabrechnungspositionen(bool setBezahltBeiLs, qint64 blau
     m_voucherkeys = m_positionkeys = KeyRange();
     if (!ok) {
         nblaufnr = 0;
-        MsgErr(
-            QStringLiteral("Der Beitragslauf konnte nicht geschrieben werden. Es wurde nichts gespeichert.") +
-            (cerror.isEmpty() ? QString() : QStringLiteral("\r\r") + cerror));
+        const QString kept = failures.taken();
+        if (cerror.isEmpty())
+            cerror = kept;
+        // A lost link is told by the server's connection as the broken run it is: once.
+        if (!isConnectionLoss(c))
+            MsgErr(QStringLiteral(
+                       "Der Beitragslauf konnte nicht geschrieben werden. Es wurde nichts gespeichert.") +
+                   (cerror.isEmpty() ? QString() : QStringLiteral("\r\r") + cerror));
         return false;
     }
     crashpoint("feerun-committed");

@@ -7,6 +7,7 @@
 #include "data/dataenv.h"
 #include "data/lock.h"
 #include "data/odbc.h"
+#include "data/storefailure.h"
 #include "fees/calcbbelege.h"
 #include "util/appcontext.h"
 #include "util/crashpoint.h"
@@ -39,7 +40,12 @@ QString undoFailure(Connection &c, const QString &what)
     if (c.lastErrorKind() == Connection::ErrorKind::Busy)
         return QStringLiteral("Dieser Lauf wird gerade an einem anderen Arbeitsplatz exportiert. Bitte "
                               "versuchen Sie es danach noch einmal.");
-    return what + c.lastError();
+    // The store's own text goes to the log; the user reads what failed and that the run
+    // stays as it was.
+    return storeFailureLogged(&c, what.trimmed().chopped(what.trimmed().endsWith(u':') ? 1 : 0) + u'.',
+                              QStringLiteral("Der Abrechnungslauf bleibt, wie er war. Bitte versuchen Sie es "
+                                             "erneut. Tritt der Fehler wieder auf, wenden Sie sich an Ihre "
+                                             "Systembetreuung."));
 }
 
 void logreset(const QString &text)

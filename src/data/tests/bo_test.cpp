@@ -110,6 +110,16 @@ TEST_F(BoTest, RefusedBeforeSaveStoresNothingAndLogsNothing)
     EXPECT_TRUE(prompter.messages().isEmpty()); // the base shows nothing for a refusal
 }
 
+// A store the engine refused, as the user reads it: what failed, that nothing was kept and
+// what to do; neither the engine's text, nor its statement, nor where in the code it failed.
+bool toldWithoutTheStoresText(const QString &message, const QString &done)
+{
+    return message == QStringLiteral("Der Datensatz (Kind) konnte nicht ") + done +
+                          QStringLiteral(" werden.\rEs wurde nichts gespeichert.\rBitte versuchen Sie es "
+                                         "erneut. Tritt der Fehler wieder auf, wenden Sie sich an Ihre "
+                                         "Systembetreuung.");
+}
+
 TEST_F(BoTest, FailedStoreRollsBackItsChangeLogEntry)
 {
     bokindtest bo;
@@ -122,10 +132,9 @@ TEST_F(BoTest, FailedStoreRollsBackItsChangeLogEntry)
     EXPECT_EQ(log().size(), 1); // only the NEW entry; no FCH for the store that failed
     EXPECT_TRUE(bo.lactive);
     EXPECT_EQ(rows(QStringLiteral("SELECT name FROM main.bokind")), QStringList{"Müller"});
-    ASSERT_FALSE(prompter.messages().isEmpty());
-    EXPECT_TRUE(prompter.messages().last().startsWith(QStringLiteral("Es ist ein Fehler aufgetreten!")))
-        << prompter.messages().join(u'/').toStdString();
-    EXPECT_TRUE(prompter.messages().last().endsWith(QStringLiteral("Tabelle: bokind")));
+    ASSERT_EQ(prompter.messages().size(), 1) << prompter.messages().join(u'/').toStdString();
+    EXPECT_TRUE(toldWithoutTheStoresText(prompter.messages().last(), QStringLiteral("gespeichert")))
+        << prompter.messages().last().toStdString();
 }
 
 // A store whose change-log entry the change log refuses fails and is undone with it, and
@@ -184,9 +193,10 @@ TEST_F(BoTest, AStoreWhoseChangeLogEntryIsRefusedFailsAndLeavesTheRecordAsItWas)
             EXPECT_EQ(named(name), 0);
         }
         EXPECT_EQ(count(QStringLiteral("sys.chlog")), entries);
-        ASSERT_GT(prompter.messages().size(), shown);
-        EXPECT_TRUE(prompter.messages().last().startsWith(QStringLiteral("Es ist ein Fehler aufgetreten!")));
-        EXPECT_TRUE(prompter.messages().last().endsWith(QStringLiteral("Tabelle: bokind")))
+        ASSERT_EQ(prompter.messages().size(), shown + 1);
+        EXPECT_TRUE(toldWithoutTheStoresText(prompter.messages().last(), name == u"Müller"
+                                                                             ? QStringLiteral("gelöscht")
+                                                                             : QStringLiteral("gespeichert")))
             << prompter.messages().last().toStdString();
     }
 }

@@ -7,6 +7,7 @@
 #include "data/lock.h"
 #include "data/odbc.h"
 #include "data/session.h"
+#include "data/storefailure.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
 #include "fees/debitexport.h"
@@ -265,12 +266,15 @@ bool assbeitragserhebung::createlastschriften(qint64 run)
     ls->dfaellig = dfaellig;
     ls->cverwzw1 = cverwzw1;
     ls->cverwzw2 = cverwzw2;
+    // A statement of the export that fails is told once, in the export's own message.
+    StoreFailureScope failures;
     const bool written = e->createexportfile();
     e->ocalcbeitrag = nullptr;
     nlscount = ls->nlscount;
     ngscount = ls->ngscount;
     // An export that failed has told why; the run around it is taken back whole.
     if (!written) {
+        failures.taken();
         nlscount = ngscount = 0;
         return false;
     }
@@ -318,8 +322,12 @@ bool assbeitragserhebung::lastschriften()
                     MsgErr(error);
                 } else {
                     nlscount = ngscount = 0;
-                    MsgErr(QStringLiteral("Die Lastschriften konnten nicht gespeichert werden: ") +
-                           (error.isEmpty() && c ? c->lastError() : error));
+                    if (error.isEmpty())
+                        tellStoreFailure(
+                            c, QStringLiteral("Die Lastschriften konnten nicht gespeichert werden."));
+                    else
+                        MsgErr(QStringLiteral("Die Lastschriften konnten nicht gespeichert werden: ") +
+                               error);
                     return true;
                 }
             }
@@ -549,7 +557,7 @@ bool assbeitragserhebung::singleexport()
         billed = bill(lsetbezahltbeils, blauf);
     }
     if (billed && t && !t->commit()) {
-        MsgErr(QStringLiteral("Die Abrechnung konnte nicht gespeichert werden: ") + c->lastError());
+        tellStoreFailure(c, QStringLiteral("Die Abrechnung konnte nicht gespeichert werden."));
         billed = false;
     }
     if (billed && !unit.commit(error)) {

@@ -250,8 +250,17 @@ TEST_F(BillingRun, AFailingWriteLeavesNothingOfTheRunAndSaysSo)
                "sum(bpnr) FROM main.bpos UNION ALL SELECT count(*), sum(blnr) FROM main.blauf");
     prompter.expectMessage(QStringLiteral("Der Beitragslauf konnte nicht geschrieben werden. Es wurde nichts "
                                           "gespeichert."));
+    const qsizetype shown = prompter.messages().size();
     EXPECT_FALSE(run.writeabrechnungspositionen());
     EXPECT_EQ(run.nblaufnr, 0);
+    // Told once, naming what failed, without the engine's text or statement.
+    const QStringList told = prompter.messages().mid(shown);
+    ASSERT_EQ(told.size(), 1) << told.join(u'|').toStdString();
+    EXPECT_TRUE(told.first().contains(QStringLiteral("konnte nicht gespeichert werden")))
+        << told.first().toStdString();
+    for (const char *engine : {"refused", "UPDATE", "[", "In Zeile", "Es ist ein Fehler aufgetreten"})
+        EXPECT_FALSE(told.first().contains(QLatin1String(engine)))
+            << engine << ": " << told.first().toStdString();
     EXPECT_EQ(stored("SELECT count(*), sum(bgnr) FROM main.bbeleg UNION ALL SELECT count(*), sum(bpnr) FROM "
                      "main.bpos UNION ALL SELECT count(*), sum(blnr) FROM main.blauf"),
               before);
