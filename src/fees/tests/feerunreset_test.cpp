@@ -211,6 +211,37 @@ TEST_F(FeeRunReset, UndoDeletesOnlyTheDebitsOfItsOwnRun)
     EXPECT_EQ(rows("SELECT sznr, status FROM szahlung ORDER BY sznr"), (QStringList{"1|1", "2|1"}));
 }
 
+// The store refuses a step of the undo (the debits' delete, the run's delete): the run
+// stays as it was, and the user reads what failed, that nothing was kept and what to do,
+// without the engine's text or its statement.
+TEST_F(FeeRunReset, AStepTheStoreRefusesLeavesTheRunAndIsToldWithoutTheStoresText)
+{
+    for (const char *table : {"szahlung", "blauf"}) {
+        SCOPED_TRACE(table);
+        run(12, QDate(2025, 3, 20));
+        voucher(2, "A", "A", 12);
+        debit(3, 12);
+        sql(QStringLiteral("CREATE TRIGGER main.refuse BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, "
+                           "'Löschen abgelehnt'); END")
+                .arg(QString::fromLatin1(table)));
+        const QString refused = undobeitragslauf(12, 1, QDate(2025, 3, 20), QStringLiteral("Kindergarten"));
+        EXPECT_TRUE(
+            refused.startsWith(QStringLiteral("Der Abrechnungslauf konnte nicht gelöscht werden.\rEs "
+                                              "wurde nichts gespeichert.\rDer Abrechnungslauf bleibt")))
+            << refused.toStdString();
+        for (const char *engine : {"abgelehnt", "DELETE", "["})
+            EXPECT_FALSE(refused.contains(QString::fromUtf8(engine)))
+                << engine << ": " << refused.toStdString();
+        EXPECT_EQ(rows("SELECT blnr FROM blauf"), QStringList{"12"});
+        EXPECT_EQ(rows("SELECT sznr FROM szahlung"), QStringList{"3"});
+        sql(QStringLiteral("DROP TRIGGER main.refuse"));
+        sql(QStringLiteral("DELETE FROM szahlung"));
+        sql(QStringLiteral("DELETE FROM bpos"));
+        sql(QStringLiteral("DELETE FROM bbeleg"));
+        sql(QStringLiteral("DELETE FROM blauf"));
+    }
+}
+
 TEST_F(FeeRunReset, DebitsWithoutTheirRunAreUndoneOnlyWhenNoOtherRunOfTheMonthMayOwnThem)
 {
     run(11, QDate(2025, 3, 5));
