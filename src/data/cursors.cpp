@@ -9,6 +9,9 @@
 #include <optional>
 #include <thread>
 
+// The server's link is mended on this thread after its reader met a loss.
+#include "data/odbcconnection.h"
+
 namespace kita::cursor {
 
 namespace {
