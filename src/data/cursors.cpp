@@ -1,7 +1,5 @@
 #include "data/cursors.h"
 
-#include "data/odbcconnection.h"
-
 #include <QSet>
 #include <condition_variable>
 #include <deque>
