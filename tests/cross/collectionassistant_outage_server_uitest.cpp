@@ -1,0 +1,165 @@
+// The fee-collection assistant's step 4 on the server whose link is cut while the debits
+// are written (the server ends the session at the first payment row, as an outage ends
+// it): the run is taken back whole, the user reads of the outage in the connection's one
+// wording once, and no message carries the driver's text.
+
+#include "assistantstore.h"
+#include "fees/forms/collectionassistant.h"
+#include "support/widgets.h"
+#include "ui/forms/controls.h"
+
+#include <QRegularExpression>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace kita::test {
+namespace {
+
+const QString kRunBroken = QStringLiteral(
+    "Die Verbindung zum SQL-Server wurde unterbrochen.\rDer Vorgang wurde abgebrochen und vollständig "
+    "zurückgesetzt, es wurde nichts gespeichert.\rBitte führen Sie ihn erneut aus, sobald der SQL-Server "
+    "wieder erreichbar ist.");
+
+// A statement that, before its run, may have the server end the session it runs in.
+class CutStatement : public Statement
+{
+public:
+    CutStatement(std::unique_ptr<Statement> inner, std::function<void()> before)
+        : m_inner(std::move(inner)), m_before(std::move(before))
+    {
+    }
+    bool isValid() const override { return m_inner->isValid(); }
+    bool bind(int place, const Value &v) override { return m_inner->bind(place, v); }
+    bool bind(const QString &name, const Value &v) override { return m_inner->bind(name, v); }
+    bool bindPlaces(int first, const Value *values, int n) override
+    {
+        return m_inner->bindPlaces(first, values, n);
+    }
+    bool exec() override
+    {
+        m_before();
+        return m_inner->exec();
+    }
+    bool next() override { return m_inner->next(); }
+    Value value(int column) const override { return m_inner->value(column); }
+    Value valueAs(int column, QChar type) const override { return m_inner->valueAs(column, type); }
+    int columnCount() const override { return m_inner->columnCount(); }
+    ColumnInfo column(int column) const override { return m_inner->column(column); }
+    void reset(bool clearBindings) override { m_inner->reset(clearBindings); }
+    qint64 changes() const override { return m_inner->changes(); }
+
+private:
+    std::unique_ptr<Statement> m_inner;
+    std::function<void()> m_before;
+};
+
+// The program's link to the server, cut by the server before the first payment row it inserts.
+class CuttingConnection : public OdbcConnection
+{
+public:
+    bool armed = false;
+    bool cut = false;
+    QString killerString;
+
+    std::unique_ptr<Statement> prepare(const QString &sql) override
+    {
+        static const QRegularExpression payment(QStringLiteral("^\\s*INSERT\\s+INTO\\s+\"?szahlung\"?"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        const bool row = payment.match(sql).hasMatch();
+        return std::make_unique<CutStatement>(OdbcConnection::prepare(sql), [this, row] {
+            if (row && armed && !cut)
+                killOwnSession();
+        });
+    }
+
+private:
+    void killOwnSession()
+    {
+        cut = true;
+        const qint64 id = OdbcConnection::selectValue(QStringLiteral("SELECT CONNECTION_ID()")).toInt();
+        OdbcConnection killer;
+        if (killer.open(killerString))
+            killer.exec(QStringLiteral("KILL ") + QString::number(id));
+    }
+};
+
+class CutOdbc : public xodbc
+{
+public:
+    explicit CutOdbc(std::unique_ptr<OdbcConnection> c) : xodbc(std::move(c)) {}
+};
+
+class AssistantOutage : public AssistantOnStore
+{
+protected:
+    QStringList assistantTables() const override
+    {
+        return {QStringLiteral("block"), QStringLiteral("szahlung")};
+    }
+    QStringList serverTables() const override
+    {
+        QStringList t = AssistantOnStore::serverTables();
+        if (isServerTable(QStringLiteral("logfiles")))
+            t << QStringLiteral("logfiles");
+        return t;
+    }
+    void SetUp() override
+    {
+        AssistantOnStore::SetUp();
+        if (stopped())
+            return;
+        update("beitrart", QStringLiteral("SET abrart = 'D'"));
+        // The tables stand; the program's link from now on is one the server can cut.
+        auto link = std::make_unique<CuttingConnection>();
+        cutting = link.get();
+        cutting->killerString = odbc->cconnstring;
+        auto cut = std::make_unique<CutOdbc>(std::move(link));
+        cut->cconnstring = odbc->cconnstring;
+        ASSERT_TRUE(cut->connect()) << cut->connection().lastError().toStdString();
+        odbc = std::move(cut);
+        dataHooks().serverOdbc = odbc.get();
+    }
+    void TearDown() override
+    {
+        delete form;
+        AssistantOnStore::TearDown();
+    }
+    void next() { QTest::mouseClick(form->cmdWeiter, Qt::LeftButton); }
+
+    CuttingConnection *cutting = nullptr;
+    assbeitragserhebung *form = nullptr;
+};
+
+TEST_P(AssistantOutage,
+       ALinkCutWhileTheDebitsAreWrittenTakesTheRunBackAndIsToldInOneWordingWithoutTheDriversText)
+{
+    const qint64 runsBefore = storedCount(QStringLiteral("blauf"));
+    form = new assbeitragserhebung;
+    ASSERT_TRUE(form->Init());
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
+    for (int page = 1; page < 4; ++page)
+        next();
+    ASSERT_EQ(form->page(), 4) << prompter.messages().join(u';').toStdString();
+    ASSERT_GT(form->boCalcBeitr->totals.nzahlartls + form->boCalcBeitr->totals.nzahlartgs, 0);
+    const qsizetype seen = prompter.messages().size();
+
+    cutting->armed = true;
+    next();
+    EXPECT_TRUE(cutting->cut);
+    // Nothing of the run stays; the statements after it take up a new link without a word.
+    EXPECT_EQ(storedCount(QStringLiteral("szahlung")), 0);
+    EXPECT_EQ(storedCount(QStringLiteral("blauf")), runsBefore);
+    const QStringList told = prompter.messages().mid(seen);
+    EXPECT_EQ(told.count(kRunBroken), 1) << told.join(u'|').toStdString();
+    for (const QString &m : told)
+        for (const char *other : {"ODBC-Fehler", "wiederhergestellt", "[ma-", "gone away", "INSERT"})
+            EXPECT_FALSE(m.contains(QLatin1String(other))) << other << ": " << m.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, AssistantOutage, ::testing::Values(Backend::MariaDb), backendName);
+
+} // namespace
+} // namespace kita::test
