@@ -309,7 +309,10 @@ void assbeitragserhebung::freelock()
 {
     if (clockkey.isEmpty())
         return;
-    applicationLock().free(clockkey);
+    // A free the store does not take now (the server is out of reach) stays owed to the
+    // lock manager, which makes it at its next call and meanwhile lets this program take
+    // the month again: the key is not this form's any more either way.
+    applicationLock().free(clockkey, 0);
     clockkey.clear();
 }
 
