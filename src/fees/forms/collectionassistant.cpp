@@ -374,6 +374,19 @@ bool assbeitragserhebung::getfaelligebeitraege()
     } else {
         log.add(QStringLiteral("<p><b>Es konnten keine Beiträge ermittelt werden!</b></p>"));
     }
+    // The payers the debits will leave out for want of a usable mandate stand in the
+    // protocol; page 3 names them again before anything is written.
+    if (ok && cmode == u"A" && withdebits()) {
+        QStringList names;
+        if (!getzahlerohnemandat(names))
+            log.addpar(QStringLiteral("<b>Die SEPA-Mandate der Beitragszahler konnten nicht geprüft "
+                                      "werden!</b>"));
+        else if (!names.isEmpty())
+            log.addpar(QStringLiteral("<b>Für folgende Beitragszahler liegt kein gültiges SEPA-Mandat vor "
+                                      "(keines, noch nicht gültig oder bereits verbraucht), es wird keine "
+                                      "Lastschrift angelegt:</b><br>") +
+                       names.join(u'\n').toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
+    }
     // Who was left without a fee, and why: a child whose agreement cannot be billed is
     // named, not silently passed over.
     const QStringList reasons = run.getgruendeohnebeitrag();
