@@ -308,7 +308,7 @@ bool freeRow(const BlockPlace &p, const QString &key, qint64 client, qint64 user
 void retryPendingFrees(const BlockPlace &p)
 {
     QList<PendingFree> &pending = pendingFrees();
-    if (pending.isEmpty() || !p.c || p.c->transactionDepth() > 0)
+    if (pending.isEmpty() || !p.c || p.table.isEmpty() || p.c->transactionDepth() > 0)
         return;
     for (qsizetype i = pending.size() - 1; i >= 0; --i) {
         const PendingFree f = pending[i];
@@ -572,13 +572,24 @@ bool xlock::free(const QString &key, qint64 userNr)
     return false;
 }
 
+bool xlock::freeowed()
+{
+    const BlockPlace p = blockPlace(session(), m_env ? &*m_env : nullptr);
+    if (!p.c || p.table.isEmpty())
+        return pendingFrees().isEmpty();
+    retryPendingFrees(p);
+    for (const PendingFree &f : pendingFrees())
+        if (f.server == p.server)
+            return false;
+    return true;
+}
+
 bool xlock::islocked(const QString &key)
 {
     const BlockPlace p = blockPlace(session(), m_env ? &*m_env : nullptr);
     QueryResult row;
     clearHolder();
-    if (p.c)
-        retryPendingFrees(p);
+    retryPendingFrees(p);
     if (!p.c || p.table.isEmpty() || !readRow(p, key.trimmed(), client(), row) || row.isEmpty() ||
         row.rows[0][0].toInt() == 0)
         return false;
@@ -601,8 +612,7 @@ QList<xlock::HeldLock> xlock::heldlocks()
     QList<HeldLock> out;
     const BlockPlace p = blockPlace(session(), m_env ? &*m_env : nullptr);
     QueryResult r;
-    if (p.c)
-        retryPendingFrees(p);
+    retryPendingFrees(p);
     if (!p.c || p.table.isEmpty() ||
         !p.c->query(QStringLiteral("SELECT lkey, usernr, ldat, lproc FROM ") + p.table +
                         QStringLiteral(" WHERE mnr = ? AND lstat = 1 ORDER BY ldat, ") +

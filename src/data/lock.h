@@ -46,6 +46,10 @@ public:
     // this program's own to take again (never another's, nor another program's on this
     // machine).
     bool free(const QString &key, qint64 userNr);
+    // Makes the frees this program owes on the active store; true when none is owed there
+    // any more. Callers that let a lock go call it, so that an owed free does not wait for
+    // the program's next lock.
+    bool freeowed();
     // True when the key is held for the active client; fills the lock fields. A key
     // whose holding program on this machine is gone is freed and not held.
     bool islocked(const QString &key);

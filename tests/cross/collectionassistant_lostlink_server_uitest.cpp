@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -111,7 +112,7 @@ protected:
     }
     void TearDown() override
     {
-        delete form;
+        delete form.data();
         AssistantOnStore::TearDown();
         if (!m_login.isEmpty())
             m_admin.exec(QStringLiteral("DROP USER IF EXISTS '%1'@'localhost'").arg(m_login));
@@ -142,6 +143,38 @@ protected:
         return out;
     }
 
+    // The assistant taken to the debits of March, whose run loses its link to an outage
+    // that is over once the result page stands.
+    void loseTheRun()
+    {
+        runsBefore = storedCount(QStringLiteral("blauf"));
+        form = new assbeitragserhebung;
+        ASSERT_TRUE(form->Init());
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        toDebitsPage();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(form->page(), 4);
+        EXPECT_FALSE(heldLocks().isEmpty());
+
+        // The server goes down as the first debit is written, and is back only once the run
+        // has ended and its result page stands.
+        serverDown(true);
+        cutting->cutAt = QRegularExpression(QStringLiteral("INSERT\\s+INTO\\s+\\W?szahlung"),
+                                            QRegularExpression::CaseInsensitiveOption);
+        next();
+        ASSERT_TRUE(cutting->cut);
+        cutting->cutAt = QRegularExpression();
+        serverDown(false);
+        ASSERT_EQ(form->page(), 5);
+        EXPECT_EQ(result(), QStringLiteral("Es konnten keine Lastschriften angelegt werden!"));
+        EXPECT_TRUE(prompter.texts().join(u'\n').contains(QStringLiteral("unterbrochen")))
+            << prompter.texts().join(u'\n').toStdString();
+        EXPECT_EQ(storedCount(QStringLiteral("szahlung")), 0);
+        EXPECT_EQ(storedCount(QStringLiteral("blauf")), runsBefore);
+    }
+
     void next() { QTest::mouseClick(form->cmdWeiter, Qt::LeftButton); }
     // From page 1 to the debits of page 4.
     void toDebitsPage()
@@ -154,39 +187,17 @@ protected:
     QString result() const { return control<QLabel>(form, QStringLiteral("lblErgebnis"))->text(); }
 
     CuttingConnection *cutting = nullptr;
-    assbeitragserhebung *form = nullptr;
+    QPointer<assbeitragserhebung> form;
+    qint64 runsBefore = 0;
     OdbcConnection m_admin;
     QString m_login;
 };
 
 TEST_P(AssistantLostLink, TheOwnMonthLockDoesNotOutliveARunWhoseLinkWasCut)
 {
-    const qint64 runsBefore = storedCount(QStringLiteral("blauf"));
-    form = new assbeitragserhebung;
-    ASSERT_TRUE(form->Init());
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-    toDebitsPage();
-    if (HasFatalFailure() || form->page() != 4)
+    loseTheRun();
+    if (HasFatalFailure())
         return;
-    EXPECT_FALSE(heldLocks().isEmpty());
-
-    // The server goes down as the first debit is written, and is back only once the run
-    // has ended and its result page stands.
-    serverDown(true);
-    cutting->cutAt = QRegularExpression(QStringLiteral("INSERT\\s+INTO\\s+\\W?szahlung"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    next();
-    ASSERT_TRUE(cutting->cut);
-    cutting->cutAt = QRegularExpression();
-    serverDown(false);
-    ASSERT_EQ(form->page(), 5);
-    EXPECT_EQ(result(), QStringLiteral("Es konnten keine Lastschriften angelegt werden!"));
-    EXPECT_TRUE(prompter.texts().join(u'\n').contains(QStringLiteral("unterbrochen")))
-        << prompter.texts().join(u'\n').toStdString();
-    EXPECT_EQ(storedCount(QStringLiteral("szahlung")), 0);
-    EXPECT_EQ(storedCount(QStringLiteral("blauf")), runsBefore);
 
     // "Weitere Beiträge erheben": the month is taken again by this workstation at once.
     const QList<QRadioButton *> choices =
@@ -210,6 +221,17 @@ TEST_P(AssistantLostLink, TheOwnMonthLockDoesNotOutliveARunWhoseLinkWasCut)
     // The result page lets the month go: another workstation finds it free.
     EXPECT_EQ(heldLocks(), QStringList());
     EXPECT_EQ(lockRefusals(), QStringList());
+}
+
+// Left with "Beenden" after the lost run, the assistant lets the month go once the server
+// is back: another workstation finds it free.
+TEST_P(AssistantLostLink, TheAssistantEndedAfterTheLostRunLeavesTheMonthFree)
+{
+    loseTheRun();
+    if (HasFatalFailure())
+        return;
+    QTest::mouseClick(form->cmdFertig, Qt::LeftButton);
+    EXPECT_EQ(heldLocks(), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, AssistantLostLink, ::testing::Values(Backend::MariaDb), backendName);

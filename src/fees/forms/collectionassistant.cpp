@@ -307,13 +307,15 @@ bool assbeitragserhebung::takelock()
 
 void assbeitragserhebung::freelock()
 {
-    if (clockkey.isEmpty())
-        return;
     // A free the store does not take now (the server is out of reach) stays owed to the
-    // lock manager, which makes it at its next call and meanwhile lets this program take
-    // the month again: the key is not this form's any more either way.
-    applicationLock().free(clockkey, 0);
-    clockkey.clear();
+    // lock manager, which meanwhile lets this program take the month again: the key is not
+    // this form's any more either way. Each time the form lets a month go, what is still
+    // owed is freed, so that no other workstation waits for this program's next lock.
+    if (!clockkey.isEmpty()) {
+        applicationLock().free(clockkey, 0);
+        clockkey.clear();
+    }
+    applicationLock().freeowed();
 }
 
 // The due date step 1 announced, else the billing day.
