@@ -268,6 +268,65 @@ bool promptLockDialog(xlock &lock, const QString &msg)
     }
 }
 
+// Keys whose free this program asked for and the store did not confirm (the link to the
+// server was lost, the statement refused): the row still names this program as holder.
+// Such a row is this program's to free again or to take, never "held by another", and it
+// is freed as soon as a statement can reach the store again.
+struct PendingFree
+{
+    QString key;
+    qint64 client = 0;
+    qint64 user = 0;
+    bool server = false;
+};
+
+QList<PendingFree> &pendingFrees()
+{
+    static QList<PendingFree> pending;
+    return pending;
+}
+
+qsizetype pendingIndex(const BlockPlace &p, const QString &key, qint64 client)
+{
+    const QList<PendingFree> &pending = pendingFrees();
+    for (qsizetype i = 0; i < pending.size(); ++i)
+        if (pending[i].server == p.server && pending[i].client == client && pending[i].key == key)
+            return i;
+    return -1;
+}
+
+bool freeRow(const BlockPlace &p, const QString &key, qint64 client, qint64 user)
+{
+    return p.c->exec(QStringLiteral("UPDATE ") + p.table +
+                         QStringLiteral(" SET lstat = 0 WHERE trim(lkey) = ? AND mnr = ? AND usernr = ?"),
+                     {key, client, user});
+}
+
+// The frees of this place that are still owed, tried again; only outside a transaction,
+// where a rollback of someone else's run cannot take the free back. Only a row that still
+// names this program is freed: one freed meanwhile may have become another's.
+void retryPendingFrees(const BlockPlace &p)
+{
+    QList<PendingFree> &pending = pendingFrees();
+    if (pending.isEmpty() || !p.c || p.table.isEmpty() || p.c->transactionDepth() > 0)
+        return;
+    for (qsizetype i = pending.size() - 1; i >= 0; --i) {
+        const PendingFree f = pending[i];
+        if (f.server == p.server &&
+            p.c->exec(QStringLiteral("UPDATE ") + p.table +
+                          QStringLiteral(" SET lstat = 0 WHERE trim(lkey) = ? AND mnr = ? AND usernr = ? AND "
+                                         "lstat = 1 AND coalesce(trim(lproc), '') = ?"),
+                      {f.key, f.client, f.user, lockHolderId()}))
+            pending.removeAt(i);
+    }
+}
+
+// A held row this program owes a free for: its own, the free not yet confirmed.
+bool ownPendingRow(const BlockPlace &p, const QString &key, qint64 client, const QString &holder)
+{
+    return holder.trimmed() == lockHolderId() && pendingIndex(p, key, client) >= 0;
+}
+
 } // namespace
 
 QString lockHolderId()
@@ -430,6 +489,14 @@ bool xlock::set(const QString &key, const QString &msg, bool noMsg)
     clearHolder();
     if (!p.c || p.table.isEmpty() || k.isEmpty())
         return writeFailed(msg);
+    retryPendingFrees(p);
+    // Taken, the key owes no free any more: one owed from before would free it under the
+    // new holder.
+    const auto taken = [&] {
+        if (const qsizetype i = pendingIndex(p, k, client()); i >= 0)
+            pendingFrees().removeAt(i);
+        return true;
+    };
     QueryResult row;
     Take took = Take::Failed;
     // A second round when another program freed or took the gone holder's row first.
@@ -440,13 +507,19 @@ bool xlock::set(const QString &key, const QString &msg, bool noMsg)
         if (took != Take::Held)
             break;
         const QString holder = row.rows[0][3].toString();
+        // The row this program could not free yet is taken again, not met as another's.
+        if (ownPendingRow(p, k, client(), holder)) {
+            if (releaseHeld(p, k, client(), holder, user()))
+                return taken();
+            continue;
+        }
         if (lockHolderState(holder) != LockHolderState::Gone)
             break;
         if (releaseHeld(p, k, client(), holder, user()))
-            return true;
+            return taken();
     }
     if (took == Take::Taken)
-        return true;
+        return taken();
     if (took == Take::Failed)
         return writeFailed(msg);
     clockkey = k;
@@ -480,14 +553,35 @@ bool xlock::takeover()
     return set(key, QString(), true);
 }
 
-void xlock::free(const QString &key, qint64 userNr)
+bool xlock::free(const QString &key, qint64 userNr)
 {
     const BlockPlace p = blockPlace(session(), m_env ? &*m_env : nullptr);
     if (!p.c || p.table.isEmpty())
-        return;
-    p.c->exec(QStringLiteral("UPDATE ") + p.table +
-                  QStringLiteral(" SET lstat = 0 WHERE trim(lkey) = ? AND mnr = ? AND usernr = ?"),
-              {key.trimmed(), client(), userNr > 0 ? userNr : user()});
+        return false;
+    const QString k = key.trimmed();
+    const qint64 holder = userNr > 0 ? userNr : user();
+    if (freeRow(p, k, client(), holder)) {
+        if (const qsizetype i = pendingIndex(p, k, client()); i >= 0)
+            pendingFrees().removeAt(i);
+        retryPendingFrees(p);
+        return true;
+    }
+    // Owed until the store confirms it: the next lock call here frees it or takes it.
+    if (pendingIndex(p, k, client()) < 0)
+        pendingFrees().append({k, client(), holder, p.server});
+    return false;
+}
+
+bool xlock::freeowed()
+{
+    const BlockPlace p = blockPlace(session(), m_env ? &*m_env : nullptr);
+    if (!p.c || p.table.isEmpty())
+        return pendingFrees().isEmpty();
+    retryPendingFrees(p);
+    for (const PendingFree &f : pendingFrees())
+        if (f.server == p.server)
+            return false;
+    return true;
 }
 
 bool xlock::islocked(const QString &key)
@@ -495,10 +589,13 @@ bool xlock::islocked(const QString &key)
     const BlockPlace p = blockPlace(session(), m_env ? &*m_env : nullptr);
     QueryResult row;
     clearHolder();
+    retryPendingFrees(p);
     if (!p.c || p.table.isEmpty() || !readRow(p, key.trimmed(), client(), row) || row.isEmpty() ||
         row.rows[0][0].toInt() == 0)
         return false;
     const QString holder = row.rows[0][3].toString().trimmed();
+    if (ownPendingRow(p, key.trimmed(), client(), holder))
+        return false;
     if (lockHolderState(holder) == LockHolderState::Gone &&
         releaseHeld(p, key.trimmed(), client(), holder, 0))
         return islocked(key);
@@ -515,6 +612,7 @@ QList<xlock::HeldLock> xlock::heldlocks()
     QList<HeldLock> out;
     const BlockPlace p = blockPlace(session(), m_env ? &*m_env : nullptr);
     QueryResult r;
+    retryPendingFrees(p);
     if (!p.c || p.table.isEmpty() ||
         !p.c->query(QStringLiteral("SELECT lkey, usernr, ldat, lproc FROM ") + p.table +
                         QStringLiteral(" WHERE mnr = ? AND lstat = 1 ORDER BY ldat, ") +
@@ -525,6 +623,8 @@ QList<xlock::HeldLock> xlock::heldlocks()
         HeldLock h;
         h.key = row[0].toString().trimmed();
         const QString holder = row[3].toString().trimmed();
+        if (ownPendingRow(p, h.key, client(), holder))
+            continue;
         if (lockHolderState(holder) == LockHolderState::Gone) {
             releaseHeld(p, h.key, client(), holder, 0);
             continue;

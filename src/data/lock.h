@@ -29,7 +29,8 @@ public:
 
     bool set(const QString &key) override { return set(key, QString(), false); }
     // Takes the key for the active client and the current user; true when taken.
-    // A key whose holding program on this machine is gone is taken over. A held key (by anyone, also by the
+    // A key whose holding program on this machine is gone is taken over, and so is one
+    // whose free this program owes (see free()). A held key (by anyone, also by the
     // current user from an earlier run) opens the lock dialog unless noMsg, whose result is returned; with
     // noMsg false. When the lock row cannot be written, msg (or a default text) and "Die erforderliche
     // Datensperre kann nicht gesetzt werden." are shown; false.
@@ -39,8 +40,16 @@ public:
     // key freed meanwhile is simply taken). The fields then name who holds it now.
     bool takeover();
     void free(const QString &key) override { free(key, 0); }
-    // Frees the key of the active client held by userNr (0: the current user).
-    void free(const QString &key, qint64 userNr);
+    // Frees the key of the active client held by userNr (0: the current user); false when
+    // the store did not take the free (a lost link). Such a free stays owed: the next lock
+    // call of this program that reaches the store makes it, and until then the row is
+    // this program's own to take again (never another's, nor another program's on this
+    // machine).
+    bool free(const QString &key, qint64 userNr);
+    // Makes the frees this program owes on the active store; true when none is owed there
+    // any more. Callers that let a lock go call it, so that an owed free does not wait for
+    // the program's next lock.
+    bool freeowed();
     // True when the key is held for the active client; fills the lock fields. A key
     // whose holding program on this machine is gone is freed and not held.
     bool islocked(const QString &key);

@@ -21,6 +21,10 @@ public:
     int ngscount = 0;
     // Debits left out because the payer's mandate is not valid or already used up.
     QStringList amandatfehler;
+    // Whether the mandate may carry a debit now, as the exporter judges it when it writes:
+    // the collection assistant names the payers it would leave out before anything is
+    // written.
+    virtual bool ismandatusable(qint64 smnr) = 0;
     // Debits of the run left out because they had their payment row already (an export
     // repeated, or cut off before): a payer is never debited twice for one run.
     int nvorhanden = 0;

@@ -7,6 +7,7 @@
 #include "server/backendfixture.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -85,6 +86,85 @@ TEST_P(LockStores, LocksAreRowsOfTheStoresBlockAndNeedTheirHolderToBeFreed)
     EXPECT_TRUE(other.set(QStringLiteral("BA202512"), QString(), true));
     EXPECT_EQ(block().size(), 2);
     EXPECT_EQ(localRows(), onServer() ? 0 : 2);
+}
+
+// A free the store does not take (here refused by a trigger, as a lost link refuses it):
+// the row still names this program, which owes the free. Asked again, this program takes
+// the key at once, and another program on this machine (of the same workstation) finds it
+// held; the free is made by the next lock call once the store takes it.
+TEST_P(LockStores, AFreeTheStoreRefusesStaysThisProgramsToTakeAndIsMadeOnceTheStoreTakesIt)
+{
+    const QString key = QStringLiteral("BA202503");
+    const auto refuseFrees = [this](bool on) {
+        const QString name = onServer()
+                                 ? QStringLiteral("refuse_free")
+                                 : session.schemaOf(QStringLiteral("block")) + QStringLiteral(".refuse_free");
+        const QString sql =
+            !on ? QStringLiteral("DROP TRIGGER ") + name
+            : onServer()
+                ? QStringLiteral("CREATE TRIGGER refuse_free BEFORE UPDATE ON block FOR EACH ROW BEGIN IF "
+                                 "NEW.lstat = 0 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Freigabe "
+                                 "abgelehnt'; END IF; END")
+                : QStringLiteral("CREATE TRIGGER ") + name +
+                      QStringLiteral(" BEFORE UPDATE ON block WHEN NEW.lstat = 0 BEGIN SELECT RAISE(ABORT, "
+                                     "'Freigabe abgelehnt'); END");
+        return store().exec(sql);
+    };
+    const QString held = key + QStringLiteral("|1|2025-12-24 10:30:00|5|7");
+
+    xlock lock;
+    ASSERT_TRUE(lock.set(key, QString(), true));
+    ASSERT_TRUE(refuseFrees(true)) << store().lastError().toStdString();
+    lock.free(key);
+    EXPECT_EQ(block(), QStringList{held});
+
+    // Another program of this workstation, still running, holding the row: not this one's.
+    QProcess other;
+    other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(other.waitForStarted());
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(other.processId()));
+    ASSERT_TRUE(stat.open(QIODevice::ReadOnly));
+    const QByteArray line = stat.readAll();
+    const QString otherId =
+        lockHolderHost(lockHolderId()) + u'|' + QString::number(other.processId()) + u'|' +
+        QString::fromLatin1(line.mid(line.lastIndexOf(')') + 1).simplified().split(' ').value(19));
+    ASSERT_EQ(lockHolderState(otherId), LockHolderState::Alive);
+    ASSERT_TRUE(store().exec(QStringLiteral("UPDATE ") + table(QStringLiteral("block")) +
+                                 QStringLiteral(" SET lproc = ?"),
+                             {otherId}));
+    xlock again;
+    EXPECT_FALSE(again.set(key, QString(), true));
+    EXPECT_EQ(again.clockholder, otherId);
+    other.kill();
+    other.waitForFinished();
+    // The row named this program again, and its free refused once more.
+    ASSERT_TRUE(store().exec(QStringLiteral("UPDATE ") + table(QStringLiteral("block")) +
+                                 QStringLiteral(" SET lproc = ?"),
+                             {lockHolderId()}));
+    lock.free(key);
+    EXPECT_EQ(block(), QStringList{held});
+
+    // This program's own row: taken again at once, by the user now working, without a
+    // dialog, while the store still refuses frees.
+    setBoUser(8);
+    ctx.setNow(t2);
+    EXPECT_FALSE(again.islocked(key));
+    EXPECT_TRUE(again.set(key));
+    EXPECT_EQ(block(), QStringList{key + QStringLiteral("|1|2025-12-24 11:45:10|5|8")});
+    EXPECT_TRUE(prompter.prompts().isEmpty()) << prompter.texts().join(u'\n').toStdString();
+    // Held now, it is held against another job of this program as before.
+    xlock job;
+    EXPECT_FALSE(job.set(key, QString(), true));
+    EXPECT_EQ(job.clockholder, lockHolderId());
+
+    // Freed while the store refuses, then the store takes statements again: the next lock
+    // call makes the free it owes, and every workstation finds the month free.
+    again.free(key);
+    EXPECT_EQ(block(), QStringList{key + QStringLiteral("|1|2025-12-24 11:45:10|5|8")});
+    ASSERT_TRUE(refuseFrees(false)) << store().lastError().toStdString();
+    EXPECT_FALSE(job.islocked(QStringLiteral("BA202504")));
+    EXPECT_EQ(block(), QStringList{key + QStringLiteral("|0|2025-12-24 11:45:10|5|8")});
+    EXPECT_TRUE(job.heldlocks().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, LockStores, ::testing::Values(Backend::Sqlite, Backend::MariaDb),

@@ -307,10 +307,15 @@ bool assbeitragserhebung::takelock()
 
 void assbeitragserhebung::freelock()
 {
-    if (clockkey.isEmpty())
-        return;
-    applicationLock().free(clockkey);
-    clockkey.clear();
+    // A free the store does not take now (the server is out of reach) stays owed to the
+    // lock manager, which meanwhile lets this program take the month again: the key is not
+    // this form's any more either way. Each time the form lets a month go, what is still
+    // owed is freed, so that no other workstation waits for this program's next lock.
+    if (!clockkey.isEmpty()) {
+        applicationLock().free(clockkey, 0);
+        clockkey.clear();
+    }
+    applicationLock().freeowed();
 }
 
 // The due date step 1 announced, else the billing day.
@@ -370,6 +375,19 @@ bool assbeitragserhebung::getfaelligebeitraege()
         }
     } else {
         log.add(QStringLiteral("<p><b>Es konnten keine Beiträge ermittelt werden!</b></p>"));
+    }
+    // The payers the debits will leave out for want of a usable mandate stand in the
+    // protocol; page 3 names them again before anything is written.
+    if (ok && cmode == u"A" && withdebits()) {
+        QStringList names;
+        if (!getzahlerohnemandat(names))
+            log.addpar(QStringLiteral("<b>Die SEPA-Mandate der Beitragszahler konnten nicht geprüft "
+                                      "werden!</b>"));
+        else if (!names.isEmpty())
+            log.addpar(QStringLiteral("<b>Für folgende Beitragszahler liegt kein gültiges SEPA-Mandat vor "
+                                      "(keines, noch nicht gültig oder bereits verbraucht), es wird keine "
+                                      "Lastschrift angelegt:</b><br>") +
+                       names.join(u'\n').toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
     }
     // Who was left without a fee, and why: a child whose agreement cannot be billed is
     // named, not silently passed over.

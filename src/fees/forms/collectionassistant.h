@@ -139,6 +139,15 @@ private:
     bool leavelist();
     // Names the entitled children billed without the subsidy and asks before writing.
     bool confirmohnezuschuss();
+    // The payers of the determined fees a direct debit is due from whose mandate cannot
+    // carry it (none, not in force, used up), as "child: account holder", as the SEPA
+    // exporter judges it; false when the fees or the exporter could not be read.
+    bool getzahlerohnemandat(QStringList &names);
+    // Names those payers before anything is written; true when there are none or the
+    // user bills them without a debit.
+    bool confirmohnemandat();
+    // Whether the run writes direct debits: by SEPA, or by an export with them.
+    bool withdebits() const;
     // The placeholders of the purpose text, offered on a right click into it.
     void verwzwplaceholders();
     void createexporter();
@@ -186,6 +195,9 @@ private:
     QVBoxLayout *m_page4 = nullptr, *m_page8 = nullptr;
     QString m_exportclass;
     QString m_shownfilenr; // the file number page 8 showed when it was entered
+    // The payers without a usable mandate the user chose on page 3 to bill without a
+    // debit: told there, not once more after the run.
+    QStringList m_ohnemandat;
 };
 
 void registerCollectionAssistant(FormFactory &factory);

@@ -278,11 +278,16 @@ bool assbeitragserhebung::createlastschriften(qint64 run)
         nlscount = ngscount = 0;
         return false;
     }
-    if (!ls->amandatfehler.isEmpty())
+    // The payers the user chose on page 3 to bill without a debit were told there.
+    QStringList untold;
+    for (const QString &name : ls->amandatfehler)
+        if (!m_ohnemandat.contains(name))
+            untold << name;
+    if (!untold.isEmpty())
         MsgInfo(
             QStringLiteral("Für folgende Beitragszahler liegt kein gültiges SEPA-Mandat vor, es wurde keine "
                            "Lastschrift angelegt:\n") +
-            ls->amandatfehler.join(u'\n'));
+            untold.join(u'\n'));
     return nlscount + ngscount > 0;
 }
 

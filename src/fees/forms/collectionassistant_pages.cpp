@@ -2,7 +2,9 @@
 // of collection, the controls of each page and what is done as a page comes in front.
 
 #include "fees/calcbbelege.h"
+#include "fees/debitexport.h"
 #include "fees/exportunit.h"
+#include "fees/feeexport.h"
 #include "fees/forms/collectionassistant.h"
 #include "fees/forms/collectionassistant_p.h"
 #include "reports/forms/reportselect.h"
@@ -218,7 +220,77 @@ bool assbeitragserhebung::leavelist()
         MsgInfo(QStringLiteral("Sie haben keine Berechtigung zum Export der Beitragsdaten!"));
         return false;
     }
-    return (cabrart != u"D" && cabrart != u"E") || confirmohnezuschuss();
+    return (cabrart != u"D" && cabrart != u"E") || (confirmohnezuschuss() && confirmohnemandat());
+}
+
+bool assbeitragserhebung::withdebits() const
+{
+    return cabrart == u"D" || (cabrart == u"E" && feeOn(optionDefs().dta));
+}
+
+bool assbeitragserhebung::getzahlerohnemandat(QStringList &names)
+{
+    names.clear();
+    // The exporter that writes the debits judges the mandates, so that the names here are
+    // the payers its run leaves out.
+    std::unique_ptr<bobeitragsexport> e = createBeitragsExport(QStringLiteral("boBESEPA"));
+    auto *ls = dynamic_cast<LastschriftExport *>(e.get());
+    QueryResult rows;
+    if (!ls || !boCalcBeitr->readfirstpositions(rows))
+        return false;
+    for (int i = 0; i < rows.size(); ++i) {
+        const auto v = [&](const QString &f) { return rows.value(i, f); };
+        for (const char *slot : {"bz", "abz", "wbz"}) {
+            const QString p = QString::fromLatin1(slot);
+            // A debit is due where the payer pays by direct debit and is owed money;
+            // a cancellation turns the sums round.
+            Money due = v(QStringLiteral("sum") + p + QStringLiteral("betr")).toMoney();
+            if (lstorno)
+                due = -due;
+            if (v(p + QStringLiteral("nr")).toInt() <= 0 ||
+                v(p + QStringLiteral("zahlart")).toString().trimmed().toUpper() != u"L" || due <= Money())
+                continue;
+            const qint64 smnr = v(p + QStringLiteral("smnr")).toInt();
+            if (smnr > 0 && ls->ismandatusable(smnr))
+                continue;
+            QString holder = v(p + QStringLiteral("kontoinh")).toString().trimmed();
+            if (holder.isEmpty())
+                holder = v(p + QStringLiteral("name")).toString().trimmed();
+            names << v(QStringLiteral("kindname")).toString().trimmed() + QStringLiteral(": ") + holder;
+        }
+    }
+    return true;
+}
+
+bool assbeitragserhebung::confirmohnemandat()
+{
+    m_ohnemandat.clear();
+    if (!withdebits())
+        return true;
+    QStringList names;
+    if (!getzahlerohnemandat(names)) {
+        MsgErr(QStringLiteral("Die SEPA-Mandate der Beitragszahler konnten nicht geprüft werden. Es wurde "
+                              "nichts abgerechnet; bitte ermitteln Sie die Beiträge erneut."));
+        return false;
+    }
+    if (names.isEmpty())
+        return true;
+    // The exporter leaves these payers out while the month is billed for them: nothing is
+    // written before the user has seen who would go without a debit.
+    QString text = QStringLiteral("Für folgende Beitragszahler liegt kein gültiges SEPA-Mandat vor (keines, "
+                                  "noch nicht gültig oder bereits verbraucht), es wird keine Lastschrift "
+                                  "angelegt:\n") +
+                   names.mid(0, 20).join(u'\n');
+    if (names.size() > 20)
+        text += QStringLiteral("\n... (insgesamt %1 Beitragszahler)").arg(names.size());
+    text += QStringLiteral("\n\nDer Monat wird für sie trotzdem abgerechnet. Hinterlegen Sie ein gültiges "
+                           "SEPA-Mandat, bevor Sie die Lastschriften anlegen, wenn die Beiträge eingezogen "
+                           "werden sollen.");
+    if (MsgVar(text, QString(), QStringLiteral("ohne Lastschrift abrechnen;1;170|abbrechen;;75;D"), true) !=
+        u"1")
+        return false;
+    m_ohnemandat = names;
+    return true;
 }
 
 bool assbeitragserhebung::confirmohnezuschuss()
