@@ -654,35 +654,38 @@ public:
         ASSERT_TRUE(exec(QStringLiteral("UPDATE %sysman SET sepaglid = 'DE98ZZZ09999999999', smandfrmt = "
                                         "'DIDI-[KINDID5]-[MANDATNR]' WHERE mannr = %1")
                              .arg(mnr)));
-        ASSERT_TRUE(insert(QStringLiteral("sysmba"), {{QStringLiteral("banknr"), Value(qint64(1))},
-                                                      {QStringLiteral("mannr"), client},
-                                                      {QStringLiteral("lfdnr"), Value(qint64(1))},
-                                                      {QStringLiteral("name"), Value(QStringLiteral("Commerzbank"))},
-                                                      {QStringLiteral("blz"), Value(QStringLiteral("37040044"))},
-                                                      {QStringLiteral("bic"), Value(QStringLiteral("COBADEFFXXX"))},
-                                                      {QStringLiteral("iban"),
-                                                       Value(QStringLiteral("DE89370400440532013000"))}}));
+        ASSERT_TRUE(insert(QStringLiteral("sysmba"),
+                           {{QStringLiteral("banknr"), Value(qint64(1))},
+                            {QStringLiteral("mannr"), client},
+                            {QStringLiteral("lfdnr"), Value(qint64(1))},
+                            {QStringLiteral("name"), Value(QStringLiteral("Commerzbank"))},
+                            {QStringLiteral("blz"), Value(QStringLiteral("37040044"))},
+                            {QStringLiteral("bic"), Value(QStringLiteral("COBADEFFXXX"))},
+                            {QStringLiteral("iban"), Value(QStringLiteral("DE89370400440532013000"))}}));
         for (const auto &[nr, bez] : {std::pair{qint64(1), "Bären"}, std::pair{qint64(2), "Füchse ő"}})
-            ASSERT_TRUE(insert(QStringLiteral("gruppe"), {{QStringLiteral("grunr"), Value(nr)},
-                                                          {QStringLiteral("bez"), Value(QString::fromUtf8(bez))},
-                                                          {QStringLiteral("typ"), Value(QStringLiteral("1"))},
-                                                          {QStringLiteral("mnr"), client}}));
+            ASSERT_TRUE(
+                insert(QStringLiteral("gruppe"), {{QStringLiteral("grunr"), Value(nr)},
+                                                  {QStringLiteral("bez"), Value(QString::fromUtf8(bez))},
+                                                  {QStringLiteral("typ"), Value(QStringLiteral("1"))},
+                                                  {QStringLiteral("mnr"), client}}));
         const qint64 schema = 9000, feeType = 9000;
-        ASSERT_TRUE(insert(QStringLiteral("beitrsma"), {{QStringLiteral("bsmanr"), Value(schema)},
-                                                        {QStringLiteral("bez"), Value(QStringLiteral("Familien"))},
-                                                        {QStringLiteral("id"), Value(QStringLiteral("FA"))},
-                                                        {QStringLiteral("bbereich"), Value(QStringLiteral("B"))},
-                                                        {QStringLiteral("mnr"), client}}));
+        ASSERT_TRUE(
+            insert(QStringLiteral("beitrsma"), {{QStringLiteral("bsmanr"), Value(schema)},
+                                                {QStringLiteral("bez"), Value(QStringLiteral("Familien"))},
+                                                {QStringLiteral("id"), Value(QStringLiteral("FA"))},
+                                                {QStringLiteral("bbereich"), Value(QStringLiteral("B"))},
+                                                {QStringLiteral("mnr"), client}}));
         ASSERT_TRUE(insert(QStringLiteral("beitrart"),
                            {{QStringLiteral("bartnr"), Value(feeType)},
                             {QStringLiteral("bez"), Value(QStringLiteral("Elternbeitrag"))},
                             {QStringLiteral("variabel"), Value(true)},
                             {QStringLiteral("abrart"), Value(QStringLiteral("D"))},
                             {QStringLiteral("mnr"), client}}));
-        ASSERT_TRUE(insert(QStringLiteral("bartbetr"), {{QStringLiteral("idnr"), Value(qint64(9000))},
-                                                        {QStringLiteral("bartnr"), Value(feeType)},
-                                                        {QStringLiteral("gueltigvon"), Value(QDate(2025, 9, 1))},
-                                                        {QStringLiteral("mnr"), client}}));
+        ASSERT_TRUE(
+            insert(QStringLiteral("bartbetr"), {{QStringLiteral("idnr"), Value(qint64(9000))},
+                                                {QStringLiteral("bartnr"), Value(feeType)},
+                                                {QStringLiteral("gueltigvon"), Value(QDate(2025, 9, 1))},
+                                                {QStringLiteral("mnr"), client}}));
         const struct
         {
             const char *child, *childFirst, *payer, *payerFirst;
@@ -698,25 +701,26 @@ public:
             const QString payer = QString::fromUtf8(f.payer), payerFirst = QString::fromUtf8(f.payerFirst);
             const QString holder = payerFirst + u' ' + payer;
             const qint64 child = 9101 + i, adr = 9201 + i, mandat = 9501 + i, agreed = 9601 + i;
-            ASSERT_TRUE(insert(QStringLiteral("kind"),
-                               {{QStringLiteral("kindnr"), Value(child)},
-                                {QStringLiteral("kindid"), Value(child)},
-                                {QStringLiteral("name"), Value(name)},
-                                {QStringLiteral("vorname"), Value(first)},
-                                {QStringLiteral("fname"), Value(name + u' ' + first)},
-                                // Not yet three: no parents' fee subsidy is due for them.
-                                {QStringLiteral("gebdatum"), Value(QDate(2023, 6, 1))},
-                                {QStringLiteral("status"), Value(QStringLiteral("+"))},
-                                {QStringLiteral("aufndat"), Value(QDate(2025, 9, 1))},
-                                {QStringLiteral("mnr"), client}}));
-            ASSERT_TRUE(insert(QStringLiteral("belegung"),
-                               {{QStringLiteral("idnr"), Value(child)},
-                                {QStringLiteral("kindnr"), Value(child)},
-                                {QStringLiteral("art"), Value(QStringLiteral("0"))},
-                                {QStringLiteral("belvon"), Value(QDate(2025, 9, 1))},
-                                {QStringLiteral("zeiten"), Value(QStringLiteral("07:00|12:00||#07:00|12:00||#07:00|"
-                                                                                "12:00||#07:00|12:00||#07:00|12:00||"))},
-                                {QStringLiteral("mnr"), client}}));
+            ASSERT_TRUE(
+                insert(QStringLiteral("kind"), {{QStringLiteral("kindnr"), Value(child)},
+                                                {QStringLiteral("kindid"), Value(child)},
+                                                {QStringLiteral("name"), Value(name)},
+                                                {QStringLiteral("vorname"), Value(first)},
+                                                {QStringLiteral("fname"), Value(name + u' ' + first)},
+                                                // Not yet three: no parents' fee subsidy is due for them.
+                                                {QStringLiteral("gebdatum"), Value(QDate(2023, 6, 1))},
+                                                {QStringLiteral("status"), Value(QStringLiteral("+"))},
+                                                {QStringLiteral("aufndat"), Value(QDate(2025, 9, 1))},
+                                                {QStringLiteral("mnr"), client}}));
+            ASSERT_TRUE(insert(
+                QStringLiteral("belegung"),
+                {{QStringLiteral("idnr"), Value(child)},
+                 {QStringLiteral("kindnr"), Value(child)},
+                 {QStringLiteral("art"), Value(QStringLiteral("0"))},
+                 {QStringLiteral("belvon"), Value(QDate(2025, 9, 1))},
+                 {QStringLiteral("zeiten"), Value(QStringLiteral("07:00|12:00||#07:00|12:00||#07:00|"
+                                                                 "12:00||#07:00|12:00||#07:00|12:00||"))},
+                 {QStringLiteral("mnr"), client}}));
             ASSERT_TRUE(insert(QStringLiteral("adressen"),
                                {{QStringLiteral("adrnr"), Value(adr)},
                                 {QStringLiteral("name"), Value(payer)},
@@ -726,14 +730,15 @@ public:
                                 {QStringLiteral("iban"), Value(QStringLiteral("DE02120300000000202051"))},
                                 {QStringLiteral("bic"), Value(QStringLiteral("BYLADEM1001"))},
                                 {QStringLiteral("mnr"), client}}));
-            ASSERT_TRUE(insert(QStringLiteral("erzber"), {{QStringLiteral("idnr"), Value(9301 + i)},
-                                                          {QStringLiteral("lfdnr"), Value(qint64(1))},
-                                                          {QStringLiteral("adrnr"), Value(adr)},
-                                                          {QStringLiteral("kindnr"), Value(child)},
-                                                          {QStringLiteral("bezzukind"), Value(QStringLiteral("Mutter"))},
-                                                          {QStringLiteral("erzber"), Value(true)},
-                                                          {QStringLiteral("beitrzahl"), Value(true)},
-                                                          {QStringLiteral("mnr"), client}}));
+            ASSERT_TRUE(insert(QStringLiteral("erzber"),
+                               {{QStringLiteral("idnr"), Value(9301 + i)},
+                                {QStringLiteral("lfdnr"), Value(qint64(1))},
+                                {QStringLiteral("adrnr"), Value(adr)},
+                                {QStringLiteral("kindnr"), Value(child)},
+                                {QStringLiteral("bezzukind"), Value(QStringLiteral("Mutter"))},
+                                {QStringLiteral("erzber"), Value(true)},
+                                {QStringLiteral("beitrzahl"), Value(true)},
+                                {QStringLiteral("mnr"), client}}));
             ASSERT_TRUE(insert(QStringLiteral("gruki"), {{QStringLiteral("gknr"), Value(9401 + i)},
                                                          {QStringLiteral("kindnr"), Value(child)},
                                                          {QStringLiteral("grunr"), Value(f.group)},
@@ -751,15 +756,16 @@ public:
                                 {QStringLiteral("bic"), Value(QStringLiteral("BYLADEM1001"))},
                                 {QStringLiteral("art"), Value(QStringLiteral("W"))},
                                 {QStringLiteral("mnr"), client}}));
-            ASSERT_TRUE(insert(QStringLiteral("bbeleg"), {{QStringLiteral("bgnr"), Value(agreed)},
-                                                          {QStringLiteral("kindnr"), Value(child)},
-                                                          {QStringLiteral("bsmanr"), Value(schema)},
-                                                          {QStringLiteral("btyp"), Value(QStringLiteral("V"))},
-                                                          {QStringLiteral("gueltigvon"), Value(QDate(2025, 9, 1))},
-                                                          {QStringLiteral("bznr"), Value(adr)},
-                                                          {QStringLiteral("bzzahlart"), Value(QStringLiteral("L"))},
-                                                          {QStringLiteral("bzsmnr"), Value(mandat)},
-                                                          {QStringLiteral("mnr"), client}}));
+            ASSERT_TRUE(
+                insert(QStringLiteral("bbeleg"), {{QStringLiteral("bgnr"), Value(agreed)},
+                                                  {QStringLiteral("kindnr"), Value(child)},
+                                                  {QStringLiteral("bsmanr"), Value(schema)},
+                                                  {QStringLiteral("btyp"), Value(QStringLiteral("V"))},
+                                                  {QStringLiteral("gueltigvon"), Value(QDate(2025, 9, 1))},
+                                                  {QStringLiteral("bznr"), Value(adr)},
+                                                  {QStringLiteral("bzzahlart"), Value(QStringLiteral("L"))},
+                                                  {QStringLiteral("bzsmnr"), Value(mandat)},
+                                                  {QStringLiteral("mnr"), client}}));
             ASSERT_TRUE(insert(QStringLiteral("bpos"), {{QStringLiteral("bpnr"), Value(9701 + i)},
                                                         {QStringLiteral("parentnr"), Value(agreed)},
                                                         {QStringLiteral("ptyp"), Value(QStringLiteral("V"))},
@@ -798,10 +804,7 @@ public:
     }
 
     // The three families' month alone.
-    void walkThreeFamilies(const QString &)
-    {
-        collectThreeFamilies();
-    }
+    void walkThreeFamilies(const QString &) { collectThreeFamilies(); }
 
     // The month's steps in their order.
     void walk(const QString &sepaFolder)
