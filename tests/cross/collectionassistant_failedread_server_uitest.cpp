@@ -237,6 +237,43 @@ KITA_FAILED_READ_CASE(TheGroups);
 KITA_FAILED_READ_CASE(TheWrittenDebits);
 #undef KITA_FAILED_READ_CASE
 
+// Step 1's look whether the month was billed before, with the month's runs gone from under
+// it: a month whose billing could not be read is no month not yet billed. The user reads
+// that once and stays on step 1; with the runs back, the month is determined.
+class AssistantMonthUnread : public AssistantFailedRead
+{
+};
+
+TEST_P(AssistantMonthUnread, AMonthWhoseBillingsCannotBeReadIsNotBilledAsNew)
+{
+    form = new assbeitragserhebung;
+    ASSERT_TRUE(form->Init());
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
+    const FailedRead runs{"TheRuns", "blauf", "", ""};
+    takeAway(runs);
+    if (HasFatalFailure())
+        return;
+    const qsizetype before = prompter.messages().size();
+    next();
+    const QStringList told = toldSince(before);
+    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told.first().startsWith(
+        QStringLiteral("Ob dieser Monat bereits abgerechnet wurde, konnte nicht gelesen werden")))
+        << told.first().toStdString();
+    for (const QString &word : kStoreWords)
+        EXPECT_FALSE(told.first().contains(word)) << word.toStdString() << ": " << told.first().toStdString();
+    EXPECT_EQ(form->page(), 1);
+    takeAway(runs, true);
+    next();
+    EXPECT_EQ(form->page(), 2) << prompter.messages().mid(before + 1).join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, AssistantMonthUnread, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
+                         backendName);
+
 // The month billed and its debits written; the export repeated from the list of runs while
 // the client's file refuses to read the debits' due date: the debits already written are
 // not taken for none, so none is written a second time, and the user reads why the repeat
