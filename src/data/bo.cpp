@@ -5,6 +5,7 @@
 #include "data/cursors.h"
 #include "data/insertreturning.h"
 #include "data/odbc.h"
+#include "data/readoutcome.h"
 #include "data/session.h"
 #include "data/sqliteconnection.h"
 #include "data/storefailure.h"
@@ -14,6 +15,7 @@
 #include "util/prompter.h"
 #include "util/strings.h"
 
+#include <QSet>
 #include <atomic>
 #include <optional>
 
@@ -23,7 +25,48 @@ namespace {
 
 std::atomic<int> g_aliasCounter{0};
 
+// The objects of this thread whose last read failed (as against found no record). An
+// object reads on the thread of its session.
+QSet<const xbo *> &failedReads()
+{
+    thread_local QSet<const xbo *> objects;
+    return objects;
+}
+
+thread_local int t_failuresToldByCaller = 0;
+// A read of this thread is under way: its refusals are the read's failure, which a caller
+// that tells it itself (ReadFailuresToldByCaller) does not want shown.
+thread_local int t_reading = 0;
+
+struct Reading
+{
+    Reading() { ++t_reading; }
+    ~Reading() { --t_reading; }
+    Reading(const Reading &) = delete;
+    Reading &operator=(const Reading &) = delete;
+};
+
 } // namespace
+
+bool readFailed(const xbo &bo)
+{
+    return failedReads().contains(&bo);
+}
+
+ReadFailuresToldByCaller::ReadFailuresToldByCaller()
+{
+    ++t_failuresToldByCaller;
+}
+
+ReadFailuresToldByCaller::~ReadFailuresToldByCaller()
+{
+    --t_failuresToldByCaller;
+}
+
+bool ReadFailuresToldByCaller::active()
+{
+    return t_failuresToldByCaller > 0;
+}
 
 namespace bodetail {
 
@@ -74,6 +117,7 @@ xbo::xbo() : m_def(new BoTableDef), m_store(new BoTableDef), m_stmts(new Stateme
 
 xbo::~xbo()
 {
+    failedReads().remove(this);
     if (!clockkey.isEmpty())
         freelock();
 }
@@ -223,8 +267,11 @@ bool xbo::alert(const QString &message, const QString &title)
     const QString t = title.isEmpty() ? QStringLiteral("Fehler: BO-") +
                                             (cname.isEmpty() ? QStringLiteral("Unbekannt") : cname)
                                       : title;
-    // Batch runs must not wait for a box: silent runs write the warning to the log.
-    if (appContext().silent())
+    // Batch runs must not wait for a box: silent runs write the warning to the log, and so
+    // does a read whose caller tells its failure itself.
+    if (t_reading > 0 && ReadFailuresToldByCaller::active())
+        qCWarning(lcData, "%s: %s", qUtf8Printable(t), qUtf8Printable(message));
+    else if (appContext().silent())
         appContext().silentLog(t + QStringLiteral(": ") + message);
     else
         prompter().message(Prompter::Icon::Warning, message, t);
@@ -478,14 +525,21 @@ bool xbo::new_(const Value &arg)
 
 bool xbo::read(const Value &key, bool reread)
 {
+    const Reading reading;
+    failedReads().remove(this);
     ensure();
+    // An object whose table could not be opened reads nothing: a failure, not a missing record.
+    if (!linitialised || !ltableopened)
+        failedReads().insert(this);
     if (isKeyEmpty(key) || !keyiscompatible(key))
         return alert(QStringLiteral("Ungültiger Schlüssel für Read-Operation"));
     const Value k = transformkey(key);
     if (!reread && isactiverecord(k))
         return true;
-    if (!checkObject())
+    if (!checkObject()) {
+        failedReads().insert(this);
         return false;
+    }
     lnew = false;
     lactive = false;
     m_hasRead = false;
@@ -493,7 +547,13 @@ bool xbo::read(const Value &key, bool reread)
     Record rec;
     bool found = false;
     if (!loadRow(k, rec, &found)) {
-        reportError(QStringLiteral("read"), __LINE__);
+        failedReads().insert(this);
+        if (!ReadFailuresToldByCaller::active()) {
+            reportError(QStringLiteral("read"), __LINE__);
+        } else if (Connection *c = connection()) {
+            qCWarning(lcData, "Lesen aus %s fehlgeschlagen: %s", qUtf8Printable(cprimarytable),
+                      qUtf8Printable(c->lastError()));
+        }
         return false;
     }
     if (!found)

@@ -4,6 +4,7 @@
 #include "data/catalogue.h"
 #include "data/cursors.h"
 #include "data/odbc.h"
+#include "data/readoutcome.h"
 #include "data/record.h"
 #include "data/session.h"
 #include "data/sqliteconnection.h"
@@ -560,7 +561,10 @@ bool xdatareader::readrows(QueryResult &rows)
         // by the server's connection; a server's lock never is.
         const bool ownLock = s && s->isOpen() && source == &s->connection() &&
                              source->lastErrorKind() == Connection::ErrorKind::Busy;
-        if (!ownLock && !isConnectionLoss(source))
+        if (ReadFailuresToldByCaller::active())
+            qCWarning(lcData, "Die Abfrage konnte nicht ausgeführt werden: %s",
+                      qUtf8Printable(source->lastError()));
+        else if (!ownLock && !isConnectionLoss(source))
             MsgErr(QStringLiteral("Die Abfrage konnte nicht ausgeführt werden.\r") + source->lastError());
         rows = QueryResult();
         return false;
@@ -715,15 +719,14 @@ bool typedAsCursor(const QueryResult &read, QueryResult &rows)
     return ok;
 }
 
-} // namespace
-
-bool readDataRows(const QString &dataId, const QString &from, const QString &fields, const QString &where,
-                  const Params &params, const QString &order, QueryResult &rows)
+ReadOutcome readRows(const QString &dataId, const QString &from, const QString &fields, const QString &where,
+                     const Params &params, const QString &order, QueryResult &rows)
 {
+    const bool quiet = ReadFailuresToldByCaller::active();
     rows = QueryResult();
     Session *s = currentSession();
     if (!s || !s->isOpen())
-        return false;
+        return ReadOutcome::Failed;
     registerSystemTables();
     const QString id = dataId.trimmed().toLower();
     const DataIdDef *d = id.isEmpty() ? nullptr : Catalogue::instance().dataId(id);
@@ -739,15 +742,16 @@ bool readDataRows(const QString &dataId, const QString &from, const QString &fie
         dr.setorder(order);
         QueryResult read;
         if (!dr.readrows(read))
-            return false;
+            return ReadOutcome::Failed;
         if (read.isEmpty())
-            return false;
+            return ReadOutcome::None;
         if (!typedAsCursor(read, rows)) {
             rows = QueryResult();
-            MsgErr(QStringLiteral("Die vom SQL-Server gelesenen Daten konnten nicht übernommen werden."));
-            return false;
+            if (!quiet)
+                MsgErr(QStringLiteral("Die vom SQL-Server gelesenen Daten konnten nicht übernommen werden."));
+            return ReadOutcome::Failed;
         }
-        return !rows.isEmpty();
+        return rows.isEmpty() ? ReadOutcome::None : ReadOutcome::Rows;
     }
     // The local tables: the statement kept prepared by the session's connection and
     // stepped straight into the rows.
@@ -767,7 +771,7 @@ bool readDataRows(const QString &dataId, const QString &from, const QString &fie
     } else {
         std::optional<BuiltRead> b = buildRead(dataId, key, params, &sql, &values);
         if (!b)
-            return false;
+            return ReadOutcome::Failed;
         // Few texts are read often; a bound keeps texts built once from piling up.
         if (built.size() >= 512)
             built.clear();
@@ -777,13 +781,31 @@ bool readDataRows(const QString &dataId, const QString &from, const QString &fie
     SqliteConnection &c = s->sqlite();
     if (!c.queryCached(sql, values, rows)) {
         // A lock of the session's own file was shown already.
-        if (c.lastErrorKind() != Connection::ErrorKind::Busy)
+        if (quiet)
+            qCWarning(lcData, "Die Abfrage konnte nicht ausgeführt werden: %s",
+                      qUtf8Printable(c.lastError()));
+        else if (c.lastErrorKind() != Connection::ErrorKind::Busy)
             MsgErr(QStringLiteral("Die Abfrage konnte nicht ausgeführt werden.\r") + c.lastError());
         rows = QueryResult();
-        return false;
+        return ReadOutcome::Failed;
     }
     cursor::nameColumns(rows);
-    return !rows.isEmpty();
+    return rows.isEmpty() ? ReadOutcome::None : ReadOutcome::Rows;
+}
+
+} // namespace
+
+bool readDataRows(const QString &dataId, const QString &from, const QString &fields, const QString &where,
+                  const Params &params, const QString &order, QueryResult &rows)
+{
+    return readRows(dataId, from, fields, where, params, order, rows) == ReadOutcome::Rows;
+}
+
+ReadOutcome readDataRowsChecked(const QString &dataId, const QString &from, const QString &fields,
+                                const QString &where, const Params &params, const QString &order,
+                                QueryResult &rows)
+{
+    return readRows(dataId, from, fields, where, params, order, rows);
 }
 
 } // namespace kita

@@ -3,6 +3,7 @@
 #include "data/connection.h"
 #include "data/datareader.h"
 #include "data/odbc.h"
+#include "data/readoutcome.h"
 #include "fees/calcbbelege.h"
 #include "fees/feerunreset.h"
 #include "fees/feesettings.h"
@@ -12,6 +13,8 @@
 #include "util/dates.h"
 #include "util/messages.h"
 #include "util/strings.h"
+
+#include <QDebug>
 
 namespace kita {
 
@@ -58,7 +61,17 @@ bool bobesepa::openexport()
     const QDate ref = ocalcbeitrag ? ocalcbeitrag->parameters.daktivdate : QDate();
     const QString laufid = beitragslaufid(bsmanr, ref);
     m_laufid = laufid;
-    if (!laufid.isEmpty() && !oLS->resetlslauf(laufid, [this](qint64 blnr) { return isbilledrun(blnr); }))
+    // A run whose state could not be read keeps its open rows: they are deleted only where
+    // the run is known to be no longer billed.
+    if (!laufid.isEmpty() && !oLS->resetlslauf(laufid, [this](qint64 blnr) {
+            const std::optional<bool> billed = isbilledrun(blnr);
+            if (!billed)
+                notereadfailure(QStringLiteral(
+                    "die Abrechnungsläufe der offenen Lastschriften konnten nicht gelesen werden"));
+            return billed.value_or(true);
+        }))
+        return false;
+    if (!m_readfailure.isEmpty())
         return false;
     const ExportSettingDefs &rows = exportSettingDefs();
     oLS->cendtoendid =
@@ -105,17 +118,33 @@ bool bobesepa::runexport(const QString &cmode)
     m_written.clear();
     m_notwritten.clear();
     m_writefailed = false;
+    m_readfailure.clear();
+    m_accounted.clear();
     oLS = std::make_unique<xsepalastschrift>();
-    if (openexport()) {
+    // A read of the run that fails is told once, by the run, with its taking back.
+    ReadFailuresToldByCaller told;
+    if (!openexport()) {
+        if (!m_readfailure.isEmpty())
+            tellreadfailure();
+    } else {
         // The run's rows go in whole or not at all: an export cut off leaves none of
         // them, and one repeated afterwards writes each debit once.
         Connection *c = tableConnection(QStringLiteral("szahlung"));
         std::unique_ptr<Transaction> t;
         if (c)
             t = std::make_unique<Transaction>(*c, Connection::TransactionMode::Immediate);
-        readwrittendebits();
-        writebuchungen();
-        if (lbuchungenfailed && m_notwritten.isEmpty()) {
+        if (readwrittendebits())
+            writebuchungen();
+        QString mismatch;
+        if (!m_readfailure.isEmpty()) {
+            // A read that failed is not "nothing there": no mandate taken as missing, no debit
+            // taken as not yet written, no group taken as none.
+            if (t)
+                t->rollback();
+            oLS->nlscount = oLS->ngscount = 0;
+            nbuchungencount = 0;
+            tellreadfailure();
+        } else if (lbuchungenfailed && m_notwritten.isEmpty()) {
             // The month's vouchers were not all read: the payers after the last one read
             // would go without their debit while the month is billed.
             if (t)
@@ -141,6 +170,16 @@ bool bobesepa::runexport(const QString &cmode)
                 m_notwritten.join(u'\n') +
                 QStringLiteral("\n\nDer Lauf wurde vollständig zurückgenommen; bitte beheben Sie die "
                                "Ursache und führen Sie ihn erneut aus."));
+        } else if (mismatch = debitsmismatch(); !mismatch.isEmpty()) {
+            if (t)
+                t->rollback();
+            oLS->nlscount = oLS->ngscount = 0;
+            nbuchungencount = 0;
+            lexportfailed = true;
+            MsgErr(
+                QStringLiteral("Es wurden keine Lastschriften angelegt: ") + mismatch +
+                QStringLiteral("\n\nDer Lauf wurde vollständig zurückgenommen; bitte führen Sie ihn erneut "
+                               "aus. Tritt der Fehler wieder auf, wenden Sie sich an Ihre Systembetreuung."));
         } else if (t && !t->commit()) {
             t->rollback();
             oLS->nlscount = oLS->ngscount = 0;
@@ -157,8 +196,9 @@ bool bobesepa::runexport(const QString &cmode)
 
 bool bobesepa::writebeleg()
 {
-    // After a refused statement the run is taken back whole: no further statement of it.
-    if (m_writefailed)
+    // After a refused statement or a failed read the run is taken back whole: no further
+    // statement of it.
+    if (m_writefailed || !m_readfailure.isEmpty())
         return false;
     const BabRow &r = odsbp;
     m_kindname = text(r[BabCol::kindname]);
@@ -167,9 +207,15 @@ bool bobesepa::writebeleg()
     QString gruppe;
     if (const qint64 grunr = r[BabCol::grunr].toInt(); grunr > 0) {
         QueryResult g;
-        if (readDataRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.bez"),
-                         QStringLiteral("g.grunr = ?"), {Value(grunr)}, QString(), g) &&
-            !g.isEmpty())
+        const ReadOutcome found =
+            readDataRowsChecked(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.bez"),
+                                QStringLiteral("g.grunr = ?"), {Value(grunr)}, QString(), g);
+        if (found == ReadOutcome::Failed) {
+            notereadfailure(QStringLiteral("die Gruppe des Kindes ") + m_kindname +
+                            QStringLiteral(" konnte nicht gelesen werden"));
+            return false;
+        }
+        if (found == ReadOutcome::Rows)
             gruppe = g.value(0, QStringLiteral("bez")).toString().trimmed();
     }
     oLS->addvwzpar(QStringLiteral("[GRUPPE]"), gruppe);
@@ -204,24 +250,30 @@ bool bobesepa::writebeleg()
     return true;
 }
 
-bool bobesepa::isbilledrun(qint64 blnr) const
+std::optional<bool> bobesepa::isbilledrun(qint64 blnr) const
 {
     QueryResult r;
+    const auto billed = [](ReadOutcome found) -> std::optional<bool> {
+        if (found == ReadOutcome::Failed)
+            return std::nullopt;
+        return found == ReadOutcome::Rows;
+    };
     if (blnr > 0)
-        return readDataRows(QStringLiteral("bl"), QStringLiteral("%d\\blauf l"), QStringLiteral("l.blnr"),
-                            QStringLiteral("l.blnr = ?"), {Value(blnr)}, QString(), r);
+        return billed(readDataRowsChecked(QStringLiteral("bl"), QStringLiteral("%d\\blauf l"),
+                                          QStringLiteral("l.blnr"), QStringLiteral("l.blnr = ?"),
+                                          {Value(blnr)}, QString(), r));
     // Rows without their run: any other billed run of the scheme's month may have made them.
     const QDate ref = ocalcbeitrag ? ocalcbeitrag->parameters.daktivdate : QDate();
     const qint64 bsmanr = ocalcbeitrag ? ocalcbeitrag->parameters.nbeitragsschema : 0;
     if (!ref.isValid() || bsmanr <= 0)
         return false;
     const QDate first(ref.year(), ref.month(), 1);
-    return readDataRows(
+    return billed(readDataRowsChecked(
         QStringLiteral("bl"), QStringLiteral("%d\\blauf l"), QStringLiteral("l.blnr"),
         QStringLiteral("l.bsmanr = ? AND l.ausfdatum >= ? AND l.ausfdatum <= ? AND l.blnr <> ?"),
         {Value(bsmanr), Value(first), Value(first.addMonths(1).addDays(-1)),
          Value(lrepeatmode ? qint64(-1) : nblaufnr)},
-        QString(), r);
+        QString(), r));
 }
 
 QString bobesepa::debitkey(const QString &zahlart, qint64 smnr, const QString &iban)
@@ -230,11 +282,11 @@ QString bobesepa::debitkey(const QString &zahlart, qint64 smnr, const QString &i
            (smnr > 0 ? QStringLiteral("|M") + QString::number(smnr) : QStringLiteral("|I") + iban.trimmed());
 }
 
-void bobesepa::readwrittendebits()
+bool bobesepa::readwrittendebits()
 {
     m_written.clear();
     if (nblaufnr <= 0)
-        return;
+        return true;
     // A repeated export also counts the month's rows written before runs were recorded:
     // they may be this run's, and a debit left out is safer than one collected twice.
     QString where = QStringLiteral("coalesce(z.blnr, 0) = ?");
@@ -245,9 +297,14 @@ void bobesepa::readwrittendebits()
         p << Value(m_laufid);
     }
     QueryResult r;
-    readDataRows(QStringLiteral("sz"), QStringLiteral("%d\\szahlung z"),
-                 QStringLiteral("z.zahlart, z.smnr, z.iban, z.banknr, z.faellig"), where, p,
-                 QStringLiteral("z.sznr"), r);
+    // Not read, they would all be written a second time.
+    if (readDataRowsChecked(QStringLiteral("sz"), QStringLiteral("%d\\szahlung z"),
+                            QStringLiteral("z.zahlart, z.smnr, z.iban, z.banknr, z.faellig"), where, p,
+                            QStringLiteral("z.sznr"), r) == ReadOutcome::Failed) {
+        notereadfailure(
+            QStringLiteral("die bereits angelegten Lastschriften des Laufs konnten nicht gelesen werden"));
+        return false;
+    }
     for (int i = 0; i < r.size(); ++i)
         ++m_written[debitkey(r.value(i, QStringLiteral("zahlart")).toString().trimmed().toUpper(),
                              r.value(i, QStringLiteral("smnr")).toInt(),
@@ -260,13 +317,53 @@ void bobesepa::readwrittendebits()
         if (!oLS->dfaellig.isValid())
             oLS->dfaellig = r.value(0, QStringLiteral("faellig")).toDate();
     }
+    return true;
 }
 
-bool bobesepa::ismandatusable(qint64 smnr)
+void bobesepa::notereadfailure(const QString &what)
+{
+    if (m_readfailure.isEmpty())
+        m_readfailure = what;
+}
+
+void bobesepa::tellreadfailure()
+{
+    lexportfailed = true;
+    MsgErr(QStringLiteral("Es wurden keine Lastschriften angelegt: ") + m_readfailure +
+           QStringLiteral(".\n\nDer Lauf wurde vollständig zurückgenommen; bitte "
+                          "führen Sie ihn erneut aus. Tritt der Fehler wieder auf, wenden Sie sich an Ihre "
+                          "Systembetreuung."));
+}
+
+QString bobesepa::debitsmismatch() const
+{
+    // The month's determination counts each payer's share of a voucher once, as the run
+    // accounts for it: written, found written already, or left out for its mandate. A
+    // repeat from the list of runs has no determination of its own to compare with.
+    if (!ocalcbeitrag || lrepeatmode)
+        return QString();
+    const int determined = ocalcbeitrag->totals.nzahlartls + ocalcbeitrag->totals.nzahlartgs;
+    const int accounted = oLS->nlscount + oLS->ngscount + nvorhanden + int(amandatfehler.size());
+    if (accounted == determined)
+        return QString();
+    QString out = QStringLiteral("der Lauf hat ") + QString::number(determined) +
+                  QStringLiteral(" Lastschriften und Gutschriften ermittelt, angelegt wurden ") +
+                  QString::number(oLS->nlscount + oLS->ngscount);
+    if (nvorhanden > 0)
+        out += QStringLiteral(", bereits vorhanden waren ") + QString::number(nvorhanden);
+    if (!amandatfehler.isEmpty())
+        out += QStringLiteral(", ohne gültiges Mandat ausgelassen ") + QString::number(amandatfehler.size());
+    out += u'.';
+    if (!m_accounted.isEmpty())
+        out += QStringLiteral("\nBerücksichtigt wurden nur:\n") + m_accounted.join(u'\n');
+    return out;
+}
+
+std::optional<bool> bobesepa::ismandatusable(qint64 smnr)
 {
     bosmandat m;
     if (!m.isgueltig(smnr))
-        return false;
+        return readFailed(m) ? std::nullopt : std::optional<bool>(false);
     const QString art = m.ds.value(QStringLiteral("art")).toString().trimmed().toUpper();
     const bool once = art == u"1" || art == u"L";
     return !(once && m.ds.value(QStringLiteral("letztels")).toDate().isValid());
@@ -294,20 +391,34 @@ void bobesepa::writebuchung(Payer nidx, const QString &cbic, const QString &ciba
     if (int &left = m_written[key]; left > 0) {
         --left;
         ++nvorhanden;
+        m_accounted << QStringLiteral("Kind: ") + m_kindname + QStringLiteral(", Zahler: ") + ckontoinh;
         return;
     }
     // A debit without a mandate, or on one that is not in force or already used up, would be
-    // returned by the payer's bank: the row is left out and the run's message names it.
-    if (amount > Money() && (nsmnr <= 0 || !ismandatusable(nsmnr))) {
-        amandatfehler << m_kindname + QStringLiteral(": ") + ckontoinh;
-        return;
+    // returned by the payer's bank: the row is left out and the run's message names it. A
+    // mandate that could not be read is no missing one: the run is taken back.
+    if (amount > Money()) {
+        const std::optional<bool> usable = nsmnr > 0 ? ismandatusable(nsmnr) : std::optional<bool>(false);
+        if (!usable) {
+            notereadfailure(QStringLiteral("das SEPA-Mandat von ") + ckontoinh + QStringLiteral(" (Kind: ") +
+                            m_kindname + QStringLiteral(") konnte nicht gelesen werden"));
+            return;
+        }
+        if (!*usable) {
+            amandatfehler << m_kindname + QStringLiteral(": ") + ckontoinh;
+            m_accounted << QStringLiteral("Kind: ") + m_kindname + QStringLiteral(", Zahler: ") + ckontoinh;
+            return;
+        }
     }
-    if (!oLS->addlastschrift(cbic, ciban, cbankname, ckontoinh, amount, QString(), nsmnr)) {
+    if (oLS->addlastschrift(cbic, ciban, cbankname, ckontoinh, amount, QString(), nsmnr)) {
+        m_accounted << QStringLiteral("Kind: ") + m_kindname + QStringLiteral(", Zahler: ") + ckontoinh;
+    } else {
         QString why = oLS->cfehler;
         if (oLS->lwritefailed) {
             m_writefailed = true;
+            // The store's own text is for the log, not for the user.
             if (Connection *c = tableConnection(QStringLiteral("szahlung")); c && !c->lastError().isEmpty())
-                why += QStringLiteral(" (") + c->lastError() + u')';
+                qWarning().noquote() << "SEPA-Lastschrift nicht gespeichert:" << c->lastError();
         }
         m_notwritten << QStringLiteral("Kind: ") + m_kindname + QStringLiteral(", Zahler: ") + ckontoinh +
                             (why.isEmpty() ? QString() : QStringLiteral(": ") + why);

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace kita {
 
@@ -41,14 +42,24 @@ protected:
 
 private:
     // Whether the mandate may carry a debit now: valid, in force, and not a one-off or
-    // last mandate that was already collected.
-    bool ismandatusable(qint64 smnr);
+    // last mandate that was already collected; nothing when it could not be read.
+    std::optional<bool> ismandatusable(qint64 smnr);
     QString formatbelegnr(qint64 nr) const;
     // Whether the fee run that wrote payment rows of this month still stands billed (0:
-    // rows written before runs were recorded, which belong to any run of the month).
-    bool isbilledrun(qint64 blnr) const;
-    // The debits of this run that have their payment row already, open or sent.
-    void readwrittendebits();
+    // rows written before runs were recorded, which belong to any run of the month);
+    // nothing when the runs could not be read.
+    std::optional<bool> isbilledrun(qint64 blnr) const;
+    // The debits of this run that have their payment row already, open or sent; false
+    // when they could not be read.
+    bool readwrittendebits();
+    // A read the run needed failed (what could not be read, as the user reads it): the
+    // run writes nothing further and is taken back whole.
+    void notereadfailure(const QString &what);
+    // Tells the failed read once, and that the run was taken back.
+    void tellreadfailure();
+    // Whether what the run wrote, found written already and left out is every debit the
+    // month determined; else the message naming the difference.
+    QString debitsmismatch() const;
     static QString debitkey(const QString &zahlart, qint64 smnr, const QString &iban);
 
     std::unique_ptr<xsepalastschrift> oLS;
@@ -59,6 +70,8 @@ private:
     // then makes none, for a month with one debit short is booked as if whole.
     QStringList m_notwritten;
     bool m_writefailed = false;
+    QString m_readfailure;   // what the first read that failed was to read
+    QStringList m_accounted; // "Kind: …, Zahler: …" of each debit written, found or left out
 };
 
 } // namespace kita

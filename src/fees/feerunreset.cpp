@@ -15,6 +15,7 @@
 #include "util/options.h"
 #include "util/strings.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 
@@ -99,13 +100,17 @@ EarlierBilling findearlierbilling(qint64 schema, int year, int month, const QStr
                 serverClientFilter(QStringLiteral("bpos"), q, QStringLiteral("p")) +
                 serverClientFilter(QStringLiteral("bbeleg"), q, QStringLiteral("b"));
         QueryResult r;
-        if (c->query(QStringLiteral("SELECT l.blnr, l.ausfdatum FROM ") + tableRef(QStringLiteral("blauf")) +
-                         QStringLiteral(" l JOIN ") + tableRef(QStringLiteral("bpos")) +
-                         QStringLiteral(" p ON p.abrlaufnr = l.blnr JOIN ") +
-                         tableRef(QStringLiteral("bbeleg")) + QStringLiteral(" b ON b.bgnr = p.parentnr") +
-                         cond + QStringLiteral(" ORDER BY l.ausfdatum DESC, l.blnr DESC"),
-                     q, r) &&
-            !r.isEmpty()) {
+        if (!c->query(QStringLiteral("SELECT l.blnr, l.ausfdatum FROM ") + tableRef(QStringLiteral("blauf")) +
+                          QStringLiteral(" l JOIN ") + tableRef(QStringLiteral("bpos")) +
+                          QStringLiteral(" p ON p.abrlaufnr = l.blnr JOIN ") +
+                          tableRef(QStringLiteral("bbeleg")) + QStringLiteral(" b ON b.bgnr = p.parentnr") +
+                          cond + QStringLiteral(" ORDER BY l.ausfdatum DESC, l.blnr DESC"),
+                      q, r)) {
+            qWarning().noquote() << "Abrechnungen des Monats nicht gelesen:" << c->lastError();
+            e.failed = true;
+            return e;
+        }
+        if (!r.isEmpty()) {
             e.run = r.value(0, QStringLiteral("blnr")).toInt();
             e.date = r.value(0, QStringLiteral("ausfdatum")).toDate();
             return e;
@@ -118,10 +123,17 @@ EarlierBilling findearlierbilling(qint64 schema, int year, int month, const QStr
         v << Value(schema);
     }
     vc += serverClientFilter(QStringLiteral("bbeleg"), v, QStringLiteral("b"));
-    e.vouchers = int(c->selectValue(QStringLiteral("SELECT count(*) FROM ") +
-                                        tableRef(QStringLiteral("bbeleg")) + QStringLiteral(" b WHERE") + vc,
-                                    v, Value(qint64(0)))
-                         .toInt());
+    const qint64 vouchers =
+        c->selectValue(QStringLiteral("SELECT count(*) FROM ") + tableRef(QStringLiteral("bbeleg")) +
+                           QStringLiteral(" b WHERE") + vc,
+                       v, Value(qint64(-1)))
+            .toInt();
+    if (vouchers < 0) {
+        qWarning().noquote() << "Belege des Monats nicht gelesen:" << c->lastError();
+        e.failed = true;
+        return e;
+    }
+    e.vouchers = int(vouchers);
     return e;
 }
 

@@ -17,6 +17,9 @@ struct EarlierBilling
     qint64 run = 0;
     QDate date; // the run's billing day
     int vouchers = 0;
+    // The month's runs or vouchers could not be read: whether it was billed is not known,
+    // which is no "not billed".
+    bool failed = false;
     bool found() const { return run > 0 || vouchers > 0; }
 };
 EarlierBilling findearlierbilling(qint64 schema, int year, int month, const QString &kind = QString());

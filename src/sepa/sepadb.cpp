@@ -6,6 +6,8 @@
 #include "sepa/sepadb_p.h"
 #include "util/messages.h"
 
+#include <QDebug>
+
 namespace kita::detail {
 
 Connection *sepaConnection(const DataEnv *env)
@@ -101,13 +103,26 @@ bool dueRows(const QString &dataId, const QString &fields, const QString &kindEx
 bool confirmRunRepeat(const QString &dataId, const QString &runId, const std::function<bool()> &deleteOpen)
 {
     const QString nl = QStringLiteral("\r");
-    const auto count = [&](int status) {
+    // -1: the rows could not be counted, which is no "none there": the run would add its
+    // debits beside open ones of the same period.
+    const auto count = [&](int status) -> qint64 {
         QueryResult r;
-        sepaRows(dataId, QStringLiteral("count(*) AS n"), QStringLiteral("laufid = ? AND status = ?"),
-                 {runId, status}, QString(), r);
+        if (!sepaRows(dataId, QStringLiteral("count(*) AS n"), QStringLiteral("laufid = ? AND status = ?"),
+                      {runId, status}, QString(), r))
+            return -1;
         return r.first(Value(0)).toInt();
     };
-    if (count(0) > 0) {
+    const qint64 open = count(0), sent = open < 0 ? -1 : count(1);
+    if (open < 0 || sent < 0) {
+        const DataIdDef *d = Catalogue::instance().dataId(dataId);
+        if (Connection *c = d ? sepaConnection(d->table) : nullptr)
+            qWarning().noquote() << "Zahlungen des Laufs" << runId << "nicht gezählt:" << c->lastError();
+        MsgErr(QStringLiteral("Die bereits erzeugten Lastschriften dieses Zeitraums konnten nicht gelesen "
+                              "werden.") +
+               nl + QStringLiteral("Der Beitragslauf wird abgebrochen."));
+        return false;
+    }
+    if (open > 0) {
         if (MsgYesNo(QStringLiteral("Für dieses Beitragsschema wurden für den angegebenen Zeitraum bereits") +
                      nl + QStringLiteral("Lastschriften erzeugt aber noch nicht weiterverarbeitet.") + nl +
                      nl +
@@ -122,7 +137,7 @@ bool confirmRunRepeat(const QString &dataId, const QString &runId, const std::fu
             return false;
         }
     }
-    if (count(1) > 0 &&
+    if (sent > 0 &&
         !MsgYesNo(QStringLiteral("Für dieses Beitragsschema wurden für den angegebenen Zeitraum") + nl +
                   QStringLiteral("bereits Lastschriften erzeugt und weiterverarbeitet.") + nl +
                   QStringLiteral("Wollen Sie den Vorgang trotzdem fortsetzen?")))

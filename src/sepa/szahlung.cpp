@@ -287,8 +287,9 @@ bool xsepalastschrift::resetlslauf(const QString &cLaufId, const std::function<b
         // The open rows of the run id as the data reader gives them, the active client's
         // only, each deleted by its key.
         QueryResult open;
-        detail::sepaRows(QStringLiteral("sz"), QStringLiteral("sznr, blnr"),
-                         QStringLiteral("laufid = ? AND status = 0"), {cLaufId}, QString(), open);
+        if (!detail::sepaRows(QStringLiteral("sz"), QStringLiteral("sznr, blnr"),
+                              QStringLiteral("laufid = ? AND status = 0"), {cLaufId}, QString(), open))
+            return false;
         QHash<qint64, bool> kept;
         QList<qint64> gone;
         for (int i = 0; i < open.size(); ++i) {

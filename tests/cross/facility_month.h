@@ -642,6 +642,170 @@ public:
         QApplication::processEvents();
     }
 
+    // January for three families, their children in two groups, each child in its home
+    // group: Ayşe Öztürk pays 150.00, Łukasz Wójcik 180.00 and Ődön Szűcs 120.00 by direct
+    // debit on a mandate of each, agreed on a fee type whose amount each agreement gives.
+    // The month's run looks each child's group up for its debit while it steps through the
+    // month's vouchers: every payer it determined gets a debit, and nothing is told.
+    void collectThreeFamilies()
+    {
+        const qint64 mnr = appContext().clientNumber();
+        const Value client(mnr);
+        ASSERT_TRUE(exec(QStringLiteral("UPDATE %sysman SET sepaglid = 'DE98ZZZ09999999999', smandfrmt = "
+                                        "'DIDI-[KINDID5]-[MANDATNR]' WHERE mannr = %1")
+                             .arg(mnr)));
+        ASSERT_TRUE(insert(QStringLiteral("sysmba"),
+                           {{QStringLiteral("banknr"), Value(qint64(1))},
+                            {QStringLiteral("mannr"), client},
+                            {QStringLiteral("lfdnr"), Value(qint64(1))},
+                            {QStringLiteral("name"), Value(QStringLiteral("Commerzbank"))},
+                            {QStringLiteral("blz"), Value(QStringLiteral("37040044"))},
+                            {QStringLiteral("bic"), Value(QStringLiteral("COBADEFFXXX"))},
+                            {QStringLiteral("iban"), Value(QStringLiteral("DE89370400440532013000"))}}));
+        for (const auto &[nr, bez] : {std::pair{qint64(1), "Bären"}, std::pair{qint64(2), "Füchse ő"}})
+            ASSERT_TRUE(
+                insert(QStringLiteral("gruppe"), {{QStringLiteral("grunr"), Value(nr)},
+                                                  {QStringLiteral("bez"), Value(QString::fromUtf8(bez))},
+                                                  {QStringLiteral("typ"), Value(QStringLiteral("1"))},
+                                                  {QStringLiteral("mnr"), client}}));
+        const qint64 schema = 9000, feeType = 9000;
+        ASSERT_TRUE(
+            insert(QStringLiteral("beitrsma"), {{QStringLiteral("bsmanr"), Value(schema)},
+                                                {QStringLiteral("bez"), Value(QStringLiteral("Familien"))},
+                                                {QStringLiteral("id"), Value(QStringLiteral("FA"))},
+                                                {QStringLiteral("bbereich"), Value(QStringLiteral("B"))},
+                                                {QStringLiteral("mnr"), client}}));
+        ASSERT_TRUE(insert(QStringLiteral("beitrart"),
+                           {{QStringLiteral("bartnr"), Value(feeType)},
+                            {QStringLiteral("bez"), Value(QStringLiteral("Elternbeitrag"))},
+                            {QStringLiteral("variabel"), Value(true)},
+                            {QStringLiteral("abrart"), Value(QStringLiteral("D"))},
+                            {QStringLiteral("mnr"), client}}));
+        ASSERT_TRUE(
+            insert(QStringLiteral("bartbetr"), {{QStringLiteral("idnr"), Value(qint64(9000))},
+                                                {QStringLiteral("bartnr"), Value(feeType)},
+                                                {QStringLiteral("gueltigvon"), Value(QDate(2025, 9, 1))},
+                                                {QStringLiteral("mnr"), client}}));
+        const struct
+        {
+            const char *child, *childFirst, *payer, *payerFirst;
+            qint64 group;
+            const char *amount;
+        } families[] = {{"Öztürk", "Elif", "Öztürk", "Ayşe", 1, "150.00"},
+                        {"Wójcik", "Zofia", "Wójcik", "Łukasz", 1, "180.00"},
+                        {"Szűcs", "Máté", "Szűcs", "Ődön", 2, "120.00"}};
+        QStringList want;
+        for (qint64 i = 0; i < 3; ++i) {
+            const auto &f = families[i];
+            const QString name = QString::fromUtf8(f.child), first = QString::fromUtf8(f.childFirst);
+            const QString payer = QString::fromUtf8(f.payer), payerFirst = QString::fromUtf8(f.payerFirst);
+            const QString holder = payerFirst + u' ' + payer;
+            const qint64 child = 9101 + i, adr = 9201 + i, mandat = 9501 + i, agreed = 9601 + i;
+            ASSERT_TRUE(
+                insert(QStringLiteral("kind"), {{QStringLiteral("kindnr"), Value(child)},
+                                                {QStringLiteral("kindid"), Value(child)},
+                                                {QStringLiteral("name"), Value(name)},
+                                                {QStringLiteral("vorname"), Value(first)},
+                                                {QStringLiteral("fname"), Value(name + u' ' + first)},
+                                                // Not yet three: no parents' fee subsidy is due for them.
+                                                {QStringLiteral("gebdatum"), Value(QDate(2023, 6, 1))},
+                                                {QStringLiteral("status"), Value(QStringLiteral("+"))},
+                                                {QStringLiteral("aufndat"), Value(QDate(2025, 9, 1))},
+                                                {QStringLiteral("mnr"), client}}));
+            ASSERT_TRUE(insert(
+                QStringLiteral("belegung"),
+                {{QStringLiteral("idnr"), Value(child)},
+                 {QStringLiteral("kindnr"), Value(child)},
+                 {QStringLiteral("art"), Value(QStringLiteral("0"))},
+                 {QStringLiteral("belvon"), Value(QDate(2025, 9, 1))},
+                 {QStringLiteral("zeiten"), Value(QStringLiteral("07:00|12:00||#07:00|12:00||#07:00|"
+                                                                 "12:00||#07:00|12:00||#07:00|12:00||"))},
+                 {QStringLiteral("mnr"), client}}));
+            ASSERT_TRUE(insert(QStringLiteral("adressen"),
+                               {{QStringLiteral("adrnr"), Value(adr)},
+                                {QStringLiteral("name"), Value(payer)},
+                                {QStringLiteral("vorname"), Value(payerFirst)},
+                                {QStringLiteral("fname"), Value(payer + u' ' + payerFirst)},
+                                {QStringLiteral("kontoinh"), Value(holder)},
+                                {QStringLiteral("iban"), Value(QStringLiteral("DE02120300000000202051"))},
+                                {QStringLiteral("bic"), Value(QStringLiteral("BYLADEM1001"))},
+                                {QStringLiteral("mnr"), client}}));
+            ASSERT_TRUE(insert(QStringLiteral("erzber"),
+                               {{QStringLiteral("idnr"), Value(9301 + i)},
+                                {QStringLiteral("lfdnr"), Value(qint64(1))},
+                                {QStringLiteral("adrnr"), Value(adr)},
+                                {QStringLiteral("kindnr"), Value(child)},
+                                {QStringLiteral("bezzukind"), Value(QStringLiteral("Mutter"))},
+                                {QStringLiteral("erzber"), Value(true)},
+                                {QStringLiteral("beitrzahl"), Value(true)},
+                                {QStringLiteral("mnr"), client}}));
+            ASSERT_TRUE(insert(QStringLiteral("gruki"), {{QStringLiteral("gknr"), Value(9401 + i)},
+                                                         {QStringLiteral("kindnr"), Value(child)},
+                                                         {QStringLiteral("grunr"), Value(f.group)},
+                                                         {QStringLiteral("gkvon"), Value(QDate(2025, 9, 1))},
+                                                         {QStringLiteral("typ"), Value(QStringLiteral("1"))},
+                                                         {QStringLiteral("mnr"), client}}));
+            ASSERT_TRUE(insert(QStringLiteral("smandat"),
+                               {{QStringLiteral("smnr"), Value(mandat)},
+                                {QStringLiteral("kindnr"), Value(child)},
+                                {QStringLiteral("adrnr"), Value(adr)},
+                                {QStringLiteral("gueltigab"), Value(QDate(2025, 9, 1))},
+                                {QStringLiteral("gueltig"), Value(true)},
+                                {QStringLiteral("referenz"), Value(QStringLiteral("DIDI-FAM-%1").arg(i + 1))},
+                                {QStringLiteral("iban"), Value(QStringLiteral("DE02120300000000202051"))},
+                                {QStringLiteral("bic"), Value(QStringLiteral("BYLADEM1001"))},
+                                {QStringLiteral("art"), Value(QStringLiteral("W"))},
+                                {QStringLiteral("mnr"), client}}));
+            ASSERT_TRUE(
+                insert(QStringLiteral("bbeleg"), {{QStringLiteral("bgnr"), Value(agreed)},
+                                                  {QStringLiteral("kindnr"), Value(child)},
+                                                  {QStringLiteral("bsmanr"), Value(schema)},
+                                                  {QStringLiteral("btyp"), Value(QStringLiteral("V"))},
+                                                  {QStringLiteral("gueltigvon"), Value(QDate(2025, 9, 1))},
+                                                  {QStringLiteral("bznr"), Value(adr)},
+                                                  {QStringLiteral("bzzahlart"), Value(QStringLiteral("L"))},
+                                                  {QStringLiteral("bzsmnr"), Value(mandat)},
+                                                  {QStringLiteral("mnr"), client}}));
+            ASSERT_TRUE(insert(QStringLiteral("bpos"), {{QStringLiteral("bpnr"), Value(9701 + i)},
+                                                        {QStringLiteral("parentnr"), Value(agreed)},
+                                                        {QStringLiteral("ptyp"), Value(QStringLiteral("V"))},
+                                                        {QStringLiteral("lfdnr"), Value(qint64(1))},
+                                                        {QStringLiteral("bartnr"), Value(feeType)},
+                                                        {QStringLiteral("menge"), Value(Money::fromWhole(1))},
+                                                        {QStringLiteral("ebetrag"), Value(eur(f.amount))},
+                                                        {QStringLiteral("mnr"), client}}));
+            want << holder + u'|' + QString::number(mandat) + u'|' + eur(f.amount).toPlainString(4);
+        }
+
+        QString result;
+        whenModal([this, &result](QWidget *w) {
+            chooseText(control<QComboBox>(w, QStringLiteral("cboSchema")), QStringLiteral("Familien"));
+            typeInto(w, QStringLiteral("txtAbrechnungstag"), QStringLiteral("15.01.2026"));
+            typeInto(w, QStringLiteral("txtFaellig"), QStringLiteral("20.01.2026"));
+            for (int page = 1; page < 5; ++page) {
+                if (page == 4) {
+                    auto *a = dynamic_cast<assbeitragserhebung *>(w);
+                    for (QWidget *inside : w->findChildren<QWidget *>())
+                        if (!a)
+                            a = dynamic_cast<assbeitragserhebung *>(inside);
+                    if (a)
+                        determinedDebits = a->boCalcBeitr->totals.nzahlartls;
+                }
+                clickButton(w, QStringLiteral("cmdWeiter"));
+            }
+            result = control<QLabel>(w, QStringLiteral("lblErgebnis"))->text();
+            clickButton(w, QStringLiteral("cmdAbbrechen"));
+        });
+        chooseMenu(QStringLiteral("extras"), QStringLiteral("Beitragserhebung"));
+        EXPECT_EQ(determinedDebits, 3);
+        EXPECT_EQ(result, QStringLiteral("3 Lastschriften wurden angelegt!"))
+            << prompter.messages().join(u'\n').toStdString();
+        EXPECT_EQ(rows(QStringLiteral("SELECT name, smnr, betrag FROM %szahlung ORDER BY smnr")), want);
+    }
+
+    // The three families' month alone.
+    void walkThreeFamilies(const QString &) { collectThreeFamilies(); }
+
     // The month's steps in their order.
     void walk(const QString &sepaFolder)
     {

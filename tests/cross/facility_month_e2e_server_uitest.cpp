@@ -34,9 +34,10 @@ const QString kPassword = QStringLiteral("Kita!Mond25");
 const QString kOtherWorkstation = QStringLiteral("FacilityMonthOtherWorkstation.DISABLED_EditsAndSaves");
 
 // The month on the server's database through a connection to 127.0.0.1:port; afterBilling
-// runs between the month's billing and its next step.
+// runs between the month's billing and its next step; walk takes the month's steps.
 void runTheMonth(const QString &database, const QString &port, const std::function<void()> &afterBilling,
-                 month::FacilityMonth &month)
+                 month::FacilityMonth &month,
+                 void (month::FacilityMonth::*walk)(const QString &) = &month::FacilityMonth::walk)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -114,7 +115,7 @@ void runTheMonth(const QString &database, const QString &port, const std::functi
         root.clock = storyClock(month.startDay);
         ScopedPrompter scoped(&month.prompter);
         atTheMainWindow([&] {
-            month.walk(dir.path());
+            (month.*walk)(dir.path());
             reached = !::testing::Test::HasFatalFailure();
         });
         EXPECT_EQ(root.run(home, QString(), QString()), 0);
@@ -132,6 +133,17 @@ TEST(FacilityMonthOnServer, AChildTakenInIsAgreedPricedForItsBookingAndPaysByMan
     KITA_REQUIRE_MARIADB(db);
     month::FacilityMonth month;
     runTheMonth(db.name(), mariadbPort(), nullptr, month);
+    useFixtureOdbcIni();
+}
+
+// Three families with their children in two groups, each child in its home group, billed
+// on the server: every payer the month determined has a debit.
+TEST(FacilityMonthOnServer, ThreePayersWhoseChildrenAreInTwoGroupsEachGetTheirDebit)
+{
+    ScratchDatabase db(QStringLiteral("families"));
+    KITA_REQUIRE_MARIADB(db);
+    month::FacilityMonth month;
+    runTheMonth(db.name(), mariadbPort(), nullptr, month, &month::FacilityMonth::walkThreeFamilies);
     useFixtureOdbcIni();
 }
 

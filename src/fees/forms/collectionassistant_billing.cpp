@@ -63,6 +63,13 @@ bool assbeitragserhebung::validateabrechnungsmode()
     const QDate day = run.parameters.daktivdate;
     const EarlierBilling e = findearlierbilling(run.parameters.nbeitragsschema, day.year(), day.month());
     cabrmode = QStringLiteral("A");
+    if (e.failed) {
+        cabrmode.clear();
+        return MsgErr(
+            QStringLiteral("Ob dieser Monat bereits abgerechnet wurde, konnte nicht gelesen werden; "
+                           "er wird nicht abgerechnet.\n\nBitte versuchen Sie es erneut. Tritt der "
+                           "Fehler wieder auf, wenden Sie sich an Ihre Systembetreuung."));
+    }
     if (!e.found())
         return true;
     const QString answer = formsRegistry()

@@ -1,0 +1,374 @@
+// The debits of the fee-collection assistant's step 4 with a read of the run failing, on
+// the client's SQLite files and on the MariaDB server: a read that fails is never taken as
+// "nothing there". A payer's mandate that cannot be read is no missing mandate, a group
+// that cannot be read is no "no group", debits already written that cannot be read are not
+// "none written". The run is taken back whole (no debit, no run, no billed voucher, the
+// export's lock free), the user reads once, in German and without the store's text, what
+// could not be read and that the run was taken back; the cause mended, the month started
+// again makes every determined debit once. Repeated from the list of runs with the debits
+// already written unreadable, the export writes none of them a second time.
+//
+// A case is its instantiation's name, so that every case runs on a fresh month of its own.
+
+#include "assistantstore.h"
+#include "data/session.h"
+#include "data/sqliteconnection.h"
+#include "fees/forms/collectionassistant.h"
+#include "fees/forms/feeforms.h"
+#include "support/widgets.h"
+#include "ui/forms/controls.h"
+#include "ui/formsregistry.h"
+#include "util/appcontext.h"
+
+#include <QLabel>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace kita::test {
+namespace {
+
+// What the store cannot give the run: a table gone (renamed), or one column of it.
+struct FailedRead
+{
+    const char *name;
+    const char *table;
+    const char *column; // "" the whole table
+    const char *told;   // what the user reads could not be read
+};
+
+constexpr FailedRead kCases[] = {
+    {"TheMandates", "smandat", "", "das SEPA-Mandat von "},
+    {"TheGroups", "gruppe", "", "die Gruppe des Kindes "},
+    {"TheWrittenDebits", "szahlung", "faellig",
+     "die bereits angelegten Lastschriften des Laufs konnten nicht gelesen werden"},
+};
+
+// Words of the store's own text, which the user never reads.
+const QStringList kStoreWords = {QStringLiteral("_weg"),    QStringLiteral("no such"),
+                                 QStringLiteral("exist"),   QStringLiteral("SQL"),
+                                 QStringLiteral("[ma-"),    QStringLiteral("not authorized"),
+                                 QStringLiteral("Fehler: ")};
+
+class AssistantFailedRead : public AssistantOnStore
+{
+protected:
+    QStringList assistantTables() const override
+    {
+        return {QStringLiteral("block"), QStringLiteral("szahlung")};
+    }
+    QStringList serverTables() const override
+    {
+        QStringList t = AssistantOnStore::serverTables();
+        if (isServerTable(QStringLiteral("logfiles")))
+            t << QStringLiteral("logfiles");
+        return t;
+    }
+    void SetUp() override
+    {
+        AssistantOnStore::SetUp();
+        if (stopped())
+            return;
+        update("beitrart", QStringLiteral("SET abrart = 'D'"));
+        const QString prefix =
+            QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name());
+        for (const FailedRead &c : kCases)
+            if (prefix.startsWith(QString::fromLatin1(c.name) + u'/'))
+                m_case = &c;
+        // The mother of child 5 pays by direct debit, under a name outside Latin-1; the child
+        // is in a home group.
+        update("adressen",
+               QStringLiteral("SET name = ?, vorname = ?, fname = ?, kontoinh = ? WHERE adrnr = 105"),
+               {Value(QStringLiteral("Öztürk")), Value(QStringLiteral("Ayşe")),
+                Value(QStringLiteral("Öztürk Ayşe")), Value(QStringLiteral("Ayşe Öztürk"))});
+        ASSERT_TRUE(fixture.insert("gruppe", {{QStringLiteral("grunr"), Value(qint64(10))},
+                                              {QStringLiteral("bez"), Value(QStringLiteral("Łosie"))},
+                                              {QStringLiteral("typ"), Value(QStringLiteral("1"))}}))
+            << fixture.error.toStdString();
+        ASSERT_TRUE(fixture.insert("gruki", {{QStringLiteral("gknr"), Value(qint64(105))},
+                                             {QStringLiteral("kindnr"), Value(qint64(5))},
+                                             {QStringLiteral("grunr"), Value(qint64(10))},
+                                             {QStringLiteral("gkvon"), Value(QDate(2024, 9, 1))},
+                                             {QStringLiteral("typ"), Value(QStringLiteral("1"))}}))
+            << fixture.error.toStdString();
+    }
+    void TearDown() override
+    {
+        delete form;
+        if (m_denied)
+            allowReads();
+        AssistantOnStore::TearDown();
+    }
+
+    // The table (or its column) gone from under the run, and back.
+    void takeAway(const FailedRead &c, bool back = false)
+    {
+        const QString t = QString::fromLatin1(c.table), col = QString::fromLatin1(c.column);
+        const QString from = back ? QStringLiteral("_weg") : QString(),
+                      to = back ? QString() : QStringLiteral("_weg");
+        QString sql;
+        if (!col.isEmpty())
+            sql = QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(table(t), col + from, col + to);
+        else if (onServer())
+            sql = QStringLiteral("RENAME TABLE %1 TO %2").arg(t + from, t + to);
+        else
+            sql = QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(table(t + from), t + to);
+        ASSERT_TRUE(store().exec(sql)) << sql.toStdString() << ": " << store().lastError().toStdString();
+    }
+    // The client's file refuses every read of the payment rows' due date, and nothing else:
+    // the rows are still written.
+    void denyDueDateReads()
+    {
+        m_denied = true;
+        sqlite3_set_authorizer(
+            session.sqlite().handle(),
+            [](void *, int action, const char *table, const char *column, const char *, const char *) {
+                return action == SQLITE_READ && table && column && qstricmp(table, "szahlung") == 0 &&
+                               qstricmp(column, "faellig") == 0
+                           ? SQLITE_DENY
+                           : SQLITE_OK;
+            },
+            nullptr);
+    }
+    void allowReads()
+    {
+        m_denied = false;
+        sqlite3_set_authorizer(session.sqlite().handle(), nullptr, nullptr);
+    }
+
+    // The assistant opened on March and taken to its step 4; the debits it determined.
+    int toDebitsPage()
+    {
+        if (!form) {
+            form = new assbeitragserhebung;
+            EXPECT_TRUE(form->Init());
+            form->show();
+            form->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        }
+        typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
+        for (int page = 1; page < 4; ++page)
+            next();
+        EXPECT_EQ(form->page(), 4) << prompter.messages().join(u';').toStdString();
+        return form->boCalcBeitr->totals.nzahlartls + form->boCalcBeitr->totals.nzahlartgs;
+    }
+    // "Weitere Beiträge erheben" on the last page: the month from step 1 again.
+    void again()
+    {
+        ASSERT_EQ(form->page(), 5);
+        const QList<QRadioButton *> choices =
+            control<QWidget>(form, QStringLiteral("optWeiter"))->findChildren<QRadioButton *>();
+        ASSERT_FALSE(choices.isEmpty());
+        QTest::mouseClick(choices.first(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(6, choices.first()->height() / 2));
+        next();
+        ASSERT_EQ(form->page(), 1);
+    }
+    void next() { QTest::mouseClick(form->cmdWeiter, Qt::LeftButton); }
+    QString result() const { return control<QLabel>(form, QStringLiteral("lblErgebnis"))->text(); }
+    qint64 billedVouchers()
+    {
+        return storedRows(QStringLiteral("SELECT count(*) FROM ") + table(QStringLiteral("bbeleg")) +
+                          QStringLiteral(" WHERE btyp = 'B' AND bjahr = 2025 AND bmonat = 3"))
+            .value(0)
+            .toLongLong();
+    }
+    QStringList toldSince(qsizetype from) const { return prompter.messages().mid(from); }
+
+    const FailedRead *m_case = nullptr;
+    bool m_denied = false;
+    assbeitragserhebung *form = nullptr;
+};
+
+TEST_P(AssistantFailedRead, AReadThatFailsInsideTheRunTakesItBackWholeAndIsToldOnce)
+{
+    ASSERT_TRUE(m_case);
+    const qint64 vouchersBefore = billedVouchers(), runsBefore = storedCount(QStringLiteral("blauf"));
+    const int determined = toDebitsPage();
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(determined, 4);
+    takeAway(*m_case);
+    if (HasFatalFailure())
+        return;
+    const qsizetype before = prompter.messages().size();
+    next();
+    const QStringList told = toldSince(before);
+    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told.first().startsWith(QStringLiteral("Es wurden keine Lastschriften angelegt: ") +
+                                        QString::fromUtf8(m_case->told)))
+        << told.first().toStdString();
+    EXPECT_TRUE(told.first().contains(QStringLiteral("Der Lauf wurde vollständig zurückgenommen")))
+        << told.first().toStdString();
+    for (const QString &word : kStoreWords)
+        EXPECT_FALSE(told.first().contains(word)) << word.toStdString() << ": " << told.first().toStdString();
+    EXPECT_EQ(result(), QStringLiteral("Es konnten keine Lastschriften angelegt werden!"));
+    takeAway(*m_case, true);
+    // Nothing of the run stays: no debit, no run, no billed voucher, and no lock.
+    EXPECT_EQ(storedCount(QStringLiteral("szahlung")), 0);
+    EXPECT_EQ(storedCount(QStringLiteral("blauf")), runsBefore);
+    EXPECT_EQ(billedVouchers(), vouchersBefore);
+    EXPECT_EQ(store().transactionDepth(), 0);
+    EXPECT_EQ(db().transactionDepth(), 0);
+    EXPECT_FALSE(exportLockHeld());
+
+    // The store mended, the month started again makes every determined debit once.
+    again();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(toDebitsPage(), determined);
+    next();
+    EXPECT_EQ(result(), QStringLiteral("3 Lastschriften und eine Gutschrift wurden angelegt!"))
+        << prompter.messages().join(u'\n').toStdString();
+    EXPECT_EQ(storedRows(QStringLiteral("SELECT count(*), count(DISTINCT smnr) FROM ") +
+                         table(QStringLiteral("szahlung"))),
+              QStringList{QStringLiteral("4|4")});
+    EXPECT_EQ(storedCount(QStringLiteral("blauf")), runsBefore + 1);
+}
+
+// One instantiation for each case of the table above, on both stores.
+#define KITA_FAILED_READ_CASE(name)                                                                          \
+    INSTANTIATE_TEST_SUITE_P(name, AssistantFailedRead,                                                      \
+                             ::testing::Values(Backend::Sqlite, Backend::MariaDb), backendName)
+KITA_FAILED_READ_CASE(TheMandates);
+KITA_FAILED_READ_CASE(TheGroups);
+KITA_FAILED_READ_CASE(TheWrittenDebits);
+#undef KITA_FAILED_READ_CASE
+
+// Step 1's look whether the month was billed before, with the month's runs gone from under
+// it: a month whose billing could not be read is no month not yet billed. The user reads
+// that once and stays on step 1; with the runs back, the month is determined.
+class AssistantMonthUnread : public AssistantFailedRead
+{
+};
+
+TEST_P(AssistantMonthUnread, AMonthWhoseBillingsCannotBeReadIsNotBilledAsNew)
+{
+    form = new assbeitragserhebung;
+    ASSERT_TRUE(form->Init());
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
+    const FailedRead runs{"TheRuns", "blauf", "", ""};
+    takeAway(runs);
+    if (HasFatalFailure())
+        return;
+    const qsizetype before = prompter.messages().size();
+    next();
+    const QStringList told = toldSince(before);
+    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told.first().startsWith(
+        QStringLiteral("Ob dieser Monat bereits abgerechnet wurde, konnte nicht gelesen werden")))
+        << told.first().toStdString();
+    for (const QString &word : kStoreWords)
+        EXPECT_FALSE(told.first().contains(word)) << word.toStdString() << ": " << told.first().toStdString();
+    EXPECT_EQ(form->page(), 1);
+    takeAway(runs, true);
+    next();
+    EXPECT_EQ(form->page(), 2) << prompter.messages().mid(before + 1).join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, AssistantMonthUnread, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
+                         backendName);
+
+// The month billed and its debits written; the export repeated from the list of runs while
+// the client's file refuses to read the debits' due date: the debits already written are
+// not taken for none, so none is written a second time, and the user reads why the repeat
+// wrote nothing. Repeated again with the reads allowed, it finds each debit written. The
+// server's user of the fixture holds every right, which no grant of a column can narrow:
+// the refused read of a column that is still written is made on the client's file alone.
+class RepeatAfterAFailedRead : public AssistantFailedRead
+{
+protected:
+    void SetUp() override
+    {
+        AssistantFailedRead::SetUp();
+        if (stopped())
+            return;
+        detail::registerFeeRunForms(factory);
+        ASSERT_TRUE(out.isValid());
+    }
+    // The list of runs' "Export wiederholen" of the run, into the test's folder.
+    void repeatFromTheListOfRuns(qint64 run)
+    {
+        // The run's open debits are kept: it stands billed.
+        prompter.expectQuestion(
+            QStringLiteral("Sollen die offenen Lastschriften vor diesem Beitragslauf gelöscht "
+                           "werden?"),
+            true);
+        prompter.expectProtocol(QStringLiteral("batchbexplog.htm"));
+        whenModalTitled(QStringLiteral("Betragsexport für bereits abgerechneten Zeitraum wiederholen"),
+                        [this](QWidget *d) {
+                            typeInto(control<QWidget>(d, QStringLiteral("txtPathName")), out.path());
+                            clickButton(d, QStringLiteral("cmdExport"));
+                            clickButton(d, QStringLiteral("cmdAbbruch"));
+                        });
+        // The list's forms alone stand in the registry while the list's repeat runs, which
+        // repeats the exports of the procedure of the options.
+        FormFactory *saved = formsRegistry().factory();
+        formsRegistry().setFactory(&factory);
+        appContext().setOption(QStringLiteral("beitragsexport"), Value(true));
+        appContext().setOption(QStringLiteral("beitragsverfahren"), Value(QStringLiteral("SEPA")));
+        formsRegistry().doform(QStringLiteral("frmbatchbeitragsexport"), {Value(QString::number(run))});
+        appContext().setOption(QStringLiteral("beitragsexport"), Value());
+        appContext().setOption(QStringLiteral("beitragsverfahren"), Value());
+        formsRegistry().setFactory(saved);
+        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    }
+
+    FormFactory factory;
+    QTemporaryDir out;
+};
+
+TEST_P(RepeatAfterAFailedRead, ARepeatWhoseReadOfTheWrittenDebitsFailedWritesNoneTwice)
+{
+    toDebitsPage();
+    if (HasFatalFailure())
+        return;
+    next();
+    ASSERT_EQ(result(), QStringLiteral("3 Lastschriften und eine Gutschrift wurden angelegt!"))
+        << prompter.messages().join(u'\n').toStdString();
+    const QStringList written =
+        storedRows(QStringLiteral("SELECT sznr, smnr, betrag FROM ") + table(QStringLiteral("szahlung")) +
+                   QStringLiteral(" ORDER BY sznr"));
+    ASSERT_EQ(written.size(), 4);
+    const qint64 run = storedRows(QStringLiteral("SELECT max(blnr) FROM ") + table(QStringLiteral("blauf")))
+                           .value(0)
+                           .toLongLong();
+    ASSERT_GT(run, 0);
+
+    denyDueDateReads();
+    const qsizetype before = prompter.messages().size();
+    repeatFromTheListOfRuns(run);
+    allowReads();
+    const QStringList told = toldSince(before);
+    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told.first().startsWith(QStringLiteral("Es wurden keine Lastschriften angelegt: die bereits "
+                                                       "angelegten Lastschriften des Laufs konnten nicht "
+                                                       "gelesen werden.")))
+        << told.first().toStdString();
+    for (const QString &word : kStoreWords)
+        EXPECT_FALSE(told.first().contains(word)) << word.toStdString() << ": " << told.first().toStdString();
+    EXPECT_EQ(storedRows(QStringLiteral("SELECT sznr, smnr, betrag FROM ") +
+                         table(QStringLiteral("szahlung")) + QStringLiteral(" ORDER BY sznr")),
+              written);
+    EXPECT_EQ(db().transactionDepth(), 0);
+    EXPECT_FALSE(exportLockHeld());
+
+    // Read as they are, the debits are all there already: none is written again.
+    const qsizetype quiet = prompter.messages().size();
+    repeatFromTheListOfRuns(run);
+    EXPECT_EQ(toldSince(quiet), QStringList());
+    EXPECT_EQ(storedRows(QStringLiteral("SELECT sznr, smnr, betrag FROM ") +
+                         table(QStringLiteral("szahlung")) + QStringLiteral(" ORDER BY sznr")),
+              written);
+}
+
+INSTANTIATE_TEST_SUITE_P(TheWrittenDebits, RepeatAfterAFailedRead, ::testing::Values(Backend::Sqlite),
+                         backendName);
+
+} // namespace
+} // namespace kita::test
