@@ -717,6 +717,32 @@ bool typedAsCursor(const QueryResult &read, QueryResult &rows)
 
 } // namespace
 
+bool xdatareader::readrowsascursor(QueryResult &rows)
+{
+    QueryResult read;
+    if (!readrows(read)) {
+        rows = QueryResult();
+        return false;
+    }
+    Session *s = dataEnv().session;
+    if (s && s->isOpen() && connection() == &s->connection()) {
+        // The session's own tables: their statement's values are those of a cursor.
+        rows = std::move(read);
+        return !rows.isEmpty();
+    }
+    if (read.isEmpty()) {
+        rows = QueryResult();
+        return false;
+    }
+    if (!typedAsCursor(read, rows)) {
+        rows = QueryResult();
+        lerror = true;
+        MsgErr(QStringLiteral("Die vom SQL-Server gelesenen Daten konnten nicht übernommen werden."));
+        return false;
+    }
+    return !rows.isEmpty();
+}
+
 bool readDataRows(const QString &dataId, const QString &from, const QString &fields, const QString &where,
                   const Params &params, const QString &order, QueryResult &rows)
 {
@@ -737,17 +763,7 @@ bool readDataRows(const QString &dataId, const QString &from, const QString &fie
         dr.setfromfields(dataId, from, fields);
         dr.setwhere(where, params);
         dr.setorder(order);
-        QueryResult read;
-        if (!dr.readrows(read))
-            return false;
-        if (read.isEmpty())
-            return false;
-        if (!typedAsCursor(read, rows)) {
-            rows = QueryResult();
-            MsgErr(QStringLiteral("Die vom SQL-Server gelesenen Daten konnten nicht übernommen werden."));
-            return false;
-        }
-        return !rows.isEmpty();
+        return dr.readrowsascursor(rows);
     }
     // The local tables: the statement kept prepared by the session's connection and
     // stepped straight into the rows.
