@@ -99,10 +99,18 @@ QChar typeOfValue(const Value &v)
     }
 }
 
+// The connection as SQLite when a statement of it steps; else nullptr, and the drops that
+// waited for a statement that ended are done first (one left unfinished, destroyed, ends
+// without telling its connection), so that no name is taken by a table already dropped.
 SqliteConnection *stepping(Connection &c)
 {
     auto *lite = dynamic_cast<SqliteConnection *>(&c);
-    return lite && lite->readsStepping() ? lite : nullptr;
+    if (!lite)
+        return nullptr;
+    if (lite->readsStepping())
+        return lite;
+    lite->settlePendingDrops();
+    return nullptr;
 }
 
 } // namespace
@@ -265,6 +273,10 @@ public:
         for (int i = 0; i < cols.size(); ++i)
             for (int r = 0; cols[i].type.isNull() && r < first.rows.size(); ++r)
                 cols[i].type = typeOfValue(first.rows[r].value(i));
+        // Not over a table a stepping statement may read (its drop would be refused, and the
+        // level rolled back would cut the statement off).
+        if (!replaceRefusal(m_c, m_q.mid(5)).isEmpty())
+            return false;
         m_tr.emplace(m_c);
         if (!m_tr->isActive() || !m_c.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(m_q)) ||
             !createTable(m_c, m_q, cols))
@@ -480,7 +492,7 @@ bool exists(Connection &c, const QString &name)
     const QString q = qualified(name);
     if (q.isEmpty())
         return false;
-    if (auto *lite = dynamic_cast<SqliteConnection *>(&c); lite && lite->dropPending(q))
+    if (SqliteConnection *lite = stepping(c); lite && lite->dropPending(q))
         return false;
     return c.tableExists(name, QStringLiteral("temp"));
 }

@@ -240,11 +240,10 @@ public:
         for (int i = 0; i < n; ++i)
             m_cols.append(columnInfo(m_st, i));
     }
-    ~SqliteStatement() override
-    {
-        sqlite3_finalize(m_st);
-        m_c.settlePendingDrops();
-    }
+    // A statement may outlive its connection (held past the session's close): it does not
+    // reach back to it here. A drop that waited for it is done by the connection's next
+    // statement or cursor.
+    ~SqliteStatement() override { sqlite3_finalize(m_st); }
     sqlite3_stmt *handle() const { return m_st; }
 
     bool isValid() const override { return m_st != nullptr; }

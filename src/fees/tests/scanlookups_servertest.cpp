@@ -174,6 +174,26 @@ TEST_P(ScanLookups, TheScansOwnCursorIsNotMadeAgainWhileItReadsAndItsDropWaitsFo
     EXPECT_EQ(cursor::count(db(), QStringLiteral("curscan")), 1);
 }
 
+// A scan left before its end, its statement given up, says nothing to its connection: the
+// drop that waited for it is done before the next cursor of the name is made, and never
+// takes the new one along.
+TEST_P(ScanLookups, ADropThatWaitedForAScanLeftBeforeItsEndIsDoneBeforeTheNameIsMadeAgain)
+{
+    {
+        auto st = db().prepare(QStringLiteral("SELECT kindnr FROM temp.curscan ORDER BY rowid"));
+        ASSERT_TRUE(st->isValid() && st->exec() && st->next()) << db().lastError().toStdString();
+        EXPECT_TRUE(cursor::drop(db(), QStringLiteral("curscan")));
+    }
+    EXPECT_FALSE(cursor::exists(db(), QStringLiteral("curscan")));
+    ASSERT_TRUE(cursor::create(db(), QStringLiteral("curscan"), QStringLiteral("SELECT 9 AS kindnr")))
+        << db().lastError().toStdString();
+    // A statement that ends afterwards leaves the new cursor alone.
+    QueryResult r;
+    ASSERT_TRUE(cursor::read(db(), QStringLiteral("curscan"), r));
+    EXPECT_EQ(r.size(), 1);
+    EXPECT_EQ(cursor::count(db(), QStringLiteral("curscan")), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, ScanLookups, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
                          backendName);
 
