@@ -1,5 +1,8 @@
 #include "data/cursors.h"
 
+#include "data/record.h"
+#include "data/sqliteconnection.h"
+
 #include <QSet>
 #include <condition_variable>
 #include <deque>
@@ -99,6 +102,20 @@ QChar typeOfValue(const Value &v)
     }
 }
 
+// The connection as SQLite when a statement of it steps; else nullptr, and the drops that
+// waited for a statement that ended are done first (one left unfinished, destroyed, ends
+// without telling its connection), so that no name is taken by a table already dropped.
+SqliteConnection *stepping(Connection &c)
+{
+    auto *lite = dynamic_cast<SqliteConnection *>(&c);
+    if (!lite)
+        return nullptr;
+    if (lite->readsStepping())
+        return lite;
+    lite->settlePendingDrops();
+    return nullptr;
+}
+
 } // namespace
 
 QString qualified(const QString &name)
@@ -109,6 +126,24 @@ QString qualified(const QString &name)
 }
 
 namespace {
+
+// While a statement of the connection steps (an export's scan of its vouchers), a table of
+// the name cannot be replaced: the engine refuses its drop, and the level the replacement
+// runs in, rolled back, would cut the scan off. The refusal, in German, when it is so.
+QString replaceRefusal(Connection &c, const QString &name)
+{
+    SqliteConnection *lite = stepping(c);
+    if (!lite)
+        return QString();
+    const QString n = name.toLower();
+    if (!lite->tableExists(n, QStringLiteral("temp")) &&
+        !lite->tableExists(n + QStringLiteral("__new"), QStringLiteral("temp")))
+        return QString();
+    qCWarning(lcData, "Der Cursor %s wird nicht ersetzt, solange eine Abfrage der Sitzung liest",
+              qUtf8Printable(n));
+    return QStringLiteral("Eine Zusammenstellung der Daten kann nicht neu angelegt werden, solange eine "
+                          "Abfrage noch Daten liest. Der Vorgang wurde abgebrochen.");
+}
 
 // Why a cursor could not be made: the connection's message and kind, read before the
 // half-made cursor is dropped (the drop, a statement that succeeds, clears them).
@@ -135,6 +170,11 @@ bool createOf(Connection &c, const QString &name, const QString &select, const P
     const QString q = qualified(name);
     if (q.isEmpty())
         return false;
+    if (const QString refused = replaceRefusal(c, name); !refused.isEmpty()) {
+        if (why)
+            *why = {refused, Connection::ErrorKind::Other};
+        return false;
+    }
     QList<ColumnInfo> cols;
     {
         // The declared types come with the prepared statement. Only a column that
@@ -206,7 +246,7 @@ bool create(Connection &c, const QString &name, const QString &select, const Par
 bool createEmpty(Connection &c, const QString &name, const QList<FieldDef> &fields)
 {
     const QString q = qualified(name);
-    if (q.isEmpty() || fields.isEmpty())
+    if (q.isEmpty() || fields.isEmpty() || !replaceRefusal(c, name).isEmpty())
         return false;
     QList<ColumnInfo> cols;
     for (const FieldDef &f : fields)
@@ -236,6 +276,10 @@ public:
         for (int i = 0; i < cols.size(); ++i)
             for (int r = 0; cols[i].type.isNull() && r < first.rows.size(); ++r)
                 cols[i].type = typeOfValue(first.rows[r].value(i));
+        // Not over a table a stepping statement may read (its drop would be refused, and the
+        // level rolled back would cut the statement off).
+        if (!replaceRefusal(m_c, m_q.mid(5)).isEmpty())
+            return false;
         m_tr.emplace(m_c);
         if (!m_tr->isActive() || !m_c.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(m_q)) ||
             !createTable(m_c, m_q, cols))
@@ -437,12 +481,28 @@ bool drop(Connection &c, const QString &name)
     const QString q = qualified(name);
     if (q.isEmpty())
         return false;
-    return c.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(q));
+    if (SqliteConnection *lite = stepping(c)) {
+        // The engine refuses the drop while a statement steps, and a scan must not end for
+        // it: the table goes once the reading ends, and is gone for the cursors at once.
+        if (lite->tableExists(name.toLower(), QStringLiteral("temp")))
+            lite->dropWhenReadsEnd(q);
+        return true;
+    }
+    if (c.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(q)))
+        return true;
+    qCWarning(lcData, "Der Cursor %s kann nicht entfernt werden: %s", qUtf8Printable(q),
+              qUtf8Printable(c.lastError()));
+    return false;
 }
 
 bool exists(Connection &c, const QString &name)
 {
-    return !qualified(name).isEmpty() && c.tableExists(name, QStringLiteral("temp"));
+    const QString q = qualified(name);
+    if (q.isEmpty())
+        return false;
+    if (SqliteConnection *lite = stepping(c); lite && lite->dropPending(q))
+        return false;
+    return c.tableExists(name, QStringLiteral("temp"));
 }
 
 qint64 count(Connection &c, const QString &name)

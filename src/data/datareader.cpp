@@ -719,6 +719,37 @@ bool typedAsCursor(const QueryResult &read, QueryResult &rows)
     return ok;
 }
 
+} // namespace
+
+bool xdatareader::readrowsascursor(QueryResult &rows)
+{
+    QueryResult read;
+    if (!readrows(read)) {
+        rows = QueryResult();
+        return false;
+    }
+    Session *s = dataEnv().session;
+    if (s && s->isOpen() && connection() == &s->connection()) {
+        // The session's own tables: their statement's values are those of a cursor.
+        rows = std::move(read);
+        return !rows.isEmpty();
+    }
+    if (read.isEmpty()) {
+        rows = QueryResult();
+        return false;
+    }
+    if (!typedAsCursor(read, rows)) {
+        rows = QueryResult();
+        lerror = true;
+        if (!ReadFailuresToldByCaller::active())
+            MsgErr(QStringLiteral("Die vom SQL-Server gelesenen Daten konnten nicht übernommen werden."));
+        return false;
+    }
+    return !rows.isEmpty();
+}
+
+namespace {
+
 ReadOutcome readRows(const QString &dataId, const QString &from, const QString &fields, const QString &where,
                      const Params &params, const QString &order, QueryResult &rows)
 {

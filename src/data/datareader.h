@@ -85,6 +85,11 @@ public:
     // and typed as a cursor of them would be (cursor::nameColumns). False on an error,
     // said as read() says it.
     bool readrows(QueryResult &rows);
+    // readrows() with the values as read() puts them into a cursor (the server's rows typed
+    // through a database of the thread's own), without a table of the session: a statement
+    // of the session's connection may be stepping. False on an error and when nothing is
+    // found (lerror tells which).
+    bool readrowsascursor(QueryResult &rows);
     Value readfield(const Value &def = Value());
     Value selectvalue(const QString &dataId, const QString &field, const QString &from,
                       const QString &condition, const Value &def = Value());

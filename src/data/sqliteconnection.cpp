@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace kita {
@@ -239,6 +240,9 @@ public:
         for (int i = 0; i < n; ++i)
             m_cols.append(columnInfo(m_st, i));
     }
+    // A statement may outlive its connection (held past the session's close): it does not
+    // reach back to it here. A drop that waited for it is done by the connection's next
+    // statement or cursor.
     ~SqliteStatement() override { sqlite3_finalize(m_st); }
     sqlite3_stmt *handle() const { return m_st; }
 
@@ -309,11 +313,13 @@ public:
             m_changes = sqlite3_changes64(m_c.handle());
             m_c.noteChanges(m_changes);
             m_c.clearError();
+            m_c.settlePendingDrops();
             return true;
         }
         // The error code of a failed step comes from reset.
         const int rc2 = sqlite3_reset(m_st);
         m_c.noteResult(rc2 != SQLITE_OK ? rc2 : rc, m_sql);
+        m_c.settlePendingDrops();
         return false;
     }
 
@@ -338,6 +344,7 @@ public:
             m_c.noteStepFailure(rc2 != SQLITE_OK ? rc2 : rc, m_sql);
             m_stepFailed = true;
         }
+        m_c.settlePendingDrops();
         return false;
     }
 
@@ -379,6 +386,7 @@ public:
         m_atRow = false;
         m_pending = false;
         m_stepFailed = false;
+        m_c.settlePendingDrops();
     }
 
     qint64 changes() const override { return m_changes; }
@@ -553,6 +561,52 @@ void SqliteConnection::close()
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_depth = 0;
+    m_pendingDrops.clear(); // the temp tables went with the connection
+}
+
+bool SqliteConnection::readsStepping() const
+{
+    if (!m_db)
+        return false;
+    for (sqlite3_stmt *st = sqlite3_next_stmt(m_db, nullptr); st; st = sqlite3_next_stmt(m_db, st))
+        if (sqlite3_stmt_busy(st))
+            return true;
+    return false;
+}
+
+void SqliteConnection::dropWhenReadsEnd(const QString &qualifiedName)
+{
+    const QString name = qualifiedName.toLower();
+    if (!m_pendingDrops.contains(name))
+        m_pendingDrops.append(name);
+}
+
+bool SqliteConnection::dropPending(const QString &qualifiedName) const
+{
+    return m_pendingDrops.contains(qualifiedName.toLower());
+}
+
+void SqliteConnection::dropWaiting()
+{
+    // Not from the drops' own statements, and not while another statement still reads.
+    if (m_dropping || !m_db || readsStepping())
+        return;
+    m_dropping = true;
+    const QStringList names = std::exchange(m_pendingDrops, QStringList());
+    for (const QString &name : names) {
+        const QString sql = QStringLiteral("DROP TABLE IF EXISTS ") + name;
+        // Straight to the engine: the connection's error stays that of the statement which
+        // just ended, for its caller to read.
+        char *msg = nullptr;
+        const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &msg);
+        if (rc != SQLITE_OK)
+            qCWarning(lcData,
+                      "Die Tabelle %s konnte nach dem Ende der Abfrage nicht entfernt werden (%d: %s)",
+                      qUtf8Printable(name), rc, msg ? msg : sqlite3_errstr(rc));
+        sqlite3_free(msg);
+        noteStatementText(sql);
+    }
+    m_dropping = false;
 }
 
 void SqliteConnection::clearExecCache()

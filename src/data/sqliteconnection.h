@@ -80,6 +80,21 @@ public:
     const StepFailure &stepFailure() const { return m_stepFailure; }
     void clearStepFailure() { m_stepFailure = StepFailure(); }
 
+    // Whether a statement of the connection is between its first row and its end. While one
+    // is, the engine refuses to drop a table ("database table is locked"), and a level
+    // rolled back over a table made aborts it.
+    bool readsStepping() const;
+    // A temp table ("temp.<name>") whose drop was asked while a statement steps: dropped
+    // as soon as no statement steps any more. Until then its name stays taken.
+    void dropWhenReadsEnd(const QString &qualifiedName);
+    bool dropPending(const QString &qualifiedName) const;
+    // Internal: a statement stopped stepping; the drops that waited are done once none steps.
+    void settlePendingDrops()
+    {
+        if (!m_pendingDrops.isEmpty())
+            dropWaiting();
+    }
+
     // Internal: records the outcome of an SQLite call (used by statements).
     void noteResult(int rc, const QString &sql);
     // Internal: a statement's step failed before the end of its rows.
@@ -102,6 +117,9 @@ private:
     QString m_error;
     ErrorKind m_errorKind = ErrorKind::None;
     StepFailure m_stepFailure;
+    QStringList m_pendingDrops;
+    bool m_dropping = false;
+    void dropWaiting();
     // Single statements of exec() kept prepared by their text: the program sends the
     // same few (key draws, savepoints) for every record it writes. A full cache gives up
     // the one used longest ago, so that the texts of a long session's start (the tables

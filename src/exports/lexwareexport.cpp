@@ -135,7 +135,9 @@ bool bobelexware::testforexistingfiles()
 bool bobelexware::preparebelegnummer()
 {
     // With the direct debits booked apart every voucher takes two numbers.
-    return reserveownbelegnummern(qint64(std::max(voucherscount(), 1)) * (llsbuchungenseparat ? 2 : 1));
+    const int vouchers = voucherscount();
+    return reserveownbelegnummern(
+        vouchers < 0 ? -1 : qint64(std::max(vouchers, 1)) * (llsbuchungenseparat ? 2 : 1));
 }
 
 bool bobelexware::runexport(const QString &cmode)

@@ -164,12 +164,15 @@ bool bobesepa::runexport(const QString &cmode)
             oLS->nlscount = oLS->ngscount = 0;
             nbuchungencount = 0;
             lexportfailed = true;
-            MsgErr(
-                QStringLiteral("Es wurden keine Lastschriften angelegt: für folgende Beitragszahler konnte "
-                               "keine Lastschrift geschrieben werden.\n") +
-                m_notwritten.join(u'\n') +
-                QStringLiteral("\n\nDer Lauf wurde vollständig zurückgenommen; bitte beheben Sie die "
-                               "Ursache und führen Sie ihn erneut aus."));
+            // A lost link was told by the server's connection, with the run taken back: the
+            // payers after it failed for that one cause, which is not told a second time.
+            if (!isConnectionLoss(c))
+                MsgErr(QStringLiteral(
+                           "Es wurden keine Lastschriften angelegt: für folgende Beitragszahler konnte "
+                           "keine Lastschrift geschrieben werden.\n") +
+                       m_notwritten.join(u'\n') +
+                       QStringLiteral("\n\nDer Lauf wurde vollständig zurückgenommen; bitte beheben Sie die "
+                                      "Ursache und führen Sie ihn erneut aus."));
         } else if (mismatch = debitsmismatch(); !mismatch.isEmpty()) {
             if (t)
                 t->rollback();

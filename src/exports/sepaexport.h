@@ -40,10 +40,11 @@ public:
 protected:
     bool runexport(const QString &cmode) override;
 
-private:
     // Whether the mandate may carry a debit now: valid, in force, and not a one-off or
     // last mandate that was already collected; nothing when it could not be read.
-    std::optional<bool> ismandatusable(qint64 smnr);
+    std::optional<bool> ismandatusable(qint64 smnr) override;
+
+private:
     QString formatbelegnr(qint64 nr) const;
     // Whether the fee run that wrote payment rows of this month still stands billed (0:
     // rows written before runs were recorded, which belong to any run of the month);

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace kita {
 
@@ -23,8 +24,8 @@ public:
     QStringList amandatfehler;
     // Whether the mandate may carry a debit now, as the exporter judges it when it writes:
     // the collection assistant names the payers it would leave out before anything is
-    // written.
-    virtual bool ismandatusable(qint64 smnr) = 0;
+    // written. Nothing when the mandate could not be read.
+    virtual std::optional<bool> ismandatusable(qint64 smnr) = 0;
     // Debits of the run left out because they had their payment row already (an export
     // repeated, or cut off before): a payer is never debited twice for one run.
     int nvorhanden = 0;

@@ -418,6 +418,9 @@ QList<qint64> bobeitragsexport::gebuchtebarten() const
              !money(BabCol::betragwbz).isZero()))
             used << bartnr;
     }
+    // The fee types after the stop would go unchecked.
+    if (rows.failed())
+        lbartenunread = true;
     return used;
 }
 

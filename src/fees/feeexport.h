@@ -371,7 +371,10 @@ public:
     struct ExportObjections
     {
         QStringList feeType, client;
-        bool isEmpty() const { return feeType.isEmpty() && client.isEmpty(); }
+        // The run's cursor, read by a check, could not be read to its end: its fee types
+        // may not all have been checked.
+        bool unread = false;
+        bool isEmpty() const { return feeType.isEmpty() && client.isEmpty() && !unread; }
         // Each group under its heading, the fee types' first.
         QStringList message() const;
     };
@@ -405,8 +408,9 @@ public:
     // before "/") is not empty and holds other characters than digits.
     QStringList bartkontenohnenummer() const;
     // The fee types the run books (an amount in a payer's column), each once, in the order
-    // the run's cursor gives them.
+    // the run's cursor gives them. A cursor not read to its end sets lbartenunread.
     QList<qint64> gebuchtebarten() const;
+    mutable bool lbartenunread = false;
     // The account of a fee type the run books: the part of its account text before "/".
     QString bartkonto(qint64 bartnr) const;
 
@@ -429,8 +433,11 @@ public:
     // without numbers of their own), as against finding nothing to write: the export is not
     // whole and is not kept.
     bool lbuchungenfailed = false;
-    // Tells the user, once, that the export was taken back because its scan stopped.
+    // Tells the user, once, that the export was taken back because its scan stopped, naming
+    // the vouchers it did not reach.
     void tellbuchungenfailed();
+    // The vouchers of the run's cursor the last writebuchungen did not reach ("Beleg n (child)").
+    QStringList m_unreachedvouchers;
     void initbeleg();
     virtual void addtobeleg();
     void addtobelegbeitragszahler(Money amount, Payer payer);
@@ -481,13 +488,15 @@ public:
     bool isvalidbelegnr();
     bool setnextbelegnr();
     void storenextbelegnr();
-    // The run's vouchers (distinct voucher numbers of its cursor).
+    // The run's vouchers (distinct voucher numbers of its cursor); -1 when the cursor could
+    // not be read to its end.
     int voucherscount() const;
     // For exporters numbering the vouchers themselves: the counter read under the one key it
     // is stored under (so that it advances), not below the range.
     void loadownbelegnr();
     // The counter loaded, and a run that needs more numbers than the range has left refused
-    // with the message before anything is written.
+    // with the message before anything is written; needed below 0 (vouchers that could not
+    // be counted) fails the export as a scan that stopped.
     bool reserveownbelegnummern(qint64 needed);
 
     // Debtor numbers.

@@ -1,6 +1,7 @@
 #include "data/cursors.h"
 #include "data/mandef.h"
 #include "data/odbc.h"
+#include "data/record.h"
 #include "data/registry.h"
 #include "data/session.h"
 #include "fees/calcbbelege.h"
@@ -221,11 +222,12 @@ int bobeitragsexport::voucherscount() const
 {
     babcursorrows rows;
     if (!rows.open(cursorname()))
-        return 0;
+        return -1;
     QSet<qint64> seen;
     while (rows.next())
         seen.insert(rows.value(BabCol::belegnr).toInt());
-    return int(seen.size());
+    // A count cut off would reserve too few numbers.
+    return rows.failed() ? -1 : int(seen.size());
 }
 
 void bobeitragsexport::loadownbelegnr()
@@ -240,6 +242,12 @@ void bobeitragsexport::loadownbelegnr()
 
 bool bobeitragsexport::reserveownbelegnummern(qint64 needed)
 {
+    if (needed < 0) {
+        // The vouchers could not be counted to their end: the numbers reserved would not
+        // reach.
+        tellbuchungenfailed();
+        return false;
+    }
     const bool failed = lexportfailed;
     loadownbelegnr();
     if (lexportfailed && !failed)
@@ -502,7 +510,21 @@ bool bobeitragsexport::readdebitoren()
     if (!s || !s->isOpen())
         return false;
     Connection &c = s->connection();
-    cursor::drop(c, QStringLiteral("curDE"));
+    // A debtor list that cannot be made anew is no "no debtors": a list left from before
+    // would be written, and one not made would leave the debtors out.
+    const auto failed = [this, &c] {
+        qCWarning(lcData, "Die Debitorenliste des Exports kann nicht erstellt werden: %s",
+                  qUtf8Printable(c.lastError()));
+        setexportfailed();
+        MsgErr(
+            QStringLiteral("Die Beitragszahler des Laufs konnten nicht zusammengestellt werden; es wurde "
+                           "nichts geschrieben.\n\nDer Lauf wurde vollständig zurückgenommen; bitte führen "
+                           "Sie ihn erneut aus. Tritt der Fehler wieder auf, wenden Sie sich an Ihre "
+                           "Systembetreuung."));
+        return false;
+    };
+    if (!cursor::drop(c, QStringLiteral("curDE")))
+        return failed();
     const QString from = cursorname().table();
     const QString any =
         QStringLiteral("(betragbz <> 0 OR betragja <> 0 OR betragabz <> 0 OR betragwbz <> 0)");
@@ -516,10 +538,12 @@ bool bobeitragsexport::readdebitoren()
     first = QStringLiteral("bzfadnr > 0 AND ") + first;
     // Without a first payer to list there is no debtor cursor; whether there is one needs
     // no more than the first row that qualifies.
-    if (c.selectValue(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + from + QStringLiteral(" WHERE ") +
-                          first + u')',
-                      {}, Value(qint64(0)))
-            .toInt() == 0)
+    QueryResult found;
+    if (!c.query(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + from + QStringLiteral(" WHERE ") + first +
+                     u')',
+                 {}, found))
+        return failed();
+    if (found.first(Value(qint64(0))).toInt() == 0)
         return false;
     QString sql;
     if (lallaufbz) {
@@ -533,9 +557,12 @@ bool bobeitragsexport::readdebitoren()
     sql += QStringLiteral(" ORDER BY 2");
     // The bank's name is cut by an expression, which has no declared type: it is text, so
     // the query is not run for a first row only to learn that.
-    return cursor::create(c, QStringLiteral("curDE"), sql, {},
-                          {{debColumnName(DebCol::bzbankn), QChar(u'X')}}) &&
-           cursor::count(c, QStringLiteral("curDE")) > 0;
+    if (!cursor::create(c, QStringLiteral("curDE"), sql, {}, {{debColumnName(DebCol::bzbankn), QChar(u'X')}}))
+        return failed();
+    const qint64 n = cursor::count(c, QStringLiteral("curDE"));
+    if (n < 0)
+        return failed();
+    return n > 0;
 }
 
 bool bobeitragsexport::isdebitortoexport(qint64 fadnr, bool lbzext) const

@@ -31,8 +31,21 @@ void bobeitragsexport::tellbuchungenfailed()
     if (lexportfailed || lbelegnrfailed)
         return;
     lexportfailed = true;
+    QString missing;
+    if (!m_unreachedvouchers.isEmpty()) {
+        constexpr qsizetype kNamed = 10;
+        missing = QStringLiteral("\n\nNicht erreicht wurden: ") +
+                  m_unreachedvouchers.mid(0, kNamed).join(QStringLiteral(", "));
+        const qsizetype more = m_unreachedvouchers.size() - kNamed;
+        if (more == 1)
+            missing += QStringLiteral(" und ein weiterer");
+        else if (more > 1)
+            missing += QStringLiteral(" und %1 weitere").arg(more);
+        missing += u'.';
+    }
     MsgErr(QStringLiteral("Es wurde keine Exportdatei angelegt: die Beiträge des Laufs konnten nicht "
-                          "vollständig gelesen werden.\n\nDer ") +
+                          "vollständig gelesen werden.") +
+           missing + QStringLiteral("\n\nDer ") +
            (lrepeatmode ? QStringLiteral("Export") : QStringLiteral("Lauf")) +
            QStringLiteral(" wurde vollständig zurückgenommen; bitte führen Sie ihn erneut aus. Tritt der "
                           "Fehler wieder auf, wenden Sie sich an Ihre Systembetreuung."));
@@ -147,17 +160,23 @@ bool bobeitragsexport::repeatkeepspayers()
 bobeitragsexport::ExportObjections bobeitragsexport::exportobjections()
 {
     ExportObjections out;
+    lbartenunread = false;
     for (QString line : validateexportpar().split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
         line = line.trimmed();
         if (!line.isEmpty())
             (line.contains(QStringLiteral(" der Beitragsart '")) ? out.feeType : out.client) << line;
     }
+    out.unread = lbartenunread;
     return out;
 }
 
 QStringList bobeitragsexport::ExportObjections::message() const
 {
     QStringList out;
+    if (unread)
+        out << QStringLiteral("Die Beiträge des Laufs konnten nicht vollständig gelesen werden; es wurde "
+                              "nichts geschrieben. Bitte führen Sie den Export erneut aus. Tritt der Fehler "
+                              "wieder auf, wenden Sie sich an Ihre Systembetreuung.");
     if (!feeType.isEmpty())
         out << QStringLiteral("Die Angaben zu den Konten der Beitragsarten sind unvollständig!") << feeType;
     if (!client.isEmpty())

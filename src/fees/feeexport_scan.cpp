@@ -456,6 +456,7 @@ bool bobeitragsexport::writebuchungen()
     nbuchungencount = nskippedcount = nlfdbelegnr = ndroppedpositions = 0;
     lbelegnrfailed = false;
     lbuchungenfailed = true; // until the scan has gone through
+    m_unreachedvouchers.clear();
     // A repeat writes the numbers the run drew (kept on its positions, read back as each
     // voucher's extbelegnr): new ones would bring the run's bookings to the accounting
     // system a second time under other numbers.
@@ -469,16 +470,26 @@ bool bobeitragsexport::writebuchungen()
     if (!s || !s->isOpen() || !cursorname().exists(s->connection()))
         return false;
     std::vector<qint64> order;
+    // Every voucher the run determined, with its child, to name those the scan did not reach.
+    QList<qint64> determined;
+    QHash<qint64, QString> children;
     {
-        auto st = s->connection().prepare(QStringLiteral("SELECT belegnr FROM ") + cursorname().table() +
-                                          QStringLiteral(" ORDER BY rowid"));
+        auto st = s->connection().prepare(QStringLiteral("SELECT belegnr, kindname FROM ") +
+                                          cursorname().table() + QStringLiteral(" ORDER BY rowid"));
         if (!st->isValid() || !st->exec())
             return false;
-        while (st->next())
-            order.push_back(st->value(0).toInt());
+        while (st->next()) {
+            const qint64 belegnr = st->value(0).toInt();
+            order.push_back(belegnr);
+            if (belegnr > 0 && !children.contains(belegnr)) {
+                determined << belegnr;
+                children.insert(belegnr, st->value(1).toString().trimmed());
+            }
+        }
         if (st->stepFailed())
             return false;
     }
+    QSet<qint64> reached;
     babcursorrows rows;
     if (!rows.open(cursorname()))
         return false;
@@ -511,12 +522,23 @@ bool bobeitragsexport::writebuchungen()
             if (current > 0) {
                 finishbeleg();
                 writebeleg();
+                reached.insert(current);
             }
         }
     }
     rows.detach();
-    // A cursor that could not be read to its end is not a complete export.
-    if (rows.failed())
+    // What was written is held against what the run determined: a voucher the scan did not
+    // reach has none of its bookings in the file.
+    for (const qint64 belegnr : std::as_const(determined))
+        if (!reached.contains(belegnr))
+            m_unreachedvouchers << QStringLiteral("Beleg %1 (%2)").arg(belegnr).arg(children.value(belegnr));
+    if (!m_unreachedvouchers.isEmpty())
+        qCWarning(lcData, "Der Export hat %lld von %lld Belegen nicht erreicht",
+                  qint64(m_unreachedvouchers.size()), qint64(determined.size()));
+    // A cursor that could not be read to its end is not a complete export. A refused draw
+    // rolls its level back, which on the session's connection can cut the scan off: its
+    // message is the one the user reads.
+    if ((rows.failed() || !m_unreachedvouchers.isEmpty()) && !lbelegnrfailed)
         return false;
     if (lcreatebelegnr) {
         if (drawing)

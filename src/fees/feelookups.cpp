@@ -1,7 +1,6 @@
 #include "fees/feelookups.h"
 
 #include "app/feeprocedures.h"
-#include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/odbc.h"
 #include "data/record.h"
@@ -21,19 +20,16 @@ namespace kita {
 
 namespace {
 
-// The rows of a prepared reader (its client filter as the caller set it).
+// The rows of a prepared reader (its client filter as the caller set it), handed over
+// without a table of the session: an export asks these while its scan of the vouchers
+// steps on the session's connection.
 bool readRows(xdatareader &dr, QueryResult &r)
 {
     r = QueryResult();
     Session *s = dr.dataEnv().session;
     if (!s || !s->isOpen())
         return false;
-    static const QString kScratch = QStringLiteral("curfeelookup");
-    if (!dr.read(kScratch))
-        return false;
-    const bool ok = cursor::read(s->connection(), kScratch, r);
-    cursor::drop(s->connection(), kScratch);
-    return ok;
+    return dr.readrowsascursor(r);
 }
 
 QString text(const QueryResult &r, int i, const char *field)

@@ -242,7 +242,8 @@ TEST_P(AssistantExportUnit, AFailedExportGivesItsFileNumberBackInsideTheLockAndL
 }
 
 // The file would end with its closing record and look whole, without the bookings of the
-// vouchers after the cut.
+// vouchers after the cut. The message names the vouchers the run determined and the scan
+// never reached, with their children.
 TEST_P(AssistantExportUnit, AnExportWhoseScanIsCutOffTakesTheRunBackAndSaysSoOnce)
 {
     toExportPage("CutOff");
@@ -250,11 +251,15 @@ TEST_P(AssistantExportUnit, AnExportWhoseScanIsCutOffTakesTheRunBackAndSaysSoOnc
         return;
     next();
     EXPECT_EQ(form->page(), 9);
-    EXPECT_EQ(prompter.messages(),
-              QStringList{QStringLiteral(
-                  "Es wurde keine Exportdatei angelegt: die Beiträge des Laufs konnten nicht vollständig "
-                  "gelesen werden.\n\nDer Lauf wurde vollständig zurückgenommen; bitte führen Sie ihn "
-                  "erneut aus. Tritt der Fehler wieder auf, wenden Sie sich an Ihre Systembetreuung.")});
+    EXPECT_EQ(
+        prompter.messages(),
+        QStringList{QStringLiteral(
+            "Es wurde keine Exportdatei angelegt: die Beiträge des Laufs konnten nicht vollständig "
+            "gelesen werden.\n\nNicht erreicht wurden: Beleg 59 (Weiß Ömer), Beleg 60 (Kind03 Anna), "
+            "Beleg 61 (Kind04 Anna), Beleg 62 (Kind05 Anna), Beleg 63 (Kind06 Anna), Beleg 64 (Kind07 "
+            "Anna), Beleg 65 (Kind08 Anna), Beleg 66 (Kind09 Anna), Beleg 67 (Kind12 Anna), Beleg 68 "
+            "(Kind13 Anna) und ein weiterer.\n\nDer Lauf wurde vollständig zurückgenommen; bitte führen "
+            "Sie ihn erneut aus. Tritt der Fehler wieder auf, wenden Sie sich an Ihre Systembetreuung.")});
     EXPECT_TRUE(
         form->htmExport->toPlainText().contains(QStringLiteral("Der Beitragsexport wurde abgebrochen!")))
         << form->htmExport->toPlainText().toStdString();

@@ -154,6 +154,7 @@ TEST_P(AssistantOutage,
     EXPECT_EQ(storedCount(QStringLiteral("blauf")), runsBefore);
     const QStringList told = prompter.messages().mid(seen);
     EXPECT_EQ(told.count(kRunBroken), 1) << told.join(u'|').toStdString();
+    EXPECT_EQ(told.size(), 1) << told.join(u'|').toStdString();
     for (const QString &m : told)
         for (const char *other : {"ODBC-Fehler", "wiederhergestellt", "[ma-", "gone away", "INSERT"})
             EXPECT_FALSE(m.contains(QLatin1String(other))) << other << ": " << m.toStdString();

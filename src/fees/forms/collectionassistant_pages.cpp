@@ -251,8 +251,15 @@ bool assbeitragserhebung::getzahlerohnemandat(QStringList &names)
                 v(p + QStringLiteral("zahlart")).toString().trimmed().toUpper() != u"L" || due <= Money())
                 continue;
             const qint64 smnr = v(p + QStringLiteral("smnr")).toInt();
-            if (smnr > 0 && ls->ismandatusable(smnr))
-                continue;
+            if (smnr > 0) {
+                // A mandate that could not be read is neither usable nor missing: the
+                // check fails, and nothing is billed on a guess.
+                const std::optional<bool> usable = ls->ismandatusable(smnr);
+                if (!usable)
+                    return false;
+                if (*usable)
+                    continue;
+            }
             QString holder = v(p + QStringLiteral("kontoinh")).toString().trimmed();
             if (holder.isEmpty())
                 holder = v(p + QStringLiteral("name")).toString().trimmed();

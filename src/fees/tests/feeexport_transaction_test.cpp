@@ -6,6 +6,7 @@
 // time never draw a number twice.
 
 #include "data/mandef.h"
+#include "fees/exportunit.h"
 #include "fees/tests/literalrunfixture.h"
 #include "fees/tests/probeexport.h"
 #include "support/initestaccess.h"
@@ -118,6 +119,32 @@ TEST_F(TransactionalExport, AFailedExportLeavesNoFileNoNumberAndNoMark)
             return m.startsWith(c.said);
         })) << messages.join(u'\n').toStdString();
     }
+}
+
+// The assistant makes the run's cursor inside the unit the export joins: a refused voucher
+// number, whose draw rolls its own level back there, must still be told and take the whole
+// run back, not end the scan as if its vouchers were all read.
+TEST_F(TransactionalExport, ARefusedVoucherNumberInsideTheRunThatMadeItsCursorIsToldAndTakesTheRunBack)
+{
+    setManDef(QStringLiteral("FIBU-BELNR-VONBIS"), QStringLiteral("DEF"), QStringLiteral("500;500"), true);
+    const QString before = state();
+    ExportUnit run;
+    QString error;
+    ASSERT_TRUE(run.begin(error)) << error.toStdString();
+    makeCursor(db(), 10);
+    const qsizetype said = prompter.messages().size();
+    ProbeExport e;
+    ASSERT_TRUE(e.Init());
+    EXPECT_FALSE(e.createexportfile());
+    run.rollback();
+    EXPECT_EQ(db().transactionDepth(), 0);
+    EXPECT_EQ(state(), before);
+    const QStringList messages = prompter.messages().mid(said);
+    EXPECT_EQ(
+        messages.count(QStringLiteral("Es konnten nicht für alle Buchungen eindeutige Belegnummern erzeugt "
+                                      "werden!")),
+        1)
+        << messages.join(u'\n').toStdString();
 }
 
 } // namespace
