@@ -22,7 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSysInfo>
+#include <QSet>
 #include <algorithm>
 #include <utility>
 
@@ -166,8 +166,8 @@ bool standsUnderItsName(const Journal &j, qsizetype i)
 // Puts the files of every committed list under their names; a list goes once each of its
 // files stands. A file that cannot be placed keeps its temporary and its list (the next
 // start tries again), one whose temporary is gone is told: notices gets what to tell as
-// a fault, infos what to tell as news.
-void placeCommittedLists(QStringList &notices, QStringList &infos)
+// a fault, infos what to tell as news, placed the runs whose lists went.
+void placeCommittedLists(QStringList &notices, QStringList &infos, QList<PlacedExportRun> &placed)
 {
     for (Journal j : readJournals()) {
         Journal left = j;
@@ -220,11 +220,50 @@ void placeCommittedLists(QStringList &notices, QStringList &infos)
                                               "Datenträger geschrieben werden.");
             }
         }
-        if (left.files.isEmpty())
+        if (left.files.isEmpty()) {
             deleteManDef(j.key, kJournalGroup);
-        else if (left.files.size() != j.files.size())
+            // The run's files are delivered now: the user who looks for them is told where
+            // they are, and no export of this pass writes the run a second time.
+            QStringList standing;
+            for (const FilePlacementScope::Entry &e : std::as_const(j.files))
+                if (QFileInfo::exists(e.path))
+                    standing << QDir::toNativeSeparators(e.path);
+            for (const qint64 run : std::as_const(j.runs))
+                placed.append({j.client, run, standing, false});
+        } else if (left.files.size() != j.files.size()) {
             setManDef(j.key, kJournalGroup, journalText(left));
+        }
     }
+}
+
+// What the user reads of a run whose waiting files were put in place; empty where there is
+// nothing to add to what was told of each file (the accounting system took them all).
+QString placedRunText(const PlacedExportRun &p)
+{
+    const QString run = QStringLiteral("Die Dateien des Laufs ") + QString::number(p.run);
+    if (p.files.isEmpty())
+        return p.refused ? run + QStringLiteral(" sind bereits abgelegt und von der Buchhaltung übernommen; "
+                                                "der Export wird nicht wiederholt.")
+                         : QString();
+    return run + QStringLiteral(" lagen noch nicht im Exportordner und sind jetzt dort: ") +
+           p.files.join(QStringLiteral(", ")) +
+           (p.refused ? QStringLiteral("; der Export wird nicht wiederholt.") : QStringLiteral("."));
+}
+
+// Where the active client's run stands among those placed; -1 where it does not.
+qsizetype placedIndex(const QList<PlacedExportRun> &placed, qint64 run)
+{
+    const qint64 client = currentDataEnv().clientNumber;
+    for (qsizetype i = 0; i < placed.size(); ++i)
+        if (placed.at(i).run == run && (placed.at(i).client <= 0 || placed.at(i).client == client))
+            return i;
+    return -1;
+}
+
+ExportPass *&currentPass()
+{
+    static ExportPass *pass = nullptr;
+    return pass;
 }
 
 // The temporaries the committed lists still wait for: no writer removes them.
@@ -239,15 +278,26 @@ QSet<QString> listedTemporaries()
 
 const QString kNumberRecord = QStringLiteral(".dateinummer-");
 
-// A record's lock that another machine holds: inside the export lock its unit is dead, so
-// the lock is taken over (lock then holds it).
-bool deadOnAnotherHost(QLockFile &lock)
+// The records of file numbers that the units of this process hold while they run.
+QSet<QString> &ownRecords()
 {
-    qint64 pid = 0;
-    QString host, app;
-    if (!lock.getLockInfo(&pid, &host, &app) || host.isEmpty() || host == QSysInfo::machineHostName())
+    static QSet<QString> records;
+    return records;
+}
+
+// A record's lock, inside the export lock, where no unit but this process's own can run:
+// one of its units holds it, or it belongs to a dead unit and is taken over (lock then holds
+// it). The lock's host name does not tell which: machines copied from one image, or set up
+// with the same default name, share it, and a process number written on another machine may
+// run here; a lock written on another machine never goes stale here either.
+bool takeDeadLock(QLockFile &lock, const QString &record)
+{
+    if (ownRecords().contains(record))
         return false;
-    return lock.removeStaleLockFile() && lock.tryLock(0);
+    if (lock.tryLock(0))
+        return true;
+    QFile::remove(record + QStringLiteral(".lock"));
+    return lock.tryLock(0);
 }
 
 // The value the counter holds right after the number was drawn: the next one, or the
@@ -266,9 +316,9 @@ bool standsRightAfter(qint64 drawn, qint64 counter)
 // log and the user are told which number no file carries.
 //
 // This runs inside the export lock, where no unit of the installation can be running (a
-// unit records its numbers only once it has begun inside that lock): a record is that of
-// a dead unit. The record's own lock tells it on this host; a lock written on another
-// machine never goes stale here, and the group ini is shared between the workstations.
+// unit records its numbers only once it has begun inside that lock): a record that no unit
+// of this process holds is that of a dead unit, on whichever machine it ran; the group ini
+// is shared between the workstations.
 void giveBackUndeliveredFileNumbers(QStringList &notices)
 {
     QSet<QString> committed;
@@ -289,10 +339,10 @@ void giveBackUndeliveredFileNumbers(QStringList &notices)
             if (name.contains(QStringLiteral(".~"))) {
                 // A record's temporary: its unit died before the record stood, so before the
                 // number was written back.
-                QLockFile writer(folder.filePath(name.section(QStringLiteral(".~"), 0, 0)) +
-                                 QStringLiteral(".lock"));
+                const QString of = folder.filePath(name.section(QStringLiteral(".~"), 0, 0));
+                QLockFile writer(of + QStringLiteral(".lock"));
                 writer.setStaleLockTime(0);
-                if (writer.tryLock(0) || deadOnAnotherHost(writer)) {
+                if (takeDeadLock(writer, of)) {
                     QFile::remove(folder.filePath(name));
                     writer.unlock();
                 }
@@ -301,8 +351,8 @@ void giveBackUndeliveredFileNumbers(QStringList &notices)
             const QString record = folder.filePath(name);
             QLockFile alive(record + QStringLiteral(".lock"));
             alive.setStaleLockTime(0);
-            if (!alive.tryLock(0) && !deadOnAnotherHost(alive))
-                continue; // its unit still runs on this machine
+            if (!takeDeadLock(alive, record))
+                continue; // a unit of this process still runs
             const QString unit = name.mid(prefix.size()).section(u'-', 0, 0);
             QFile f(record);
             const QStringList fields = f.open(QIODevice::ReadOnly)
@@ -492,18 +542,38 @@ bool ExportUnit::begin(QString &error, bool wait)
     if (isOutermost()) {
         // Before the lists are placed: a record whose unit's list is there was committed.
         giveBackUndeliveredFileNumbers(m_notices);
-        placeCommittedLists(m_notices, m_infos);
+        placeCommittedLists(m_notices, m_infos, m_placed);
     }
     return true;
 }
 
-void ExportUnit::noteRun(qint64 run)
+bool ExportUnit::noteRun(qint64 run)
 {
-    ExportUnit *u = this;
-    while (u->m_outer)
-        u = u->m_outer;
-    if (run > 0 && !u->m_runs.contains(run))
+    ExportUnit *u = outermost();
+    if (run <= 0)
+        return true;
+    if (const qsizetype i = placedIndex(u->m_placed, run); i >= 0) {
+        u->m_placed[i].refused = true;
+        return false;
+    }
+    if (ExportPass *pass = ExportPass::current(); pass && pass->placed(run)) {
+        pass->refuse(run);
+        return false;
+    }
+    QString which;
+    if (exportRunUnplaced(run, &which)) {
+        u->m_notices << QStringLiteral("Der Export des Laufs ") + QString::number(run) +
+                            QStringLiteral(" wird nicht wiederholt: seine Dateien ") + which +
+                            QStringLiteral(" sind gespeichert, konnten aber noch nicht unter ihren Namen "
+                                           "abgelegt werden.\rBitte beheben Sie die gemeldete Ursache; die "
+                                           "Dateien werden beim nächsten Export oder Programmstart abgelegt. "
+                                           "Ein wiederholter Export brächte dieselben Buchungen ein zweites "
+                                           "Mal in die Buchhaltung.");
+        return false;
+    }
+    if (!u->m_runs.contains(run))
         u->m_runs << run;
+    return true;
 }
 
 ExportUnit *ExportUnit::outermost()
@@ -542,6 +612,8 @@ void ExportUnit::drewFileNumber(const IniProfile &ini, const QString &section, q
                 n.alive.reset();
             }
         }
+        if (!n.record.isEmpty())
+            ownRecords().insert(n.record);
     }
     m_filenumbers.append(n);
 }
@@ -549,8 +621,10 @@ void ExportUnit::drewFileNumber(const IniProfile &ini, const QString &section, q
 void ExportUnit::dropFileNumberRecords()
 {
     for (FileNumber &n : m_filenumbers) {
-        if (!n.record.isEmpty())
+        if (!n.record.isEmpty()) {
             QFile::remove(n.record);
+            ownRecords().remove(n.record);
+        }
         if (n.alive)
             n.alive->unlock();
         n.alive.reset();
@@ -761,6 +835,55 @@ void ExportUnit::tellNotices()
     const QStringList infos = std::exchange(m_infos, {});
     for (const QString &n : infos)
         MsgInfo(n);
+    // Inside a pass its end tells them, once, with what its later units refused.
+    const QList<PlacedExportRun> placed = std::exchange(m_placed, {});
+    if (ExportPass *pass = ExportPass::current()) {
+        // A unit that rolled back took the removal of a list back with it: the next unit
+        // finds the list again, with its files in place, and tells of the same run.
+        for (const PlacedExportRun &p : placed) {
+            const qsizetype i = placedIndex(pass->m_placed, p.run);
+            if (i >= 0 && pass->m_placed.at(i).client == p.client)
+                pass->m_placed[i].refused = pass->m_placed.at(i).refused || p.refused;
+            else
+                pass->m_placed << p;
+        }
+        return;
+    }
+    for (const PlacedExportRun &p : placed)
+        if (const QString text = placedRunText(p); !text.isEmpty())
+            MsgInfo(text);
+}
+
+ExportPass::ExportPass() : m_outer(currentPass())
+{
+    if (!m_outer)
+        currentPass() = this;
+}
+
+ExportPass::~ExportPass()
+{
+    if (m_outer)
+        return;
+    currentPass() = nullptr;
+    for (const PlacedExportRun &p : std::as_const(m_placed))
+        if (const QString text = placedRunText(p); !text.isEmpty())
+            MsgInfo(text);
+}
+
+ExportPass *ExportPass::current()
+{
+    return currentPass();
+}
+
+bool ExportPass::placed(qint64 run) const
+{
+    return placedIndex(m_placed, run) >= 0;
+}
+
+void ExportPass::refuse(qint64 run)
+{
+    if (const qsizetype i = placedIndex(m_placed, run); i >= 0)
+        m_placed[i].refused = true;
 }
 
 void ExportUnit::removeStrayTemporaries(const QString &folder)

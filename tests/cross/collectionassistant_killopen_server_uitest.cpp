@@ -204,13 +204,16 @@ INSTANTIATE_TEST_SUITE_P(Store, AssistantKillThenOpen, ::testing::Values(Backend
 class KillThenOpenBesideAnotherInstallation : public AssistantKillThenOpen
 {
 protected:
-    // A connection holding the export lock of the database, as an export there holds it.
+    // A connection holding the export lock of the database, as an export there holds it: the
+    // name every workstation of that installation takes, written out as the program names it.
     std::unique_ptr<OdbcConnection> exporting(const QString &connection)
     {
         auto c = std::make_unique<OdbcConnection>();
         EXPECT_TRUE(c->open(connection)) << c->lastError().toStdString();
-        EXPECT_EQ(
-            c->selectValue(QStringLiteral("SELECT GET_LOCK(?, 0)"), {Value(exportLockName(*c))}).toInt(), 1);
+        const QString db = c->selectValue(QStringLiteral("SELECT DATABASE()")).toString();
+        EXPECT_FALSE(db.isEmpty());
+        const QString name = QStringLiteral("kita.beitragsexport.") + db.toLower();
+        EXPECT_EQ(c->selectValue(QStringLiteral("SELECT GET_LOCK(?, 0)"), {Value(name)}).toInt(), 1);
         return c;
     }
     QStringList waiting() const
