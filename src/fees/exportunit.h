@@ -112,8 +112,8 @@ private:
     QString m_id;      // the outermost unit's: its list's key and its temporaries' owner
     QString m_journal; // the key of this unit's list of files, once written
     QList<qint64> m_runs;
-    QStringList m_notices; // what the placements of committed lists could not finish
-    QStringList m_infos;   // what they found the accounting system had taken already
+    QStringList m_notices;           // what the placements of committed lists could not finish
+    QStringList m_infos;             // what they found the accounting system had taken already
     QList<PlacedExportRun> m_placed; // the runs whose lists they finished
     bool m_begun = false;
     bool m_placefailed = false;

@@ -194,6 +194,53 @@ TEST_P(AssistantKillThenOpen, Sage)
     run(killCase(QStringLiteral("SAGE")));
 }
 
+// The assistant itself finds the waiting set: March killed after its commit (before or after
+// its first file went under its name), then April collected at once, without an open in
+// between. March's files go in place once and the user reads so once; April's are written.
+TEST_P(AssistantKillThenOpen, TheNextMonthsAssistantPlacesTheWaitingSetOnceAndSaysSo)
+{
+    prepare(killCase(QStringLiteral("SAGE")));
+    if (HasFatalFailure())
+        return;
+    m_runs = runs();
+    ASSERT_EQ(child(kMarch), 0);
+    m_march = folder();
+    importFiles();
+    ASSERT_EQ(child(kApril), 0);
+    m_aprilFiles = int(folder().size());
+    for (const char *point : {"exportunit-committed", "file-renamed-1"}) {
+        SCOPED_TRACE(point);
+        restore();
+        ASSERT_EQ(child(kMarch, QString::fromLatin1(point)), 86);
+        ASSERT_EQ(runs(), m_runs + 1);
+        const qint64 run = lastRun();
+        const QString toldFile = dir.path() + QStringLiteral("/told");
+        QFile::remove(toldFile);
+        m_childEnv.insert(QStringLiteral("KITA_CHILD_TOLD"), toldFile);
+        ASSERT_EQ(child(kApril), 0);
+        m_childEnv.clear();
+        QFile f(toldFile);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QStringList told = QString::fromUtf8(f.readAll()).split(u'\n');
+        EXPECT_EQ(told.filter(QStringLiteral("Die Dateien des Laufs ") + QString::number(run) +
+                              QStringLiteral(" lagen noch nicht im Exportordner und sind jetzt dort: "))
+                      .size(),
+                  1)
+            << told.join(u'\n').toStdString();
+        importFiles();
+        const QMap<QString, QByteArray> now = folder(true);
+        QSet<QByteArray> contents;
+        for (auto it = now.begin(); it != now.end(); ++it) {
+            EXPECT_FALSE(temporary(it.key())) << it.key().toStdString();
+            EXPECT_FALSE(contents.contains(it.value())) << it.key().toStdString() << " is a second copy";
+            contents.insert(it.value());
+        }
+        for (auto it = m_march.begin(); it != m_march.end(); ++it)
+            EXPECT_TRUE(contents.contains(it.value())) << it.key().toStdString() << " was not delivered";
+        EXPECT_EQ(now.size(), m_march.size() + m_aprilFiles);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Store, AssistantKillThenOpen, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
                          backendName);
 

@@ -118,7 +118,8 @@ protected:
     // The runs list, the run marked, exported by the road; the question of the marked run's
     // repeat answered yes (contains names what it must say); the export form given the folder
     // and, for the period, March 2025.
-    void exportFromTheList(Road road, qint64 run, const QString &protocol, const QString &contains = QString())
+    void exportFromTheList(Road road, qint64 run, const QString &protocol,
+                           const QString &contains = QString())
     {
         whenModalTitled(QStringLiteral("Abrechnungslauf auswählen"), [&](QWidget *pick) {
             [&] {
@@ -132,17 +133,18 @@ protected:
                 ASSERT_GE(row, 0) << "the run is not listed";
                 list->setFocus();
                 list->selectRow(row);
-                whenModalTitled(QStringLiteral("Betragsexport für bereits abgerechneten Zeitraum wiederholen"),
-                                [&](QWidget *d) {
-                                    typeInto(control<QWidget>(d, QStringLiteral("txtPathName")), outDir());
-                                    if (road == Road::Period) {
-                                        control<QSpinBox>(d, QStringLiteral("spnJahr"))->setValue(2025);
-                                        control<xcbomonth>(d, QStringLiteral("cboMonat"))->setmonth(3);
-                                        control<xcbomonth>(d, QStringLiteral("cboEndMonat"))->setmonth(3);
-                                    }
-                                    clickButton(d, QStringLiteral("cmdExport"));
-                                    clickButton(d, QStringLiteral("cmdAbbruch"));
-                                });
+                whenModalTitled(
+                    QStringLiteral("Betragsexport für bereits abgerechneten Zeitraum wiederholen"),
+                    [&](QWidget *d) {
+                        typeInto(control<QWidget>(d, QStringLiteral("txtPathName")), outDir());
+                        if (road == Road::Period) {
+                            control<QSpinBox>(d, QStringLiteral("spnJahr"))->setValue(2025);
+                            control<xcbomonth>(d, QStringLiteral("cboMonat"))->setmonth(3);
+                            control<xcbomonth>(d, QStringLiteral("cboEndMonat"))->setmonth(3);
+                        }
+                        clickButton(d, QStringLiteral("cmdExport"));
+                        clickButton(d, QStringLiteral("cmdAbbruch"));
+                    });
                 if (road == Road::Period) {
                     prompter.expectProtocol(protocol);
                     QContextMenuEvent right(QContextMenuEvent::Mouse, QPoint(2, 2), QPoint(2, 2));
@@ -199,7 +201,7 @@ void RunListOfAWaitingRun::check(const WaitingCase &c, Road road)
     seen = prompter.messages().size();
     exportFromTheList(road, run, protocol,
                       road == Road::MarkedRun ? QDir::toNativeSeparators(outFile(c.firstSet.first()))
-                                                    : QString());
+                                              : QString());
     told = prompter.messages().mid(seen);
     EXPECT_TRUE(told.filter(QStringLiteral("lagen noch nicht")).isEmpty()) << told.join(u'\n').toStdString();
     QStringList both = c.firstSet + c.secondSet;

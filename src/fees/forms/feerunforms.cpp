@@ -162,7 +162,8 @@ private:
                              .arg(more == 1 ? QString() : QStringLiteral("en"));
             if (!names.isEmpty())
                 lines << QStringLiteral("Der Lauf ") + r + QStringLiteral(" wurde bereits übergeben, in ") +
-                             (names.size() == 1 ? QStringLiteral("der Datei:\n") : QStringLiteral("den Dateien:\n")) +
+                             (names.size() == 1 ? QStringLiteral("der Datei:\n")
+                                                : QStringLiteral("den Dateien:\n")) +
                              names.join(u'\n');
         }
         if (lines.isEmpty())

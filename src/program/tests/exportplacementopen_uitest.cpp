@@ -76,10 +76,11 @@ TEST(ClientOpenPlacement, TheNextStartPutsTheWaitingFilesOfACommittedRunUnderThe
     EXPECT_FALSE(QFile::exists(temp));
     // The user who saw the program die in the export reads where the files are, once.
     const QStringList told = prompter.messages().mid(seen);
-    EXPECT_EQ(told.filter(QStringLiteral("Die Dateien des Laufs 12")).join(u'\n').toStdString(),
-              (QStringLiteral("Die Dateien des Laufs 12 lagen noch nicht im Exportordner und sind jetzt dort: ") +
-               QDir::toNativeSeparators(final) + u'.')
-                  .toStdString())
+    EXPECT_EQ(
+        told.filter(QStringLiteral("Die Dateien des Laufs 12")).join(u'\n').toStdString(),
+        (QStringLiteral("Die Dateien des Laufs 12 lagen noch nicht im Exportordner und sind jetzt dort: ") +
+         QDir::toNativeSeparators(final) + u'.')
+            .toStdString())
         << told.join(u'\n').toStdString();
     currentUser() = xuser();
 }

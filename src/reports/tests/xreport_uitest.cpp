@@ -796,8 +796,8 @@ TEST_F(FileOutputTest, ASpreadsheetOfTheSameDayIsKeptAndTheListTakesAFreeName)
     ASSERT_TRUE(tmpl.newdocument());
     tmpl.setcell(1, 5, Value(QStringLiteral("Vorlage")));
     ASSERT_TRUE(tmpl.savedocument(out(QStringLiteral("sys/base/xls/fällig_JJJJMMTT.xlsx"))));
-    define(QStringLiteral("\";"), QStringLiteral("Name|nachname"), out(QStringLiteral("fällig_JJJJMMTT.xlsx")),
-           QStringLiteral(",3,2"), QString());
+    define(QStringLiteral("\";"), QStringLiteral("Name|nachname"),
+           out(QStringLiteral("fällig_JJJJMMTT.xlsx")), QStringLiteral(",3,2"), QString());
     const QString day = ctx.today().toString(QStringLiteral("yyyyMMdd"));
     const auto named = [&](const QString &tail) {
         return QDir::toNativeSeparators(out(QStringLiteral("fällig_") + day + tail));
@@ -809,10 +809,11 @@ TEST_F(FileOutputTest, ASpreadsheetOfTheSameDayIsKeptAndTheListTakesAFreeName)
     ASSERT_TRUE(edited.savedocument(named(QStringLiteral(".xlsx"))));
     const QByteArray before = read(named(QStringLiteral(".xlsx")));
     for (const QString &tail : {QStringLiteral("_2.xlsx"), QStringLiteral("_3.xlsx")}) {
-        prompter.expectMessage(QStringLiteral("Die Excel-Datei ") + named(QStringLiteral(".xlsx")) +
-                               QStringLiteral(" besteht bereits und bleibt unverändert. Die Liste wird in der "
-                                              "Datei ") +
-                               named(tail) + QStringLiteral(" ausgegeben."));
+        prompter.expectMessage(
+            QStringLiteral("Die Excel-Datei ") + named(QStringLiteral(".xlsx")) +
+            QStringLiteral(" besteht bereits und bleibt unverändert. Die Liste wird in der "
+                           "Datei ") +
+            named(tail) + QStringLiteral(" ausgegeben."));
         DoReport(QStringLiteral("ki;;0100"));
         EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
         ASSERT_EQ(shown.size(), 1);
