@@ -16,6 +16,7 @@
 #include "ui/formsregistry.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QSpinBox>
 #include <QTableView>
@@ -45,7 +46,9 @@ const WaitingCase kHkr{"HKR",
                        {QStringLiteral("STKIA001")},
                        {QStringLiteral("STKIA002")}};
 
-enum class Road { MarkedRun, Period };
+// The marked run's repeat, the period of its month, and that period over every client of
+// the group ("Über alle Mandanten abrechnen"), which runs the clients one after the other.
+enum class Road { MarkedRun, Period, AllClients };
 
 class RunListOfAWaitingRun : public FeeRunFixture
 {
@@ -137,15 +140,19 @@ protected:
                     QStringLiteral("Betragsexport für bereits abgerechneten Zeitraum wiederholen"),
                     [&](QWidget *d) {
                         typeInto(control<QWidget>(d, QStringLiteral("txtPathName")), outDir());
-                        if (road == Road::Period) {
+                        if (road != Road::MarkedRun) {
                             control<QSpinBox>(d, QStringLiteral("spnJahr"))->setValue(2025);
                             control<xcbomonth>(d, QStringLiteral("cboMonat"))->setmonth(3);
                             control<xcbomonth>(d, QStringLiteral("cboEndMonat"))->setmonth(3);
+                            // The form keeps the choice of the last period export.
+                            if (control<QCheckBox>(d, QStringLiteral("chkAlleMandanten"))->isChecked() !=
+                                (road == Road::AllClients))
+                                clickButton(d, QStringLiteral("chkAlleMandanten"));
                         }
                         clickButton(d, QStringLiteral("cmdExport"));
                         clickButton(d, QStringLiteral("cmdAbbruch"));
                     });
-                if (road == Road::Period) {
+                if (road != Road::MarkedRun) {
                     prompter.expectProtocol(protocol);
                     QContextMenuEvent right(QContextMenuEvent::Mouse, QPoint(2, 2), QPoint(2, 2));
                     QApplication::sendEvent(control<QWidget>(pick, QStringLiteral("cmdExport")), &right);
@@ -176,10 +183,10 @@ void RunListOfAWaitingRun::check(const WaitingCase &c, Road road)
 
     // The export places the waiting files and writes no second set.
     qsizetype seen = prompter.messages().size();
-    const QString protocol = road == Road::Period ? QStringLiteral("batchbexplog_12_März_2025.htm")
-                                                  : QStringLiteral("batchbexplog.htm");
+    const QString protocol = road != Road::MarkedRun ? QStringLiteral("batchbexplog_12_März_2025.htm")
+                                                     : QStringLiteral("batchbexplog.htm");
     // The marked run's repeat stops before it writes its protocol.
-    exportFromTheList(road, run, road == Road::Period ? protocol : QString());
+    exportFromTheList(road, run, road != Road::MarkedRun ? protocol : QString());
     QStringList told = prompter.messages().mid(seen);
     const QString placed = QStringLiteral("Die Dateien des Laufs ") + QString::number(run) +
                            QStringLiteral(" lagen noch nicht im Exportordner und sind jetzt dort: ");
@@ -229,6 +236,16 @@ TEST_P(RunListOfAWaitingRun, PeriodSage)
 TEST_P(RunListOfAWaitingRun, PeriodHkr)
 {
     check(kHkr, Road::Period);
+}
+
+TEST_P(RunListOfAWaitingRun, AllClientsSage)
+{
+    check(kSage, Road::AllClients);
+}
+
+TEST_P(RunListOfAWaitingRun, AllClientsHkr)
+{
+    check(kHkr, Road::AllClients);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, RunListOfAWaitingRun, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
