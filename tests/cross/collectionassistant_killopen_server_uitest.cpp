@@ -241,6 +241,53 @@ TEST_P(AssistantKillThenOpen, TheNextMonthsAssistantPlacesTheWaitingSetOnceAndSa
     }
 }
 
+// The exported run's repeat, by the marked run's road and by the period's, killed inside its
+// commit, right after it and after its first file went under its name; then the client
+// opened. The first set stands once; the repeat's set stands once when its commit went
+// through and not at all when it did not, numbered next after the first (no number twice,
+// none left out); no temporary is left.
+TEST_P(AssistantKillThenOpen, ARepeatKilledOnTheWayLeavesEachCommittedSetOnce)
+{
+    prepare(killCase(QStringLiteral("SAGE")));
+    if (HasFatalFailure())
+        return;
+    const struct
+    {
+        const char *road;
+        const char *point;
+        bool committed;
+    } cases[] = {{"repeat", "exportunit-committing", false}, {"repeat", "exportunit-committed", true},
+                 {"repeat", "file-renamed-1", true},         {"period", "exportunit-committing", false},
+                 {"period", "exportunit-committed", true},   {"period", "file-renamed-1", true}};
+    // The files of the export folder, without the repeat's protocol and sums.
+    const auto names = [this] {
+        QStringList out;
+        for (const QString &name : QDir(outDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name))
+            if (!name.startsWith(QStringLiteral("batchbexp")))
+                out << name;
+        return out;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.road) + ", " + c.point);
+        restore();
+        ASSERT_EQ(child(kMarch), 0);
+        const QStringList first = names();
+        ASSERT_FALSE(first.isEmpty());
+        const qint64 run = lastRun();
+        m_childEnv.insert(QStringLiteral("KITA_CHILD_ACT"), QString::fromLatin1(c.road));
+        m_childEnv.insert(QStringLiteral("KITA_CHILD_RUN"), QString::number(run));
+        ASSERT_EQ(child(kMarch, QString::fromLatin1(c.point)), 86);
+        m_childEnv.clear();
+        const QString told = act(QStringLiteral("open"));
+        QStringList want = first;
+        if (c.committed)
+            for (const QString &name : first)
+                want << QString(name).replace(QStringLiteral("-1."), QStringLiteral("-2."));
+        want.sort();
+        EXPECT_EQ(names(), want) << told.toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Store, AssistantKillThenOpen, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
                          backendName);
 
@@ -313,7 +360,8 @@ INSTANTIATE_TEST_SUITE_P(Store, KillThenOpenBesideAnotherInstallation, ::testing
                          backendName);
 
 // The other workstation: the month collected through the assistant (with KITA_CRASH_AT it
-// dies on the way), or the client opened as the program opens it, or the run's repeat.
+// dies on the way), or the client opened as the program opens it, or the run's repeat, or
+// the repeated export of March's period.
 TEST(AssistantKillThenOpenChild, DISABLED_Collect)
 {
     const QString act = qEnvironmentVariable("KITA_CHILD_ACT");
@@ -327,6 +375,9 @@ TEST(AssistantKillThenOpenChild, DISABLED_Collect)
             repeatLaufAbrechnung(qEnvironmentVariable("KITA_CHILD_RUN"), false,
                                  qEnvironmentVariable("KITA_CHILD_OUT"));
         });
+    } else if (act == u"period") {
+        runAsOtherWorkstation(
+            [] { batchLaufAbrechnung(2025, 3, 3, false, false, qEnvironmentVariable("KITA_CHILD_OUT")); });
     } else {
         runAsOtherWorkstation();
     }
