@@ -245,7 +245,7 @@ TEST_P(AssistantKillThenOpen, TheNextMonthsAssistantPlacesTheWaitingSetOnceAndSa
 // commit, right after it and after its first file went under its name; then the client
 // opened. The first set stands once; the repeat's set stands once when its commit went
 // through and not at all when it did not, numbered next after the first (no number twice,
-// none left out); no temporary is left.
+// none left out); a committed repeat leaves no temporary.
 TEST_P(AssistantKillThenOpen, ARepeatKilledOnTheWayLeavesEachCommittedSetOnce)
 {
     prepare(killCase(QStringLiteral("SAGE")));
@@ -259,11 +259,12 @@ TEST_P(AssistantKillThenOpen, ARepeatKilledOnTheWayLeavesEachCommittedSetOnce)
     } cases[] = {{"repeat", "exportunit-committing", false}, {"repeat", "exportunit-committed", true},
                  {"repeat", "file-renamed-1", true},         {"period", "exportunit-committing", false},
                  {"period", "exportunit-committed", true},   {"period", "file-renamed-1", true}};
-    // The files of the export folder, without the repeat's protocol and sums.
-    const auto names = [this] {
+    // The files of the export folder, without the repeat's protocol and sums; with temporaries,
+    // only those (a run that did not commit leaves its own for the next export to remove).
+    const auto names = [this](bool temporaries = false) {
         QStringList out;
         for (const QString &name : QDir(outDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name))
-            if (!name.startsWith(QStringLiteral("batchbexp")))
+            if (!name.startsWith(QStringLiteral("batchbexp")) && temporary(name) == temporaries)
                 out << name;
         return out;
     };
@@ -285,6 +286,9 @@ TEST_P(AssistantKillThenOpen, ARepeatKilledOnTheWayLeavesEachCommittedSetOnce)
                 want << QString(name).replace(QStringLiteral("-1."), QStringLiteral("-2."));
         want.sort();
         EXPECT_EQ(names(), want) << told.toStdString();
+        if (c.committed) {
+            EXPECT_EQ(names(true), QStringList()) << told.toStdString();
+        }
     }
 }
 
