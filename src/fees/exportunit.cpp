@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QSysInfo>
 #include <algorithm>
 #include <utility>
 
@@ -175,6 +176,9 @@ void placeCommittedLists(QStringList &notices, QStringList &infos, QList<PlacedE
         left.stamps.clear();
         // After a file that cannot be placed the rest of the set waits with it, in its order.
         bool blocked = false;
+        // The files of the list that stand under their names now: put there just now, or
+        // before by a unit killed on the way (not another writer's file of the name).
+        QStringList standing;
         for (qsizetype i = 0; i < j.files.size(); ++i) {
             const FilePlacementScope::Entry &e = j.files.at(i);
             const QString file = QDir::toNativeSeparators(e.path);
@@ -192,7 +196,9 @@ void placeCommittedLists(QStringList &notices, QStringList &infos, QList<PlacedE
                     infos << QStringLiteral("Die Datei '") + file +
                                  QStringLiteral("' wurde abgelegt und liegt nicht mehr im Exportordner "
                                                 "(von der Buchhaltung übernommen).");
-                else if (!standsUnderItsName(j, i))
+                else if (standsUnderItsName(j, i))
+                    standing << file;
+                else
                     notices << QStringLiteral("Die Datei '") + file + QStringLiteral("' von ") + j.label +
                                    QStringLiteral(" fehlt: die fertige Datei '") +
                                    QDir::toNativeSeparators(e.temp) +
@@ -214,20 +220,19 @@ void placeCommittedLists(QStringList &notices, QStringList &infos, QList<PlacedE
                                QStringLiteral("' und wird beim nächsten Export oder Programmstart erneut "
                                               "abgelegt.\rBitte prüfen Sie das Exportverzeichnis (Rechte, "
                                               "freier Platz, gleichnamige Datei).");
-            } else if (placed == SafeFile::Placed::NotSynced) {
-                notices << QStringLiteral("Die Datei '") + file + QStringLiteral("' von ") + j.label +
-                               QStringLiteral(" wurde angelegt, das Verzeichnis konnte aber nicht auf den "
-                                              "Datenträger geschrieben werden.");
+            } else {
+                standing << file;
+                if (placed == SafeFile::Placed::NotSynced)
+                    notices << QStringLiteral("Die Datei '") + file + QStringLiteral("' von ") + j.label +
+                                   QStringLiteral(
+                                       " wurde angelegt, das Verzeichnis konnte aber nicht auf den "
+                                       "Datenträger geschrieben werden.");
             }
         }
         if (left.files.isEmpty()) {
             deleteManDef(j.key, kJournalGroup);
             // The run's files are delivered now: the user who looks for them is told where
             // they are, and no export of this pass writes the run a second time.
-            QStringList standing;
-            for (const FilePlacementScope::Entry &e : std::as_const(j.files))
-                if (QFileInfo::exists(e.path))
-                    standing << QDir::toNativeSeparators(e.path);
             for (const qint64 run : std::as_const(j.runs))
                 placed.append({j.client, run, standing, false});
         } else if (left.files.size() != j.files.size()) {
@@ -285,18 +290,35 @@ QSet<QString> &ownRecords()
     return records;
 }
 
-// A record's lock, inside the export lock, where no unit but this process's own can run:
-// one of its units holds it, or it belongs to a dead unit and is taken over (lock then holds
-// it). The lock's host name does not tell which: machines copied from one image, or set up
-// with the same default name, share it, and a process number written on another machine may
-// run here; a lock written on another machine never goes stale here either.
+// Whether a lock file was written on this machine: its host name and, where it tells one,
+// its machine id are this machine's. Machines copied from one image, or set up with the
+// same default name, share the host name, not the id.
+bool writtenOnThisMachine(const QString &lockFile)
+{
+    QFile f(lockFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    const QByteArray id = lines.value(3).trimmed();
+    return QString::fromUtf8(lines.value(2).trimmed()) == QSysInfo::machineHostName() &&
+           (id.isEmpty() || id == QSysInfo::machineUniqueId());
+}
+
+// A record's lock, inside the export lock: held by a unit of this process or by a program
+// that runs on this machine (the lock of one that died here is stale, and the lock file
+// takes it over itself), or it belongs to a dead unit and is taken over (lock then holds
+// it). A lock written on another machine never goes stale here, whatever its host name
+// says, and a process number written there may run here.
 bool takeDeadLock(QLockFile &lock, const QString &record)
 {
     if (ownRecords().contains(record))
         return false;
     if (lock.tryLock(0))
         return true;
-    QFile::remove(record + QStringLiteral(".lock"));
+    const QString file = record + QStringLiteral(".lock");
+    if (writtenOnThisMachine(file))
+        return false;
+    QFile::remove(file);
     return lock.tryLock(0);
 }
 
@@ -316,9 +338,10 @@ bool standsRightAfter(qint64 drawn, qint64 counter)
 // log and the user are told which number no file carries.
 //
 // This runs inside the export lock, where no unit of the installation can be running (a
-// unit records its numbers only once it has begun inside that lock): a record that no unit
-// of this process holds is that of a dead unit, on whichever machine it ran; the group ini
-// is shared between the workstations.
+// unit records its numbers only once it has begun inside that lock): a record is that of
+// a dead unit unless a live program of this machine holds its lock. The record's own lock
+// tells it on this machine; one written on another machine, of whatever host name, is
+// dead, and the group ini is shared between the workstations.
 void giveBackUndeliveredFileNumbers(QStringList &notices)
 {
     QSet<QString> committed;
@@ -352,7 +375,7 @@ void giveBackUndeliveredFileNumbers(QStringList &notices)
             QLockFile alive(record + QStringLiteral(".lock"));
             alive.setStaleLockTime(0);
             if (!takeDeadLock(alive, record))
-                continue; // a unit of this process still runs
+                continue; // its unit still runs on this machine
             const QString unit = name.mid(prefix.size()).section(u'-', 0, 0);
             QFile f(record);
             const QStringList fields = f.open(QIODevice::ReadOnly)
