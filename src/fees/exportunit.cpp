@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSysInfo>
 #include <algorithm>
 #include <utility>
@@ -166,8 +167,8 @@ bool standsUnderItsName(const Journal &j, qsizetype i)
 // Puts the files of every committed list under their names; a list goes once each of its
 // files stands. A file that cannot be placed keeps its temporary and its list (the next
 // start tries again), one whose temporary is gone is told: notices gets what to tell as
-// a fault, infos what to tell as news.
-void placeCommittedLists(QStringList &notices, QStringList &infos)
+// a fault, infos what to tell as news, placed the runs whose lists went.
+void placeCommittedLists(QStringList &notices, QStringList &infos, QList<PlacedExportRun> &placed)
 {
     for (Journal j : readJournals()) {
         Journal left = j;
@@ -175,6 +176,9 @@ void placeCommittedLists(QStringList &notices, QStringList &infos)
         left.stamps.clear();
         // After a file that cannot be placed the rest of the set waits with it, in its order.
         bool blocked = false;
+        // The files of the list that stand under their names now: put there just now, or
+        // before by a unit killed on the way (not another writer's file of the name).
+        QStringList standing;
         for (qsizetype i = 0; i < j.files.size(); ++i) {
             const FilePlacementScope::Entry &e = j.files.at(i);
             const QString file = QDir::toNativeSeparators(e.path);
@@ -192,7 +196,9 @@ void placeCommittedLists(QStringList &notices, QStringList &infos)
                     infos << QStringLiteral("Die Datei '") + file +
                                  QStringLiteral("' wurde abgelegt und liegt nicht mehr im Exportordner "
                                                 "(von der Buchhaltung übernommen).");
-                else if (!standsUnderItsName(j, i))
+                else if (standsUnderItsName(j, i))
+                    standing << file;
+                else
                     notices << QStringLiteral("Die Datei '") + file + QStringLiteral("' von ") + j.label +
                                    QStringLiteral(" fehlt: die fertige Datei '") +
                                    QDir::toNativeSeparators(e.temp) +
@@ -214,17 +220,55 @@ void placeCommittedLists(QStringList &notices, QStringList &infos)
                                QStringLiteral("' und wird beim nächsten Export oder Programmstart erneut "
                                               "abgelegt.\rBitte prüfen Sie das Exportverzeichnis (Rechte, "
                                               "freier Platz, gleichnamige Datei).");
-            } else if (placed == SafeFile::Placed::NotSynced) {
-                notices << QStringLiteral("Die Datei '") + file + QStringLiteral("' von ") + j.label +
-                               QStringLiteral(" wurde angelegt, das Verzeichnis konnte aber nicht auf den "
-                                              "Datenträger geschrieben werden.");
+            } else {
+                standing << file;
+                if (placed == SafeFile::Placed::NotSynced)
+                    notices << QStringLiteral("Die Datei '") + file + QStringLiteral("' von ") + j.label +
+                                   QStringLiteral(
+                                       " wurde angelegt, das Verzeichnis konnte aber nicht auf den "
+                                       "Datenträger geschrieben werden.");
             }
         }
-        if (left.files.isEmpty())
+        if (left.files.isEmpty()) {
             deleteManDef(j.key, kJournalGroup);
-        else if (left.files.size() != j.files.size())
+            // The run's files are delivered now: the user who looks for them is told where
+            // they are, and no export of this pass writes the run a second time.
+            for (const qint64 run : std::as_const(j.runs))
+                placed.append({j.client, run, standing, false});
+        } else if (left.files.size() != j.files.size()) {
             setManDef(j.key, kJournalGroup, journalText(left));
+        }
     }
+}
+
+// What the user reads of a run whose waiting files were put in place; empty where there is
+// nothing to add to what was told of each file (the accounting system took them all).
+QString placedRunText(const PlacedExportRun &p)
+{
+    const QString run = QStringLiteral("Die Dateien des Laufs ") + QString::number(p.run);
+    if (p.files.isEmpty())
+        return p.refused ? run + QStringLiteral(" sind bereits abgelegt und von der Buchhaltung übernommen; "
+                                                "der Export wird nicht wiederholt.")
+                         : QString();
+    return run + QStringLiteral(" lagen noch nicht im Exportordner und sind jetzt dort: ") +
+           p.files.join(QStringLiteral(", ")) +
+           (p.refused ? QStringLiteral("; der Export wird nicht wiederholt.") : QStringLiteral("."));
+}
+
+// Where the active client's run stands among those placed; -1 where it does not.
+qsizetype placedIndex(const QList<PlacedExportRun> &placed, qint64 run)
+{
+    const qint64 client = currentDataEnv().clientNumber;
+    for (qsizetype i = 0; i < placed.size(); ++i)
+        if (placed.at(i).run == run && (placed.at(i).client <= 0 || placed.at(i).client == client))
+            return i;
+    return -1;
+}
+
+ExportPass *&currentPass()
+{
+    static ExportPass *pass = nullptr;
+    return pass;
 }
 
 // The temporaries the committed lists still wait for: no writer removes them.
@@ -239,15 +283,43 @@ QSet<QString> listedTemporaries()
 
 const QString kNumberRecord = QStringLiteral(".dateinummer-");
 
-// A record's lock that another machine holds: inside the export lock its unit is dead, so
-// the lock is taken over (lock then holds it).
-bool deadOnAnotherHost(QLockFile &lock)
+// The records of file numbers that the units of this process hold while they run.
+QSet<QString> &ownRecords()
 {
-    qint64 pid = 0;
-    QString host, app;
-    if (!lock.getLockInfo(&pid, &host, &app) || host.isEmpty() || host == QSysInfo::machineHostName())
+    static QSet<QString> records;
+    return records;
+}
+
+// Whether a lock file was written on this machine: its host name and, where it tells one,
+// its machine id are this machine's. Machines copied from one image, or set up with the
+// same default name, share the host name, not the id.
+bool writtenOnThisMachine(const QString &lockFile)
+{
+    QFile f(lockFile);
+    if (!f.open(QIODevice::ReadOnly))
         return false;
-    return lock.removeStaleLockFile() && lock.tryLock(0);
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    const QByteArray id = lines.value(3).trimmed();
+    return QString::fromUtf8(lines.value(2).trimmed()) == QSysInfo::machineHostName() &&
+           (id.isEmpty() || id == QSysInfo::machineUniqueId());
+}
+
+// A record's lock, inside the export lock: held by a unit of this process or by a program
+// that runs on this machine (the lock of one that died here is stale, and the lock file
+// takes it over itself), or it belongs to a dead unit and is taken over (lock then holds
+// it). A lock written on another machine never goes stale here, whatever its host name
+// says, and a process number written there may run here.
+bool takeDeadLock(QLockFile &lock, const QString &record)
+{
+    if (ownRecords().contains(record))
+        return false;
+    if (lock.tryLock(0))
+        return true;
+    const QString file = record + QStringLiteral(".lock");
+    if (writtenOnThisMachine(file))
+        return false;
+    QFile::remove(file);
+    return lock.tryLock(0);
 }
 
 // The value the counter holds right after the number was drawn: the next one, or the
@@ -267,8 +339,9 @@ bool standsRightAfter(qint64 drawn, qint64 counter)
 //
 // This runs inside the export lock, where no unit of the installation can be running (a
 // unit records its numbers only once it has begun inside that lock): a record is that of
-// a dead unit. The record's own lock tells it on this host; a lock written on another
-// machine never goes stale here, and the group ini is shared between the workstations.
+// a dead unit unless a live program of this machine holds its lock. The record's own lock
+// tells it on this machine; one written on another machine, of whatever host name, is
+// dead, and the group ini is shared between the workstations.
 void giveBackUndeliveredFileNumbers(QStringList &notices)
 {
     QSet<QString> committed;
@@ -289,10 +362,10 @@ void giveBackUndeliveredFileNumbers(QStringList &notices)
             if (name.contains(QStringLiteral(".~"))) {
                 // A record's temporary: its unit died before the record stood, so before the
                 // number was written back.
-                QLockFile writer(folder.filePath(name.section(QStringLiteral(".~"), 0, 0)) +
-                                 QStringLiteral(".lock"));
+                const QString of = folder.filePath(name.section(QStringLiteral(".~"), 0, 0));
+                QLockFile writer(of + QStringLiteral(".lock"));
                 writer.setStaleLockTime(0);
-                if (writer.tryLock(0) || deadOnAnotherHost(writer)) {
+                if (takeDeadLock(writer, of)) {
                     QFile::remove(folder.filePath(name));
                     writer.unlock();
                 }
@@ -301,7 +374,7 @@ void giveBackUndeliveredFileNumbers(QStringList &notices)
             const QString record = folder.filePath(name);
             QLockFile alive(record + QStringLiteral(".lock"));
             alive.setStaleLockTime(0);
-            if (!alive.tryLock(0) && !deadOnAnotherHost(alive))
+            if (!takeDeadLock(alive, record))
                 continue; // its unit still runs on this machine
             const QString unit = name.mid(prefix.size()).section(u'-', 0, 0);
             QFile f(record);
@@ -492,18 +565,38 @@ bool ExportUnit::begin(QString &error, bool wait)
     if (isOutermost()) {
         // Before the lists are placed: a record whose unit's list is there was committed.
         giveBackUndeliveredFileNumbers(m_notices);
-        placeCommittedLists(m_notices, m_infos);
+        placeCommittedLists(m_notices, m_infos, m_placed);
     }
     return true;
 }
 
-void ExportUnit::noteRun(qint64 run)
+bool ExportUnit::noteRun(qint64 run)
 {
-    ExportUnit *u = this;
-    while (u->m_outer)
-        u = u->m_outer;
-    if (run > 0 && !u->m_runs.contains(run))
+    ExportUnit *u = outermost();
+    if (run <= 0)
+        return true;
+    if (const qsizetype i = placedIndex(u->m_placed, run); i >= 0) {
+        u->m_placed[i].refused = true;
+        return false;
+    }
+    if (ExportPass *pass = ExportPass::current(); pass && pass->placed(run)) {
+        pass->refuse(run);
+        return false;
+    }
+    QString which;
+    if (exportRunUnplaced(run, &which)) {
+        u->m_notices << QStringLiteral("Der Export des Laufs ") + QString::number(run) +
+                            QStringLiteral(" wird nicht wiederholt: seine Dateien ") + which +
+                            QStringLiteral(" sind gespeichert, konnten aber noch nicht unter ihren Namen "
+                                           "abgelegt werden.\rBitte beheben Sie die gemeldete Ursache; die "
+                                           "Dateien werden beim nächsten Export oder Programmstart abgelegt. "
+                                           "Ein wiederholter Export brächte dieselben Buchungen ein zweites "
+                                           "Mal in die Buchhaltung.");
+        return false;
+    }
+    if (!u->m_runs.contains(run))
         u->m_runs << run;
+    return true;
 }
 
 ExportUnit *ExportUnit::outermost()
@@ -542,6 +635,8 @@ void ExportUnit::drewFileNumber(const IniProfile &ini, const QString &section, q
                 n.alive.reset();
             }
         }
+        if (!n.record.isEmpty())
+            ownRecords().insert(n.record);
     }
     m_filenumbers.append(n);
 }
@@ -549,8 +644,10 @@ void ExportUnit::drewFileNumber(const IniProfile &ini, const QString &section, q
 void ExportUnit::dropFileNumberRecords()
 {
     for (FileNumber &n : m_filenumbers) {
-        if (!n.record.isEmpty())
+        if (!n.record.isEmpty()) {
             QFile::remove(n.record);
+            ownRecords().remove(n.record);
+        }
         if (n.alive)
             n.alive->unlock();
         n.alive.reset();
@@ -761,6 +858,55 @@ void ExportUnit::tellNotices()
     const QStringList infos = std::exchange(m_infos, {});
     for (const QString &n : infos)
         MsgInfo(n);
+    // Inside a pass its end tells them, once, with what its later units refused.
+    const QList<PlacedExportRun> placed = std::exchange(m_placed, {});
+    if (ExportPass *pass = ExportPass::current()) {
+        // A unit that rolled back took the removal of a list back with it: the next unit
+        // finds the list again, with its files in place, and tells of the same run.
+        for (const PlacedExportRun &p : placed) {
+            const qsizetype i = placedIndex(pass->m_placed, p.run);
+            if (i >= 0 && pass->m_placed.at(i).client == p.client)
+                pass->m_placed[i].refused = pass->m_placed.at(i).refused || p.refused;
+            else
+                pass->m_placed << p;
+        }
+        return;
+    }
+    for (const PlacedExportRun &p : placed)
+        if (const QString text = placedRunText(p); !text.isEmpty())
+            MsgInfo(text);
+}
+
+ExportPass::ExportPass() : m_outer(currentPass())
+{
+    if (!m_outer)
+        currentPass() = this;
+}
+
+ExportPass::~ExportPass()
+{
+    if (m_outer)
+        return;
+    currentPass() = nullptr;
+    for (const PlacedExportRun &p : std::as_const(m_placed))
+        if (const QString text = placedRunText(p); !text.isEmpty())
+            MsgInfo(text);
+}
+
+ExportPass *ExportPass::current()
+{
+    return currentPass();
+}
+
+bool ExportPass::placed(qint64 run) const
+{
+    return placedIndex(m_placed, run) >= 0;
+}
+
+void ExportPass::refuse(qint64 run)
+{
+    if (const qsizetype i = placedIndex(m_placed, run); i >= 0)
+        m_placed[i].refused = true;
 }
 
 void ExportUnit::removeStrayTemporaries(const QString &folder)

@@ -13,6 +13,16 @@ namespace kita {
 class Connection;
 class IniProfile;
 
+// A fee run whose waiting files a unit put in the export folder when it began (the list
+// of the run went): files are those that now stand under their names.
+struct PlacedExportRun
+{
+    qint64 client = 0; // 0: a list of the older form, which names no client
+    qint64 run = 0;
+    QStringList files;
+    bool refused = false; // the run was about to be written again and was not
+};
+
 // One export as a unit of work over every connection it writes to (the client's data,
 // the counters' store, the session with the run's cursors). The outermost unit is the
 // one that counts: it takes the installation's export lock before it reads a counter,
@@ -42,7 +52,11 @@ public:
     // with the reason.
     bool begin(QString &error, bool wait = true);
     // The fee run this unit exports: its list of files names it (the outermost unit's).
-    void noteRun(qint64 run);
+    // False when the run must not be written: its waiting files were put in the export
+    // folder just now (by this unit's begin or by a unit of the same pass), or they still
+    // wait there. A second set would bring its bookings into the accounting system twice;
+    // the unit tells the user which files stand.
+    [[nodiscard]] bool noteRun(qint64 run);
     // Inner: hands files and file numbers to the outer unit. Outermost: commits, then
     // places the files and frees the lock; false with the reason when the commit (or a
     // file's placement) failed; after a failed commit nothing is kept.
@@ -98,10 +112,35 @@ private:
     QString m_id;      // the outermost unit's: its list's key and its temporaries' owner
     QString m_journal; // the key of this unit's list of files, once written
     QList<qint64> m_runs;
-    QStringList m_notices; // what the placements of committed lists could not finish
-    QStringList m_infos;   // what they found the accounting system had taken already
+    QStringList m_notices;           // what the placements of committed lists could not finish
+    QStringList m_infos;             // what they found the accounting system had taken already
+    QList<PlacedExportRun> m_placed; // the runs whose lists they finished
     bool m_begun = false;
     bool m_placefailed = false;
+};
+
+// One export the user asked for (a period, the marked runs, the client's open): a run whose
+// waiting files a unit inside it put in place is not written again by a later unit of it,
+// and what was put in place is told once, when it ends. Only an export asked for again
+// writes a new set of the run's files. Passes nest: the outermost one counts.
+class ExportPass
+{
+public:
+    ExportPass();
+    ~ExportPass(); // tells what its units put in place
+    ExportPass(const ExportPass &) = delete;
+    ExportPass &operator=(const ExportPass &) = delete;
+
+    static ExportPass *current();
+    // Whether a unit of the pass put the active client's run's waiting files in place.
+    bool placed(qint64 run) const;
+    // The run is not written again; its placement is told so.
+    void refuse(qint64 run);
+
+private:
+    friend class ExportUnit;
+    ExportPass *m_outer = nullptr;
+    QList<PlacedExportRun> m_placed;
 };
 
 // Puts the files of every committed list a killed run left under their names and

@@ -206,7 +206,15 @@ bool bobeitragsexport::createexportfile(const QString &cmode)
         MsgErr(QStringLiteral("Der Beitragsexport kann nicht beginnen:") + u'\r' + error);
         return false;
     }
-    unit.noteRun(nblaufnr);
+    if (!unit.noteRun(nblaufnr)) {
+        // The run's waiting files went into the export folder just now, or still wait there:
+        // a second set would bring its bookings in twice. The unit tells which files stand.
+        cfilename.clear();
+        cdebfilename.clear();
+        cfilenames.clear();
+        unit.commit(error);
+        return true;
+    }
     // What an export killed before its commit left in the export folder is no file of
     // anyone's; the committed lists were placed when the unit began.
     unit.removeStrayTemporaries(getexportpath());

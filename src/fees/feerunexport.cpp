@@ -209,6 +209,9 @@ void batchLaufAbrechnung(int year, int startMonth, int endMonth, bool singleFile
 {
     const QString folder = exportFolder(path);
     const QString work = singleFile ? validatePath(appContext().folder(u't')) : folder;
+    // The first run's unit puts every waiting set in place: a later run of the period whose
+    // set that was is not written again.
+    ExportPass pass;
     if (year <= 2010 || year > appContext().today().year() || startMonth < 1 || startMonth > 12) {
         MsgInfo(kInvalid);
         return;
@@ -275,7 +278,9 @@ void repeatLaufAbrechnung(const QString &runs, bool singleFile, const QString &p
             waiting.insert(run, which);
     }
     // The files of an export cut off after its commit go under their names first: a user
-    // who found none must not get the run's bookings a second time.
+    // who found none must not get the run's bookings a second time. The pass tells, once,
+    // which files now stand and which runs are therefore not written again.
+    ExportPass pass;
     QString why;
     const bool placing = finishExportPlacements(true, &why);
     // Could no placement run (another workstation exports), the waiting runs say so; the
@@ -291,7 +296,12 @@ void repeatLaufAbrechnung(const QString &runs, bool singleFile, const QString &p
             MsgInfo(unplacedRunText(run) + QStringLiteral(" Der Export wird nicht wiederholt."));
             continue;
         }
+        if (ok && run > 0 && placing && pass.placed(run)) {
+            pass.refuse(run);
+            continue;
+        }
         if (ok && run > 0 && waiting.contains(run) && !exportRunUnplaced(run)) {
+            // Another workstation put them in place meanwhile.
             MsgInfo(QStringLiteral("Die Dateien des Laufs ") + QString::number(run) +
                     QStringLiteral(" lagen noch nicht im Exportordner und sind jetzt dort: ") +
                     waiting.value(run) + QStringLiteral("; der Export wird nicht wiederholt."));

@@ -69,6 +69,21 @@ void openWithProgram(const QString &file)
     appContext().openUrl(QUrl::fromLocalFile(file).toString());
 }
 
+// The name itself while no file has it, else the first "<name>_<n>.<ext>" (n from 2) free.
+QString freeNumberedName(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return path;
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    const QString stem = path.left(path.size() - suffix.size());
+    for (int n = 2;; ++n) {
+        const QString candidate = stem + u'_' + QString::number(n) + suffix;
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
 bool spreadsheetOutput(xreport &report, const QString &file, const QList<Item> &fields,
                        const QList<Item> &fixed, bool heading, CursorRows &rows)
 {
@@ -93,9 +108,19 @@ bool spreadsheetOutput(xreport &report, const QString &file, const QList<Item> &
         QString dated = target;
         const QString day = appContext().today().toString(QStringLiteral("yyyyMMdd"));
         dated.replace(QStringLiteral("jjjjmmtt"), day).replace(QStringLiteral("JJJJMMTT"), day);
-        QFile::remove(dated);
-        if (QFile::copy(target, dated))
-            target = dated;
+        // A list of the same day and name stands already (an earlier list, another client's,
+        // one the user has edited): it stays, and this one takes a free name with a number.
+        const QString free = freeNumberedName(dated);
+        if (!QFile::copy(target, free)) {
+            prompter().statusClose();
+            return MsgErr(QStringLiteral("Die Excel-Datei ") + QDir::toNativeSeparators(free) +
+                          QStringLiteral(" konnte nicht angelegt werden!"));
+        }
+        if (free != dated)
+            MsgInfo(QStringLiteral("Die Excel-Datei ") + QDir::toNativeSeparators(dated) +
+                    QStringLiteral(" besteht bereits und bleibt unverändert. Die Liste wird in der Datei ") +
+                    QDir::toNativeSeparators(free) + QStringLiteral(" ausgegeben."));
+        target = free;
     }
     const QString sheet = GetParam(report.ctemplatefile, 1, QStringLiteral(",")).trimmed();
     const int firstRow =

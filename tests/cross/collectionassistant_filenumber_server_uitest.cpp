@@ -8,6 +8,8 @@
 #include "app/xprofile.h"
 #include "assistantchild.h"
 
+#include <QSysInfo>
+
 namespace kita::test {
 namespace {
 
@@ -220,6 +222,49 @@ TEST_P(AssistantFileNumber, AWorkstationKilledOnAnotherMachineLeavesNoGapAndNoNu
     EXPECT_GT(n, 1);
     for (const char *point : {"exportunit-committing", "exportunit-committed"}) {
         EXPECT_TRUE(killedAt(QString::fromLatin1(point))) << point;
+    }
+}
+
+// A workstation killed before its commit whose record's lock this machine cannot tell as its
+// own: written on another machine of another host name, or on one of the same host name (an
+// image copied between machines, a default name such as "BUERO") with a process number that
+// runs here. Inside the export lock no other unit runs: the next export settles the record
+// and gives the number back.
+TEST_P(AssistantFileNumber, ARecordOfAnotherMachineIsSettledWhateverItsHostName)
+{
+    const struct
+    {
+        const char *what;
+        QByteArray host;
+    } cases[] = {{"another host name", "arbeitsplatz-a"},
+                 {"the same host name", QSysInfo::machineHostName().toUtf8()}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        restore();
+        killMarch();
+        if (HasFatalFailure())
+            return;
+        for (const QString &name :
+             QDir(inis.path())
+                 .entryList({QStringLiteral("group.ini.dateinummer-*.lock")}, QDir::Files | QDir::Hidden)) {
+            QFile f(inis.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            QList<QByteArray> lines = f.readAll().split('\n');
+            f.close();
+            ASSERT_GE(lines.size(), 4) << name.toStdString();
+            lines[0] = "1"; // a process that runs here
+            lines[2] = c.host;
+            lines[3] = "0f0e0d0c0b0a09080706050403020100";
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(lines.join('\n'));
+        }
+        ASSERT_EQ(child(kMarch), 0);
+        EXPECT_EQ(delivered(), QStringList{"STKIA001"});
+        EXPECT_EQ(counter(), QStringLiteral("2"));
+        EXPECT_EQ(QDir(inis.path())
+                      .entryList({QStringLiteral("group.ini.dateinummer-*")}, QDir::Files | QDir::Hidden),
+                  QStringList());
+        EXPECT_EQ(logged(QStringLiteral("Dateinummer nicht geliefert")), QStringList());
     }
 }
 

@@ -194,6 +194,104 @@ TEST_P(AssistantKillThenOpen, Sage)
     run(killCase(QStringLiteral("SAGE")));
 }
 
+// The assistant itself finds the waiting set: March killed after its commit (before or after
+// its first file went under its name), then April collected at once, without an open in
+// between. March's files go in place once and the user reads so once; April's are written.
+TEST_P(AssistantKillThenOpen, TheNextMonthsAssistantPlacesTheWaitingSetOnceAndSaysSo)
+{
+    prepare(killCase(QStringLiteral("SAGE")));
+    if (HasFatalFailure())
+        return;
+    m_runs = runs();
+    ASSERT_EQ(child(kMarch), 0);
+    m_march = folder();
+    importFiles();
+    ASSERT_EQ(child(kApril), 0);
+    m_aprilFiles = int(folder().size());
+    for (const char *point : {"exportunit-committed", "file-renamed-1"}) {
+        SCOPED_TRACE(point);
+        restore();
+        ASSERT_EQ(child(kMarch, QString::fromLatin1(point)), 86);
+        ASSERT_EQ(runs(), m_runs + 1);
+        const qint64 run = lastRun();
+        const QString toldFile = dir.path() + QStringLiteral("/told");
+        QFile::remove(toldFile);
+        m_childEnv.insert(QStringLiteral("KITA_CHILD_TOLD"), toldFile);
+        ASSERT_EQ(child(kApril), 0);
+        m_childEnv.clear();
+        QFile f(toldFile);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QStringList told = QString::fromUtf8(f.readAll()).split(u'\n');
+        EXPECT_EQ(told.filter(QStringLiteral("Die Dateien des Laufs ") + QString::number(run) +
+                              QStringLiteral(" lagen noch nicht im Exportordner und sind jetzt dort: "))
+                      .size(),
+                  1)
+            << told.join(u'\n').toStdString();
+        importFiles();
+        const QMap<QString, QByteArray> now = folder(true);
+        QSet<QByteArray> contents;
+        for (auto it = now.begin(); it != now.end(); ++it) {
+            EXPECT_FALSE(temporary(it.key())) << it.key().toStdString();
+            EXPECT_FALSE(contents.contains(it.value())) << it.key().toStdString() << " is a second copy";
+            contents.insert(it.value());
+        }
+        for (auto it = m_march.begin(); it != m_march.end(); ++it)
+            EXPECT_TRUE(contents.contains(it.value())) << it.key().toStdString() << " was not delivered";
+        EXPECT_EQ(now.size(), m_march.size() + m_aprilFiles);
+    }
+}
+
+// The exported run's repeat, by the marked run's road and by the period's, killed inside its
+// commit, right after it and after its first file went under its name; then the client
+// opened. The first set stands once; the repeat's set stands once when its commit went
+// through and not at all when it did not, numbered next after the first (no number twice,
+// none left out); a committed repeat leaves no temporary.
+TEST_P(AssistantKillThenOpen, ARepeatKilledOnTheWayLeavesEachCommittedSetOnce)
+{
+    prepare(killCase(QStringLiteral("SAGE")));
+    if (HasFatalFailure())
+        return;
+    const struct
+    {
+        const char *road;
+        const char *point;
+        bool committed;
+    } cases[] = {{"repeat", "exportunit-committing", false}, {"repeat", "exportunit-committed", true},
+                 {"repeat", "file-renamed-1", true},         {"period", "exportunit-committing", false},
+                 {"period", "exportunit-committed", true},   {"period", "file-renamed-1", true}};
+    // The files of the export folder, without the repeat's protocol and sums; with temporaries,
+    // only those (a run that did not commit leaves its own for the next export to remove).
+    const auto names = [this](bool temporaries = false) {
+        QStringList out;
+        for (const QString &name : QDir(outDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name))
+            if (!name.startsWith(QStringLiteral("batchbexp")) && temporary(name) == temporaries)
+                out << name;
+        return out;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.road) + ", " + c.point);
+        restore();
+        ASSERT_EQ(child(kMarch), 0);
+        const QStringList first = names();
+        ASSERT_FALSE(first.isEmpty());
+        const qint64 run = lastRun();
+        m_childEnv.insert(QStringLiteral("KITA_CHILD_ACT"), QString::fromLatin1(c.road));
+        m_childEnv.insert(QStringLiteral("KITA_CHILD_RUN"), QString::number(run));
+        ASSERT_EQ(child(kMarch, QString::fromLatin1(c.point)), 86);
+        m_childEnv.clear();
+        const QString told = act(QStringLiteral("open"));
+        QStringList want = first;
+        if (c.committed)
+            for (const QString &name : first)
+                want << QString(name).replace(QStringLiteral("-1."), QStringLiteral("-2."));
+        want.sort();
+        EXPECT_EQ(names(), want) << told.toStdString();
+        if (c.committed) {
+            EXPECT_EQ(names(true), QStringList()) << told.toStdString();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Store, AssistantKillThenOpen, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
                          backendName);
 
@@ -204,13 +302,16 @@ INSTANTIATE_TEST_SUITE_P(Store, AssistantKillThenOpen, ::testing::Values(Backend
 class KillThenOpenBesideAnotherInstallation : public AssistantKillThenOpen
 {
 protected:
-    // A connection holding the export lock of the database, as an export there holds it.
+    // A connection holding the export lock of the database, as an export there holds it: the
+    // name every workstation of that installation takes, written out as the program names it.
     std::unique_ptr<OdbcConnection> exporting(const QString &connection)
     {
         auto c = std::make_unique<OdbcConnection>();
         EXPECT_TRUE(c->open(connection)) << c->lastError().toStdString();
-        EXPECT_EQ(
-            c->selectValue(QStringLiteral("SELECT GET_LOCK(?, 0)"), {Value(exportLockName(*c))}).toInt(), 1);
+        const QString db = c->selectValue(QStringLiteral("SELECT DATABASE()")).toString();
+        EXPECT_FALSE(db.isEmpty());
+        const QString name = QStringLiteral("kita.beitragsexport.") + db.toLower();
+        EXPECT_EQ(c->selectValue(QStringLiteral("SELECT GET_LOCK(?, 0)"), {Value(name)}).toInt(), 1);
         return c;
     }
     QStringList waiting() const
@@ -263,7 +364,8 @@ INSTANTIATE_TEST_SUITE_P(Store, KillThenOpenBesideAnotherInstallation, ::testing
                          backendName);
 
 // The other workstation: the month collected through the assistant (with KITA_CRASH_AT it
-// dies on the way), or the client opened as the program opens it, or the run's repeat.
+// dies on the way), or the client opened as the program opens it, or the run's repeat, or
+// the repeated export of March's period.
 TEST(AssistantKillThenOpenChild, DISABLED_Collect)
 {
     const QString act = qEnvironmentVariable("KITA_CHILD_ACT");
@@ -277,6 +379,9 @@ TEST(AssistantKillThenOpenChild, DISABLED_Collect)
             repeatLaufAbrechnung(qEnvironmentVariable("KITA_CHILD_RUN"), false,
                                  qEnvironmentVariable("KITA_CHILD_OUT"));
         });
+    } else if (act == u"period") {
+        runAsOtherWorkstation(
+            [] { batchLaufAbrechnung(2025, 3, 3, false, false, qEnvironmentVariable("KITA_CHILD_OUT")); });
     } else {
         runAsOtherWorkstation();
     }

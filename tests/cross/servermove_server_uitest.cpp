@@ -175,11 +175,21 @@ TEST_F(MoveToServer, TheMovedInstallationBillsTheSameDebitsOnTheServer)
         return int(x.abackups.size());
     };
     ASSERT_TRUE(r.restore(set)) << prompter.messages().join(u'\n').toStdString();
-    EXPECT_EQ(
-        server
-            .selectValue(QStringLiteral("SELECT concat(vorname, ' ', name) FROM adressen WHERE adrnr = 101"))
-            .toString(),
-        QStringLiteral("Ayşe Öztürk"));
+    // The names outside Latin-1 stand on the server as their UTF-8 bytes: a value read back
+    // through the same driver would look right even where both ways converted alike.
+    const struct
+    {
+        const char *sql;
+        const char *value;
+    } names[] = {
+        {"SELECT HEX(name) FROM sysman WHERE mannr = 1", "Kita Győző"},
+        {"SELECT HEX(concat(vorname, ' ', name)) FROM adressen WHERE adrnr = 101 AND mnr = 1", "Ayşe Öztürk"},
+        {"SELECT HEX(kontoinh) FROM adressen WHERE adrnr = 101 AND mnr = 1", "Ayşe Öztürk"},
+        {"SELECT HEX(vorname) FROM kind WHERE kindnr = 1 AND mnr = 1", "Łukasz"}};
+    for (const auto &n : names)
+        EXPECT_EQ(server.selectValue(QString::fromLatin1(n.sql)).toString().toUpper().toStdString(),
+                  QByteArray(n.value).toHex().toUpper().toStdString())
+            << n.sql << " (" << n.value << ")";
 
     // Billed there: the debits the local tables make for this month.
     EXPECT_EQ(bill(), QStringLiteral("9 Lastschriften und eine Gutschrift wurden angelegt!"));

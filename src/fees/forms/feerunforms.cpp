@@ -28,6 +28,7 @@
 #include "util/platformdefaults.h"
 #include "util/strings.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -135,10 +136,41 @@ private:
         if (!MsgNoYes(QStringLiteral("Wollen Sie den Beitragsexport für ") +
                       (runs.size() == 1 ? QStringLiteral("den markierten Beitragslauf")
                                         : QStringLiteral("alle markierten Beitragsläufe")) +
-                      QStringLiteral(" wiederholen?")))
+                      QStringLiteral(" wiederholen?") + deliveredText(runs)))
             return;
         formsRegistry().doform(QStringLiteral("frmbatchbeitragsexport"), {Value(runs.join(u';'))});
         sm.select(QString(), true);
+    }
+
+    // The files the marked runs have already handed on: a repeat brings their bookings into
+    // the accounting system a second time.
+    static QString deliveredText(const QStringList &runs)
+    {
+        QStringList lines;
+        for (const QString &r : runs) {
+            QStringList names;
+            int more = 0;
+            for (const QString &f : deliveredfiles(r.toLongLong())) {
+                if (f.startsWith(u'+'))
+                    more = f.mid(1).toInt();
+                else
+                    names << QStringLiteral("   ") + QDir::toNativeSeparators(f);
+            }
+            if (more > 0)
+                names << QStringLiteral("   und %1 weitere Datei%2")
+                             .arg(more)
+                             .arg(more == 1 ? QString() : QStringLiteral("en"));
+            if (!names.isEmpty())
+                lines << QStringLiteral("Der Lauf ") + r + QStringLiteral(" wurde bereits übergeben, in ") +
+                             (names.size() == 1 ? QStringLiteral("der Datei:\n")
+                                                : QStringLiteral("den Dateien:\n")) +
+                             names.join(u'\n');
+        }
+        if (lines.isEmpty())
+            return QString();
+        return QStringLiteral("\n\n") + lines.join(QStringLiteral("\n")) +
+               QStringLiteral("\n\nEin wiederholter Export bringt die Buchungen ein zweites Mal in die "
+                              "Buchhaltung.");
     }
 
     // A removed run leaves its positions and vouchers open again, as an undone billing

@@ -75,7 +75,10 @@ protected:
         ExportUnit unit;
         if (!unit.begin(error))
             return false;
-        unit.noteRun(7);
+        if (!unit.noteRun(7)) {
+            error = QStringLiteral("run 7 refused");
+            return false;
+        }
         for (const char *name : {"A-7.txt", "B-7.txt", "C-7.txt"}) {
             SafeFile f(path(QString::fromLatin1(name)));
             EXPECT_TRUE(f.open() && f.write(QByteArray(name)) && f.commit());
@@ -168,7 +171,7 @@ TEST_F(ExportPlacement, AFileTheAccountingSystemTookIsToldAsDeliveredAndOnlyOneT
         QString error;
         ExportUnit unit;
         ASSERT_TRUE(unit.begin(error)) << error.toStdString();
-        unit.noteRun(12);
+        ASSERT_TRUE(unit.noteRun(12));
         for (const char *name : {"DEB-12.txt", "BUC-12.txt"}) {
             SafeFile f(path(QString::fromLatin1(name)));
             ASSERT_TRUE(f.open() && f.write(QByteArray(name)) && f.commit());

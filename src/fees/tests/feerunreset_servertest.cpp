@@ -123,7 +123,7 @@ TEST_P(FeeRunResetOfOneClient, EachClientsRunNamesOnlyTheFilesOfItsOwnExport)
         QString error;
         ASSERT_TRUE(unit.begin(error)) << error.toStdString();
         for (const qint64 run : runs)
-            unit.noteRun(run);
+            ASSERT_TRUE(unit.noteRun(run));
         SafeFile f(folder.filePath(name));
         ASSERT_TRUE(f.open() && f.write(QByteArrayLiteral("Buchungen")) && f.commit());
         ASSERT_TRUE(unit.commit(error)) << error.toStdString();
@@ -168,7 +168,7 @@ TEST_P(FeeRunResetOfOneClient, ARunOfManyFilesIsAskedAboutWithEveryFileNamed)
     ExportUnit unit;
     QString error;
     ASSERT_TRUE(unit.begin(error)) << error.toStdString();
-    unit.noteRun(12);
+    ASSERT_TRUE(unit.noteRun(12));
     QStringList written;
     for (int i = 1; i <= 12; ++i) {
         const QString name = QStringLiteral("Buchungen-Kreisstadt-Şałőw-März-2025-Teil-%1.csv").arg(i);
@@ -215,7 +215,7 @@ TEST_P(FeeRunResetOfOneClient, AnExportIntoARunRecordWithoutTheFileListColumnIsR
     ExportUnit unit;
     QString error;
     ASSERT_TRUE(unit.begin(error)) << error.toStdString();
-    unit.noteRun(12);
+    ASSERT_TRUE(unit.noteRun(12));
     SafeFile f(folder.filePath(QStringLiteral("KITA5.CSV")));
     ASSERT_TRUE(f.open() && f.write(QByteArrayLiteral("Buchungen")) && f.commit());
     EXPECT_FALSE(unit.commit(error));

@@ -1,6 +1,7 @@
 // The files of a fee export whose run committed but whose program was cut off before it put
 // them under their names go there when the program next opens the client, before the user
-// or the accounting system looks into the export folder; the list that waited for them goes.
+// or the accounting system looks into the export folder, and the user is told once where they
+// are; the list that waited for them goes.
 
 #include "data/dataenv.h"
 #include "data/mandef.h"
@@ -58,6 +59,7 @@ TEST(ClientOpenPlacement, TheNextStartPutsTheWaitingFilesOfACommittedRunUnderThe
     ASSERT_TRUE(QFile::exists(temp));
     ASSERT_FALSE(QFile::exists(final));
     reached = false;
+    const qsizetype seen = prompter.messages().size();
     {
         ProgramRoot root(true);
         ScopedPrompter scoped(&prompter);
@@ -72,6 +74,14 @@ TEST(ClientOpenPlacement, TheNextStartPutsTheWaitingFilesOfACommittedRunUnderThe
     ASSERT_TRUE(placed.open(QIODevice::ReadOnly)) << prompter.messages().join(u'\n').toStdString();
     EXPECT_EQ(placed.readAll(), QByteArray("Buchungen Łódź"));
     EXPECT_FALSE(QFile::exists(temp));
+    // The user who saw the program die in the export reads where the files are, once.
+    const QStringList told = prompter.messages().mid(seen);
+    EXPECT_EQ(
+        told.filter(QStringLiteral("Die Dateien des Laufs 12")).join(u'\n').toStdString(),
+        (QStringLiteral("Die Dateien des Laufs 12 lagen noch nicht im Exportordner und sind jetzt dort: ") +
+         QDir::toNativeSeparators(final) + u'.')
+            .toStdString())
+        << told.join(u'\n').toStdString();
     currentUser() = xuser();
 }
 

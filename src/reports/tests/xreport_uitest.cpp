@@ -779,6 +779,53 @@ TEST_F(FileOutputTest, SpreadsheetFormsAreFilledFromTheirTemplateOnTheDatedCopy)
     xoffice::setOpener({});
 }
 
+// A list of the same day and name that stands already (the list of an earlier page, of
+// another client billed the same day, one the user has edited) is never replaced: each run
+// takes the next free name with a number and says which.
+TEST_F(FileOutputTest, ASpreadsheetOfTheSameDayIsKeptAndTheListTakesAFreeName)
+{
+    TestProgram app;
+    app.csyspath = out(QStringLiteral("sys/"));
+    QStringList shown;
+    xoffice::setOpener([&](const QString &, const QString &file, const QString &) {
+        shown << file;
+        return true;
+    });
+    QDir().mkpath(out(QStringLiteral("sys/base/xls")));
+    xcalcdocument tmpl;
+    ASSERT_TRUE(tmpl.newdocument());
+    tmpl.setcell(1, 5, Value(QStringLiteral("Vorlage")));
+    ASSERT_TRUE(tmpl.savedocument(out(QStringLiteral("sys/base/xls/fällig_JJJJMMTT.xlsx"))));
+    define(QStringLiteral("\";"), QStringLiteral("Name|nachname"),
+           out(QStringLiteral("fällig_JJJJMMTT.xlsx")), QStringLiteral(",3,2"), QString());
+    const QString day = ctx.today().toString(QStringLiteral("yyyyMMdd"));
+    const auto named = [&](const QString &tail) {
+        return QDir::toNativeSeparators(out(QStringLiteral("fällig_") + day + tail));
+    };
+    // The user's edited list of this morning.
+    xcalcdocument edited;
+    ASSERT_TRUE(edited.newdocument());
+    edited.setcell(1, 1, Value(QStringLiteral("bearbeitet von Łucja")));
+    ASSERT_TRUE(edited.savedocument(named(QStringLiteral(".xlsx"))));
+    const QByteArray before = read(named(QStringLiteral(".xlsx")));
+    for (const QString &tail : {QStringLiteral("_2.xlsx"), QStringLiteral("_3.xlsx")}) {
+        prompter.expectMessage(
+            QStringLiteral("Die Excel-Datei ") + named(QStringLiteral(".xlsx")) +
+            QStringLiteral(" besteht bereits und bleibt unverändert. Die Liste wird in der "
+                           "Datei ") +
+            named(tail) + QStringLiteral(" ausgegeben."));
+        DoReport(QStringLiteral("ki;;0100"));
+        EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown.takeFirst(), named(tail));
+        const XlsxSheet s = readXlsxSheet(named(tail), QStringLiteral("Tabelle1"));
+        ASSERT_TRUE(s.ok) << s.error.toStdString();
+        EXPECT_EQ(s.cell(4, 2), QStringLiteral("Abel"));
+    }
+    EXPECT_EQ(read(named(QStringLiteral(".xlsx"))), before);
+    xoffice::setOpener({});
+}
+
 TEST_F(FileOutputTest, AddressListsComeInPackagesToFilesAndTheClipboard)
 {
     ASSERT_TRUE(db().exec(QStringLiteral("CREATE TEMP TABLE maillist (email TEXT)")));
