@@ -55,7 +55,8 @@ void logreset(const QString &text)
     changeLog().addmsg(QStringLiteral("BEITRABR"), text, QString(), &env);
 }
 
-// The newest other run of the fee schema whose billing day lies in the month; 0 none.
+// The newest other run of the fee schema whose billing day lies in the month; 0 none, -1
+// when the runs could not be read.
 qint64 otherRunOfMonth(Connection &c, qint64 run, qint64 schema, const QDate &month)
 {
     if (schema <= 0 || !month.isValid())
@@ -66,7 +67,10 @@ qint64 otherRunOfMonth(Connection &c, qint64 run, qint64 schema, const QDate &mo
         QStringLiteral("SELECT blnr FROM ") + tableRef(QStringLiteral("blauf")) +
         QStringLiteral(" WHERE bsmanr = ? AND ausfdatum >= ? AND ausfdatum <= ? AND blnr <> ?") +
         serverClientFilter(QStringLiteral("blauf"), p) + QStringLiteral(" ORDER BY blnr DESC");
-    return c.selectValue(sql, p, Value(qint64(0))).toInt();
+    QueryResult r;
+    if (!c.query(sql, p, r))
+        return -1;
+    return r.first(Value(qint64(0))).toInt();
 }
 
 } // namespace
@@ -435,6 +439,9 @@ QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QS
     // run of the month, which stays billed: deleting them would leave its fees uncollected.
     if (!byNumber) {
         const qint64 other = otherRunOfMonth(*c, run, schema, month);
+        // A month whose runs could not be read may hold one that owns these debits.
+        if (other < 0)
+            return unread();
         Params p;
         const QString rows = runRows(p);
         const qint64 open =

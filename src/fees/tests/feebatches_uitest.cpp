@@ -153,11 +153,14 @@ TEST_F(FeeBatches, AFailingWriteAtThe20thChildLeavesAll30AsBeforeAndNamesIt)
                                  "BEGIN SELECT RAISE(ABORT, 'Testsperre Kind 20'); END")));
     const QStringList before = all();
     prompter.expectQuestion(QStringLiteral("Möchten Sie wirklich"), true)
-        .expectMessage(QStringLiteral("Testsperre Kind 20"))
+        .expectMessage(QStringLiteral("konnte nicht gespeichert werden.\rEs wurde nichts gespeichert."))
         .expectMessage(QStringLiteral("Bei Anna Kind20 ist ein Fehler aufgetreten"))
         .expectProtocol();
     createFromStandard();
     EXPECT_EQ(all(), before);
+    // The store's own text stays in the log.
+    for (const QString &m : prompter.messages())
+        EXPECT_FALSE(m.contains(QStringLiteral("Testsperre"))) << m.toStdString();
     EXPECT_EQ(prompter.messages().last(),
               QStringLiteral("Bei Anna Kind20 ist ein Fehler aufgetreten: Beitragsvereinbarung konnte nicht "
                              "gespeichert werden.\n\nEs wurden keine Änderungen gespeichert."));

@@ -334,7 +334,7 @@ TEST_F(FeeChangesForm, AFailingMonthOrAMonthBeingBilledLeavesTheWholeRangeAsBefo
     const QStringList before = everything();
     exec("CREATE TRIGGER main.stopjune BEFORE INSERT ON bbeleg WHEN NEW.bmonat = 6 BEGIN SELECT "
          "RAISE(ABORT, 'Testsperre Juni'); END");
-    prompter.expectMessage(QStringLiteral("Testsperre Juni"))
+    prompter.expectMessage(QStringLiteral("konnte nicht gespeichert werden.\rEs wurde nichts gespeichert."))
         .expectMessage(QStringLiteral("Bei Anna Kind09 ist ein Fehler aufgetreten: Der Monatsbeleg Juni 2025 "
                                       "konnte nicht gespeichert werden."))
         .expectProtocol();

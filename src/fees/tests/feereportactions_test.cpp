@@ -161,7 +161,7 @@ TEST_F(FeeReportActions, AMandateWhoseAddressCannotBeLinkedIsNotKeptAndTheNextRu
     AdressMandatPar par;
     ASSERT_TRUE(AdressMandatPar::parse(QStringLiteral("E#15.12.2025#AD-[MANDATNR]"), par));
     // The address's write tells its own failure.
-    prompter.expectMessage(QStringLiteral("gesperrt"));
+    prompter.expectMessage(QStringLiteral("konnte nicht gespeichert werden.\rEs wurde nichts gespeichert."));
     prompter.expectMessage(QStringLiteral("2 Adressen mit gültiger Bankverbindung gefunden\r1 Mandate neu "
                                           "angelegt\rFür 1 Adressen konnte kein Mandat angelegt werden."));
     EXPECT_TRUE(createAdressSEPAMandate(QStringLiteral("trcursor"), par));

@@ -10,6 +10,7 @@
 #include "support/clientfixture.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace kita::test {
 namespace {
@@ -260,6 +261,35 @@ TEST_F(FeeRunReset, DebitsWithoutTheirRunAreUndoneOnlyWhenNoOtherRunOfTheMonthMa
     sql(QStringLiteral("DELETE FROM blauf WHERE blnr = 12"));
     EXPECT_EQ(undobeitragslauf(11, 1, QDate(2025, 3, 5), QStringLiteral("Kindergarten")), QString());
     EXPECT_EQ(rows("SELECT count(*) FROM szahlung"), QStringList{"0"});
+}
+
+// The read that asks whether another run of the month may own the open debits without a
+// run number fails: that is not "no other run", and no debit is deleted on it.
+TEST_F(FeeRunReset, AnUnreadOtherRunOfTheMonthKeepsTheDebitsWithoutTheirRun)
+{
+    run(11, QDate(2025, 3, 5));
+    run(12, QDate(2025, 3, 20));
+    voucher(1, "A", "A", 11);
+    voucher(2, "A", "A", 12);
+    debit(1, 0);
+    debit(2, 0);
+    sqlite3_set_authorizer(
+        session.sqlite().handle(),
+        [](void *, int action, const char *table, const char *column, const char *, const char *) {
+            return action == SQLITE_READ && table && column && qstricmp(table, "blauf") == 0 &&
+                           qstricmp(column, "ausfdatum") == 0
+                       ? SQLITE_DENY
+                       : SQLITE_OK;
+        },
+        nullptr);
+    const QString refused = undobeitragslauf(12, 1, QDate(2025, 3, 20), QStringLiteral("Kindergarten"));
+    sqlite3_set_authorizer(session.sqlite().handle(), nullptr, nullptr);
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("Der Abrechnungslauf konnte nicht gelesen werden.")))
+        << refused.toStdString();
+    EXPECT_FALSE(refused.contains(QStringLiteral("not authorized"))) << refused.toStdString();
+    EXPECT_EQ(rows("SELECT count(*) FROM szahlung"), QStringList{"2"});
+    EXPECT_EQ(rows("SELECT count(*) FROM blauf"), QStringList{"2"});
+    EXPECT_EQ(rows("SELECT pstatus, abrlaufnr FROM bpos WHERE bpnr = 20"), QStringList{"A|12"});
 }
 
 // All clients in one local database (SingleDB): the undo of client 1's run touches

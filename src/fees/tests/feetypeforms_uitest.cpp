@@ -457,7 +457,7 @@ TEST_F(FeeTypeBatch, AFeeTypeWhoseSetCannotBePastedIsLeftOutAndTheNextPasteBring
                 QStringLiteral("Möchten Sie die folgenden Beitragsarten aus der Ablage einfügen?"), true);
     };
     paste();
-    prompter.expectMessage(QStringLiteral("gesperrt"));
+    prompter.expectMessage(QStringLiteral("konnte nicht gespeichert werden.\rEs wurde nichts gespeichert."));
     clickButton(w, QStringLiteral("cmdAktionen"));
     EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
     EXPECT_EQ(rows("SELECT t.bez, count(b.idnr) FROM main.beitrart t LEFT JOIN main.bartbetr b ON b.bartnr = "

@@ -241,7 +241,7 @@ TEST_F(VoucherBatches, AFailingWriteAtThe20thChildLeavesAll30AsBeforeAndNamesIt)
     exec("CREATE TRIGGER main.stop20 BEFORE INSERT ON bbeleg WHEN NEW.kindnr = 20 BEGIN SELECT "
          "RAISE(ABORT, 'Testsperre Kind 20'); END");
     const QStringList before = all();
-    prompter.expectMessage(QStringLiteral("Testsperre Kind 20"))
+    prompter.expectMessage(QStringLiteral("konnte nicht gespeichert werden.\rEs wurde nichts gespeichert."))
         .expectMessage(
             QStringLiteral("Bei Anna Kind20 ist ein Fehler aufgetreten: Der Monatsbeleg konnte nicht "
                            "gespeichert werden."))
@@ -263,7 +263,7 @@ TEST_F(VoucherBatches, AFailingWriteAtThe20thChildLeavesAll30AsBeforeAndNamesIt)
 
     // The same for setting the vouchers of March inactive, and a month being billed elsewhere.
     prompter.expectQuestion(QStringLiteral("Möchten Sie wirklich"), true)
-        .expectMessage(QStringLiteral("Testsperre Kind 20"))
+        .expectMessage(QStringLiteral("konnte nicht gespeichert werden.\rEs wurde nichts gespeichert."))
         .expectMessage(QStringLiteral("Bei Anna Kind20 ist ein Fehler aufgetreten"))
         .expectProtocol();
     run("frmDeaktiviereMonatsBeleg", [](QWidget *w) { clickButton(w, QStringLiteral("cmdDo")); });
