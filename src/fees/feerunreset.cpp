@@ -35,9 +35,13 @@ QString monthText(int year, int month)
 
 // Why a step of the undo failed. A run another workstation exports holds the rows the undo
 // must read or change until that export is committed: the store's wait for them ran out
-// (the server's lock wait, the local file's busy time). That is told as what it is.
-QString undoFailure(Connection &c, const QString &what)
+// (the server's lock wait, the local file's busy time). That is told as what it is. A lost
+// link to the server the connection tells itself: told says so, and the caller adds no
+// message of its own.
+QString undoFailure(Connection &c, const QString &what, bool *told)
 {
+    if (told)
+        *told = isConnectionLoss(&c);
     if (c.lastErrorKind() == Connection::ErrorKind::Busy)
         return QStringLiteral("Dieser Lauf wird gerade an einem anderen Arbeitsplatz exportiert. Bitte "
                               "versuchen Sie es danach noch einmal.");
@@ -353,8 +357,10 @@ QString deliveredquestion(qint64 run)
                           "zurückgesetzt werden?");
 }
 
-QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QString &schemaname)
+QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QString &schemaname, bool *told)
 {
+    if (told)
+        *told = false;
     Connection *c = tableConnection(QStringLiteral("bpos"));
     if (!c || run <= 0)
         return QStringLiteral("Der Abrechnungslauf konnte nicht gelesen werden.");
@@ -379,7 +385,7 @@ QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QS
                               " WHERE (coalesce(blnr, 0) = ? OR (laufid = ? AND coalesce(blnr, 0) = 0))") +
                           serverClientFilter(QStringLiteral("szahlung"), p),
                       p, r))
-            return undoFailure(*c, QStringLiteral("Der Abrechnungslauf konnte nicht gelesen werden: "));
+            return undoFailure(*c, QStringLiteral("Der Abrechnungslauf konnte nicht gelesen werden: "), told);
         for (const auto &row : std::as_const(r.rows))
             if (!banks.take(row.value(0).toInt()))
                 return QStringLiteral(
@@ -393,10 +399,10 @@ QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QS
     // locked, so that what was booked meanwhile is seen.
     Transaction t(*c, Connection::TransactionMode::Immediate);
     if (!t.isActive())
-        return undoFailure(*c, QStringLiteral("Der Abrechnungslauf konnte nicht gelöscht werden: "));
+        return undoFailure(*c, QStringLiteral("Der Abrechnungslauf konnte nicht gelöscht werden: "), told);
     // A check that could not read its rows is told as that, never as their state.
     const auto unread = [&] {
-        return undoFailure(*c, QStringLiteral("Der Abrechnungslauf konnte nicht gelesen werden: "));
+        return undoFailure(*c, QStringLiteral("Der Abrechnungslauf konnte nicht gelesen werden: "), told);
     };
     const QString locking = c->dialect() == u"mysql" ? QStringLiteral(" FOR UPDATE") : QString();
     // The run's payment rows carry its number. A run without such rows may have written
@@ -484,7 +490,8 @@ QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QS
         const QDate done = getAusfuehrungsDatumOfBeitragslauf(run);
         const qint64 next = lockNextBelegNr(done.isValid() ? done.year() : 0);
         if (next < 0)
-            return undoFailure(*c, QStringLiteral("Der Abrechnungslauf konnte nicht gelöscht werden: "));
+            return undoFailure(*c, QStringLiteral("Der Abrechnungslauf konnte nicht gelöscht werden: "),
+                               told);
         if (last != next - 1)
             return QStringLiteral("Der Abrechnungslauf ist nicht der zuletzt ausgeführte Abrechnungslauf "
                                   "seiner Belegnummern und kann nicht zurückgesetzt werden!");
@@ -540,7 +547,7 @@ QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QS
     if (ok)
         crashpoint("feerunreset-commit");
     if (!ok || !t.commit())
-        return undoFailure(*c, QStringLiteral("Der Abrechnungslauf konnte nicht gelöscht werden: "));
+        return undoFailure(*c, QStringLiteral("Der Abrechnungslauf konnte nicht gelöscht werden: "), told);
     crashpoint("feerunreset-committed");
     QString done = QStringLiteral("Beitragsabrechnung '") + schemaname + QStringLiteral("' für ") +
                    monthText(month.year(), month.month()) + QStringLiteral(" zurückgesetzt");

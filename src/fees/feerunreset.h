@@ -30,8 +30,11 @@ EarlierBilling findearlierbilling(qint64 schema, int year, int month, const QStr
 // with it, and the run numbers kept on the payers' addresses from it on are cleared.
 // Refused, with the reason, when its direct debits went into a SEPA file, payments were
 // booked on its vouchers, its invoices' numbers are not the last drawn, or its rows
-// without a number may as well be those of another run of the month; "" when done.
-QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QString &schemaname);
+// without a number may as well be those of another run of the month; "" when done. told,
+// when given, says whether the failure was a lost link to the server that its connection
+// has told the user of: the caller then shows no message of its own.
+QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QString &schemaname,
+                         bool *told = nullptr);
 
 // The files an export handed on to the accounting system for the fee run, as the export
 // noted them on the run when it was committed (paths, or names where the paths are too

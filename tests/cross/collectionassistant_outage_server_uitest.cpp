@@ -1,9 +1,11 @@
 // The fee-collection assistant's step 4 on the server whose link is cut while the debits
 // are written (the server ends the session at the first payment row, as an outage ends
 // it): the run is taken back whole, the user reads of the outage in the connection's one
-// wording once, and no message carries the driver's text.
+// wording once, and no message carries the driver's text. The same when the link is cut
+// while the month billed before is undone to be billed again: the run and its debits stay.
 
 #include "assistantstore.h"
+#include "billingvariantanswer.h"
 #include "fees/forms/collectionassistant.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
@@ -53,19 +55,20 @@ private:
     std::function<void()> m_before;
 };
 
-// The program's link to the server, cut by the server before the first payment row it inserts.
+// The program's link to the server, cut by the server before the first statement on the
+// payment rows that cutAt matches (by default the first payment row it inserts).
 class CuttingConnection : public OdbcConnection
 {
 public:
     bool armed = false;
     bool cut = false;
     QString killerString;
+    QRegularExpression cutAt{QStringLiteral("^\\s*INSERT\\s+INTO\\s+\"?szahlung\"?"),
+                             QRegularExpression::CaseInsensitiveOption};
 
     std::unique_ptr<Statement> prepare(const QString &sql) override
     {
-        static const QRegularExpression payment(QStringLiteral("^\\s*INSERT\\s+INTO\\s+\"?szahlung\"?"),
-                                                QRegularExpression::CaseInsensitiveOption);
-        const bool row = payment.match(sql).hasMatch();
+        const bool row = cutAt.match(sql).hasMatch();
         return std::make_unique<CutStatement>(OdbcConnection::prepare(sql), [this, row] {
             if (row && armed && !cut)
                 killOwnSession();
@@ -157,6 +160,44 @@ TEST_P(AssistantOutage,
     EXPECT_EQ(told.size(), 1) << told.join(u'|').toStdString();
     for (const QString &m : told)
         for (const char *other : {"ODBC-Fehler", "wiederhergestellt", "[ma-", "gone away", "INSERT"})
+            EXPECT_FALSE(m.contains(QLatin1String(other))) << other << ": " << m.toStdString();
+}
+
+TEST_P(AssistantOutage, ALinkCutWhileTheMonthsRunIsUndoneKeepsTheRunAndItsDebitsAndIsToldOnce)
+{
+    form = new assbeitragserhebung;
+    ASSERT_TRUE(form->Init());
+    typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
+    for (int page = 1; page < 5; ++page)
+        next();
+    const qint64 runs = storedCount(QStringLiteral("blauf"));
+    const qint64 debits = storedCount(QStringLiteral("szahlung"));
+    ASSERT_GT(debits, 0) << prompter.messages().join(u';').toStdString();
+    delete form;
+
+    // The month again, "Monat noch einmal abrechnen": the link is cut as the undo deletes
+    // the run's debits.
+    answerBillingVariant(QStringLiteral("RESET"));
+    form = new assbeitragserhebung;
+    ASSERT_TRUE(form->Init());
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
+    const qsizetype seen = prompter.messages().size();
+    cutting->cutAt = QRegularExpression(QStringLiteral("^\\s*DELETE\\s+FROM\\s+\"?szahlung\"?"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    cutting->armed = true;
+    next();
+    EXPECT_TRUE(cutting->cut);
+    EXPECT_EQ(form->page(), 1);
+    EXPECT_EQ(storedCount(QStringLiteral("blauf")), runs);
+    EXPECT_EQ(storedCount(QStringLiteral("szahlung")), debits);
+    const QStringList told = prompter.messages().mid(seen);
+    EXPECT_EQ(told.count(kRunBroken), 1) << told.join(u'|').toStdString();
+    EXPECT_EQ(told.size(), 1) << told.join(u'|').toStdString();
+    for (const QString &m : told)
+        for (const char *other : {"ODBC", "[ma-", "gone away", "DELETE"})
             EXPECT_FALSE(m.contains(QLatin1String(other))) << other << ": " << m.toStdString();
 }
 

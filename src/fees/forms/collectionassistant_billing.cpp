@@ -97,10 +97,13 @@ bool assbeitragserhebung::validateabrechnungsmode()
             cabrmode.clear();
             return false;
         }
-        const QString refused =
-            undobeitragslauf(e.run, run.parameters.nbeitragsschema, day, run.parameters.cbeitragsschemaname);
+        // A lost link the server's connection has told: the month stays billed, told once.
+        bool told = false;
+        const QString refused = undobeitragslauf(e.run, run.parameters.nbeitragsschema, day,
+                                                 run.parameters.cbeitragsschemaname, &told);
         if (!refused.isEmpty()) {
-            MsgErr(refused);
+            if (!told)
+                MsgErr(refused);
             cabrmode.clear();
             return false;
         }

@@ -222,10 +222,13 @@ private:
                                               "Belegnummern und kann nicht entfernt werden.");
                 break;
             }
-            const QString why = undobeitragslauf(run, r.value(0, QStringLiteral("bsmanr")).toInt(), day,
-                                                 r.value(0, QStringLiteral("bez")).toString().trimmed());
+            // A lost link the server's connection has told: the run stays, and is not told again.
+            bool told = false;
+            const QString why =
+                undobeitragslauf(run, r.value(0, QStringLiteral("bsmanr")).toInt(), day,
+                                 r.value(0, QStringLiteral("bez")).toString().trimmed(), &told);
             applicationLock().free(key);
-            if (!why.isEmpty())
+            if (!why.isEmpty() && !told)
                 refused << QStringLiteral("Lauf ") + QString::number(run) + QStringLiteral(": ") + why;
         }
         if (!refused.isEmpty())
