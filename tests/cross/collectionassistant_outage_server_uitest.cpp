@@ -7,10 +7,14 @@
 #include "assistantstore.h"
 #include "billingvariantanswer.h"
 #include "fees/forms/collectionassistant.h"
+#include "fees/forms/feeforms.h"
+#include "support/modalwaits.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
+#include "ui/formsregistry.h"
 
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -128,9 +132,41 @@ protected:
         AssistantOnStore::TearDown();
     }
     void next() { QTest::mouseClick(form->cmdWeiter, Qt::LeftButton); }
+    // The month billed by the assistant; the link is cut from then on at the first DELETE
+    // of payment rows.
+    void billTheMonthAndCutAtItsUndo()
+    {
+        form = new assbeitragserhebung;
+        ASSERT_TRUE(form->Init());
+        typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
+        for (int page = 1; page < 5; ++page)
+            next();
+        runs = storedCount(QStringLiteral("blauf"));
+        debits = storedCount(QStringLiteral("szahlung"));
+        ASSERT_GT(debits, 0) << prompter.messages().join(u';').toStdString();
+        delete form;
+        form = nullptr;
+        cutting->cutAt = QRegularExpression(QStringLiteral("^\\s*DELETE\\s+FROM\\s+\"?szahlung\"?"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    }
+    // After the cut: the run and its debits stay, and the user read of the outage once, in
+    // the connection's wording.
+    void checkToldOnce(qsizetype seen)
+    {
+        EXPECT_TRUE(cutting->cut);
+        EXPECT_EQ(storedCount(QStringLiteral("blauf")), runs);
+        EXPECT_EQ(storedCount(QStringLiteral("szahlung")), debits);
+        const QStringList told = prompter.messages().mid(seen);
+        EXPECT_EQ(told.count(kRunBroken), 1) << told.join(u'|').toStdString();
+        EXPECT_EQ(told.size(), 1) << told.join(u'|').toStdString();
+        for (const QString &m : told)
+            for (const char *other : {"ODBC", "[ma-", "gone away", "DELETE"})
+                EXPECT_FALSE(m.contains(QLatin1String(other))) << other << ": " << m.toStdString();
+    }
 
     CuttingConnection *cutting = nullptr;
     assbeitragserhebung *form = nullptr;
+    qint64 runs = 0, debits = 0;
 };
 
 TEST_P(AssistantOutage,
@@ -163,20 +199,10 @@ TEST_P(AssistantOutage,
             EXPECT_FALSE(m.contains(QLatin1String(other))) << other << ": " << m.toStdString();
 }
 
-TEST_P(AssistantOutage, ALinkCutWhileTheMonthsRunIsUndoneKeepsTheRunAndItsDebitsAndIsToldOnce)
+TEST_P(AssistantOutage, ALinkCutWhileTheMonthsRunIsUndoneToBeBilledAgainKeepsTheRunAndIsToldOnce)
 {
-    form = new assbeitragserhebung;
-    ASSERT_TRUE(form->Init());
-    typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
-    for (int page = 1; page < 5; ++page)
-        next();
-    const qint64 runs = storedCount(QStringLiteral("blauf"));
-    const qint64 debits = storedCount(QStringLiteral("szahlung"));
-    ASSERT_GT(debits, 0) << prompter.messages().join(u';').toStdString();
-    delete form;
-
-    // The month again, "Monat noch einmal abrechnen": the link is cut as the undo deletes
-    // the run's debits.
+    billTheMonthAndCutAtItsUndo();
+    // The month again, "Monat noch einmal abrechnen".
     answerBillingVariant(QStringLiteral("RESET"));
     form = new assbeitragserhebung;
     ASSERT_TRUE(form->Init());
@@ -185,20 +211,42 @@ TEST_P(AssistantOutage, ALinkCutWhileTheMonthsRunIsUndoneKeepsTheRunAndItsDebits
     ASSERT_TRUE(QTest::qWaitForWindowActive(form));
     typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
     const qsizetype seen = prompter.messages().size();
-    cutting->cutAt = QRegularExpression(QStringLiteral("^\\s*DELETE\\s+FROM\\s+\"?szahlung\"?"),
-                                        QRegularExpression::CaseInsensitiveOption);
     cutting->armed = true;
     next();
-    EXPECT_TRUE(cutting->cut);
     EXPECT_EQ(form->page(), 1);
-    EXPECT_EQ(storedCount(QStringLiteral("blauf")), runs);
-    EXPECT_EQ(storedCount(QStringLiteral("szahlung")), debits);
-    const QStringList told = prompter.messages().mid(seen);
-    EXPECT_EQ(told.count(kRunBroken), 1) << told.join(u'|').toStdString();
-    EXPECT_EQ(told.size(), 1) << told.join(u'|').toStdString();
-    for (const QString &m : told)
-        for (const char *other : {"ODBC", "[ma-", "gone away", "DELETE"})
-            EXPECT_FALSE(m.contains(QLatin1String(other))) << other << ": " << m.toStdString();
+    checkToldOnce(seen);
+}
+
+TEST_P(AssistantOutage, ALinkCutWhileTheRunsListRemovesTheRunKeepsItAndIsToldOnce)
+{
+    billTheMonthAndCutAtItsUndo();
+    FormFactory factory;
+    detail::registerFeeRunForms(factory);
+    FormFactory *saved = formsRegistry().factory();
+    formsRegistry().setFactory(&factory);
+    const qsizetype seen = prompter.messages().size();
+    // The newest run, the month's, is marked and removed; the list's first column is its number.
+    const QString run =
+        storedRows(QStringLiteral("SELECT max(blnr) FROM ") + table(QStringLiteral("blauf"))).value(0);
+    bool listed = false;
+    whenModalTitled(QStringLiteral("Abrechnungslauf auswählen"), [&](QWidget *pick) {
+        auto *list = control<QTableView>(pick, QStringLiteral("lstList"));
+        for (int r = 0; list && r < list->model()->rowCount(); ++r)
+            if (list->model()->index(r, 0).data().toString().trimmed() == run) {
+                listed = true;
+                list->setFocus();
+                list->selectRow(r);
+                prompter.expectQuestion(QString(), true);
+                cutting->armed = true;
+                clickButton(pick, QStringLiteral("cmdDsDelete"));
+                break;
+            }
+        press(pick, Qt::Key_Escape);
+    });
+    formsRegistry().doform(QStringLiteral("dpfBLauf"));
+    formsRegistry().setFactory(saved);
+    ASSERT_TRUE(listed) << run.toStdString();
+    checkToldOnce(seen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, AssistantOutage, ::testing::Values(Backend::MariaDb), backendName);
