@@ -2,7 +2,8 @@
 // are written (the server ends the session at the first payment row, as an outage ends
 // it): the run is taken back whole, the user reads of the outage in the connection's one
 // wording once, and no message carries the driver's text. The same when the link is cut
-// while the month billed before is undone to be billed again: the run and its debits stay.
+// while a run is undone, billed again by the assistant or removed in the runs list: the run
+// and its debits stay.
 
 #include "assistantstore.h"
 #include "billingvariantanswer.h"
