@@ -73,11 +73,14 @@ QString folderFile(const QString &folder, const QString &name)
     return QDir(f).filePath(name);
 }
 
-// Writes text in the Windows code page under a temporary name and places it.
-bool writeScript(const QString &path, const QString &text, QString *error)
+// Writes text under a temporary name and places it: a MySQL script in UTF-8 (it says so
+// in its first statement), an MS SQL script in the Windows code page.
+bool writeScript(const QString &path, const QString &text, SqlScriptForm form, QString *error)
 {
     SafeFile f(path);
-    const bool ok = f.open() && f.write(QStringEncoder("windows-1252").encode(text)) && f.commit();
+    const bool ok = f.open() &&
+                    f.write(QStringEncoder(form == SqlScriptForm::MySql ? "UTF-8" : "windows-1252").encode(text)) &&
+                    f.commit();
     if (!ok && error)
         *error = QStringLiteral("Datei ") + QDir::toNativeSeparators(path) +
                  QStringLiteral("\rkonnte nicht erzeugt werden!") +
@@ -183,7 +186,7 @@ bool mssqlScript(const QList<SqlTransferTable> &tables, const QString &folder, c
         }
         text += b;
     }
-    ok = ok && writeScript(path, text, &error);
+    ok = ok && writeScript(path, text, SqlScriptForm::MsSql, &error);
     prompter().statusClose();
     // A script that could not be written is no export: the closing message would say it was.
     if (!ok)
@@ -266,14 +269,10 @@ bool sqlInsertStatements(SqlScriptForm form, const SqlTransferTable &t, QStringL
                 continue;
             }
             // Line breaks as escapes: the server's command-line client would drop the CR of a
-            // CR LF inside a text, and every statement stays on one line of the script. A text
-            // beyond the script's code page goes as its bytes, which hold no line break.
-            const QString plainLit = mysqlLiteral(v, f.type, f.width);
-            QString lit = scriptLiteral(SqlDialect::MySql, plainLit);
-            if (lit == plainLit) {
-                lit.replace(u'\r', QStringLiteral("\\r"));
-                lit.replace(u'\n', QStringLiteral("\\n"));
-            }
+            // CR LF inside a text, and every statement stays on one line of the script.
+            QString lit = mysqlLiteral(v, f.type, f.width);
+            lit.replace(u'\r', QStringLiteral("\\r"));
+            lit.replace(u'\n', QStringLiteral("\\n"));
             values << lit;
         }
         *inserts << head + values.join(QStringLiteral(", ")) + QStringLiteral(");");
@@ -291,10 +290,13 @@ bool table2sql(const SqlTransferTable &t, const QString &folder, bool *written, 
         return true;
     const QString name = sqlTransferTableName(t.table).toLower() + QStringLiteral(".sql");
     prompter().statusText(QStringLiteral("Datei: ") + name);
-    const QString text = joined(QStringList{QStringLiteral("-- DATA: ") + t.table,
-                                            QStringLiteral("-- DATE: ") + todayText(), QString()} +
-                                inserts);
-    if (!writeScript(folderFile(folder, name), text, error))
+    const SqlScriptForm form = connectionScriptForm();
+    QStringList lines{QStringLiteral("-- DATA: ") + t.table, QStringLiteral("-- DATE: ") + todayText(), QString()};
+    // The server's client reads the file in the terminal's character set unless told.
+    if (form == SqlScriptForm::MySql)
+        lines << QStringLiteral("SET NAMES utf8mb4;");
+    const QString text = joined(lines + inserts);
+    if (!writeScript(folderFile(folder, name), text, form, error))
         return false;
     *written = true;
     return true;
@@ -442,7 +444,7 @@ bool testDateFields()
     const QStringList lines = dateCheckLines();
     QString error;
     const bool ok = writeScript(folderFile(appContext().path(Folder::Tmp), QStringLiteral("datumstest.log")),
-                                joined(lines), &error);
+                                joined(lines), SqlScriptForm::MsSql, &error);
     prompter().statusClose();
     return ok || MsgErr(error);
 }

@@ -9,8 +9,9 @@
 namespace kita {
 
 // Moving the rows of the system tables and of the shared master data to an SQL
-// server as insert scripts. Every line ends with CR LF; files are written in the
-// Windows code page, under a temporary name, and placed once complete. An INSERT
+// server as insert scripts. Every line ends with CR LF; files are written under a
+// temporary name and placed once complete, a MySQL script in UTF-8 (its first statement
+// says so), an MS SQL script in the Windows code page. An INSERT
 // names the upper-case fields of the table's business object and gives every field's
 // literal (key included), in the MySQL or the MS SQL Server form.
 enum class SqlScriptForm { MySql, MsSql };

@@ -99,13 +99,14 @@ bool xsqlparams::saveoptionen(const IniProfile &sysini) const
 
 QString defaultMigrationTemplate(const QString &name)
 {
-    // The session of the MySQL script reads the file as Windows-1252 (MariaDB's
-    // latin1 is that code page) and accepts the empty dates the blocks write.
+    // The MySQL script is UTF-8, the character set of the database it creates, and says
+    // so: the server's client then reads every name as written, whatever the terminal's
+    // own character set. Its session accepts the empty dates the blocks write.
     if (name == u"MYSQL-BASE.sql")
         return crlf(
             {QStringLiteral("-- Datenbank und Anmeldung für Velnar-DIDI"),
              QStringLiteral("-- Vor dem Ausführen [dbpassword] durch das Passwort der Anmeldung ersetzen."),
-             QStringLiteral("SET NAMES latin1;"),
+             QStringLiteral("SET NAMES utf8mb4;"),
              QStringLiteral("SET SESSION sql_mode = 'NO_ENGINE_SUBSTITUTION';"),
              QStringLiteral("CREATE DATABASE IF NOT EXISTS `[dbname]` CHARACTER SET utf8mb4 COLLATE "
                             "utf8mb4_unicode_ci;"),
@@ -200,7 +201,9 @@ QStringList migrationDataIds(bool singleBaseData)
 
 QString scriptLiteral(SqlDialect dialect, const QString &literal)
 {
-    if (literal.size() < 2 || !literal.startsWith(u'\'') || !literal.endsWith(u'\''))
+    // A MySQL script is UTF-8: every text goes as it is.
+    if (dialect != SqlDialect::MsSql || literal.size() < 2 || !literal.startsWith(u'\'') ||
+        !literal.endsWith(u'\''))
         return literal;
     // The encoder leaves out what the code page lacks: what comes back differs.
     QStringEncoder enc("windows-1252");
@@ -363,7 +366,9 @@ bool writeMigration(bool ms, const MigrationScriptInput &in, QString *pathOut)
     for (const QString &id : migrationDataIds(in.singleBaseData))
         text += migrationTableBlock(ms ? SqlDialect::MsSql : SqlDialect::MySql, id);
     prompter().statusClose();
-    QStringEncoder enc("windows-1252");
+    // MS SQL Server's tools read the script in the Windows code page; the MySQL script
+    // is UTF-8 (see its template).
+    QStringEncoder enc(ms ? "windows-1252" : "UTF-8");
     const QByteArray bytes = enc.encode(text);
     if (f.write(bytes) != bytes.size() || !f.flush()) {
         MsgErr(QStringLiteral("Datei ") + path + QStringLiteral("\rkonnte nicht geschrieben werden!"));

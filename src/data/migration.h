@@ -68,10 +68,10 @@ bool createmysqlfile(const MigrationScriptInput &in, QString *path = nullptr);
 // has no rows or is not there. MS SQL blocks delete the table's rows and switch
 // IDENTITY_INSERT around the inserts.
 QString migrationTableBlock(SqlDialect dialect, const QString &dataId);
-// A text literal of the dialect ('…', as mysqlLiteral and mssqlLiteral write it) as a
-// script in the Windows code page can carry it: unchanged when the code page holds every
-// character; else the text's bytes in hexadecimal (MySQL: its UTF-8 converted to utf8mb4,
-// MS SQL: its UTF-16 as NVARCHAR), so that a name such as "Ayşe" or "Győző" arrives whole.
+// A text literal of the dialect ('…', as mysqlLiteral and mssqlLiteral write it) as the
+// dialect's script can carry it. A MySQL script is UTF-8: unchanged. An MS SQL script is in
+// the Windows code page: unchanged when the code page holds every character, else the
+// text's UTF-16 as NVARCHAR, so that a name such as "Ayşe" or "Győző" arrives whole.
 QString scriptLiteral(SqlDialect dialect, const QString &literal);
 
 // The data ids exported, in order: the five system tables, then with shared

@@ -277,11 +277,17 @@ bool xuser::setuser(qint64 usernr)
             return true;
         }
         // The administrator names the region of this session, unless the edition presets it.
+        // The box offers the region chosen at the first start, which most sessions keep.
         cdioezese = cdefaultdioezese.trimmed().toUpper();
         if (cdioezese.isEmpty())
-            cdioezese = inputbox(QStringLiteral("Geben Sie das Diözesankennzeichen an.")).trimmed().toUpper();
-        if (cdioezese.isEmpty())
+            cdioezese = inputbox(QStringLiteral("Geben Sie das Diözesankennzeichen an."), QString(),
+                                 installationRegion())
+                            .trimmed()
+                            .toUpper();
+        if (cdioezese.isEmpty()) {
+            MsgOk(QStringLiteral("Ohne Diözesankennzeichen ist keine Anmeldung als Systemadministrator möglich."));
             return false;
+        }
         if (cdatabasemode == u"f")
             nmangroupnr = 1;
         else

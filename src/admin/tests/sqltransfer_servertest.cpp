@@ -41,9 +41,9 @@ protected:
              {Value(QStringLiteral("Kinderhaus Bärenhöhle Győző")),
               Value(QStringLiteral("Haus \"Löwenzahn\""))});
         exec(QStringLiteral("INSERT INTO sys.sysmgm (idnr, mannr, mangrpnr) VALUES (1, 1, 3)"));
-        exec(QStringLiteral(
-            "INSERT INTO sys.sysuse (usernr, name, dioezese, lastpwch) VALUES (7, 'verwaltung', "
-            "'S', '')"));
+        exec(QStringLiteral("INSERT INTO sys.sysuse (usernr, name, fullname, dioezese, lastpwch) VALUES (7, "
+                            "'verwaltung', ?, 'S', '')"),
+             {Value(QStringLiteral("Şule Kaya"))});
         exec(QStringLiteral(
                  "INSERT INTO main.beitrart (bartnr, bez, mnr, steuerrel, anldat) VALUES (1, ?, 1, 1, ?)"),
              {Value(QStringLiteral("Essensgeld")), Value(QDateTime(QDate(2025, 3, 4), QTime(9, 30, 5)))});
@@ -73,12 +73,17 @@ protected:
             *output = QStringLiteral("no mariadb client");
             return false;
         }
+        // As an administrator runs it: a UTF-8 terminal, no character-set option.
         QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(client,
                 {QStringLiteral("--no-defaults"),
                  QStringLiteral("--socket=") + kita::testing::mariadbSocket(), QStringLiteral("--user=kita"),
-                 QStringLiteral("--password=kita-test"), QStringLiteral("--default-character-set=latin1"),
+                 QStringLiteral("--password=kita-test"),
                  QStringLiteral("--database=") + database});
         if (!p.waitForStarted(10000))
             return false;
@@ -143,9 +148,14 @@ TEST_F(SqlTransferOnServer, ScriptsLoadIntoAFreshDatabaseAndServerModeReadsTheSa
               QString::fromLatin1(QByteArray("Zeile 1\r\nZeile 2 mit 'Zitat'").toHex().toUpper()));
     EXPECT_EQ(odbc.connection().selectValue(QStringLiteral("SELECT name FROM sysmgr")).toString(),
               QStringLiteral("Kitas O'Brien \\ Süd"));
-    // A name beyond the scripts' code page arrives whole.
-    EXPECT_EQ(odbc.connection().selectValue(QStringLiteral("SELECT name FROM sysman")).toString(),
-              QStringLiteral("Kinderhaus Bärenhöhle Győző"));
+    // Names outside Latin-1 arrive byte for byte.
+    const auto hexOf = [&odbc](const QString &sql) {
+        return odbc.connection().selectValue(sql).toString().toUpper();
+    };
+    EXPECT_EQ(hexOf(QStringLiteral("SELECT hex(name) FROM sysman")),
+              QString::fromLatin1(QStringLiteral("Kinderhaus Bärenhöhle Győző").toUtf8().toHex().toUpper()));
+    EXPECT_EQ(hexOf(QStringLiteral("SELECT hex(fullname) FROM sysuse WHERE usernr = 7")),
+              QString::fromLatin1(QStringLiteral("Şule Kaya").toUtf8().toHex().toUpper()));
 }
 
 } // namespace

@@ -41,11 +41,13 @@ protected:
         out = dir.path() + QStringLiteral("/out");
         ASSERT_TRUE(QDir().mkpath(out));
     }
-    QString file(const QString &name)
+    // The MySQL files are UTF-8, the MS SQL script is in the Windows code page.
+    QString file(const QString &name, bool mssql = false)
     {
         QFile f(QDir(out).filePath(name));
-        return f.open(QIODevice::ReadOnly) ? QStringDecoder("windows-1252").decode(f.readAll())
-                                           : QStringLiteral("<missing>");
+        if (!f.open(QIODevice::ReadOnly))
+            return QStringLiteral("<missing>");
+        return mssql ? QStringDecoder("windows-1252").decode(f.readAll()) : QString::fromUtf8(f.readAll());
     }
 
     QString out;
@@ -54,7 +56,7 @@ protected:
 TEST_F(SqlTransferTest, MsSqlScriptDeletesEveryTableAndInsertsItsRows)
 {
     ASSERT_TRUE(sys2mssql(out));
-    const QString s = file(QStringLiteral("system.sql"));
+    const QString s = file(QStringLiteral("system.sql"), true);
     EXPECT_TRUE(
         s.contains(QStringLiteral("-- DATA: sysmgr\r\n-- DATE: 24.12.2025\r\n\r\nDELETE FROM sysmgr\r\n"
                                   "SET IDENTITY_INSERT sysmgr ON\r\n"
@@ -74,7 +76,7 @@ TEST_F(SqlTransferTest, MsSqlScriptDeletesEveryTableAndInsertsItsRows)
     EXPECT_TRUE(prompter.messages().last().startsWith(QStringLiteral("Systemdaten wurden in die Datei ")));
 
     ASSERT_TRUE(stammdaten2mssql(out));
-    const QString m = file(QStringLiteral("stammdaten.sql"));
+    const QString m = file(QStringLiteral("stammdaten.sql"), true);
     EXPECT_LT(m.indexOf(QStringLiteral("-- DATA: beitrart")), m.indexOf(QStringLiteral("-- DATA: bartbetr")));
     EXPECT_TRUE(m.contains(QStringLiteral("'Au i.d. Hallertau'")));
     EXPECT_TRUE(prompter.messages().last().startsWith(QStringLiteral("Stammdaten wurden in die Datei ")));
@@ -84,7 +86,7 @@ TEST_F(SqlTransferTest, OneFilePerTableWithRowsInTheMySqlForm)
 {
     ASSERT_TRUE(sys2sql(out));
     EXPECT_EQ(file(QStringLiteral("sysmgm.sql")),
-              QStringLiteral("-- DATA: %s\\sysmgm r\r\n-- DATE: 24.12.2025\r\n\r\n"
+              QStringLiteral("-- DATA: %s\\sysmgm r\r\n-- DATE: 24.12.2025\r\n\r\nSET NAMES utf8mb4;\r\n"
                              "INSERT INTO sysmgm (IDNR, MANNR, MANGRPNR) VALUES (1, 5, 3);\r\n"
                              "INSERT INTO sysmgm (IDNR, MANNR, MANGRPNR) VALUES (2, 6, 4);\r\n"));
     EXPECT_TRUE(file(QStringLiteral("sysmgr.sql")).contains(QStringLiteral("'St. Anna''s'")));

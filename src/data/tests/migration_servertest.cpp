@@ -42,7 +42,14 @@ protected:
              Value(QStringLiteral("O'Brien in C:\\Daten\\")),
              Value(QDateTime(QDate(2025, 1, 2), QTime(8, 15, 0)))}));
         ASSERT_TRUE(db().exec(
-            QStringLiteral("INSERT INTO sys.sysuse (usernr, name, lastpwch) VALUES (99, 'admin', '')")));
+            QStringLiteral("INSERT INTO sys.sysuse (usernr, name, fullname, lastpwch) VALUES (99, 'admin', ?, '')"),
+            {Value(QStringLiteral("Şule Kaya"))}));
+        ASSERT_TRUE(db().exec(
+            QStringLiteral("INSERT INTO sys.reg (idnr, reftype, refnr, sect, grup, name, value, comment, "
+                           "anldat, anluser) VALUES (5, 'S', 0, 'ALLG', 'NAME', ?, ?, '', ?, 7)"),
+            {Value(QStringLiteral("Kita Łąka")), Value(QStringLiteral("Haus Gyöngyvirág ő")),
+             Value(QDateTime(QDate(2025, 1, 2), QTime(8, 15, 0)))}))
+            << db().lastError().toStdString();
     }
     void TearDown() override
     {
@@ -65,12 +72,17 @@ protected:
             *output = QStringLiteral("no mariadb client");
             return false;
         }
+        // As an administrator runs it: a UTF-8 terminal, no character-set option.
         QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(client,
                 {QStringLiteral("--no-defaults"),
                  QStringLiteral("--socket=") + kita::testing::mariadbSocket(), QStringLiteral("--user=kita"),
-                 QStringLiteral("--password=kita-test"), QStringLiteral("--default-character-set=latin1")});
+                 QStringLiteral("--password=kita-test")});
         if (!p.waitForStarted(10000))
             return false;
         p.write(script);
@@ -95,12 +107,12 @@ TEST_F(MigrationServerTest, ScriptCreatesTheDatabaseItsLoginAndTheSystemRows)
     ASSERT_TRUE(createmysqlfile(in, &path));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    QString script = QStringDecoder("windows-1252").decode(f.readAll());
-    ASSERT_TRUE(script.contains(QStringLiteral("[dbpassword]")));
-    // What the administrator does before running it.
-    script.replace(QStringLiteral("[dbpassword]"), QStringLiteral("Mig-Test-1"));
+    QByteArray script = f.readAll();
+    ASSERT_TRUE(script.contains("[dbpassword]"));
+    // What the administrator does before running it: the password typed into the file.
+    script.replace("[dbpassword]", "Mig-Test-1");
     QString output;
-    ASSERT_TRUE(runScript(QStringEncoder("windows-1252").encode(script), &output)) << output.toStdString();
+    ASSERT_TRUE(runScript(script, &output)) << output.toStdString();
 
     OdbcConnection c;
     ASSERT_TRUE(c.open(kita::testing::mariadbConnectionString(name))) << c.lastError().toStdString();
@@ -114,6 +126,16 @@ TEST_F(MigrationServerTest, ScriptCreatesTheDatabaseItsLoginAndTheSystemRows)
     EXPECT_EQ(c.selectValue(QStringLiteral("SELECT count(*) FROM sysmgm WHERE MANGRPNR = 3")).toInt(), 2);
     EXPECT_EQ(c.selectValue(QStringLiteral("SELECT NAME FROM sysuse WHERE USERNR = 99")).toString(),
               QStringLiteral("admin"));
+    // Names outside Latin-1 arrive byte for byte.
+    const auto hex = [&c](const QString &sql) { return c.selectValue(sql).toString().toUpper(); };
+    EXPECT_EQ(hex(QStringLiteral("SELECT HEX(FULLNAME) FROM sysuse WHERE USERNR = 99")),
+              QString::fromLatin1(QStringLiteral("Şule Kaya").toUtf8().toHex().toUpper()));
+    EXPECT_EQ(hex(QStringLiteral("SELECT HEX(NAME) FROM reg WHERE IDNR = 5")),
+              QString::fromLatin1(QStringLiteral("Kita Łąka").toUtf8().toHex().toUpper()));
+    EXPECT_EQ(hex(QStringLiteral("SELECT HEX(VALUE) FROM reg WHERE IDNR = 5")),
+              QString::fromLatin1(QStringLiteral("Haus Gyöngyvirág ő").toUtf8().toHex().toUpper()));
+    EXPECT_EQ(hex(QStringLiteral("SELECT HEX(NAME) FROM reg WHERE IDNR = 4")),
+              QString::fromLatin1(QStringLiteral("Grüße").toUtf8().toHex().toUpper()));
     // Every catalogue table is there.
     for (const QString &t : {QStringLiteral("kind"), QStringLiteral("chlog"), QStringLiteral("ids")})
         EXPECT_TRUE(c.tableExists(t)) << t.toStdString();
@@ -124,7 +146,7 @@ TEST_F(MigrationServerTest, ScriptCreatesTheDatabaseItsLoginAndTheSystemRows)
     s.replace(QStringLiteral("UID=kita;PWD=kita-test"),
               QStringLiteral("UID=") + name + QStringLiteral(";PWD=Mig-Test-1"));
     ASSERT_TRUE(login.open(s)) << login.lastError().toStdString();
-    EXPECT_EQ(login.selectValue(QStringLiteral("SELECT count(*) FROM reg")).toInt(), 1);
+    EXPECT_EQ(login.selectValue(QStringLiteral("SELECT count(*) FROM reg")).toInt(), 2);
 }
 
 } // namespace

@@ -189,7 +189,11 @@ TEST_F(MigrationTest, MySqlScriptWithTheProgramsOwnTemplates)
     QString path;
     ASSERT_TRUE(createmysqlfile(in, &path));
     EXPECT_EQ(path, group + QStringLiteral("/velnarkita-mysql-migration.sql"));
-    const QString text = readCp1252(path);
+    // UTF-8, and the script says so before its first text.
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_LT(text.indexOf(QStringLiteral("SET NAMES utf8mb4;\r\n")), text.indexOf(QStringLiteral("INSERT")));
     EXPECT_TRUE(text.startsWith(QStringLiteral("-- Datenbank und Anmeldung für Velnar-DIDI\r\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("CREATE DATABASE IF NOT EXISTS `kita` ")));
     EXPECT_TRUE(text.contains(

@@ -11,6 +11,7 @@
 #include "util/scriptedprompter.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -102,12 +103,21 @@ TEST_F(AdministratorRegion, TheAdministratorTypesTheRegionAtEveryLogin)
         const bool works = *c.region != 0;
         if (works)
             prompter.expectChoice(bankOffer, QStringLiteral("S"));
+        else
+            prompter.expectMessage(
+                QStringLiteral("Ohne Diözesankennzeichen ist keine Anmeldung als Systemadministrator möglich."));
         QString region = QStringLiteral("no main window");
         const int rc = start(&region);
         EXPECT_EQ(rc == 0, works) << rc;
         EXPECT_EQ(region, works ? QString::fromLatin1(c.region) : QStringLiteral("no main window"));
         EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString()
                                           << "\npending: " << prompter.pending().join(u'\n').toStdString();
+        // The box offers the region of the first start.
+        const auto box = std::find_if(prompter.prompts().cbegin(), prompter.prompts().cend(), [&](const auto &p) {
+            return p.kind == ScriptedPrompter::Kind::Input && p.text == asked;
+        });
+        ASSERT_NE(box, prompter.prompts().cend());
+        EXPECT_EQ(box->defaultText, QStringLiteral("K"));
         currentUser() = xuser();
     }
     // The answers were the sessions': the installation keeps the region of its first start.
