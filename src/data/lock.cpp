@@ -248,6 +248,20 @@ QString sinceText(const QDateTime &since)
     return since.isValid() ? since.toString(QStringLiteral("dd.MM.yyyy hh:mm")) : QStringLiteral("unbekannt");
 }
 
+// A text that says the lock is another person's, where the holder is the user who
+// meets it: it is the same user's work at another workstation (or in another program
+// window here), which the text then says.
+QString heldByText(const QString &msg, const xlock &lock, qint64 meetingUser)
+{
+    static const QString kOther = QStringLiteral("von einer anderen Person");
+    if (lock.nlockusernr <= 0 || lock.nlockusernr != meetingUser || !msg.contains(kOther))
+        return msg;
+    QString text = msg;
+    return text.replace(kOther, isThisHost(lockHolderHost(lock.clockholder))
+                                    ? QStringLiteral("von Ihnen in einem anderen Programmfenster")
+                                    : QStringLiteral("von Ihnen an einem anderen Arbeitsplatz"));
+}
+
 // The prompter's dialog when no form is installed: the same text and choice as the form.
 bool promptLockDialog(xlock &lock, const QString &msg)
 {
@@ -529,7 +543,7 @@ bool xlock::set(const QString &key, const QString &msg, bool noMsg)
     clockholder = row.rows[0][3].toString().trimmed();
     if (noMsg)
         return false;
-    return sysfrmLock(*this, msg);
+    return sysfrmLock(*this, heldByText(msg, *this, user()));
 }
 
 void xlock::clearHolder()

@@ -82,6 +82,42 @@ TEST_F(LockTest, HeldLockOpensTheDialogEvenForTheSameUser)
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }
 
+// A month's text says "another person"; met by the holder's own user it says where that
+// user holds it instead, and to another user it stays as it is.
+TEST_F(LockTest, AMonthHeldByTheSameUserElsewhereSaysSoInsteadOfAnotherPerson)
+{
+    const QString month = QStringLiteral(
+        "Die Beiträge dieses Monats werden derzeit von einer anderen Person bearbeitet oder abgerechnet!");
+    const struct
+    {
+        const char *holderHost; // "" for this workstation
+        qint64 meetingUser;
+        const char *says;
+    } cases[] = {
+        {"anderer-pc", 7, "von Ihnen an einem anderen Arbeitsplatz"},
+        {"", 7, "von Ihnen in einem anderen Programmfenster"},
+        {"anderer-pc", 8, "von einer anderen Person"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.says);
+        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.block")));
+        setBoUser(7);
+        xlock held;
+        ASSERT_TRUE(held.set(QStringLiteral("BA202512")));
+        if (*c.holderHost) {
+            ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.block SET lproc = ?"),
+                                  {Value(QString::fromLatin1(c.holderHost) + QStringLiteral("|4711|99"))}));
+        }
+        setBoUser(c.meetingUser);
+        prompter.expectChoice(QStringLiteral("Die Beiträge dieses Monats werden derzeit ") +
+                                  QString::fromUtf8(c.says) + QStringLiteral(" bearbeitet oder abgerechnet!\n\n"),
+                              QStringLiteral("ok"));
+        xlock meeting;
+        EXPECT_FALSE(meeting.set(QStringLiteral("BA202512"), month));
+        EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    }
+}
+
 TEST_F(LockTest, ReleasingByHandNeedsTheTypedConfirmationAndMakesTheCurrentUserTheHolder)
 {
     xlock lock;
