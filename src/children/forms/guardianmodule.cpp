@@ -292,8 +292,10 @@ void emerzber::build(xeditmodulframe *frame)
     for (const char *n : {"lblBLZ", "lblKontoNr", "lblIBAN"})
         if (auto *l = cntBank->findChild<QLabel *>(QString::fromLatin1(n)))
             onClick(l, [this, iban = qstrcmp(n, "lblIBAN") == 0] { cntBank->togglektoblz(!iban); });
-    if (lbeitrzahlbox)
+    if (lbeitrzahlbox) {
         QObject::connect(cntBank->txtIBAN, &QLineEdit::textEdited, frame, [this] { presetbeitrzahl(); });
+        cntBank->onibancomputed = [this] { presetbeitrzahl(); };
+    }
     chkKontoinh = &r.add(new xcheckbox(QStringLiteral("chkKontoinh"),
                                        QStringLiteral("Abweichenden Kontoinhaber angeben"), adrFrame));
     QObject::connect(chkKontoinh, &QCheckBox::clicked, adrFrame, [this](bool on) {

@@ -4,11 +4,14 @@
 #include "children/childbos.h"
 #include "children/forms/intakeforms.h"
 #include "children/tests/childfixture.h"
+#include "data/bankkit.h"
+#include "data/catalogue.h"
 #include "data/clientschema.h"
 #include "data/mandef.h"
 #include "support/clientfixture.h"
 #include "support/focusprompter.h"
 #include "support/widgets.h"
+#include "ui/forms/bankcontrols.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 #include "ui/hooks.h"
@@ -18,6 +21,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace kita::test {
@@ -141,6 +145,39 @@ TEST_F(Intake, StepsGoBackAndForthAndStoreOnlyWhatWasEntered)
     EXPECT_EQ(step(), QStringLiteral("Schritt 1a"));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Neues Kind erfassen"));
     EXPECT_EQ(count("kind"), QStringLiteral("1"));
+}
+
+// The guardian the fee agreement takes as payer is preset from the IBAN however it came
+// into the box: typed, or computed by the bank box from bank code and account.
+TEST_F(Intake, AnIbanComputedFromBankCodeAndAccountPresetsThePayer)
+{
+    if (!db().tableExists(QStringLiteral("sysblz"), QStringLiteral("sys"))) {
+        ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QStringLiteral("sysblz")),
+                                           QStringLiteral("sys")));
+    }
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO sys.sysblz (blz, name, bez, plz, ort, bic, pz) VALUES "
+                                         "('37040044', 'Commerzbank Köln', 'Commerzbank', '50447', 'Köln', "
+                                         "'COBADEFFXXX', '13')")));
+    ASSERT_TRUE(bindBankKit());
+    ctx.setFlag(AppFlag::BlzKtoTest, true);
+    const auto unbind = qScopeGuard([] { unbindBankKit(); });
+    open();
+    child();
+    for (int i = 0; i < 3; ++i)
+        click("cmdWeiter");
+    ASSERT_EQ(step(), QStringLiteral("Schritt 2a"));
+    auto *bank = qobject_cast<xbanktextbox *>(in("pgErzBer", "cntBank"));
+    ASSERT_NE(bank, nullptr);
+    auto *payer = qobject_cast<QCheckBox *>(in("pgErzBer", "chkBeitrzahl"));
+    ASSERT_NE(payer, nullptr);
+    EXPECT_FALSE(payer->isChecked());
+    typeInto(in("pgErzBer", "txtVorname"), QStringLiteral("Şule"));
+    bank->togglektoblz(false);
+    typeInto(bank->txtBLZ, QStringLiteral("37040044"));
+    typeInto(bank->txtKontoNr, QStringLiteral("532013000"));
+    bank->togglektoblz(true);
+    EXPECT_EQ(bank->txtIBAN->text().remove(u' '), QStringLiteral("DE89370400440532013000"));
+    EXPECT_TRUE(payer->isChecked());
 }
 
 TEST_F(Intake, TheBookingStepIsSavedWhenLeftAndADeniedFeeModuleIsSkipped)

@@ -126,8 +126,16 @@ TEST_F(FirstStartBank, TheFirstStartTakesTheInstalledBankDirectoryAndGoesOnWitho
     answerTheFirstStart(QString());
     prompter.expectChoice(QStringLiteral("Bankleitzahlenverzeichnis ist leer"), QStringLiteral("E"))
         .expectMessage(QStringLiteral(" Banken importiert!"));
-    ASSERT_EQ(start(), 0);
+    // The main window of that start no longer says that the directory is empty.
+    QString shown = QStringLiteral("no main window");
+    ASSERT_EQ(start([&shown] {
+                  QApplication::processEvents();
+                  if (MainWindow *main = MainWindow::instance())
+                      shown = main->statusBar()->currentMessage();
+              }),
+              0);
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("leer")) || shown == u"no main window") << shown.toStdString();
     EXPECT_EQ(systemValue(QStringLiteral("SELECT trim(coalesce(dioezese, '')) FROM sys.sysuse")), QString());
     EXPECT_GT(systemValue(QStringLiteral("SELECT COUNT(*) FROM sys.sysblz")).toInt(), 1000);
     const QDate stand = blzFileDate(installed);

@@ -465,6 +465,8 @@ void xbanktextbox::setdefaultiban()
     txtIBAN->setmark(true);
     put(txtBIC, oIBAN->cbic);
     edited();
+    if (onibancomputed)
+        onibancomputed();
     notice(oIBAN->cwarn.isEmpty()
                ? QStringLiteral("Bitte überprüfen Sie die automatisch eingefügte IBAN!")
                : oIBAN->cwarn + QStringLiteral("\nBitte überprüfen Sie die automatisch eingefügte IBAN!"),
@@ -498,6 +500,8 @@ void xbanktextbox::isibanchange()
     put(txtBIC, newBic);
     txtIBAN->setmark(true);
     edited();
+    if (onibancomputed)
+        onibancomputed();
 }
 
 void xbanktextbox::fillfromiban()

@@ -102,6 +102,9 @@ public:
     void togglektoblz(bool lHide);
     // Called after every switch of the view; placements show and hide their labels.
     std::function<void(bool)> onktoblzhide;
+    // Called after the box put an IBAN it computed from bank code and account (the box's
+    // textEdited is the user's typing only).
+    std::function<void()> onibancomputed;
     bool ibanview() const { return m_ibanView; }
 
 protected:
