@@ -561,7 +561,11 @@ TEST_P(SepaResetOnStore, AnOpenListOfDuePaymentsShowsTheRowsWrittenWithoutASearc
     if (onServer())
         dataHooks().serverOdbc = odbc.get();
     EXPECT_EQ(shownNames(), (QStringList{"Ayşe Öztürk", "Curie"}));
-    ASSERT_TRUE(QMetaObject::invokeMethod(poll, "timeout"));
+    // This program's assistant then finds them gone: the list follows at once, not at the
+    // next comparison.
+    prompter.expectMessage(QStringLiteral("Keine fälligen Zahlungen gefunden!"));
+    writeWithAssistant();
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
     EXPECT_EQ(shownNames(), QStringList{"Curie"});
     delete window.data();
 }

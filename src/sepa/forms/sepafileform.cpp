@@ -239,10 +239,19 @@ private:
             return false;
         if (!offernextdue())
             return false;
-        if (!oSEPA.getfaelligezahlungen(claufid))
+        if (!oSEPA.getfaelligezahlungen(claufid)) {
+            refreshpaymentlists();
             return false;
+        }
         showfaelliglist();
         return true;
+    }
+
+    // No due row found where an open list of payment rows may still show some: another
+    // workstation wrote them meanwhile, and the lists look again.
+    static void refreshpaymentlists()
+    {
+        formsRegistry().message(QStringLiteral("SZAHLUNG"), QStringLiteral("SAVED"));
     }
 
     // The earliest due date of the open rows of the chosen bank, kind (and run): by `date`
@@ -279,6 +288,7 @@ private:
         if (!next.isValid())
             return true;
         const QString nl = QStringLiteral("\r");
+        refreshpaymentlists();
         const QString date = next.toString(QStringLiteral("dd.MM.yyyy"));
         const QString what =
             oSEPA.czahlart == u"L" ? QStringLiteral("Lastschriften") : QStringLiteral("Überweisungen");
@@ -309,9 +319,9 @@ private:
     void createsepafile()
     {
         oSEPA.dosepa();
-        // The open lists of payment rows show the rows as written at once.
-        if (oSEPA.nsepaanzahl > 0)
-            formsRegistry().message(QStringLiteral("SZAHLUNG"), QStringLiteral("SAVED"));
+        // The open lists of payment rows show the rows as written at once; a run that found
+        // none left of those they show sets them right too.
+        refreshpaymentlists();
     }
 
     void showsepaergebnis()
