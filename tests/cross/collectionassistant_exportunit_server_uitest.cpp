@@ -337,6 +337,10 @@ TEST_P(AssistantExportUnit, AnAccountTheTargetCannotReadIsToldAsAMessageAndNothi
         << "page " << form->page() << ": " << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("Der Export der Beitragsdaten ist nicht möglich:")))
         << shown.toStdString();
+    // The protocol the message names is the one the page shows.
+    EXPECT_TRUE(shown.contains(QStringLiteral("Die Einzelheiten stehen im Protokoll auf dieser Seite.")))
+        << shown.toStdString();
+    EXPECT_TRUE(form->htmProtokoll->isVisible());
     EXPECT_EQ(form->page(), 2);
     EXPECT_FALSE(form->cmdWeiter->isEnabled());
     EXPECT_TRUE(writtenFiles().isEmpty()) << writtenFiles().join(u' ').toStdString();

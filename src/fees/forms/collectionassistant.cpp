@@ -432,7 +432,7 @@ bool assbeitragserhebung::getfaelligebeitraege()
                      ? QStringLiteral("Die Angaben für den Export der Beitragsdaten sind "
                                       "unvollständig!")
                      : run.aexportfehler.join(u'\n')) +
-                QStringLiteral("\n\nDie Einzelheiten stehen im Protokoll."));
+                QStringLiteral("\n\nDie Einzelheiten stehen im Protokoll auf dieser Seite."));
     return true;
 }
 
