@@ -78,9 +78,10 @@ QString folderFile(const QString &folder, const QString &name)
 bool writeScript(const QString &path, const QString &text, SqlScriptForm form, QString *error)
 {
     SafeFile f(path);
-    const bool ok = f.open() &&
-                    f.write(QStringEncoder(form == SqlScriptForm::MySql ? "UTF-8" : "windows-1252").encode(text)) &&
-                    f.commit();
+    const bool ok =
+        f.open() &&
+        f.write(QStringEncoder(form == SqlScriptForm::MySql ? "UTF-8" : "windows-1252").encode(text)) &&
+        f.commit();
     if (!ok && error)
         *error = QStringLiteral("Datei ") + QDir::toNativeSeparators(path) +
                  QStringLiteral("\rkonnte nicht erzeugt werden!") +
@@ -291,7 +292,8 @@ bool table2sql(const SqlTransferTable &t, const QString &folder, bool *written, 
     const QString name = sqlTransferTableName(t.table).toLower() + QStringLiteral(".sql");
     prompter().statusText(QStringLiteral("Datei: ") + name);
     const SqlScriptForm form = connectionScriptForm();
-    QStringList lines{QStringLiteral("-- DATA: ") + t.table, QStringLiteral("-- DATE: ") + todayText(), QString()};
+    QStringList lines{QStringLiteral("-- DATA: ") + t.table, QStringLiteral("-- DATE: ") + todayText(),
+                      QString()};
     // The server's client reads the file in the terminal's character set unless told.
     if (form == SqlScriptForm::MySql)
         lines << QStringLiteral("SET NAMES utf8mb4;");

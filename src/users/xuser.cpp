@@ -285,7 +285,8 @@ bool xuser::setuser(qint64 usernr)
                             .trimmed()
                             .toUpper();
         if (cdioezese.isEmpty()) {
-            MsgOk(QStringLiteral("Ohne Diözesankennzeichen ist keine Anmeldung als Systemadministrator möglich."));
+            MsgOk(QStringLiteral(
+                "Ohne Diözesankennzeichen ist keine Anmeldung als Systemadministrator möglich."));
             return false;
         }
         if (cdatabasemode == u"f")

@@ -338,7 +338,8 @@ TEST_P(AssistantAccounts, DatevNamesTheFeeTypeWithoutCostCentreAndItsBox)
                                      "'Grundbeitrag': Das Feld 'Konto/Kostenstelle' ist leer.\n")))
         << told.toStdString();
     EXPECT_FALSE(told.contains(QStringLiteral("Essensgeld"))) << told.toStdString();
-    EXPECT_TRUE(told.endsWith(QStringLiteral("Die Einzelheiten stehen im Protokoll auf dieser Seite."))) << told.toStdString();
+    EXPECT_TRUE(told.endsWith(QStringLiteral("Die Einzelheiten stehen im Protokoll auf dieser Seite.")))
+        << told.toStdString();
     // The protocol the message refers to is the one shown.
     EXPECT_TRUE(form->htmProtokoll->isVisible());
     EXPECT_TRUE(form->htmProtokoll->toPlainText().contains(

@@ -83,8 +83,7 @@ protected:
         p.start(client,
                 {QStringLiteral("--no-defaults"),
                  QStringLiteral("--socket=") + kita::testing::mariadbSocket(), QStringLiteral("--user=kita"),
-                 QStringLiteral("--password=kita-test"),
-                 QStringLiteral("--database=") + database});
+                 QStringLiteral("--password=kita-test"), QStringLiteral("--database=") + database});
         if (!p.waitForStarted(10000))
             return false;
         p.write(script);

@@ -110,7 +110,8 @@ TEST_F(LockTest, AMonthHeldByTheSameUserElsewhereSaysSoInsteadOfAnotherPerson)
         }
         setBoUser(c.meetingUser);
         prompter.expectChoice(QStringLiteral("Die Beiträge dieses Monats werden derzeit ") +
-                                  QString::fromUtf8(c.says) + QStringLiteral(" bearbeitet oder abgerechnet!\n\n"),
+                                  QString::fromUtf8(c.says) +
+                                  QStringLiteral(" bearbeitet oder abgerechnet!\n\n"),
                               QStringLiteral("ok"));
         xlock meeting;
         EXPECT_FALSE(meeting.set(QStringLiteral("BA202512"), month));

@@ -42,7 +42,8 @@ protected:
              Value(QStringLiteral("O'Brien in C:\\Daten\\")),
              Value(QDateTime(QDate(2025, 1, 2), QTime(8, 15, 0)))}));
         ASSERT_TRUE(db().exec(
-            QStringLiteral("INSERT INTO sys.sysuse (usernr, name, fullname, lastpwch) VALUES (99, 'admin', ?, '')"),
+            QStringLiteral(
+                "INSERT INTO sys.sysuse (usernr, name, fullname, lastpwch) VALUES (99, 'admin', ?, '')"),
             {Value(QStringLiteral("Şule Kaya"))}));
         ASSERT_TRUE(db().exec(
             QStringLiteral("INSERT INTO sys.reg (idnr, reftype, refnr, sect, grup, name, value, comment, "
@@ -79,10 +80,9 @@ protected:
         env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(client,
-                {QStringLiteral("--no-defaults"),
-                 QStringLiteral("--socket=") + kita::testing::mariadbSocket(), QStringLiteral("--user=kita"),
-                 QStringLiteral("--password=kita-test")});
+        p.start(client, {QStringLiteral("--no-defaults"),
+                         QStringLiteral("--socket=") + kita::testing::mariadbSocket(),
+                         QStringLiteral("--user=kita"), QStringLiteral("--password=kita-test")});
         if (!p.waitForStarted(10000))
             return false;
         p.write(script);

@@ -11,9 +11,9 @@
 #include "util/scriptedprompter.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace kita;
@@ -104,8 +104,8 @@ TEST_F(AdministratorRegion, TheAdministratorTypesTheRegionAtEveryLogin)
         if (works)
             prompter.expectChoice(bankOffer, QStringLiteral("S"));
         else
-            prompter.expectMessage(
-                QStringLiteral("Ohne Diözesankennzeichen ist keine Anmeldung als Systemadministrator möglich."));
+            prompter.expectMessage(QStringLiteral(
+                "Ohne Diözesankennzeichen ist keine Anmeldung als Systemadministrator möglich."));
         QString region = QStringLiteral("no main window");
         const int rc = start(&region);
         EXPECT_EQ(rc == 0, works) << rc;
@@ -113,9 +113,10 @@ TEST_F(AdministratorRegion, TheAdministratorTypesTheRegionAtEveryLogin)
         EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString()
                                           << "\npending: " << prompter.pending().join(u'\n').toStdString();
         // The box offers the region of the first start.
-        const auto box = std::find_if(prompter.prompts().cbegin(), prompter.prompts().cend(), [&](const auto &p) {
-            return p.kind == ScriptedPrompter::Kind::Input && p.text == asked;
-        });
+        const auto box =
+            std::find_if(prompter.prompts().cbegin(), prompter.prompts().cend(), [&](const auto &p) {
+                return p.kind == ScriptedPrompter::Kind::Input && p.text == asked;
+            });
         ASSERT_NE(box, prompter.prompts().cend());
         EXPECT_EQ(box->defaultText, QStringLiteral("K"));
         currentUser() = xuser();
