@@ -85,10 +85,13 @@ inline void prepareContext(SimpleContext &ctx, const KillCase &c)
     ctx.setClient(QStringLiteral("K05"), 5);
     ctx.setToday(QDate(2025, 3, 20));
     ctx.setNow(QDateTime(QDate(2025, 3, 20), QTime(14, 5, 9)));
-    // Each month's run at a time of its own, as names with a time stamp tell them apart.
+    // Each month's run at a time of its own, as names with a time stamp tell them apart; a
+    // test that exports a month more than once gives each export its time.
     if (const QDate day = QDate::fromString(qEnvironmentVariable("KITA_CHILD_DAY"), Qt::ISODate);
-        day.isValid())
-        ctx.setNow(QDateTime(day, QTime(14, 5, 9)));
+        day.isValid()) {
+        const QTime at = QTime::fromString(qEnvironmentVariable("KITA_CHILD_TIME"), Qt::ISODate);
+        ctx.setNow(QDateTime(day, at.isValid() ? at : QTime(14, 5, 9)));
+    }
     ctx.setOption(QStringLiteral("abrarten"), true);
     ctx.setOption(QStringLiteral("beitragsexport"), true);
     for (const auto &[name, value] : c.options)
@@ -189,14 +192,22 @@ protected:
                    QStringLiteral("SET abzfadnr = 7099, abzobjnr = 1 WHERE kindnr = 12 AND abznr = 99"));
         }
         m_key = QString::fromLatin1(c.key);
+        keep();
+    }
+    // The installation as it is now becomes what restore brings back.
+    void keep()
+    {
         session.close();
         kept = dir.path() + QStringLiteral("/kept");
         QDir().mkpath(kept);
+        const auto copy = [](const QString &from, const QString &to) {
+            QFile::remove(to);
+            return QFile::copy(from, to);
+        };
         for (const QString &db : databases())
-            ASSERT_TRUE(QFile::copy(db, kept + u'/' + QFileInfo(db).dir().dirName() + u'-' +
-                                            QFileInfo(db).fileName()));
-        ASSERT_TRUE(
-            QFile::copy(inis.filePath(QStringLiteral("group.ini")), kept + QStringLiteral("/group.ini")));
+            ASSERT_TRUE(
+                copy(db, kept + u'/' + QFileInfo(db).dir().dirName() + u'-' + QFileInfo(db).fileName()));
+        ASSERT_TRUE(copy(inis.filePath(QStringLiteral("group.ini")), kept + QStringLiteral("/group.ini")));
         // On the server its tables are kept beside them.
         for (const QString &t : onServer() ? serverTables() : QStringList()) {
             ASSERT_TRUE(server().exec(QStringLiteral("DROP TABLE IF EXISTS kept_") + t) &&
