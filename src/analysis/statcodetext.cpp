@@ -11,12 +11,11 @@ QString statCodeText(const QString &code, const QString &text)
 {
     if (!text.trimmed().isEmpty())
         return text.trimmed();
+    // The code as stored: "02" is another code than "2" on the survey form.
     const QString c = code.trimmed();
     if (c.isEmpty())
         return QString();
-    bool numeric = false;
-    const int n = c.toInt(&numeric);
-    return QStringLiteral("Code ") + (numeric ? QString::number(n) : c) + QStringLiteral(" (Text fehlt)");
+    return QStringLiteral("Code ") + c + QStringLiteral(" (Text fehlt)");
 }
 
 QString statCodeListName(const QString &typ)

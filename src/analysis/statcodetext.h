@@ -5,9 +5,9 @@
 
 namespace kita {
 
-// The caption of a statistics code in lists and protocols: its text, or "Code N (Text
-// fehlt)" where the installation has none, so that a guess never reads as the survey
-// form's text.
+// The caption of a statistics code in lists and protocols: its text, or "Code 02 (Text
+// fehlt)" with the code as stored where the installation has none, so that a guess never
+// reads as the survey form's text.
 QString statCodeText(const QString &code, const QString &text);
 
 // The names of the code lists in the order the survey form asks them.

@@ -60,6 +60,7 @@ bool bostatistikkiju::getstatistikdaten()
         getpersonaldaten(log);
         validategesamtdaten();
         geteinrichtungsdaten();
+        logcodesohnetext();
     }
     oGN.clear();
     oLog->closelog();
@@ -367,16 +368,13 @@ QString bostatistikkiju::validateschliesstage(int days) const
 
 namespace {
 
-// The text of a code in the statistics office's code table; "Code N (Text fehlt)" where
-// the installation has no text for it.
-QString codeText(const QString &type, const QString &code)
+// The installation's text of a code in the statistics office's code table; empty where it
+// has none.
+QString storedCodeText(const QString &type, const QString &c)
 {
-    const QString c = code.trimmed();
     Connection *sys = systemConnection();
-    if (c.isEmpty())
-        return c;
-    if (!sys || !sys->tableExists(QStringLiteral("statkiju"), systemSchema()))
-        return statCodeText(c, QString());
+    if (c.isEmpty() || !sys || !sys->tableExists(QStringLiteral("statkiju"), systemSchema()))
+        return QString();
     QueryResult r;
     // The lists hold numeric codes with two digits; a code stored as "2" is "02".
     bool numeric = false;
@@ -386,8 +384,16 @@ QString codeText(const QString &type, const QString &code)
                         QStringLiteral(" WHERE typ = ? AND id = ?"),
                     {type, id}, r) ||
         r.isEmpty())
-        return statCodeText(c, QString());
-    return statCodeText(c, r.value(0, QStringLiteral("bez")).toString());
+        return QString();
+    return r.value(0, QStringLiteral("bez")).toString().trimmed();
+}
+
+// The text of a code in the statistics office's code table; "Code 02 (Text fehlt)" where
+// the installation has no text for it.
+QString codeText(const QString &type, const QString &code)
+{
+    const QString c = code.trimmed();
+    return statCodeText(c, storedCodeText(type, c));
 }
 
 QString monthYear(const QDate &d)
@@ -457,6 +463,41 @@ void personFields(xllreport &ll, const StatPerson &p, bool definition)
 }
 
 } // namespace
+
+void bostatistikkiju::logcodesohnetext()
+{
+    // The control protocol prints such a code as "Code 02 (Text fehlt)": the protocol says
+    // which codes lack their text and who enters it.
+    const QStringList order{QStringLiteral("TA"), QStringLiteral("RF"), QStringLiteral("SB"),
+                            QStringLiteral("AB"), QStringLiteral("AA")};
+    QHash<QString, QStringList> missing;
+    const auto check = [&](const QString &type, const QString &code) {
+        const QString c = code.trimmed();
+        if (!c.isEmpty() && !missing.value(type).contains(c) && storedCodeText(type, c).isEmpty())
+            missing[type] << c;
+    };
+    check(QStringLiteral("TA"), er.sttrart);
+    check(QStringLiteral("RF"), er.strechtsf);
+    for (const StatPerson &p : std::as_const(curPPS)) {
+        check(QStringLiteral("SB"), p.stellung);
+        check(QStringLiteral("AB"), p.arbbereich);
+        check(QStringLiteral("AB"), p.arbbereic2);
+        check(QStringLiteral("AA"), p.ausbildung);
+    }
+    QStringList lists;
+    for (const QString &type : order) {
+        QStringList codes = missing.value(type);
+        if (codes.isEmpty())
+            continue;
+        std::sort(codes.begin(), codes.end());
+        lists << statCodeListName(type) + QStringLiteral(" (Code ") + codes.join(QStringLiteral(", ")) + u')';
+    }
+    if (lists.isEmpty())
+        return;
+    oLog->add(QStringLiteral("<p><b>Texte der Statistik-Codes</b><br>Für ") +
+              lists.join(QStringLiteral(" und ")).toHtmlEscaped() + QStringLiteral(" fehlt der Text. ") +
+              statCodeTextsWhere().toHtmlEscaped() + QStringLiteral("</p>"));
+}
 
 bool bostatistikkiju::printprotokoll(const QString &mode)
 {

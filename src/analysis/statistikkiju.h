@@ -64,6 +64,8 @@ private:
     void getpersonaldaten(StatProtocol &log);
     void validategesamtdaten();
     void geteinrichtungsdaten();
+    // Names the codes of the facility and the reported staff that have no text.
+    void logcodesohnetext();
 };
 
 } // namespace kita

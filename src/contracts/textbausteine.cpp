@@ -84,7 +84,12 @@ QString getvbsdefault(const QString &key)
     if (!def.isEmpty())
         return def;
     static const QHash<QString, QString> shipped = shippedWordings();
-    return shipped.value(key.trimmed().toUpper());
+    const QString k = key.trimmed().toUpper();
+    // A due day kept on a weekend or holiday is the day the debits are drawn on: the
+    // wording then says nothing of the next working day.
+    if (k == u"EBLSFAELLIG" && istrue(opt::beitragfaelligtagfix.value()))
+        return shipped.value(QStringLiteral("EBLSFAELLIG FIX"));
+    return shipped.value(k);
 }
 
 QString vbsFileName(const QString &key)

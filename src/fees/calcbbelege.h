@@ -298,9 +298,12 @@ public:
     // subsidy taken off (no position of its kind, or one without an amount in the
     // month), by name; the run asks before it writes them.
     QStringList getkinderohnezuschuss() const;
-    // The children of the determined fees whose month takes off at least the subsidy due
-    // (the sum of its negative positions, of whatever fee type), with that sum.
-    QHash<qint64, Money> deductedsubsidies() const;
+    // Whether positions of the fee type take off the subsidy: the program's subsidy kind,
+    // or a client's own fee type named for it, whatever its kind.
+    bool issubsidyfeetype(qint64 bartnr) const;
+    // The children of the determined fees with a position of a subsidy fee type that takes
+    // an amount off; false when the determined fees cannot be read.
+    bool subsidisedchildren(QSet<qint64> &out) const;
     // Names every fee type the determined fees bill at 0,00 euros.
     void getnullbeitragsarten(xlogfile &olog);
     // Whether an entitlement from that day holds in the run's month.

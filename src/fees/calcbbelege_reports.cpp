@@ -304,10 +304,13 @@ QStringList bocalcbbelege::getkinderohnezuschuss() const
                                   QStringLiteral("barttyp"), Value(QStringLiteral("BZ"))) == 0 ||
         !readfirstpositions(rows))
         return names;
-    // A child whose month already takes off at least the subsidy due, through a fee type of
-    // another kind (a client's own "Zuschuss Gemeinde"), has the subsidy: asking would have
-    // it deducted twice.
-    const QHash<qint64, Money> deducted = deductedsubsidies();
+    // A child whose month takes off the subsidy through a fee type of the client's own (a
+    // "Zuschuss Gemeinde" of another kind) has the subsidy: asking would have it deducted
+    // twice. Any other deduction (a sibling discount, a refund of an earlier month) leaves
+    // the parents to pay the month in full.
+    QSet<qint64> subsidised;
+    if (!subsidisedchildren(subsidised))
+        return names;
     for (int i = 0; i < rows.size(); ++i) {
         const Row row{&rows, i};
         const QString gew = row.text(QStringLiteral("bugew")).trimmed();
@@ -320,39 +323,42 @@ QStringList bocalcbbelege::getkinderohnezuschuss() const
         // Without a subsidy position, or with one that has no amount in the month, the
         // fee is billed in full.
         if ((!options.contains(u'Z') || options.contains(u'0')) &&
-            !deducted.contains(row.num(QStringLiteral("kindnr"))))
+            !subsidised.contains(row.num(QStringLiteral("kindnr"))))
             names << row.text(QStringLiteral("kindname")).trimmed();
     }
     names.removeDuplicates();
     return names;
 }
 
-QHash<qint64, Money> bocalcbbelege::deductedsubsidies() const
+bool bocalcbbelege::issubsidyfeetype(qint64 bartnr) const
 {
-    // The state's subsidy is 100,00 euros a month, never more than the child's fee.
-    static const Money kSubsidy = Money::fromWhole(100);
-    QHash<qint64, Money> fees, deductions;
+    // The program's subsidy is of the kind "BZ"; a client that took it off before the kind
+    // was shipped did so through a fee type of its own that names the subsidy.
+    return bartnr > 0 &&
+           (obarten->getbarttyp(bartnr).trimmed() == u"BZ" ||
+            obarten->getbartbez(bartnr).contains(QStringLiteral("zuschuss"), Qt::CaseInsensitive));
+}
+
+bool bocalcbbelege::subsidisedchildren(QSet<qint64> &out) const
+{
+    out.clear();
     QueryResult rows;
     Connection *c = local();
     if (!c || !ccursorname.exists(*c) ||
-        !c->query(QStringLiteral("SELECT kindnr, betragbz, betragabz, betragwbz, betragja FROM ") +
+        !c->query(QStringLiteral("SELECT kindnr, bartnr, betragbz, betragabz, betragwbz, betragja FROM ") +
                       ccursorname.table(),
                   {}, rows))
-        return {};
+        return false;
     for (int i = 0; i < rows.size(); ++i) {
-        const qint64 kindnr = rows.value(i, QStringLiteral("kindnr")).toInt();
+        if (!issubsidyfeetype(rows.value(i, QStringLiteral("bartnr")).toInt()))
+            continue;
         Money total;
         for (const char *col : {"betragbz", "betragabz", "betragwbz", "betragja"})
             total += rows.value(i, QString::fromLatin1(col)).toMoney();
-        (total < Money() ? deductions : fees)[kindnr] += total;
+        if (total < Money())
+            out.insert(rows.value(i, QStringLiteral("kindnr")).toInt());
     }
-    QHash<qint64, Money> out;
-    for (auto it = deductions.constBegin(); it != deductions.constEnd(); ++it) {
-        const Money due = qMin(kSubsidy, fees.value(it.key()));
-        if (due > Money() && -it.value() >= due)
-            out.insert(it.key(), it.value());
-    }
-    return out;
+    return true;
 }
 
 bool bocalcbbelege::readfirstpositions(QueryResult &rows) const

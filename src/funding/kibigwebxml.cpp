@@ -2,11 +2,9 @@
 
 #include "io/safefile.h"
 #include "util/escape.h"
+#include "util/latinascii.h"
 
 #include <cmath>
-#include <memory>
-#include <unicode/translit.h>
-#include <unicode/unistr.h>
 
 namespace kita {
 
@@ -27,26 +25,6 @@ QString id4(qint64 id)
 QString ini(const QString &name, const QString &vorname, int n)
 {
     return fsAZ09(name).left(n) + fsAZ09(vorname).left(n);
-}
-
-// One character (or surrogate pair) in ASCII through ICU's Latin-ASCII rules (ë -> e,
-// Ł -> L), which leave the euro sign as it is: it is written EUR first. "" when ICU
-// cannot say.
-QString latinAscii(const QString &c)
-{
-    thread_local std::unique_ptr<icu::Transliterator> t = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        UParseError error;
-        std::unique_ptr<icu::Transliterator> made(icu::Transliterator::createFromRules(
-            icu::UnicodeString("kita-ascii"), icu::UnicodeString(u"\u20AC > EUR; ::Latin-ASCII;"),
-            UTRANS_FORWARD, error, status));
-        return U_SUCCESS(status) ? std::move(made) : nullptr;
-    }();
-    if (!t)
-        return QString();
-    icu::UnicodeString u(reinterpret_cast<const UChar *>(c.utf16()), int32_t(c.size()));
-    t->transliterate(u);
-    return QString(reinterpret_cast<const QChar *>(u.getBuffer()), u.length());
 }
 
 // A name as the portal takes it: ASCII letters, digits and single blanks. The umlauts

@@ -6,6 +6,7 @@
 #include "data/odbc.h"
 #include "data/session.h"
 #include "util/appcontext.h"
+#include "util/latinascii.h"
 #include "util/messages.h"
 #include "util/params.h"
 #include "util/scramble.h"
@@ -14,10 +15,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QTimeZone>
+#include <algorithm>
 #include <curl/curl.h>
 
 namespace kita {
@@ -150,37 +153,31 @@ bool plainParameter(const QString &name)
     return isPlainAscii(name) && !name.contains(u'"') && !name.contains(u'\\');
 }
 
-// The name as mail programs that read no encoded parameter show it: umlauts spelled out,
-// any other character outside printable ASCII, a quote or a backslash as "_".
+// The name as mail programs that read no encoded parameter show it: umlauts and ß spelled
+// out as German names are, other letters transliterated ("Łukasz" -> "Lukasz"), anything
+// else outside printable ASCII, a quote or a backslash as "_".
 QByteArray asciiFallback(const QString &name)
 {
+    static const QHash<char16_t, QString> german{{u'ä', QStringLiteral("ae")}, {u'ö', QStringLiteral("oe")},
+                                                 {u'ü', QStringLiteral("ue")}, {u'Ä', QStringLiteral("Ae")},
+                                                 {u'Ö', QStringLiteral("Oe")}, {u'Ü', QStringLiteral("Ue")},
+                                                 {u'ß', QStringLiteral("ss")}};
+    const auto plain = [](QChar c) {
+        return c.unicode() >= 32 && c.unicode() <= 126 && c != u'"' && c != u'\\';
+    };
     QString out;
-    for (QChar c : name) {
-        switch (c.unicode()) {
-        case 0xE4:
-            out += QStringLiteral("ae");
-            break;
-        case 0xF6:
-            out += QStringLiteral("oe");
-            break;
-        case 0xFC:
-            out += QStringLiteral("ue");
-            break;
-        case 0xC4:
-            out += QStringLiteral("Ae");
-            break;
-        case 0xD6:
-            out += QStringLiteral("Oe");
-            break;
-        case 0xDC:
-            out += QStringLiteral("Ue");
-            break;
-        case 0xDF:
-            out += QStringLiteral("ss");
-            break;
-        default:
-            out += (c.unicode() < 32 || c.unicode() > 126 || c == u'"' || c == u'\\') ? QChar(u'_') : c;
+    for (qsizetype i = 0; i < name.size();) {
+        const qsizetype n =
+            name.at(i).isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const QString c = name.mid(i, n);
+        i += n;
+        if (const auto g = german.constFind(c.at(0).unicode()); n == 1 && g != german.constEnd()) {
+            out += *g;
+            continue;
         }
+        // Only what lies beyond ASCII is transliterated: a control character stays "_".
+        const QString t = c.at(0).unicode() > 126 ? latinAscii(c) : c;
+        out += !t.isEmpty() && std::all_of(t.cbegin(), t.cend(), plain) ? t : QStringLiteral("_");
     }
     return out.toLatin1();
 }

@@ -185,6 +185,62 @@ TEST_P(AssistantSubsidy, AClientsOwnSubsidyFeeTypeOfAnotherKindIsDeductedOnce)
     ownSubsidyDeductedOnce("");
 }
 
+// Only a subsidy position says that a child has the subsidy: a sibling discount of the
+// same amount (child 8) and a refund of an earlier month (children 4 and 13, -200,00 and
+// -250,00 €) leave the parents to pay the month in full and are asked about; a client's own
+// subsidy fee type of no kind (child 9, "Zuschuss Gemeinde") is the subsidy.
+TEST_P(AssistantSubsidy, OnlyASubsidyPositionSilencesTheQuestionNotAnyDeduction)
+{
+    if (stopped())
+        return;
+    const struct
+    {
+        qint64 bartnr;
+        const char *bez;
+        qint64 kindnr;
+    } deductions[] = {{90, "Zuschuss Gemeinde", 9}, {95, "Geschwisterermäßigung", 8}};
+    for (const auto &d : deductions) {
+        ASSERT_TRUE(
+            fixture.insert("beitrart", {{QStringLiteral("bartnr"), Value(d.bartnr)},
+                                        {QStringLiteral("bez"), Value(QString::fromUtf8(d.bez))},
+                                        {QStringLiteral("barttyp"), Value(QString())},
+                                        {QStringLiteral("bbereich"), Value(QStringLiteral("B"))}}) &&
+            fixture.insert("bartbetr", {{QStringLiteral("idnr"), Value(d.bartnr)},
+                                        {QStringLiteral("bartnr"), Value(d.bartnr)},
+                                        {QStringLiteral("gueltigvon"), Value(QDate(2024, 9, 1))},
+                                        {QStringLiteral("betrag"), Value(BillingFixture::eur("-100.00"))}}) &&
+            fixture.position(40000 + d.kindnr, 1000 + d.kindnr, 0, "V", 4, d.bartnr, Money::fromWhole(1),
+                             BillingFixture::eur("-100.00")))
+            << fixture.error.toStdString();
+    }
+    // Child 9's March voucher, stored before, carries its subsidy too.
+    ASSERT_TRUE(
+        fixture.position(41009, 3009, 40009, "V", 4, 90, Money::fromWhole(1), BillingFixture::eur("-100.00")))
+        << fixture.error.toStdString();
+    update("beitrsma", QStringLiteral("SET standard = 1 WHERE bsmanr = 1"));
+    ASSERT_TRUE(createBeitragsvorgaben());
+    update("beitrart", QStringLiteral("SET abrart = 'I'"));
+
+    form = new assbeitragserhebung;
+    ASSERT_TRUE(form->Init());
+    form->show();
+    form->cboAbrArt->setValue(Value(QStringLiteral("I")));
+    typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
+    next();
+    ASSERT_EQ(form->page(), 2) << prompter.messages().join(u';').toStdString();
+    next();
+    ASSERT_EQ(form->page(), 3) << prompter.messages().join(u';').toStdString();
+    prompter.expectChoice(QStringLiteral("für den Beitragszuschuss berechtigt"), QString());
+    next();
+    EXPECT_EQ(form->page(), 3);
+    ASSERT_TRUE(prompter.pending().isEmpty());
+    const QString asked = prompter.prompts().last().text;
+    for (const char *child : {"Kind04 Anna", "Kind08 Anna", "Kind13 Anna"})
+        EXPECT_TRUE(asked.contains(u'\n' + QString::fromLatin1(child) + u'\n')) << child << "\n"
+                                                                                << asked.toStdString();
+    EXPECT_FALSE(asked.contains(QStringLiteral("Kind09 Anna"))) << asked.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, AssistantSubsidy, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
                          backendName);
 

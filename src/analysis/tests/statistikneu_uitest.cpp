@@ -189,9 +189,9 @@ TEST_F(NewFacilityStatistics, AMissingCodeTextIsNamedAndTheAdministratorEntersIt
     kind->setFocus();
     for (int i = 0; i < 7; ++i)
         press(kind, Qt::Key_Down);
-    ASSERT_EQ(kind->currentText(), QStringLiteral("Code 7 (Text fehlt)"));
+    ASSERT_EQ(kind->currentText(), QStringLiteral("Code 07 (Text fehlt)"));
     EXPECT_TRUE(hint->isVisibleTo(f));
-    EXPECT_TRUE(hint->text().contains(QStringLiteral("Art des Trägers (Code 7 (Text fehlt))")))
+    EXPECT_TRUE(hint->text().contains(QStringLiteral("Art des Trägers (Code 07 (Text fehlt))")))
         << hint->text().toStdString();
     EXPECT_TRUE(hint->text().contains(QStringLiteral("Texte der Statistik-Codes bearbeiten")));
     // The texts are entered where only the administrator or a supervisor reaches: the hint

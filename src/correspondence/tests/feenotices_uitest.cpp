@@ -5,6 +5,7 @@
 // child's archive entry, names the payer and the amount.
 
 #include "children/hooks.h"
+#include "contracts/textbausteine.h"
 #include "correspondence/forms/archivepage.h"
 #include "correspondence/forms/mailarchiveinstall.h"
 #include "data/bankkit.h"
@@ -16,6 +17,7 @@
 #include "fees/feelistreport.h"
 #include "fees/feetemplates.h"
 #include "fees/forms/collectionassistant.h"
+#include "fees/hooks.h"
 #include "fees/tests/billingfixture.h"
 #include "reports/auswert.h"
 #include "reports/forms/reportselect.h"
@@ -104,6 +106,12 @@ protected:
         installFeeListReports();
         installExports();
         installFeeTemplateFunctions();
+        // The payment paragraphs print the client's contract-option texts, as the program
+        // wires them: the client's own or else the shipped wording.
+        feesHooks().clientText = [](const QString &key) {
+            const QString stored = getvbstext(key);
+            return stored.isEmpty() ? getvbsdefault(key) : stored;
+        };
         ctx.setOption(QStringLiteral("rtfbriefformat"), QStringLiteral("Standard.lbl"));
         const QString letter = QStringLiteral(
             "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20 {\\b Beitragsbescheid}\\par "
@@ -144,6 +152,7 @@ protected:
         delete page.data();
         delete form;
         reportsHooks().reportDialog = nullptr;
+        feesHooks().clientText = nullptr;
         formsRegistry().setFactory(saved);
         unbindBankKit();
         ReportFixture::TearDown();
@@ -346,37 +355,78 @@ TEST_F(FeeNotices, TheNoticeAfterABilledMonthNamesTheDayEachPayerPays)
     ASSERT_EQ(queryRows(db(), QStringLiteral("SELECT smnr, faellig FROM main.szahlung WHERE zahlart = 'L'")),
               QStringList{QStringLiteral("201|2025-03-07")});
     delete form;
+    form = nullptr;
 
-    form = new assbeitragserhebung;
-    ASSERT_TRUE(form->Init());
-    form->show();
-    QTest::mouseClick(form->optModus->findChildren<QRadioButton *>().value(1), Qt::LeftButton);
-    QTest::mouseClick(form->cmdWeiter, Qt::LeftButton);
-    ASSERT_EQ(form->page(), 2) << prompter.messages().join(u';').toStdString();
-    QTest::mouseClick(form->cmdWeiter, Qt::LeftButton);
-    ASSERT_EQ(form->page(), 6);
-    const QList<QListWidgetItem *> notice =
-        form->lstAuswertung->lstBerichte->findItems(QStringLiteral("Beitragsbescheid"), Qt::MatchExactly);
-    ASSERT_EQ(notice.size(), 1);
-    form->lstAuswertung->lstBerichte->setCurrentItem(notice.first());
-    reportsHooks().reportDialog = [](xreport &r, QChar) {
-        r.lsendmails = false;
-        r.lpreview = false;
-        return true;
+    // The notice of March's fees printed from the assistant's print mode, page by page.
+    const auto printNotices = [&](const char *file, QStringList &pages) {
+        delete form;
+        printed.clear();
+        form = new assbeitragserhebung;
+        ASSERT_TRUE(form->Init());
+        form->show();
+        QTest::mouseClick(form->optModus->findChildren<QRadioButton *>().value(1), Qt::LeftButton);
+        QTest::mouseClick(form->cmdWeiter, Qt::LeftButton);
+        ASSERT_EQ(form->page(), 2) << prompter.messages().join(u';').toStdString();
+        QTest::mouseClick(form->cmdWeiter, Qt::LeftButton);
+        ASSERT_EQ(form->page(), 6);
+        const QList<QListWidgetItem *> notice =
+            form->lstAuswertung->lstBerichte->findItems(QStringLiteral("Beitragsbescheid"), Qt::MatchExactly);
+        ASSERT_EQ(notice.size(), 1);
+        form->lstAuswertung->lstBerichte->setCurrentItem(notice.first());
+        reportsHooks().reportDialog = [](xreport &r, QChar) {
+            r.lsendmails = false;
+            r.lpreview = false;
+            return true;
+        };
+        QTest::mouseClick(form->cmdWeiter, Qt::LeftButton);
+        ASSERT_EQ(printed.size(), 1) << prompter.texts().join(u'\n').toStdString();
+        const QString pdf = out(QString::fromLatin1(file));
+        ASSERT_TRUE(printed.first().writePdf(pdf));
+        pages = poppler(QStringLiteral("pdftotext"), pdf).split(u'\f', Qt::SkipEmptyParts);
+        for (QString &page : pages)
+            page = page.simplified();
     };
-    QTest::mouseClick(form->cmdWeiter, Qt::LeftButton);
-    ASSERT_EQ(printed.size(), 1) << prompter.texts().join(u'\n').toStdString();
-    const QString pdf = out(QStringLiteral("bescheide-maerz.pdf"));
-    ASSERT_TRUE(printed.first().writePdf(pdf));
-    const QStringList pages = poppler(QStringLiteral("pdftotext"), pdf).split(u'\f', Qt::SkipEmptyParts);
-    ASSERT_EQ(pages.size(), 3) << pages.join(QStringLiteral("\n----\n")).toStdString();
-    const char *const due[] = {"Fällig am: 07.03.2025", "Fällig am: 17.03.2025", "Fällig am: 17.03.2025"};
-    for (int i = 0; i < 3; ++i) {
-        const QString &page = pages.at(i);
-        EXPECT_TRUE(page.contains(QStringLiteral("Kind: Kind0%1 Anna").arg(i + 1))) << page.toStdString();
-        EXPECT_TRUE(page.contains(QString::fromUtf8(due[i]))) << due[i] << "\n" << page.toStdString();
-        for (const char *billed : {"Fällig am: 03.03.2025", "Fällig am: 20.03.2025"})
-            EXPECT_FALSE(page.contains(QString::fromUtf8(billed))) << billed << "\n" << page.toStdString();
+    // The debit's text names no day of its own beside "Fällig am"; the working-day clause
+    // stands where the due day moves off a weekend, and only there.
+    const QString debitText =
+        QStringLiteral("Die Lastschriften werden jeweils zum Fälligkeitstag eingezogen");
+    const QString workingDay = QStringLiteral("an einem Wochenende oder Feiertag am folgenden Werktag");
+    const struct
+    {
+        bool fix;
+        const char *file;
+        const char *due[3];
+    } cases[] = {
+        {false,
+         "bescheide-maerz.pdf",
+         {"Fällig am: 07.03.2025", "Fällig am: 17.03.2025", "Fällig am: 17.03.2025"}},
+        // The 15th, a Saturday, stays the due day.
+        {true,
+         "bescheide-maerz-fix.pdf",
+         {"Fällig am: 07.03.2025", "Fällig am: 15.03.2025", "Fällig am: 15.03.2025"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        ctx.setOption(QStringLiteral("beitragfaelligtagfix"), c.fix);
+        QStringList pages;
+        printNotices(c.file, pages);
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(pages.size(), 3) << pages.join(QStringLiteral("\n----\n")).toStdString();
+        for (int i = 0; i < 3; ++i) {
+            const QString &page = pages.at(i);
+            EXPECT_TRUE(page.contains(QStringLiteral("Kind: Kind0%1 Anna").arg(i + 1))) << page.toStdString();
+            EXPECT_TRUE(page.contains(QString::fromUtf8(c.due[i]))) << c.due[i] << "\n" << page.toStdString();
+            for (const char *billed : {"Fällig am: 03.03.2025", "Fällig am: 20.03.2025"})
+                EXPECT_FALSE(page.contains(QString::fromUtf8(billed))) << billed << "\n"
+                                                                       << page.toStdString();
+            EXPECT_FALSE(page.contains(QStringLiteral("zum 15."))) << page.toStdString();
+            // Only the debit's page speaks of debits.
+            EXPECT_EQ(page.contains(debitText), i == 0) << page.toStdString();
+        }
+        EXPECT_EQ(pages.at(0).contains(debitText + QStringLiteral(", ") + workingDay + u'.'), !c.fix)
+            << pages.at(0).toStdString();
+        EXPECT_EQ(pages.at(0).contains(workingDay), !c.fix) << pages.at(0).toStdString();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "fees/openitems.h"
 #include "fees/payments.h"
 #include "reports/xreport.h"
+#include "ui/controlslogic.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/xform.h"
@@ -47,6 +48,26 @@ enum Column { Bart, Text, Menge, EBetrag, Betrag, Anteil, Bezahlt, Offen, Column
 QString amountText(Money m)
 {
     return YToC(Value(m), true);
+}
+
+// The amount typed into the payment box as the money boxes and the agreement grid read it:
+// "" with the amount (0 for an empty box), else the message that refuses the text.
+QString paymentEntryError(const QString &text, Money &amount)
+{
+    amount = Money();
+    if (text.trimmed().isEmpty())
+        return QString();
+    NumberEntry entry;
+    if (!parseNumberEntry(text, &entry))
+        return moneyInvalidText();
+    constexpr qint64 kWholeMax = 99999999999999;
+    if (const QString error = numberFitError(entry, -kWholeMax, kWholeMax, 2); !error.isEmpty())
+        return error;
+    const std::optional<Money> m = Money::parse(entry.plain());
+    if (!m)
+        return moneyInvalidText();
+    amount = *m;
+    return QString();
 }
 
 class frmEditZahlungseingang : public xform
@@ -164,8 +185,15 @@ public:
         });
         connect(cmdSetzen, &QPushButton::clicked, this, [this] {
             takeBoxes();
-            const auto amount = Money::parse(txtBetrag->text());
-            if (panel.setzahlungseingang(amount.value_or(Money())))
+            // An empty box stands for the whole open amount; a typed text that is no amount
+            // is refused and kept, never booked as that.
+            Money amount;
+            if (const QString error = paymentEntryError(txtBetrag->text(), amount); !error.isEmpty()) {
+                MsgErr(error);
+                txtBetrag->setFocus();
+                return;
+            }
+            if (panel.setzahlungseingang(amount))
                 refill();
             else
                 refill(false);

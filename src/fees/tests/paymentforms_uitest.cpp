@@ -246,6 +246,47 @@ TEST_F(PaymentForms, APaymentRecordedShowsInTheOpenItemsAtOnce)
     EXPECT_TRUE(formsRegistry().closeallforms());
 }
 
+// A payment box the program cannot read is refused with the grids' words and keeps what was
+// typed: nothing is booked, and the open amount is offered only for an empty box.
+TEST_F(PaymentForms, APaymentAmountThatIsNoAmountIsRefusedAndBooksNothing)
+{
+    formsRegistry().doform(QStringLiteral("dsfOffenePosten"));
+    ASSERT_EQ(formsRegistry().count(), 1);
+    QObject *form = formsRegistry().openForms().first()->object();
+    auto *list = control<QTableWidget>(form, QStringLiteral("lstOP"));
+    QStringList kept;
+    whenModalTitled(QStringLiteral("Zahlungseingang bearbeiten"), [&](QWidget *dialog) {
+        auto *box = control<QLineEdit>(dialog, QStringLiteral("txtBetrag"));
+        for (const char *typed : {"1a0", "12,3,4"}) {
+            prompter.expectMessage(
+                QStringLiteral("Sie haben keinen gültigen Betrag eingegeben!\nErlaubt sind "
+                               "nur die Ziffern 0-9, ein Vorzeichen, der Tausenderpunkt "
+                               "und das Dezimalkomma."));
+            typeInto(dialog, QStringLiteral("txtBetrag"), QString::fromLatin1(typed));
+            clickButton(dialog, QStringLiteral("Zahlungseingang setzen"));
+            kept << box->text();
+        }
+        // An empty box stands for the whole open amount; "Nein" books nothing either.
+        prompter.expectQuestion(QStringLiteral("Soll für den noch offenen Betrag in Höhe von 90,00 EUR ein "
+                                               "Zahlungseingang gesetzt werden?"),
+                                false);
+        typeInto(dialog, QStringLiteral("txtBetrag"), QString());
+        clickButton(dialog, QStringLiteral("Zahlungseingang setzen"));
+        clickButton(dialog, QStringLiteral("Abbrechen"));
+    });
+    list->selectRow(0);
+    clickButton(form, QStringLiteral("Zahl. Eingang"));
+    EXPECT_TRUE(prompter.satisfied())
+        << prompter.unexpected().join(u'\n').toStdString() << prompter.pending().join(u'\n').toStdString();
+    EXPECT_EQ(kept, (QStringList{"1a0", "12,3,4"}));
+    EXPECT_EQ(stored("SELECT count(*) FROM main.zahleing"), QStringList{"0"});
+    EXPECT_EQ(stored("SELECT coalesce(bezahltbz, 0) FROM main.bpos ORDER BY lfdnr"), (QStringList{"0", "0"}));
+    EXPECT_EQ(listRows(list),
+              (QStringList{"2025|11|SONNE LEA|Grundbeitrag|Beitrag|Sonne Eva|30,00|0,00|30,00",
+                           "2025|11|SONNE LEA|Essensgeld|Essen|Sonne Eva|60,00|0,00|60,00"}));
+    EXPECT_TRUE(formsRegistry().closeallforms());
+}
+
 TEST_F(PaymentForms, TheOpenItemsOfADebtorNumberAreListedAndPrinted)
 {
     ctx.setOption(QStringLiteral("beitragsexport"), Value(QStringLiteral("SIMBA")));

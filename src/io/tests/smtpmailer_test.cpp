@@ -158,6 +158,48 @@ TEST_F(SmtpMailerTest, AttachmentNamesAndTheSendersNameReadInEveryMailProgram)
     }
 }
 
+// The plain fallback of an attachment's name keeps every letter a mail program without
+// RFC 2231 shows: the umlauts spelled out as in German names, letters beyond Latin-1
+// transliterated, not dropped.
+TEST_F(SmtpMailerTest, TheFallbackNameOfAnAttachmentKeepsEveryLetter)
+{
+    const struct
+    {
+        const char *file, *fallback;
+    } cases[] = {
+        {"Łukasz.pdf", "Lukasz.pdf"},
+        {"Kübra Şahin.pdf", "Kuebra Sahin.pdf"},
+        {"Yıldız Öztürk.pdf", "Yildiz Oeztuerk.pdf"},
+        {"Michał Łoś.pdf", "Michal Los.pdf"},
+        {"Erdős Gábor.pdf", "Erdos Gabor.pdf"},
+        {"Straße.pdf", "Strasse.pdf"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString name = QString::fromUtf8(c.file);
+        const QString path = dir.path() + u'/' + name;
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n");
+        f.close();
+        MailMessage m;
+        m.fromAddress = QStringLiteral("kita@sonne.example");
+        m.to = {QStringLiteral("eltern@example.org")};
+        m.subject = QStringLiteral("Anhang");
+        m.text = QStringLiteral("Text");
+        m.attachment = path;
+        QByteArray out;
+        ASSERT_TRUE(composeMail(m, QDateTime(QDate(2026, 3, 2), QTime(9, 0)), out));
+        QByteArray disposition;
+        for (const QByteArray &l : out.split('\n'))
+            if (l.startsWith("Content-Disposition:"))
+                disposition = l.trimmed();
+        EXPECT_EQ(disposition, "Content-Disposition: attachment; filename*=UTF-8''" +
+                                   name.toUtf8().toPercentEncoding() + "; filename=\"" +
+                                   QByteArray(c.fallback) + '"');
+    }
+}
+
 TEST_F(SmtpMailerTest, AnHtmlTextGoesAsHtml)
 {
     xemaileralt mailer;

@@ -46,11 +46,11 @@ TEST(FeeDocumentsInTheProgram, TemplatesReportsAndThePromptReachTheFeeDocuments)
         // The payment paragraph names the due date in the client's wording, here the default one.
         const ExprResult html = evaluate(QStringLiteral("getZahlungsInfoHTML('L', 'SHORT')"));
         ASSERT_TRUE(html.ok) << html.error.toStdString();
-        EXPECT_EQ(html.value.toString(),
-                  QStringLiteral(
-                      "<p>Die fälligen Gebühren werden per SEPA-Lastschrift von Ihrem Konto abgebucht."
-                      "<br />Die Lastschriften werden jeweils zum <b>15.</b> eines Monats eingezogen, an "
-                      "einem Wochenende oder Feiertag am folgenden Werktag.</p>"));
+        EXPECT_EQ(
+            html.value.toString(),
+            QStringLiteral("<p>Die fälligen Gebühren werden per SEPA-Lastschrift von Ihrem Konto abgebucht."
+                           "<br />Die Lastschriften werden jeweils zum Fälligkeitstag eingezogen, an einem "
+                           "Wochenende oder Feiertag am folgenden Werktag.</p>"));
 
         // The prompt's command takes the facility's fee types.
         const QString file = dir.path() + QStringLiteral("/beitragsarten.csv");
