@@ -58,8 +58,11 @@ void BM_ActualFiguresAnalysis(benchmark::State &state)
     }
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        if (!build(e.facility(n), n))
+        if (!build(e.facility(n), n)) {
             state.SkipWithError("nothing built");
+            bench::fail("analysis" + std::to_string(n));
+            break;
+        }
         bench::record("analysis" + std::to_string(n), bench::since(t0));
     }
 }
@@ -82,18 +85,25 @@ void BM_AnalysisBaseline(benchmark::State &state)
     bench::SqlReplay replay(true);
     if (!copyOf(e.facility(n), before) || !build(e.facility(n), n, &replay) || replay.empty()) {
         state.SkipWithError("nothing recorded");
+        bench::fail("base" + std::to_string(n));
         return;
     }
     long long rows = 0;
     for (auto _ : state) {
-        if (!copyOf(before, copy))
+        if (!copyOf(before, copy)) {
             state.SkipWithError("no copy");
+            bench::fail("base" + std::to_string(n));
+            break;
+        }
         const auto t0 = std::chrono::steady_clock::now();
         sqlite3 *db = bench::openFacility(copy, e.system());
         rows = replay.run(db);
         sqlite3_close(db);
-        if (rows < 0)
+        if (rows < 0) {
             state.SkipWithError("baseline failed");
+            bench::fail("base" + std::to_string(n));
+            break;
+        }
         bench::record("base" + std::to_string(n), bench::since(t0));
     }
     state.counters["statements"] = double(replay.statements());
@@ -122,5 +132,5 @@ int main(int argc, char **argv)
         kita::bench::printRatio(
             (std::string("analysis of ") + n + " children / its reads and writes through the C API").c_str(),
             (std::string("analysis") + n).c_str(), (std::string("base") + n).c_str(), "4");
-    return 0;
+    return kita::bench::exitCode();
 }

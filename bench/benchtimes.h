@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 
 namespace kita::bench {
@@ -28,10 +29,34 @@ inline void record(const std::string &name, double seconds)
         best[name] = seconds;
 }
 
-// "what: ratio (a ms / b ms, best of 5; aim <= aim)", or that it was skipped.
+// The measured sides whose work failed in this run: no ratio is printed over them, and the
+// program ends with a failure, so that a side that measured nothing is never read as a result.
+inline std::set<std::string> &failedSides()
+{
+    static std::set<std::string> failed;
+    return failed;
+}
+
+inline void fail(const std::string &name)
+{
+    failedSides().insert(name);
+}
+
+// The program's exit code: 1 when a side failed.
+inline int exitCode()
+{
+    return failedSides().empty() ? 0 : 1;
+}
+
+// "what: ratio (a ms / b ms, best of 5; aim <= aim)", or that it was skipped or that a side
+// failed.
 inline void printRatio(const char *what, const char *a, const char *b, const char *aim)
 {
     const auto &m = bestSeconds();
+    if (failedSides().count(a) || failedSides().count(b)) {
+        std::printf("%s: not measured, %s failed\n", what, failedSides().count(a) ? a : b);
+        return;
+    }
     if (!m.count(a) || !m.count(b) || m.at(b) <= 0) {
         std::printf("%s: skipped\n", what);
         return;

@@ -132,8 +132,11 @@ void BM_KibigWebExport(benchmark::State &state)
     }
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        if (!exportFacility(n))
+        if (!exportFacility(n)) {
             state.SkipWithError("export failed");
+            bench::fail("export" + std::to_string(n));
+            break;
+        }
         bench::record("export" + std::to_string(n), bench::since(t0));
     }
 }
@@ -149,6 +152,7 @@ void BM_KibigWebBaseline(benchmark::State &state)
     QString written;
     if (!exportFacility(n, &replay, &written) || replay.empty() || !copy.load(written)) {
         state.SkipWithError("nothing recorded");
+        bench::fail("base" + std::to_string(n));
         return;
     }
     const QString target = e.dir.path() + QStringLiteral("/copy%1.xml").arg(n);
@@ -158,10 +162,14 @@ void BM_KibigWebBaseline(benchmark::State &state)
         sqlite3 *db = bench::openFacility(e.facility(n), e.system());
         rows = replay.run(db);
         sqlite3_close(db);
-        bench::record("read" + std::to_string(n), bench::since(t0));
+        const double read = bench::since(t0);
         const auto t1 = std::chrono::steady_clock::now();
-        if (rows < 0 || !copy.write(target))
+        if (rows < 0 || !copy.write(target)) {
             state.SkipWithError("baseline failed");
+            bench::fail("base" + std::to_string(n));
+            break;
+        }
+        bench::record("read" + std::to_string(n), read);
         bench::record("write" + std::to_string(n), bench::since(t1));
         bench::record("base" + std::to_string(n), bench::since(t0));
     }
@@ -184,7 +192,7 @@ int main(int argc, char **argv)
     const auto &m = kita::bench::bestSeconds();
     if (!m.count("export300") || !m.count("export2000")) {
         std::printf("KiBiG.web export: skipped\n");
-        return 0;
+        return kita::bench::exitCode();
     }
     const double a = m.at("export300"), b = m.at("export2000");
     std::printf("KiBiG.web export of 300 children: %.1f ms, 2,000: %.1f ms (best of 5)\n", a * 1000,
@@ -195,7 +203,8 @@ int main(int argc, char **argv)
     kita::bench::printRatio("export of 2,000 children / its reads through the C API and the file written",
                             "export2000", "base2000", "5");
     for (const char *n : {"300", "2000"})
-        std::printf("baseline of %s children: reads %.1f ms, file written %.1f ms (best of 5)\n", n,
-                    m.at(std::string("read") + n) * 1000, m.at(std::string("write") + n) * 1000);
-    return 0;
+        if (m.count(std::string("read") + n) && m.count(std::string("write") + n))
+            std::printf("baseline of %s children: reads %.1f ms, file written %.1f ms (best of 5)\n", n,
+                        m.at(std::string("read") + n) * 1000, m.at(std::string("write") + n) * 1000);
+    return kita::bench::exitCode();
 }

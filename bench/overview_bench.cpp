@@ -96,8 +96,11 @@ void BM_OverviewYear(benchmark::State &state)
     }
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        if (!showYear(e.facility(n)))
+        if (!showYear(e.facility(n))) {
             state.SkipWithError("nothing shown");
+            bench::fail("year" + std::to_string(n));
+            break;
+        }
         bench::record("year" + std::to_string(n), bench::since(t0));
     }
 }
@@ -111,18 +114,20 @@ void BM_OverviewBaseline(benchmark::State &state)
     bench::SqlReplay replay;
     if (!showYear(e.facility(n), &replay) || replay.empty()) {
         state.SkipWithError("nothing recorded");
+        bench::fail("base" + std::to_string(n));
         return;
     }
     long long rows = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         sqlite3 *db = bench::openFacility(e.facility(n), e.system());
-        // The statements order by the database's own collations.
-        registerSqliteFunctions(db);
         rows = replay.run(db);
         sqlite3_close(db);
-        if (rows < 0)
+        if (rows < 0) {
             state.SkipWithError("baseline failed");
+            bench::fail("base" + std::to_string(n));
+            break;
+        }
         bench::record("base" + std::to_string(n), bench::since(t0));
     }
     state.counters["statements"] = double(replay.statements());
@@ -152,8 +157,11 @@ void BM_OverviewHandWritten(benchmark::State &state)
         sqlite3 *db = bench::openFacility(e.facility(n), e.system());
         rows = bench::readTables(db, kHandTables);
         sqlite3_close(db);
-        if (rows < 0)
+        if (rows < 0) {
             state.SkipWithError("baseline failed");
+            bench::fail("hand" + std::to_string(n));
+            break;
+        }
         bench::record("hand" + std::to_string(n), bench::since(t0));
     }
     state.counters["rows"] = double(rows);
@@ -183,5 +191,5 @@ int main(int argc, char **argv)
             (std::string("overview of ") + n + " children / each table read once (by hand)").c_str(),
             (std::string("year") + n).c_str(), (std::string("hand") + n).c_str(), "3");
     }
-    return 0;
+    return kita::bench::exitCode();
 }

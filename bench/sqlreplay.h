@@ -7,6 +7,7 @@
 // QXmlStreamWriter. Neither side goes through the program's own readers or writers.
 #include "data/connection.h"
 #include "data/sqliteconnection.h"
+#include "data/translator.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -346,13 +347,16 @@ private:
     std::vector<Exec> m_execs;
 };
 
-// The facility's database with the system database attached as "sys", as a run sees them.
+// The facility's database with the system database attached as "sys", as a run sees them:
+// with the database's own collations and functions, which its statements name (a list's
+// ORDER BY ... COLLATE de_list) and without which they do not compile.
 inline sqlite3 *openFacility(const QString &facility, const QString &system)
 {
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(facility + QStringLiteral("/DIDI.db")).constData(), &db,
                         SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return db;
+    registerSqliteFunctions(db);
     const QByteArray attach = "ATTACH DATABASE '" +
                               QFile::encodeName(system + QStringLiteral("/DIDI.db")).replace('\'', "''") +
                               "' AS sys";

@@ -26,6 +26,8 @@ namespace {
 const QString kOneStatement = QStringLiteral("Es kann nur eine Anweisung auf einmal ausgeführt werden.");
 const QString kNoWrite =
     QStringLiteral("Die Anweisung würde Daten ändern und wird nicht ausgeführt: Abfragen können nur lesen.");
+const QString kNamed =
+    QStringLiteral("Die Anweisung verwendet %1 und wird nicht ausgeführt: Abfragen können nur lesen.");
 
 // Whether what follows the first statement is only blanks, line ends and semicolons.
 bool onlyEnd(const char *tail)
@@ -38,15 +40,31 @@ bool onlyEnd(const char *tail)
     return true;
 }
 
-enum class Gate { Empty, Read, Write, Several };
+enum class Gate { Empty, Read, Write, Several, Named };
+
+struct Verdict
+{
+    Gate gate = Gate::Empty;
+    QString name; // with Gate::Named: what was found, as the message names it
+};
+
+// How the text is lexed: as SQLite reads it, or as the server reads it in the session's
+// sql_mode (a backslash escapes inside quotes unless NO_BACKSLASH_ESCAPES; "..." is a
+// name, not a literal, under ANSI_QUOTES).
+struct Lexing
+{
+    bool server = false;
+    bool backslash = false;
+    bool ansiQuotes = false;
+};
 
 // What the text asks of the engine, read before it reaches one: a plain read is one
 // statement that begins as a read (SELECT, WITH, VALUES, SHOW, ...) and holds no word
 // that writes or locks anywhere (a CTE before a DELETE, SELECT ... INTO OUTFILE,
 // ... FOR UPDATE). A word followed by "(" is a function (REPLACE(), INSERT()), read unless
-// it draws a sequence's number. Literals, quoted names and comments are skipped;
-// MariaDB's executable comments ("/*! ... */") are read as the statement they are.
-Gate gate(const QString &sql, bool server)
+// it is one of the functions refused by name. Literals, quoted names and comments are
+// skipped; MariaDB's executable comments ("/*! ... */") are read as the statement they are.
+Verdict gate(const QString &sql, const Lexing &lex)
 {
     static const QSet<QString> reads{QStringLiteral("SELECT"), QStringLiteral("WITH"),
                                      QStringLiteral("VALUES"), QStringLiteral("TABLE"),
@@ -62,24 +80,44 @@ Gate gate(const QString &sql, bool server)
         QStringLiteral("VACUUM"),  QStringLiteral("REINDEX"),  QStringLiteral("CALL"),
         QStringLiteral("LOAD"),    QStringLiteral("HANDLER"),  QStringLiteral("ANALYZE"),
         QStringLiteral("OPTIMIZE")};
-    // Functions that write: a sequence's next value is drawn, or set.
-    static const QSet<QString> writingCalls{QStringLiteral("NEXTVAL"), QStringLiteral("SETVAL")};
+    // Functions that read nothing of the data and leave something behind in the session or
+    // on the server: a named lock held for as long as the window keeps its connection (the
+    // installation's export and billing runs wait on it), a sequence's number drawn, set or
+    // read, a file of the server read, the server's time spent waiting or burnt. Refused
+    // wherever the name stands outside a literal, also without its "(" (a comment or a line
+    // end may come between) and as a quoted name (the server calls a function so written).
+    static const QSet<QString> refusedCalls{
+        QStringLiteral("GET_LOCK"),  QStringLiteral("RELEASE_LOCK"), QStringLiteral("RELEASE_ALL_LOCKS"),
+        QStringLiteral("NEXTVAL"),   QStringLiteral("SETVAL"),       QStringLiteral("LASTVAL"),
+        QStringLiteral("LOAD_FILE"), QStringLiteral("SLEEP"),        QStringLiteral("BENCHMARK")};
     const qsizetype n = sql.size();
     qsizetype i = 0;
     int statements = 0;
     bool inStatement = false, write = false, firstSeen = false;
+    QString named;
+    // The two words before the current one, for NEXT VALUE FOR and PREVIOUS VALUE FOR.
+    QString before1, before2;
+    // Skips a quoted text from its opening quote; returns what stood between the quotes.
     const auto closeQuoted = [&](QChar quote, bool backslash) {
+        QString inner;
         for (++i; i < n; ++i) {
             if (backslash && sql.at(i) == u'\\') {
                 ++i;
+                if (i < n)
+                    inner += sql.at(i);
             } else if (sql.at(i) == quote) {
-                if (i + 1 < n && sql.at(i + 1) == quote)
+                if (i + 1 < n && sql.at(i + 1) == quote) {
                     ++i;
-                else
+                    inner += quote;
+                } else {
                     break;
+                }
+            } else {
+                inner += sql.at(i);
             }
         }
         ++i;
+        return inner;
     };
     const auto token = [&](bool word) {
         if (!inStatement) {
@@ -87,23 +125,29 @@ Gate gate(const QString &sql, bool server)
             ++statements;
             firstSeen = false;
         }
+        if (!word)
+            before1.clear(), before2.clear();
         return word;
+    };
+    const auto refuseName = [&](const QString &name) {
+        if (named.isEmpty() && refusedCalls.contains(name))
+            named = name;
     };
     while (i < n) {
         const QChar c = sql.at(i);
         if (c.isSpace()) {
             ++i;
         } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-' &&
-                   (i + 2 >= n || sql.at(i + 2).isSpace() || !server)) {
+                   (i + 2 >= n || sql.at(i + 2).isSpace() || !lex.server)) {
             while (i < n && sql.at(i) != u'\n')
                 ++i;
-        } else if (c == u'#' && server) {
+        } else if (c == u'#' && lex.server) {
             while (i < n && sql.at(i) != u'\n')
                 ++i;
         } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
             qsizetype j = i + 2;
             const bool executable =
-                server && j < n &&
+                lex.server && j < n &&
                 (sql.at(j) == u'!' || (sql.at(j) == u'M' && j + 1 < n && sql.at(j + 1) == u'!'));
             if (executable) {
                 // Read on as the statement: the comment's end is skipped where it comes.
@@ -119,12 +163,17 @@ Gate gate(const QString &sql, bool server)
             i += 2; // the end of an executable comment
         } else if (c == u';') {
             inStatement = false;
+            before1.clear(), before2.clear();
             ++i;
         } else if (c == u'\'' || c == u'"' || c == u'`') {
             token(false);
             firstSeen = true;
-            closeQuoted(c, server && c != u'`');
-        } else if (c == u'[' && !server) {
+            // A name in quotes: the server's backticks, or double quotes under ANSI_QUOTES.
+            const bool name = c == u'`' || (c == u'"' && lex.ansiQuotes);
+            const QString inner = closeQuoted(c, lex.server && lex.backslash && !name);
+            if (name)
+                refuseName(inner.toUpper());
+        } else if (c == u'[' && !lex.server) {
             token(false);
             firstSeen = true;
             const qsizetype end = sql.indexOf(u']', i);
@@ -144,8 +193,14 @@ Gate gate(const QString &sql, bool server)
                 if (!reads.contains(word))
                     write = true;
             }
-            if (call ? writingCalls.contains(word) : writes.contains(word))
+            if (!call && writes.contains(word))
                 write = true;
+            refuseName(word);
+            if (named.isEmpty() && word == u"FOR" && before1 == u"VALUE" &&
+                (before2 == u"NEXT" || before2 == u"PREVIOUS"))
+                named = before2 + QStringLiteral(" VALUE FOR");
+            before2 = before1;
+            before1 = word;
             i = j;
         } else {
             // "(" before the first word leaves it to come (a read in parentheses).
@@ -155,11 +210,13 @@ Gate gate(const QString &sql, bool server)
             ++i;
         }
     }
+    if (!named.isEmpty())
+        return {Gate::Named, named};
     if (write)
-        return Gate::Write;
+        return {Gate::Write, {}};
     if (statements > 1)
-        return Gate::Several;
-    return statements == 0 ? Gate::Empty : Gate::Read;
+        return {Gate::Several, {}};
+    return {statements == 0 ? Gate::Empty : Gate::Read, {}};
 }
 
 QString item(const QString &value)
@@ -236,16 +293,37 @@ bool ReadOnlyQuery::openLocal(const QString &clientFile, const QString &systemFi
     return true;
 }
 
+// The session's sql_mode as the gate needs it. The query login cannot change it (SET is no
+// read), so that it holds for the connection's life.
+ReadOnlyQuery::Quoting ReadOnlyQuery::quotingOf(const QString &sqlMode)
+{
+    const QStringList modes = sqlMode.toUpper().split(u',', Qt::SkipEmptyParts);
+    Quoting q;
+    q.known = true;
+    q.backslash = !modes.contains(QStringLiteral("NO_BACKSLASH_ESCAPES"));
+    q.ansiQuotes = modes.contains(QStringLiteral("ANSI_QUOTES")) || modes.contains(QStringLiteral("ANSI"));
+    return q;
+}
+
 bool ReadOnlyQuery::openServer(const QString &connectionString)
 {
     close();
     m_error.clear();
+    m_quoting = Quoting();
     if (ReadOnlyQueryStream::serves(connectionString)) {
         auto stream = std::make_unique<ReadOnlyQueryStream>();
         if (!stream->open(connectionString)) {
             m_error = stream->lastError();
             return false;
         }
+        QList<ColumnInfo> columns;
+        QString mode;
+        if (stream->fetch(QStringLiteral("SELECT @@SESSION.sql_mode"), 1, 0, columns,
+                          [&mode](QList<Value> &row) {
+                              mode = row.value(0).toString();
+                              return true;
+                          }))
+            m_quoting = quotingOf(mode);
         m_stream = std::move(stream);
         return true;
     }
@@ -254,6 +332,9 @@ bool ReadOnlyQuery::openServer(const QString &connectionString)
         m_error = c->lastError();
         return false;
     }
+    QueryResult mode;
+    if (c->query(QStringLiteral("SELECT @@SESSION.sql_mode"), {}, mode) && mode.size() == 1)
+        m_quoting = quotingOf(mode.rows.at(0).value(0).toString());
     m_server = std::move(c);
     return true;
 }
@@ -285,9 +366,26 @@ bool ReadOnlyQuery::run(const QString &sql, QueryResult &result)
     m_cancelled = false;
     // Refused here, on both stores, before the engine reads it: an engine would first
     // compile a write's triggers or ask for rights and answer with its own words.
-    switch (gate(sql, !m_db)) {
+    Verdict verdict;
+    if (m_db) {
+        verdict = gate(sql, Lexing{});
+    } else {
+        Lexing lex{true, m_quoting.backslash, m_quoting.ansiQuotes};
+        verdict = gate(sql, lex);
+        if (!m_quoting.known && verdict.gate == Gate::Read) {
+            // A server whose way of reading quotes is not known: the text must be one read
+            // whether a backslash escapes or not.
+            lex.backslash = !lex.backslash;
+            verdict = gate(sql, lex);
+        }
+    }
+    switch (verdict.gate) {
     case Gate::Empty:
         return true;
+    case Gate::Named:
+        m_refused = true;
+        m_error = kNamed.arg(verdict.name);
+        return false;
     case Gate::Write:
         m_refused = true;
         m_error = kNoWrite;

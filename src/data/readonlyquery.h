@@ -62,6 +62,15 @@ private:
     std::unique_ptr<OdbcConnection> m_server;
     // On MariaDB and MySQL the rows are read as they come, in place of m_server.
     std::unique_ptr<ReadOnlyQueryStream> m_stream;
+    // How the server reads quotes in the session (its sql_mode, read when the connection
+    // opens), so that the gate reads the text as the server will; not known: both ways.
+    struct Quoting
+    {
+        bool known = false;
+        bool backslash = true;
+        bool ansiQuotes = false;
+    } m_quoting;
+    static Quoting quotingOf(const QString &sqlMode);
     int m_timeLimit = kDefaultTimeLimit;
     QString m_error;
     bool m_refused = false;

@@ -511,12 +511,9 @@ bool SqliteConnection::open(const QString &file)
     // and the files may lie on a network folder where WAL does not work.
     // The cursors are TEMP tables: they stay in memory, never in a file of the
     // temporary folder (they hold personal data, and a list fills one at every search).
-    // A client's file keeps up to 64 MB of its pages in memory (SQLite's default is 2 MB):
-    // a large import or billing run in one transaction otherwise reads its own tables'
-    // pages back again and again once they outgrow the cache, and slows with every row.
+    // A large run raises the page cache for its own time (BatchRun).
     if (!exec(QStringLiteral("PRAGMA main.journal_mode=DELETE")) ||
-        !exec(QStringLiteral("PRAGMA temp_store=MEMORY")) ||
-        !exec(QStringLiteral("PRAGMA main.cache_size=-65536"))) {
+        !exec(QStringLiteral("PRAGMA temp_store=MEMORY"))) {
         const QString err = m_error;
         close();
         m_error = err;

@@ -62,6 +62,7 @@ bool BatchRun::start()
         return refuse(m_c->lastError());
     }
     m_open = true;
+    holdPageCache();
     crashpoint("batchrun-begun");
     if (m_setup.protocol) {
         m_log = std::make_unique<xlogfile>();
@@ -139,6 +140,7 @@ bool BatchRun::commit(const QString &summary)
     }
     m_open = false;
     crashpoint("batchrun-committed");
+    giveBackPageCache();
     freeLocks();
     return true;
 }
@@ -148,7 +150,30 @@ void BatchRun::rollback()
     if (m_open && m_c)
         m_c->rollback();
     m_open = false;
+    giveBackPageCache();
     freeLocks();
+}
+
+// A client's file keeps up to 64 MB of its pages in memory while a run writes (SQLite's
+// default is 2 MB): a large import or billing run in one transaction would otherwise read
+// its own tables' pages back again and again once they outgrow the cache, and slow with
+// every row. Outside its runs the session holds the default: several instances of the
+// program on one terminal server would each keep the 64 MB.
+void BatchRun::holdPageCache()
+{
+    if (m_c->dialect() != u"sqlite")
+        return;
+    const qint64 before = m_c->selectValue(QStringLiteral("PRAGMA main.cache_size")).toInt();
+    if (before != 0 && m_c->exec(QStringLiteral("PRAGMA main.cache_size=-65536")))
+        m_pageCache = before;
+}
+
+void BatchRun::giveBackPageCache()
+{
+    if (m_pageCache == 0 || !m_c)
+        return;
+    m_c->exec(QStringLiteral("PRAGMA main.cache_size=") + QString::number(m_pageCache));
+    m_pageCache = 0;
 }
 
 void BatchRun::closeProtocol(bool view)

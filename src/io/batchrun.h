@@ -91,6 +91,8 @@ private:
     bool refuse(const QString &why);
     bool takeLocks();
     void freeLocks();
+    void holdPageCache();
+    void giveBackPageCache();
 
     BatchRunSetup m_setup;
     QString m_error, m_backup;
@@ -98,6 +100,8 @@ private:
     Connection *m_c = nullptr;
     std::unique_ptr<xlogfile> m_log;
     bool m_open = false;
+    // The connection's page cache before the run, given back at its end (0: not changed).
+    qint64 m_pageCache = 0;
 };
 
 } // namespace kita

@@ -82,10 +82,11 @@ public:
     }
 
 private:
-    // The grid and its export show only the result of the last query that ran.
+    // The grid, its count and its export show only the result of the last query that ran.
     void clearResult()
     {
         m_result = QueryResult();
+        lblStatus->clear();
         grdErgebnis->clear();
         grdErgebnis->setRowCount(0);
         grdErgebnis->setColumnCount(0);

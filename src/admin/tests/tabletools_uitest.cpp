@@ -230,6 +230,40 @@ TEST_F(TableTools, QueryToolRefusesEveryWritingStatementInItsOwnWords)
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }
 
+// Each run's status line says what that run found: a query without rows, a refusal, shows
+// no count, not the one of the query before.
+TEST_F(TableTools, QueryToolShowsTheCountOfEachRunsOwnResult)
+{
+    ASSERT_NE(open("sysfrmquery"), nullptr);
+    const struct
+    {
+        const char *sql;
+        const char *refusal; // the message, "" for a read
+        const char *status;
+        int rows;
+    } runs[] = {
+        {"SELECT 1", "", "1 Datensätze gefunden!", 1},
+        {"SELECT name FROM kind WHERE kindnr = 99", "", "", 0},
+        {"SELECT name FROM kind", "", "3 Datensätze gefunden!", 3},
+        {"SELECT name FROM kind WHERE name = 'Zoë'", "", "", 0},
+        {"SELECT name FROM kind WHERE kindnr = 2", "", "1 Datensätze gefunden!", 1},
+        {"delete from kind", "Abfragen können nur lesen.", "", 0},
+        {"SELECT 1", "", "1 Datensätze gefunden!", 1},
+        {"SELECT SLEEP(5)", "Die Anweisung verwendet SLEEP und wird nicht ausgeführt", "", 0},
+    };
+    for (const auto &run : runs) {
+        SCOPED_TRACE(run.sql);
+        ctl<QPlainTextEdit>("edtQuery")->setPlainText(QString::fromUtf8(run.sql));
+        if (*run.refusal)
+            prompter.expectMessage(QString::fromUtf8(run.refusal));
+        click("cmdAusfuehren");
+        EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+        EXPECT_EQ(ctl<QLabel>("lblStatus")->text(), QString::fromUtf8(run.status));
+        EXPECT_EQ(ctl<QTableWidget>("grdErgebnis")->rowCount(), run.rows);
+    }
+    EXPECT_EQ(prompter.messages().size(), 2);
+}
+
 TEST_F(TableTools, QueryToolShowsTheFirstRowsOfAnEndlessQueryAndCanStopIt)
 {
     ctx.setOption(QStringLiteral("abfragemaxzeilen"), Value(qint64(5)));

@@ -29,6 +29,56 @@ const char *const kWriting[] = {
     "drop table t",
 };
 
+// Statements that read nothing of the data and leave something behind: a named lock held
+// for as long as the tool keeps its connection (the installation's export waits on this
+// one), a sequence's number drawn, set or read, a file of the server read, the server's
+// time spent. Each is refused by its name in the tool's words, however it is written;
+// reads that only mention such a name still run.
+const struct
+{
+    const char *sql;
+    const char *name; // "" for a read
+} kByName[] = {
+    {"SELECT GET_LOCK('kita.beitragsexport.kita', 0)", "GET_LOCK"},
+    {"select get_lock /* wait */ ('kita.beitragsexport.kita', 0)", "GET_LOCK"},
+    {"SELECT `GET_LOCK`('kita.beitragsexport.kita', 0)", "GET_LOCK"},
+    {"SELECT a FROM t WHERE a = 1 OR GET_LOCK('kita.beitragsexport.kita', 0)", "GET_LOCK"},
+    {"SELECT RELEASE_LOCK('kita.beitragsexport.kita')", "RELEASE_LOCK"},
+    {"SELECT RELEASE_ALL_LOCKS()", "RELEASE_ALL_LOCKS"},
+    {"SELECT NEXT VALUE FOR s", "NEXT VALUE FOR"},
+    {"SELECT next\n  value /* of */ for s", "NEXT VALUE FOR"},
+    {"SELECT PREVIOUS VALUE FOR s", "PREVIOUS VALUE FOR"},
+    {"SELECT LASTVAL(s)", "LASTVAL"},
+    {"SELECT NEXTVAL(s)", "NEXTVAL"},
+    {"SELECT SETVAL(s, 100)", "SETVAL"},
+    {"SELECT LOAD_FILE('/etc/passwd')", "LOAD_FILE"},
+    {"SELECT SLEEP(5)", "SLEEP"},
+    {"SELECT BENCHMARK(100000000, MD5('x'))", "BENCHMARK"},
+    {"SELECT 'GET_LOCK(''x'', 0); SLEEP(5)' AS a", ""},
+    {"SELECT a FROM t WHERE a = 1 -- NEXT VALUE FOR s", ""},
+};
+
+// Runs each statement of kByName: a refusal names the function and leaves the table as it
+// was; a read shows its row.
+void expectRefusedByName(ReadOnlyQuery &q)
+{
+    for (const auto &c : kByName) {
+        SCOPED_TRACE(c.sql);
+        QueryResult r;
+        const bool ran = q.run(QString::fromUtf8(c.sql), r);
+        if (*c.name) {
+            EXPECT_FALSE(ran);
+            EXPECT_TRUE(q.refused());
+            EXPECT_EQ(q.lastError(), QStringLiteral("Die Anweisung verwendet %1 und wird nicht ausgeführt: "
+                                                    "Abfragen können nur lesen.")
+                                         .arg(QString::fromLatin1(c.name)));
+        } else {
+            EXPECT_TRUE(ran) << q.lastError().toStdString();
+            EXPECT_EQ(r.size(), 1);
+        }
+    }
+}
+
 class LocalReadOnlyQuery : public ::testing::Test
 {
 protected:
@@ -126,6 +176,11 @@ TEST_F(LocalReadOnlyQuery, WritingStatementsAreRefusedAndChangeNothing)
     EXPECT_EQ(sys.selectValue(QStringLiteral("SELECT COUNT(*) FROM s")).toInt(), 1);
 }
 
+TEST_F(LocalReadOnlyQuery, LockSequenceFileAndTimeFunctionsAreRefusedByName)
+{
+    expectRefusedByName(q);
+}
+
 class ServerReadOnlyQuery : public ::testing::Test
 {
 protected:
@@ -208,7 +263,7 @@ TEST_F(ServerReadOnlyQuery, AQueryIsCancelledBetweenItsPartsAndHugeRowsStopAtThe
 }
 
 // A statement the server works on long before its first row: "Abfrage abbrechen" stops it
-// on the server (the two minutes of the statement are not waited for).
+// on the server (the hours of the count are not waited for).
 TEST_F(ServerReadOnlyQuery, AStatementBeforeItsFirstRowIsStoppedOnTheServer)
 {
     int asked = 0;
@@ -216,7 +271,10 @@ TEST_F(ServerReadOnlyQuery, AStatementBeforeItsFirstRowIsStoppedOnTheServer)
     QueryResult r;
     QElapsedTimer t;
     t.start();
-    EXPECT_FALSE(q.run(QStringLiteral("SELECT SLEEP(120)"), r));
+    EXPECT_FALSE(
+        q.run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                             "1000) SELECT count(*) FROM n w, n x, n y, n z"),
+              r));
     EXPECT_LT(t.elapsed(), 60000);
     EXPECT_TRUE(q.cancelled());
     EXPECT_EQ(q.lastError(), QStringLiteral("Abfrage abgebrochen."));
@@ -254,7 +312,6 @@ TEST_F(ServerReadOnlyQuery, ReadsAndRefusesEveryWrite)
         {"SELECT a FROM t /*!50000 INTO OUTFILE '/tmp/kita-t.txt' */", false},
         {"SELECT a FROM t FOR UPDATE", false},
         {"SELECT a FROM t LOCK IN SHARE MODE", false},
-        {"SELECT NEXTVAL(s)", false},
         {"SELECT 1 /*! ; DELETE FROM t */", false},
         {"SELECT REPLACE('Größe', 'ö', 'ő') # delete from t", true},
         {"SELECT `delete` FROM (SELECT 'x\\' delete' AS `delete`) d", true},
@@ -270,6 +327,24 @@ TEST_F(ServerReadOnlyQuery, ReadsAndRefusesEveryWrite)
         }
     }
     EXPECT_EQ(rows(), before);
+}
+
+// On the server the lock would be taken by the login of read rights and held as the
+// installation's export lock until the window closes; the sequence would give its number
+// where the login may draw one.
+TEST_F(ServerReadOnlyQuery, LockSequenceFileAndTimeFunctionsAreRefusedByName)
+{
+    ASSERT_TRUE(admin.exec(QStringLiteral("CREATE OR REPLACE SEQUENCE s")));
+    const QString onSequence = QStringLiteral(" ON ") + db->name() + QStringLiteral(".s ");
+    ASSERT_TRUE(
+        admin.exec(QStringLiteral("GRANT INSERT") + onSequence + QStringLiteral("TO 'kitaro'@'localhost'")));
+    expectRefusedByName(q);
+    EXPECT_EQ(admin.selectValue(QStringLiteral("SELECT IS_FREE_LOCK('kita.beitragsexport.kita')")).toInt(),
+              1);
+    EXPECT_EQ(admin.selectValue(QStringLiteral("SELECT NEXT VALUE FOR s")).toInt(), 1);
+    EXPECT_TRUE(admin.exec(QStringLiteral("REVOKE INSERT") + onSequence +
+                           QStringLiteral("FROM 'kitaro'@'localhost'")));
+    EXPECT_TRUE(admin.exec(QStringLiteral("DROP SEQUENCE s")));
 }
 
 // The statement runs on the server until its time is up there; the tool says so in its

@@ -14,6 +14,8 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <string_view>
 
 namespace kita::test {
 namespace {
@@ -178,6 +180,39 @@ TEST_F(BatchRunTest, ARunDroppedOrRolledBackLeavesNothingAndFreesItsLocks)
         EXPECT_EQ(entries(), QStringList());
         EXPECT_EQ(db().transactionDepth(), 0);
         EXPECT_FALSE(applicationLock().islocked(QStringLiteral("BA202503")));
+    }
+}
+
+// A large run in one transaction keeps up to 64 MB of the client's pages in memory, and
+// gives them back at its end however it ends: several instances of the program on one
+// terminal server each hold the engine's default outside their runs.
+TEST_F(BatchRunTest, TheLargePageCacheIsHeldForTheRunAlone)
+{
+    sqlite3 *fresh = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &fresh), SQLITE_OK);
+    sqlite3_stmt *st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(fresh, "PRAGMA cache_size", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    const qint64 engineDefault = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(fresh);
+    const auto cache = [this] { return db().selectValue(QStringLiteral("PRAGMA main.cache_size")).toInt(); };
+    EXPECT_EQ(cache(), engineDefault);
+    for (const char *end : {"commit", "rollback", "dropped"}) {
+        SCOPED_TRACE(end);
+        prompter.expectQuestion(QStringLiteral("alle Kinder umbenennen"), true);
+        {
+            BatchRun run(setup());
+            ASSERT_TRUE(run.start());
+            EXPECT_EQ(cache(), -65536);
+            EXPECT_TRUE(run.unit([&] { return insert(run, 1); }));
+            if (std::string_view(end) == "commit")
+                EXPECT_TRUE(run.commit(QStringLiteral("umbenannt")));
+            else if (std::string_view(end) == "rollback")
+                run.rollback();
+        }
+        EXPECT_EQ(cache(), engineDefault);
+        EXPECT_TRUE(db().exec(QStringLiteral("DELETE FROM main.kind")));
     }
 }
 

@@ -1,6 +1,7 @@
 // The query tool on the server as the administrator opens it: its form name typed at the
-// prompt, a statement that would work two minutes stopped with "Abfrage abbrechen", rows of
-// huge values stopped at the bound of bytes the window holds.
+// prompt, a statement that would work for hours stopped with "Abfrage abbrechen", rows of
+// huge values stopped at the bound of bytes the window holds, the installation's export
+// lock refused to the window that keeps its connection.
 
 #include "admin/forms/querytool.h"
 #include "app/xprofile.h"
@@ -101,7 +102,10 @@ protected:
 TEST_F(QueryToolServerTest, AStatementOnTheServerIsStoppedByTheCancelButton)
 {
     atThePrompt([](QWidget *w) {
-        ctl<QPlainTextEdit>(w, "edtQuery")->setPlainText(QStringLiteral("SELECT SLEEP(120)"));
+        ctl<QPlainTextEdit>(w, "edtQuery")
+            ->setPlainText(
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                               "i < 1000) SELECT count(*) FROM n w, n x, n y, n z"));
         bool visible = false;
         QTimer::singleShot(500, [&] {
             auto *cancel = ctl<QPushButton>(w, "cmdAbbrechen");
@@ -119,6 +123,45 @@ TEST_F(QueryToolServerTest, AStatementOnTheServerIsStoppedByTheCancelButton)
         ctl<QPushButton>(w, "cmdAusfuehren")->click();
         EXPECT_EQ(ctl<QLabel>(w, "lblStatus")->text(), QStringLiteral("1 Datensätze gefunden!"));
     });
+}
+
+// The window keeps its connection while it is open: a lock taken there would be held until
+// it closes, and every export and billing run of the installation would wait for it. Each
+// run's status line says what that run found.
+TEST_F(QueryToolServerTest, TheExportLockIsRefusedAndEachRunShowsItsOwnCount)
+{
+    kita::testing::ScratchDatabase &scratch = kita::testing::sharedScratch();
+    OdbcConnection admin;
+    ASSERT_TRUE(admin.open(scratch.connectionString())) << admin.lastError().toStdString();
+    const QString lock = QStringLiteral("kita.beitragsexport.") + scratch.name().toLower();
+    atThePrompt([&](QWidget *w) {
+        const struct
+        {
+            QString sql;
+            const char *refusal; // the message, "" for a read
+            const char *status;
+            int rows;
+        } runs[] = {
+            {QStringLiteral("SELECT 1 AS eins"), "", "1 Datensätze gefunden!", 1},
+            {QStringLiteral("SELECT 1 AS eins FROM DUAL WHERE 1 = 0"), "", "", 0},
+            {QStringLiteral("SELECT 1 AS eins"), "", "1 Datensätze gefunden!", 1},
+            {QStringLiteral("SELECT GET_LOCK('%1', 0)").arg(lock),
+             "Die Anweisung verwendet GET_LOCK und wird nicht ausgeführt: Abfragen können nur lesen.", "", 0},
+            {QStringLiteral("SELECT NEXT VALUE FOR s"), "Die Anweisung verwendet NEXT VALUE FOR", "", 0},
+        };
+        for (const auto &run : runs) {
+            SCOPED_TRACE(run.sql.toStdString());
+            ctl<QPlainTextEdit>(w, "edtQuery")->setPlainText(run.sql);
+            if (*run.refusal)
+                prompter.expectMessage(QString::fromUtf8(run.refusal));
+            ctl<QPushButton>(w, "cmdAusfuehren")->click();
+            EXPECT_TRUE(prompter.pending().isEmpty());
+            EXPECT_EQ(ctl<QLabel>(w, "lblStatus")->text(), QString::fromUtf8(run.status));
+            EXPECT_EQ(ctl<QTableWidget>(w, "grdErgebnis")->rowCount(), run.rows);
+            EXPECT_EQ(admin.selectValue(QStringLiteral("SELECT IS_FREE_LOCK(?)"), {Value(lock)}).toInt(), 1);
+        }
+    });
+    EXPECT_EQ(prompter.messages().size(), 2) << prompter.messages().join(u'\n').toStdString();
 }
 
 TEST_F(QueryToolServerTest, RowsOfHugeValuesStopAtTheBoundOfBytesHeld)
