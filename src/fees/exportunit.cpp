@@ -766,7 +766,7 @@ bool ExportUnit::commit(QString &error)
         while (!m_open.isEmpty()) {
             Connection *c = m_open.takeLast();
             if (!c->commit()) {
-                error = c->lastError();
+                error = isConnectionLoss(c) ? QString() : c->lastError();
                 c->rollback();
                 rollback();
                 return false;
@@ -803,7 +803,7 @@ bool ExportUnit::commit(QString &error)
     while (!m_open.isEmpty()) {
         Connection *c = m_open.takeFirst();
         if (!c->commit()) {
-            error = c->lastError();
+            error = isConnectionLoss(c) ? QString() : c->lastError();
             c->rollback();
             if (!committedSome) {
                 m_journal.clear();
