@@ -246,7 +246,7 @@ protected:
                            Value(QString::fromLatin1(version) + QStringLiteral("-311226"))));
     }
     // The start on the login: what it said of the layout, the version left as it was.
-    void checkStart(const char *version, const QString &rights)
+    void checkStart(const QString &version, const QString &rights)
     {
         EXPECT_EQ(run({"/s", "backup:"}), 0) << output.constData() << silentLog().toStdString();
         const QString log = silentLog();
@@ -257,7 +257,7 @@ protected:
         EXPECT_TRUE(log.contains(rights)) << log.toStdString();
         for (const char *driver : {"ODBC-Fehler", "1142", "denied", "ALTER TABLE", "CREATE INDEX", "[ma-"})
             EXPECT_FALSE(log.contains(QLatin1String(driver))) << driver << ": " << log.toStdString();
-        EXPECT_EQ(dataVersion(), QString::fromLatin1(version));
+        EXPECT_EQ(dataVersion(), version);
     }
 
     OdbcConnection m_admin;
@@ -271,7 +271,7 @@ TEST_F(ServerStartWithoutAlter, ADatabaseAt7505LackingColumnsIsToldAndKeepsItsVe
           "ALTER TABLE sepa DROP COLUMN dateien"})
         ASSERT_TRUE(m_admin.exec(QString::fromLatin1(drop))) << m_admin.lastError().toStdString();
     markVersion("7505");
-    checkStart("7505", QStringLiteral("ALTER"));
+    checkStart(QStringLiteral("7505"), QStringLiteral("ALTER"));
 }
 
 // The mandates' indexes came after 7508: the layout includes them.
@@ -282,7 +282,17 @@ TEST_F(ServerStartWithoutAlter, ADatabaseAt7508LackingIndexesIsToldAndKeepsItsVe
                                  QStringLiteral(" ON smandat")))
             << m_admin.lastError().toStdString();
     markVersion("7508");
-    checkStart("7508", QStringLiteral("INDEX"));
+    checkStart(QStringLiteral("7508"), QStringLiteral("INDEX"));
+}
+
+// At the program's own version the start looks at the indexes too, not only at the columns.
+TEST_F(ServerStartWithoutAlter, ADatabaseAtTheProgramsVersionLackingIndexesIsTold)
+{
+    for (const char *index : {"imandnr", "imnrmandnr", "ireferenz"})
+        ASSERT_TRUE(m_admin.exec(QStringLiteral("DROP INDEX IF EXISTS ") + QString::fromLatin1(index) +
+                                 QStringLiteral(" ON smandat")))
+            << m_admin.lastError().toStdString();
+    checkStart(QString::number(kProgramDataVersion), QStringLiteral("INDEX"));
 }
 
 TEST_F(ServerStart, AServerThatCannotBeReachedEndsTheStart)
