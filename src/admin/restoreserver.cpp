@@ -168,8 +168,10 @@ bool prepare(Connection &work, Connection &server, qint64 mannr, QString *error)
 
 // The rows of one table of the set's database written to the table where the server mode
 // keeps it (on the server, else in the client's session), the client's number in its
-// client column; the client's own record updates the one there.
-bool copyTable(Connection &work, const BackupTable &bt, const DataEnv &target, QString *error)
+// client column; the client's own record updates the one there. A text longer than its
+// column on the server is refused (why says where, in the user's words): cut short it would
+// be another text without a word.
+bool copyTable(Connection &work, const BackupTable &bt, const DataEnv &target, QString *error, QString *why)
 {
     Connection *to = tableConnection(bt.table, target);
     const bool server = isServerTable(bt.table);
@@ -233,6 +235,7 @@ bool copyTable(Connection &work, const BackupTable &bt, const DataEnv &target, Q
     // The server holds a text to its column's width, as the business objects store it.
     QList<int> widths;
     const TableDef *def = Catalogue::instance().table(bt.table);
+    const int keyAt = def ? int(names.indexOf(def->keyField.toLower())) : -1;
     for (const QString &n : std::as_const(names)) {
         const FieldDef *f = def ? def->field(n) : nullptr;
         widths << (f && f->type == u'C' && f->width > 0 ? f->width : 0);
@@ -261,9 +264,26 @@ bool copyTable(Connection &work, const BackupTable &bt, const DataEnv &target, Q
     for (QList<Value> &row : rows.rows) {
         if (mnrAt >= 0)
             row[mnrAt] = Value(target.clientNumber);
-        for (int i = 0; i < row.size() && i < widths.size(); ++i)
-            if (widths.at(i) > 0 && row.at(i).isString() && row.at(i).toString().size() > widths.at(i))
-                row[i] = Value(row.at(i).toString().left(widths.at(i)));
+        for (int i = 0; i < row.size() && i < widths.size(); ++i) {
+            const QString text = row.at(i).isString() ? row.at(i).toString() : QString();
+            // Blanks past the width are the padding of a fixed-width text, not part of it.
+            if (widths.at(i) <= 0 || text.size() <= widths.at(i))
+                continue;
+            if (QStringView(text).mid(widths.at(i)).trimmed().isEmpty()) {
+                row[i] = Value(text.left(widths.at(i)));
+                continue;
+            }
+            const QString record = keyAt >= 0 ? row.at(keyAt).toString().trimmed() : QString();
+            *why =
+                QStringLiteral(
+                    "Im Datensatz %1 der Tabelle %2 ist der Text im Feld %3 %4 Zeichen lang; das "
+                    "Feld auf dem SQL-Server fasst %5 Zeichen. Bitte kürzen Sie den Text in der "
+                    "Sicherung (oder vor einer neuen Sicherung) und lesen Sie sie dann erneut ein.")
+                    .arg(record.isEmpty() ? QStringLiteral("ohne Schlüssel") : record, bt.table.toUpper(),
+                         names.at(i).toUpper(), QString::number(text.size()), QString::number(widths.at(i)));
+            *error = *why;
+            return false;
+        }
         Params p;
         if (bt.rows == BackupRows::ManRow) {
             for (int i = 0; i < names.size(); ++i)
@@ -282,7 +302,8 @@ bool copyTable(Connection &work, const BackupTable &bt, const DataEnv &target, Q
     return true;
 }
 
-bool copy(Connection &work, Connection &server, const DataEnv &target, QString *table, QString *error)
+bool copy(Connection &work, Connection &server, const DataEnv &target, QString *table, QString *error,
+          QString *why)
 {
     if (!counters(work, sysSchema() + QStringLiteral(".sysids"), server, QStringLiteral("sysids"), false,
                   target.clientNumber, true, error) ||
@@ -292,7 +313,7 @@ bool copy(Connection &work, Connection &server, const DataEnv &target, QString *
         return false;
     }
     for (const BackupTable &bt : backupTables()) {
-        if (!copyTable(work, bt, target, error)) {
+        if (!copyTable(work, bt, target, error, why)) {
             *table = bt.table;
             return false;
         }
@@ -346,10 +367,11 @@ bool xrestore::restoreonserver(const QString &cBackupFile, const QString &cTempP
             } else if (!deleteallmansets(true, &target) || !clearfacilitytables(cTempPath, &target)) {
                 failure = kNotCleared;
                 detail = server->lastError() + u' ' + live.lastError();
-            } else if (QString table;
-                       !serverrestore::copy(work.connection(), *server, target, &table, &detail)) {
+            } else if (QString table, why;
+                       !serverrestore::copy(work.connection(), *server, target, &table, &detail, &why)) {
                 failure = QStringLiteral("Die Tabelle %1 konnte nicht auf den SQL-Server geschrieben werden.")
-                              .arg(table.toUpper());
+                              .arg(table.toUpper()) +
+                          (why.isEmpty() ? QString() : u'\r' + why);
             } else {
                 crashpoint("restore-filled");
                 if (!onServer.commit()) {

@@ -4,6 +4,7 @@
 #include "data/conversion.h"
 #include "data/mssql.h"
 #include "data/odbc.h"
+#include "data/record.h"
 #include "data/statcodes.h"
 #include "data/systables.h"
 #include "data/upgrade.h"
@@ -310,13 +311,42 @@ void xupdatesql::protocol(const QString &line, bool failure)
         ++nfailures;
 }
 
+void xupdatesql::noteFailure(const QString &sql)
+{
+    qCWarning(lcData).noquote() << "Aktualisierung der Datenbank:" << m_c.lastNativeError() << m_c.lastError()
+                                << sql;
+    if (xodbc *server = serverOdbc(); server && &server->connection() == &m_c)
+        server->log(QStringLiteral("Fehler bei der Aktualisierung: ") +
+                    QString::number(m_c.lastNativeError()) + u' ' + m_c.lastError());
+    // 1142: the command is denied to the login for the table (MySQL, MariaDB); 262 and
+    // 1088 are the MS SQL Server's refusals of CREATE and ALTER.
+    const int native = m_c.lastNativeError();
+    if (native != 1142 && native != 262 && native != 1088)
+        return;
+    const QString s = sql.trimmed().toUpper();
+    const QString right = s.startsWith(u"CREATE INDEX") || s.startsWith(u"CREATE UNIQUE INDEX")
+                              ? QStringLiteral("INDEX")
+                          : s.startsWith(u"ALTER")  ? QStringLiteral("ALTER")
+                          : s.startsWith(u"CREATE") ? QStringLiteral("CREATE")
+                          : s.startsWith(u"DROP")   ? QStringLiteral("DROP")
+                                                    : QString();
+    if (!right.isEmpty() && !m_refused.contains(right))
+        m_refused << right;
+}
+
 bool xupdatesql::send(const QString &sql, const Params &params)
 {
     m_sent << sql;
     if (m_c.exec(sql, params))
         return true;
-    MsgErr(QStringLiteral("ODBC-Fehler: ") + QString::number(m_c.lastNativeError()) + u'\r' +
-           m_c.lastError());
+    noteFailure(sql);
+    // The update at a start tells its outcome once, at its end (layoutFailureText); one run by
+    // hand shows each refusal, without the server's text, which the log keeps.
+    if (!lautoupdate)
+        MsgErr(QStringLiteral("Der SQL-Server hat einen Schritt der Aktualisierung abgelehnt.") +
+               (m_refused.isEmpty()
+                    ? QString()
+                    : QStringLiteral(" Der Anmeldung fehlt das Recht ") + m_refused.last() + u'.'));
     return false;
 }
 
@@ -663,6 +693,7 @@ bool xupdatesql::addindexes(const TableDef &defIn)
                                QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + u')';
         m_sent << create;
         if (!m_c.exec(create)) {
+            noteFailure(create);
             protocol(QStringLiteral("In Tabelle ") + table + QStringLiteral(" konnte der Index ") + name +
                          QStringLiteral(" nicht angelegt werden!"),
                      true);
@@ -802,6 +833,24 @@ bool serverSchemaIncomplete(xodbc &odbc)
     QHash<QString, QSet<QString>> columns;
     for (const auto &row : r.rows)
         columns[row.value(0).toString()].insert(row.value(1).toString());
+    // The indexes belong to the layout: a table without them is slow, and one whose key is
+    // unique per client lacks that guard.
+    QueryResult ir;
+    const QString isql =
+        c.sqlDialect() == SqlDialect::MySql
+            ? QStringLiteral("SELECT lower(table_name), lower(index_name), lower(column_name) FROM "
+                             "information_schema.statistics WHERE table_schema = DATABASE() ORDER BY "
+                             "table_name, index_name, seq_in_index")
+            : QStringLiteral("SELECT lower(t.name), lower(i.name), lower(c.name) FROM sys.indexes i JOIN "
+                             "sys.tables t ON t.object_id = i.object_id JOIN sys.index_columns ic ON "
+                             "ic.object_id = i.object_id AND ic.index_id = i.index_id JOIN sys.columns c ON "
+                             "c.object_id = ic.object_id AND c.column_id = ic.column_id WHERE "
+                             "ic.is_included_column = 0 ORDER BY t.name, i.name, ic.key_ordinal");
+    if (!c.query(isql, {}, ir))
+        return false;
+    QHash<QString, QHash<QString, QStringList>> indexes;
+    for (const auto &row : ir.rows)
+        indexes[row.value(0).toString()][row.value(1).toString()] << row.value(2).toString();
     const UpgradeOptions switches = programUpgradeOptions(false);
     for (const QString &name : Catalogue::instance().tableNames()) {
         const TableDef *t = Catalogue::instance().table(name);
@@ -814,11 +863,23 @@ bool serverSchemaIncomplete(xodbc &odbc)
         for (const FieldDef &f : t->fields)
             if (f.name != t->keyField && !it->contains(f.name.toLower()))
                 return true;
+        // As the update counts an index: by its name, or one on the same columns.
+        const QHash<QString, QStringList> have = indexes.value(table);
+        for (const auto &ix : serverIndexes(withClientNumber(*t))) {
+            QStringList cols;
+            for (const QString &col : ix.second)
+                cols << col.toLower();
+            bool there = have.contains(ix.first.toLower());
+            for (auto h = have.cbegin(); !there && h != have.cend(); ++h)
+                there = *h == cols;
+            if (!there)
+                return true;
+        }
     }
     return false;
 }
 
-bool ServerDataBaseUpdate(xodbc &odbc, bool showInfo)
+bool ServerDataBaseUpdate(xodbc &odbc, bool showInfo, QStringList *refusedRights)
 {
     OdbcConnection &c = odbc.connection();
     if (!c.isOpen()) {
@@ -913,6 +974,8 @@ bool ServerDataBaseUpdate(xodbc &odbc, bool showInfo)
         ++up.nfailures;
     }
     const bool failed = up.nfailures > 0;
+    if (refusedRights)
+        *refusedRights = up.refusedRights();
     if (showInfo)
         up.end();
     else

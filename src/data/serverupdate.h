@@ -113,6 +113,8 @@ public:
 
     // The statements sent, in order (for the protocol of a run and for tests).
     const QStringList &statements() const { return m_sent; }
+    // The rights the server refused to the login for a step ("ALTER", "INDEX", "CREATE"), each once.
+    const QStringList &refusedRights() const { return m_refused; }
 
 private:
     bool send(const QString &sql, const Params &params = {});
@@ -124,6 +126,10 @@ private:
     QStringList m_tables;
     QHash<QString, QString> m_fields; // column -> reported type
     QStringList m_sent;
+    QStringList m_refused;
+    // Notes a statement that failed: the right it needed when the server refused it to
+    // the login, and the server's text in the logs (not in a message: see send).
+    void noteFailure(const QString &sql);
 };
 
 // Brings the server database to the catalogue's layout for every client: creates
@@ -132,11 +138,21 @@ private:
 // column, drops the two foreign keys of PORTALM on MS SQL Server and keeps the four
 // denomination rows of KONFESS.
 // showInfo shows the protocol at the end. True only when no step failed: the
-// caller stores the new data version only then.
-bool ServerDataBaseUpdate(xodbc &odbc, bool showInfo);
-// Whether the server database lacks a table or a column of the catalogue that the update
-// would add, whatever data version it records.
+// caller stores the new data version only then. refusedRights, when given, gets the rights
+// the server refused to the login for a step.
+bool ServerDataBaseUpdate(xodbc &odbc, bool showInfo, QStringList *refusedRights = nullptr);
+// Whether the server database lacks a table, a column or an index of the catalogue that the
+// update would add, whatever data version it records.
 bool serverSchemaIncomplete(xodbc &odbc);
+
+// What the user reads when the database could not be brought to the program's layout: that,
+// and which of the rights (the server's names) the administrator must give the login.
+QString layoutFailureText(const QStringList &refusedRights);
+// Why the money runs (billing, SEPA, exports) do not start in this program run: the database
+// lacks part of the program's layout, which the start could not add; "" when it is complete.
+// The start sets it; the runs refuse with it.
+QString layoutRefusal();
+void setLayoutRefusal(const QString &text);
 // The four denomination rows (rk, ru, k, uk) and the nationality 001 "deutsch"
 // through the updater, into the tables the server has.
 void serverUpdateSD(xupdatesql &update);

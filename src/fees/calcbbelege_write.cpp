@@ -6,6 +6,7 @@
 #include "data/datareader.h"
 #include "data/odbc.h"
 #include "data/record.h"
+#include "data/serverupdate.h"
 #include "data/storefailure.h"
 #include "data/sysids.h"
 #include "fees/bbeleg.h"
@@ -151,6 +152,12 @@ boBLauf::boBLauf()
 
 qint64 bocalcbbelege::createnewblauf()
 {
+    // Billed on a database short of the program's layout, the run would lack what its undo
+    // and its export read.
+    if (const QString refused = layoutRefusal(); !refused.isEmpty()) {
+        MsgErr(refused);
+        return 0;
+    }
     boBLauf bl;
     if (!bl.new_()) {
         MsgErr(QStringLiteral("Fehler: Abrechnungslauf kann nicht angelegt werden!"));

@@ -7,6 +7,7 @@
 #include "data/dataenv.h"
 #include "data/mandef.h"
 #include "data/odbc.h"
+#include "data/serverupdate.h"
 #include "data/session.h"
 #include "data/sqliteconnection.h"
 #include "fees/feerunreset.h"
@@ -522,6 +523,12 @@ ExportUnit *ExportUnit::current()
 
 bool ExportUnit::begin(QString &error, bool wait)
 {
+    // A database without the columns the exports note their runs and files in would take
+    // the files without their record.
+    if (const QString refused = layoutRefusal(); isOutermost() && !refused.isEmpty()) {
+        error = refused;
+        return false;
+    }
     const QList<Connection *> all = exportConnections();
     if (isOutermost()) {
         // On a server the counters are read without a lock of their own: a second
@@ -766,7 +773,7 @@ bool ExportUnit::commit(QString &error)
         while (!m_open.isEmpty()) {
             Connection *c = m_open.takeLast();
             if (!c->commit()) {
-                error = c->lastError();
+                error = isConnectionLoss(c) ? QString() : c->lastError();
                 c->rollback();
                 rollback();
                 return false;
@@ -803,7 +810,7 @@ bool ExportUnit::commit(QString &error)
     while (!m_open.isEmpty()) {
         Connection *c = m_open.takeFirst();
         if (!c->commit()) {
-            error = c->lastError();
+            error = isConnectionLoss(c) ? QString() : c->lastError();
             c->rollback();
             if (!committedSome) {
                 m_journal.clear();

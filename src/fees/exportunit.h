@@ -59,7 +59,8 @@ public:
     [[nodiscard]] bool noteRun(qint64 run);
     // Inner: hands files and file numbers to the outer unit. Outermost: commits, then
     // places the files and frees the lock; false with the reason when the commit (or a
-    // file's placement) failed; after a failed commit nothing is kept.
+    // file's placement) failed; after a failed commit nothing is kept. A failure for a lost
+    // link to the server has no reason: the server's connection tells it, once.
     bool commit(QString &error);
     // Gives back the file numbers drawn, rolls back, removes the files and frees the lock.
     void rollback();

@@ -107,6 +107,11 @@ bool bobeitragsexport::storenotedpayers(QString &error)
                     serverClientFilter(QStringLiteral("blauf"), p),
                 p))
         return true;
+    // A lost link the server's connection tells itself, once the run is over.
+    if (isConnectionLoss(c)) {
+        error.clear();
+        return false;
+    }
     error = QStringLiteral("Die Zahler des Beitragsexports konnten beim Abrechnungslauf nicht vermerkt "
                            "werden: ") +
             runColumnError(*c, QStringLiteral("expzahler"), c->lastError());
@@ -125,6 +130,8 @@ bool bobeitragsexport::repeatkeepspayers()
     if (!c->query(QStringLiteral("SELECT expzahler FROM ") + tableRef(QStringLiteral("blauf")) +
                       QStringLiteral(" WHERE blnr = ?") + serverClientFilter(QStringLiteral("blauf"), p),
                   p, r)) {
+        if (isConnectionLoss(c))
+            return false; // told by the server's connection
         MsgErr(
             QStringLiteral("Der Export des Laufs ") + QString::number(nblaufnr) +
             QStringLiteral(" wird nicht wiederholt: die Zahler, die der Lauf ausgegeben hat, konnten nicht "
@@ -239,10 +246,13 @@ bool bobeitragsexport::createexportfile(const QString &cmode)
         cdebfilename.clear();
         cfilenames.clear();
     } else if (ok && lnotespayers && !lrepeatmode && nblaufnr > 0 && !storenotedpayers(error)) {
-        MsgErr(error);
+        if (!error.isEmpty())
+            MsgErr(error);
         ok = false;
     }
     if (ok && !unit.commit(error)) {
+        if (error.isEmpty() && !unit.placementFailed())
+            return false; // a lost link, told by the server's connection
         if (unit.placementFailed())
             MsgErr(error);
         else

@@ -234,7 +234,9 @@ bool runRecordHas(Connection &c, const QString &column)
 
 QString runColumnError(Connection &c, const QString &column, const QString &why)
 {
-    if (runRecordHas(c, column))
+    // Over a lost link the column cannot be looked for, and is not: the statement failed
+    // with the link, not for a column the database lacks.
+    if (isConnectionLoss(&c) || runRecordHas(c, column))
         return why;
     return QStringLiteral("Die Datenbank ist nicht auf dem Stand dieses Programms: der Tabelle der "
                           "Abrechnungsläufe fehlt die Spalte '") +
@@ -284,6 +286,11 @@ bool notedeliveredfiles(const QList<qint64> &runs, const QStringList &paths, QSt
                          QStringLiteral(" SET abrdatei = ?, expdateien = ? WHERE blnr = ?") +
                          serverClientFilter(QStringLiteral("blauf"), p),
                      p)) {
+            // The server's connection tells a lost link itself, once the run is over.
+            if (isConnectionLoss(c)) {
+                error.clear();
+                return false;
+            }
             error = runColumnError(
                 *c, QStringLiteral("expdateien"),
                 QStringLiteral("Die Exportdateien konnten beim Abrechnungslauf nicht vermerkt werden: ") +

@@ -42,10 +42,12 @@ QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QS
 QStringList deliveredfiles(qint64 run);
 // Why a statement on a column of the run record failed: where the database lacks the column
 // (made before it and not yet brought up to date) that is said, else why (taken before the
-// column is looked for, which is a statement of its own).
+// column is looked for, which is a statement of its own). Over a lost link nothing is looked
+// for: why.
 QString runColumnError(Connection &c, const QString &column, const QString &why);
 // Notes the files an export placed for the runs in their run records, within the
-// export's transaction; false with the reason.
+// export's transaction; false with the reason, or with none when the link to the server was
+// lost (its connection tells the user of that).
 bool notedeliveredfiles(const QList<qint64> &runs, const QStringList &paths, QString &error);
 // The question asked before a run whose export was handed on is undone: which files were
 // delivered and that the accounting system must take their bookings back; "" when the run

@@ -203,8 +203,17 @@ bool updateserverdatabase(xapplkita &app)
     // added after it was made: the update runs then too.
     if (serverDataVersion(c) >= app.versionnumber() && !serverSchemaIncomplete(*app.odbc))
         return true;
-    // A failed step keeps the old version, so that the next start tries again.
-    if (!ServerDataBaseUpdate(*app.odbc, false) || !setServerDataVersion(c, app.versionnumber()))
+    // A failed step keeps the old version, so that the next start tries again. The program
+    // opens all the same (the data can be read, the administrator may have to look), but the
+    // user is told once why, and the money runs refuse until the layout is complete.
+    QStringList refused;
+    if (!ServerDataBaseUpdate(*app.odbc, false, &refused)) {
+        setLayoutRefusal(layoutFailureText(refused));
+        MsgErr(layoutRefusal());
+        return true;
+    }
+    setLayoutRefusal(QString());
+    if (!setServerDataVersion(c, app.versionnumber()))
         return true;
     writeVersion(app.sysini, app.cversionsnr);
     app.lupdateran = true;

@@ -6,6 +6,7 @@
 #include "data/cursors.h"
 #include "data/lock.h"
 #include "data/mandef.h"
+#include "data/serverupdate.h"
 #include "data/session.h"
 #include "io/cal.h"
 #include "io/upload.h"
@@ -738,6 +739,13 @@ void xsepa::dosepa()
     m_namesuffix.clear();
     m_failed = false;
     llastschrift = czahlart == u"L";
+    // The run's record keeps the list of its files in a column a database short of the
+    // program's layout lacks.
+    if (const QString refused = layoutRefusal(); !refused.isEmpty()) {
+        MsgErr(refused);
+        m_failed = true;
+        return;
+    }
 
     // Written in the temporary folder first, copied into the output folder at the end.
     const QString remembered = csepapath;

@@ -94,6 +94,30 @@ protected:
         dataHooks().serverOdbc = &odbc;
         ctx.setServerMode(true);
     }
+    // Numbers and texts the columns of the server can hold, each row its own (the fill writes
+    // large numbers, and texts past a narrow column's width, which the local tables keep).
+    void valuesTheServerHolds(Connection &local)
+    {
+        for (const BackupTable &bt : backupTables()) {
+            const QString schema = bt.system() ? QStringLiteral("sys") : QStringLiteral("main");
+            const TableDef *def = Catalogue::instance().table(bt.table);
+            for (const ColumnInfo &ci : local.tableColumns(bt.table, schema)) {
+                if (def && def->keyField.compare(ci.name, Qt::CaseInsensitive) == 0)
+                    continue;
+                const FieldDef *f = def ? def->field(ci.name) : nullptr;
+                QString sql;
+                if (ci.type == u'N')
+                    sql = QStringLiteral("UPDATE %1.%2 SET %3 = rowid WHERE %3 > 99");
+                else if (f && f->type == u'C' && f->width > 0)
+                    sql = QStringLiteral("UPDATE %1.%2 SET %3 = substr(%3, 1, %4) WHERE length(%3) > %4")
+                              .replace(QStringLiteral("%4"), QString::number(f->width));
+                else
+                    continue;
+                ASSERT_TRUE(local.exec(sql.arg(schema, bt.table, ci.name)))
+                    << bt.table.toStdString() << ": " << local.lastError().toStdString();
+            }
+        }
+    }
     Connection &server() { return odbc.connection(); }
     QString onServer(const QString &sql) { return server().selectValue(sql).toString(); }
 
@@ -130,18 +154,9 @@ TEST_F(RestoreOnServer, ALocalInstallationComesOverByItsMigrationScriptAndItsBac
 {
     Connection &local = session.connection();
     ASSERT_TRUE(fillClient(local, 1, 3));
-    // Numbers the columns of the server can hold, each row its own (the fill writes large ones).
-    for (const BackupTable &bt : backupTables()) {
-        const QString schema = bt.system() ? QStringLiteral("sys") : QStringLiteral("main");
-        for (const ColumnInfo &ci : local.tableColumns(bt.table, schema)) {
-            const TableDef *def = Catalogue::instance().table(bt.table);
-            if (ci.type != u'N' || (def && def->keyField.compare(ci.name, Qt::CaseInsensitive) == 0))
-                continue;
-            ASSERT_TRUE(local.exec(
-                QStringLiteral("UPDATE %1.%2 SET %3 = rowid WHERE %3 > 99").arg(schema, bt.table, ci.name)))
-                << bt.table.toStdString() << ": " << local.lastError().toStdString();
-        }
-    }
+    valuesTheServerHolds(local);
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(local.exec(QStringLiteral("UPDATE main.kind SET name = ?, vorname = ? WHERE kindnr = 2"),
                            {Value(QStringLiteral("Öztürk")), Value(QStringLiteral("Ayşe"))}));
     ASSERT_TRUE(local.exec(QStringLiteral("UPDATE main.adressen SET vorname = ? WHERE adrnr = 3"),
@@ -218,6 +233,53 @@ TEST_F(RestoreOnServer, ALocalInstallationComesOverByItsMigrationScriptAndItsBac
     EXPECT_TRUE(third.restore(set)) << prompter.messages().join(u'\n').toStdString();
     EXPECT_EQ(clientRows(), carried);
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
+// A name one character longer than the server's column: SQLite keeps it whole, the server's
+// column cannot take it. Cut short it would be another name without a word; the restore stops
+// instead, naming the table, the field and the record, and the server keeps its rows.
+TEST_F(RestoreOnServer, ATextLongerThanItsColumnOnTheServerStopsTheRestoreNamingWhere)
+{
+    Connection &local = session.connection();
+    ASSERT_TRUE(fillClient(local, 1, 3));
+    valuesTheServerHolds(local);
+    if (HasFatalFailure())
+        return;
+    const FieldDef *name = Catalogue::instance().table(QStringLiteral("kind"))->field(QStringLiteral("name"));
+    ASSERT_TRUE(name && name->width > 0);
+    const QString longer = QStringLiteral("Ö").repeated(name->width + 1);
+    ASSERT_TRUE(
+        local.exec(QStringLiteral("UPDATE main.kind SET name = ? WHERE kindnr = 2"), {Value(longer)}));
+    const QString dest = dir.path() + QStringLiteral("/ziel");
+    QDir().mkpath(dest);
+    xbackup b;
+    ASSERT_TRUE(b.backupactivemandant(dest, true));
+    migrate();
+    if (HasFatalFailure())
+        return;
+    // The program's link to the server as the settings form writes it: by address and port,
+    // no character set.
+    const QString port = kita::testing::mariadbPort();
+    ASSERT_FALSE(port.isEmpty());
+    odbc.disconnect();
+    odbc.cconnstring = QStringLiteral("DRIVER={MariaDB Unicode};Server=127.0.0.1;UID=kita;PWD=kita-test;"
+                                      "database=%1;port=%2;Option=")
+                           .arg(scratch.name(), port);
+    ASSERT_TRUE(odbc.connect()) << odbc.connection().lastError().toStdString();
+    const QMap<QString, int> before = clientRows();
+
+    prompter.expectConfirm(QStringLiteral("Datenrücksicherung"), true);
+    const int seen = int(prompter.messages().size());
+    xrestore r;
+    assignAll(r, 1);
+    EXPECT_FALSE(r.restore(dest + u'/' + b.cbackupfilename));
+    const QString shown = prompter.messages().mid(seen).join(u'\n');
+    EXPECT_TRUE(shown.contains(QStringLiteral("Tabelle KIND"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Feld NAME"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Datensatz 2 "))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("unverändert"))) << shown.toStdString();
+    EXPECT_EQ(clientRows(), before);
+    EXPECT_EQ(onServer(QStringLiteral("SELECT count(*) FROM kind")), QStringLiteral("0"));
 }
 
 } // namespace

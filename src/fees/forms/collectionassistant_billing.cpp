@@ -576,10 +576,12 @@ bool assbeitragserhebung::singleexport()
         billed = false;
     }
     if (billed && !unit.commit(error)) {
-        // A file that could not be placed after the commit is named; the run stands.
-        MsgErr(unit.placementFailed()
-                   ? error
-                   : QStringLiteral("Die Abrechnung konnte nicht gespeichert werden: ") + error);
+        // A file that could not be placed after the commit is named; the run stands. A lost
+        // link (no reason) the server's connection tells.
+        if (unit.placementFailed())
+            MsgErr(error);
+        else if (!error.isEmpty())
+            MsgErr(QStringLiteral("Die Abrechnung konnte nicht gespeichert werden: ") + error);
         billed = unit.placementFailed();
     }
     if (billed) {

@@ -1,6 +1,7 @@
 // The real program on an SQL server: the start connects to the server the system ini
 // names and brings its database to this version once.
 
+#include "data/odbcconnection.h"
 #include "data/upgrade.h"
 #include "support/initestaccess.h"
 #include "support/serverprogram.h"
@@ -192,6 +193,106 @@ TEST_F(ServerStart, AStartIndexesTheMandatesOfADatabaseOfTheVersionBefore)
     EXPECT_EQ(r.value(0, QStringLiteral("referenz")).toString(), QStringLiteral("ŞAHIN-ŁUCJA"));
     EXPECT_EQ(r.value(1, QStringLiteral("mandnr")).toInt(), 12);
     EXPECT_EQ(r.value(1, QStringLiteral("referenz")).toString(), QStringLiteral("ŞAHIN-ŁUCJA-2"));
+}
+
+// A login the administrator gave no right to change the tables (ALTER) or to index them
+// (INDEX), made as the settings form writes the connection: by address and port, no
+// character set. The start says once, in the program's words, that the database could not be
+// brought to the program's layout and which rights are missing; the data version stays, so
+// that the next start tries again.
+class ServerStartWithoutAlter : public ServerStart
+{
+protected:
+    void SetUp() override
+    {
+        ServerStart::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(run({"/s", "/update"}), 0) << output.constData() << silentLog().toStdString();
+        ASSERT_TRUE(m_admin.open(db.connectionString())) << m_admin.lastError().toStdString();
+        m_admin.exec(QStringLiteral("DROP USER IF EXISTS 'kita_ohnealter'@'127.0.0.1'"));
+        ASSERT_TRUE(
+            m_admin.exec(QStringLiteral("CREATE USER 'kita_ohnealter'@'127.0.0.1' IDENTIFIED BY 'ohne-1'")))
+            << m_admin.lastError().toStdString();
+        ASSERT_TRUE(m_admin.exec(
+            QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, CREATE TEMPORARY "
+                           "TABLES, LOCK TABLES ON %1.* TO 'kita_ohnealter'@'127.0.0.1'")
+                .arg(db.name())))
+            << m_admin.lastError().toStdString();
+        const QString port = kita::testing::mariadbPort();
+        ASSERT_FALSE(port.isEmpty());
+        xprofile sys = ini(home + QStringLiteral("/system"));
+        ASSERT_TRUE(iniSet(sys, "ODBC-Connection", "DSN", ""));
+        ASSERT_TRUE(iniSet(sys, "ODBC-Connection", "Server", "127.0.0.1"));
+        ASSERT_TRUE(iniSet(sys, "ODBC-Connection", "Port", port));
+        ASSERT_TRUE(iniSet(sys, "ODBC-Connection", "Driver", "MariaDB Unicode"));
+        ASSERT_TRUE(iniSet(sys, "ODBC-Connection", "Database", db.name()));
+        ASSERT_TRUE(iniSet(sys, "ODBC-Connection", "UID", "kita_ohnealter"));
+        ASSERT_TRUE(iniSet(sys, "ODBC-Connection", "PWD", "ohne-1"));
+    }
+    void TearDown() override
+    {
+        m_admin.exec(QStringLiteral("DROP USER IF EXISTS 'kita_ohnealter'@'127.0.0.1'"));
+        ServerStart::TearDown();
+    }
+    // The database as a program of the version left it.
+    void markVersion(const char *version)
+    {
+        ASSERT_TRUE(m_admin.exec(QStringLiteral("UPDATE reg SET value = ? WHERE sect = 'SYSTEM' AND grup = "
+                                                "'PROFILE' AND name = 'DATAVERSION'"),
+                                 {Value(QString::fromLatin1(version))}));
+        xprofile sys = ini(home + QStringLiteral("/system"));
+        ASSERT_TRUE(iniSet(sys, QStringLiteral("Allgemein"), QStringLiteral("VersionsNr"),
+                           Value(QString::fromLatin1(version) + QStringLiteral("-311226"))));
+    }
+    // The start on the login: what it said of the layout, the version left as it was.
+    void checkStart(const QString &version, const QString &rights)
+    {
+        EXPECT_EQ(run({"/s", "backup:"}), 0) << output.constData() << silentLog().toStdString();
+        const QString log = silentLog();
+        const QString told =
+            QStringLiteral("Die Datenbank auf dem SQL-Server konnte nicht auf den Stand dieses "
+                           "Programms gebracht werden");
+        EXPECT_EQ(log.count(told), 1) << log.toStdString();
+        EXPECT_TRUE(log.contains(rights)) << log.toStdString();
+        for (const char *driver : {"ODBC-Fehler", "1142", "denied", "ALTER TABLE", "CREATE INDEX", "[ma-"})
+            EXPECT_FALSE(log.contains(QLatin1String(driver))) << driver << ": " << log.toStdString();
+        EXPECT_EQ(dataVersion(), version);
+    }
+
+    OdbcConnection m_admin;
+};
+
+// The runs' payers and files and the SEPA files' list came after 7505.
+TEST_F(ServerStartWithoutAlter, ADatabaseAt7505LackingColumnsIsToldAndKeepsItsVersion)
+{
+    for (const char *drop :
+         {"ALTER TABLE blauf DROP COLUMN expzahler", "ALTER TABLE blauf DROP COLUMN expdateien",
+          "ALTER TABLE sepa DROP COLUMN dateien"})
+        ASSERT_TRUE(m_admin.exec(QString::fromLatin1(drop))) << m_admin.lastError().toStdString();
+    markVersion("7505");
+    checkStart(QStringLiteral("7505"), QStringLiteral("ALTER"));
+}
+
+// The mandates' indexes came after 7508: the layout includes them.
+TEST_F(ServerStartWithoutAlter, ADatabaseAt7508LackingIndexesIsToldAndKeepsItsVersion)
+{
+    for (const char *index : {"imandnr", "imnrmandnr", "ireferenz"})
+        ASSERT_TRUE(m_admin.exec(QStringLiteral("DROP INDEX IF EXISTS ") + QString::fromLatin1(index) +
+                                 QStringLiteral(" ON smandat")))
+            << m_admin.lastError().toStdString();
+    markVersion("7508");
+    checkStart(QStringLiteral("7508"), QStringLiteral("INDEX"));
+}
+
+// At the program's own version the start looks at the indexes too, not only at the columns.
+TEST_F(ServerStartWithoutAlter, ADatabaseAtTheProgramsVersionLackingIndexesIsTold)
+{
+    for (const char *index : {"imandnr", "imnrmandnr", "ireferenz"})
+        ASSERT_TRUE(m_admin.exec(QStringLiteral("DROP INDEX IF EXISTS ") + QString::fromLatin1(index) +
+                                 QStringLiteral(" ON smandat")))
+            << m_admin.lastError().toStdString();
+    checkStart(QString::number(kProgramDataVersion), QStringLiteral("INDEX"));
 }
 
 TEST_F(ServerStart, AServerThatCannotBeReachedEndsTheStart)
