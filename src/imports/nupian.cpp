@@ -5,6 +5,7 @@
 #include "data/xibanvalidator.h"
 #include "imports/baseimportconverter.h"
 #include "imports/importmatch.h"
+#include "imports/importpeople.h"
 #include "io/safefile.h"
 #include "util/money.h"
 
@@ -229,6 +230,12 @@ int diNupian::importBlock(int row, const Block &b)
     ImportRows rows(p, setup);
     rows.notSaved = [&](const QString &error) { return b.lost.arg(cakteinrichtung, error); };
     rows.start();
+    // The client's addresses that the children's rows look their guardians up in, read once
+    // for the block instead of every row reading all of them again.
+    ImportPeople people;
+    std::optional<ImportPeopleScope> peopleScope;
+    if (b.importRow == &diNupian::importKindRow && people.load())
+        peopleScope.emplace(&people);
     const int counters[3] = {*b.created, *b.sub, *b.subChanged};
     while (!m_cancelled && !getCell(row, b.nameColumn).isEmpty() &&
            getCell(row, b.facilityColumn) == cakteinrichtung) {
@@ -236,6 +243,7 @@ int diNupian::importBlock(int row, const Block &b)
         const auto undo = [&] {
             *b.sub = before[0];
             *b.subChanged = before[1];
+            people.undo();
         };
         bool created = false;
         if (rows.row(
@@ -250,9 +258,11 @@ int diNupian::importBlock(int row, const Block &b)
                                        : RowResult::Unchanged;
                     return ok;
                 },
-                undo) &&
-            created)
-            ++*b.created;
+                undo)) {
+            people.keep();
+            if (created)
+                ++*b.created;
+        }
         step(row++);
     }
     if (rows.started() && !rows.finish()) {
@@ -381,14 +391,7 @@ bool diNupian::importKindRow(RowUnit &unit, int row, bool &created, bool &change
             const int b = mother ? 34 : 25;
             if (C(b + 2).isEmpty())
                 continue;
-            qint64 adrnr = C(b + 2).trimmed().isEmpty()
-                               ? 0
-                               : keysByNames(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
-                                             QStringLiteral("a.adrnr"),
-                                             {QStringLiteral("a.name"), QStringLiteral("a.vorname"),
-                                              QStringLiteral("a.strasse")},
-                                             {C(b + 2), C(b + 1), C(50)})
-                                     .value(0);
+            qint64 adrnr = C(b + 2).trimmed().isEmpty() ? 0 : addressByNames(C(b + 2), C(b + 1), C(50));
             if (!adrnr) {
                 boadresse a;
                 a.cadrtype = QStringLiteral("E");
@@ -454,6 +457,7 @@ bool diNupian::importKindRow(RowUnit &unit, int row, bool &created, bool &change
                     why = a.geterror();
                     return false;
                 }
+                noteImportAddress(a);
                 adrnr = a.getkey().toInt();
             }
             boerzber e;
