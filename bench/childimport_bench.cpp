@@ -7,6 +7,10 @@
 // written by hand from what the result needs: the sheet read and each record inserted once
 // (kHandTables lists its statements). The import of 8,000 rows gives the time per child
 // at four times the size: it must stay flat.
+//
+// Nupian's children list (each child with its mother, every family of its own) is measured
+// the same way at both sizes, against its sheet's cells read and the records it made inserted
+// by hand: its look-up of a guardian already there must not grow with the rows.
 #include "benchtimes.h"
 #include "data/bankkit.h"
 #include "data/catalogue.h"
@@ -17,6 +21,7 @@
 #include "data/translator.h"
 #include "handwritten.h"
 #include "imports/kindgeneric.h"
+#include "imports/nupian.h"
 #include "imports/tests/childtemplate.h"
 #include "importserver.h"
 #include "mariadb_bench.h"
@@ -46,6 +51,31 @@ const int kRows = qEnvironmentVariableIsSet("CHILDIMPORT_BENCH_ROWS")
 // The larger sheet of the time per child.
 const int kGrowthRows = 4 * kRows;
 
+// Nupian's children list: two heading rows, then a child a row with its id, facility, entry
+// and birth date and its mother at the family's address.
+void writeNupianList(const QString &folder, int rows)
+{
+    QDir().mkpath(folder);
+    QList<QStringList> sheet{{QStringLiteral("Nupian")}, {QStringLiteral("Spalten")}};
+    for (int i = 0; i < rows; ++i) {
+        QStringList row(100);
+        const QString family = QStringLiteral("Familie%1").arg(i);
+        row[1] = QString::number(i + 1);
+        row[3] = family;
+        row[4] = QStringLiteral("Kind%1").arg(i);
+        row[5] = QStringLiteral("Sonne");
+        row[7] = QStringLiteral("01.09.2024");
+        row[11] = QDate(2020, 1, 1).addDays(i % 1000).toString(QStringLiteral("dd.MM.yyyy"));
+        row[34] = QStringLiteral("Mutter%1").arg(i);
+        row[35] = family;
+        row[49] = QStringLiteral("Weg %1").arg(i);
+        row[50] = QStringLiteral("90402");
+        row[51] = QStringLiteral("Nürnberg");
+        sheet << row;
+    }
+    test::writeSheet(folder + QStringLiteral("/Kinder.xlsx"), sheet);
+}
+
 struct Env
 {
     QTemporaryDir dir;
@@ -53,6 +83,9 @@ struct Env
     ScriptedPrompter prompter;
     Session session;
     QString file, growthFile;
+    // Nupian's children lists of both sizes, in folders of their own (the import reads its
+    // files by name from a folder).
+    QString nupianDir, nupianGrowthDir;
     // The key counters and the change log: the rows the import added to them.
     static constexpr const char *kGrowing[] = {"main.ids", "sys.chlog"};
     QList<qint64> before;
@@ -99,6 +132,10 @@ struct Env
         test::writeChildTemplate(file, kRows);
         growthFile = dir.path() + QStringLiteral("/kinder4.xlsx");
         test::writeChildTemplate(growthFile, kGrowthRows);
+        nupianDir = dir.path() + QStringLiteral("/nupian");
+        nupianGrowthDir = dir.path() + QStringLiteral("/nupian4");
+        writeNupianList(nupianDir, kRows);
+        writeNupianList(nupianGrowthDir, kGrowthRows);
     }
     ~Env()
     {
@@ -147,6 +184,85 @@ void BM_ChildImport(benchmark::State &state)
             break;
         }
     }
+}
+
+// One Nupian import of the list in the folder; the children it made, -1 when it failed.
+int importNupian(const QString &folder)
+{
+    diNupian imp;
+    imp.cpfad = folder;
+    imp.ckinderdatei = QStringLiteral("Kinder.xlsx");
+    imp.cpersonaldatei = QStringLiteral("Personal.xlsx");
+    imp.setMandantClient = [](const QString &name) { return name == u"Sonne"; };
+    return imp.import(QString()) && imp.kinder.refused == 0 ? imp.kinder.created : -1;
+}
+
+void BM_NupianImport(benchmark::State &state)
+{
+    Env &e = env();
+    const int rows = int(state.range(0));
+    const std::string name = rows == kRows ? "nupian" : "nupian" + std::to_string(rows);
+    for (auto _ : state) {
+        state.PauseTiming();
+        e.clear();
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        const int made = importNupian(rows == kRows ? e.nupianDir : e.nupianGrowthDir);
+        bench::record(name, bench::since(t0));
+        if (made != rows) {
+            state.SkipWithError("not every row of the Nupian list imported");
+            break;
+        }
+    }
+}
+
+// Every cell of the Nupian list's rows read; the rows read.
+int readNupianList(const QString &folder)
+{
+    xImportXLS x;
+    if (!x.openCalcDocument(folder + QStringLiteral("/Kinder.xlsx"), 1))
+        return -1;
+    qsizetype chars = 0;
+    int rows = 0;
+    for (int row = 3; !x.getCell(row, 6).isEmpty(); ++row, ++rows)
+        for (int c = 1; c <= 100; ++c)
+            chars += x.getCell(row, c).size();
+    benchmark::DoNotOptimize(chars);
+    return rows;
+}
+
+const std::vector<std::string> kNupianTables = {
+    "main.gemeinde", "main.gruppe",   "main.kind",   "main.adressen", "main.erzber",
+    "main.gruki",    "main.belegung", "main.bbeleg", "main.bpos",     "sys.chlog"};
+
+void BM_NupianHandWritten(benchmark::State &state)
+{
+    Env &e = env();
+    e.clear();
+    bench::HandWritten hand(kNupianTables);
+    sqlite3 *db = bench::openFacility(e.client(), e.sys());
+    registerSqliteFunctions(db);
+    if (importNupian(e.nupianDir) != kRows || !hand.take(db, e.before.at(1))) {
+        sqlite3_close(db);
+        state.SkipWithError("the Nupian import to take the records from did not run");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        e.clear();
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        const int rows = readNupianList(e.nupianDir);
+        const bool written = hand.run(db);
+        const double seconds = bench::since(t0);
+        if (rows != kRows || !written) {
+            state.SkipWithError("the Nupian records were not inserted");
+            break;
+        }
+        bench::record("nupianhand", seconds);
+    }
+    sqlite3_close(db);
+    std::printf("Nupian records inserted by hand: %s\n", hand.counts().c_str());
 }
 
 // The children's sheet, each column of its header row read by the name it has there.
@@ -384,6 +500,9 @@ BENCHMARK(BM_ChildImport)->Arg(kGrowthRows)->Unit(benchmark::kMillisecond)->Iter
 BENCHMARK(BM_ReadSheet)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReadSheetAndWriteRows)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_HandWritten)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_NupianImport)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NupianImport)->Arg(kGrowthRows)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_NupianHandWritten)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ServerChildImport)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ServerChildImport)->Arg(kGrowthRows)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ServerHandWritten)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -405,6 +524,10 @@ int main(int argc, char **argv)
                             "hand", "3");
     kita::bench::printGrowth("time per child", "import", kita::kRows,
                              "import" + std::to_string(kita::kGrowthRows), kita::kGrowthRows);
+    kita::bench::printRatio("Nupian: import / reading its list and inserting each record once (by hand)",
+                            "nupian", "nupianhand", "3");
+    kita::bench::printGrowth("Nupian: time per child", "nupian", kita::kRows,
+                             "nupian" + std::to_string(kita::kGrowthRows), kita::kGrowthRows);
     kita::bench::printRatio("MariaDB: import / reading the sheet and inserting each record once through the "
                             "client library (by hand)",
                             "mimport", "mhand", "3");

@@ -16,6 +16,7 @@
 #include "util/appcontext.h"
 #include "util/escape.h"
 #include "util/messages.h"
+#include "util/namekey.h"
 #include "util/prompter.h"
 
 #include <QDir>
@@ -46,35 +47,39 @@ qint64 firstDigits(const QString &text)
     return m.hasMatch() ? m.captured().left(15).toLongLong() : 0;
 }
 
-// A stored surname matches the given one where both are equal, an apostrophe of the given
-// one standing for any one character.
+// A stored surname matches the given one where both have one name key, an apostrophe of
+// the given one standing for any one character (the export's lost letters).
 bool sameSurname(const QString &stored, const QString &given)
 {
-    const QString s = stored.trimmed(), g = given.trimmed();
-    if (s.size() != g.size())
-        return false;
-    for (qsizetype i = 0; i < s.size(); ++i)
-        if (g.at(i) != u'\'' && g.at(i) != s.at(i))
+    QString s = stored.normalized(QString::NormalizationForm_C).trimmed();
+    const QString g = given.normalized(QString::NormalizationForm_C).trimmed();
+    // The stored letters where the export lost them are the export's apostrophes, so that the
+    // rest is compared by the key like every name.
+    if (g.contains(u'\'')) {
+        if (s.size() != g.size())
             return false;
-    return true;
+        for (qsizetype i = 0; i < s.size(); ++i)
+            if (g.at(i) == u'\'')
+                s[i] = u'\'';
+    }
+    return importNameKey(s) == importNameKey(g);
 }
 
 // The first of the client's records of the table whose surname, first name, postcode and
-// standardised street are those given; 0 when none.
+// standardised street are those given; 0 when none. The names are compared by their keys
+// over the records of the postcode, the same on either store.
 qint64 firstOfPerson(const QString &dataId, const QString &table, const QString &key, const QString &name,
                      const QString &vorname, const QString &plz, const QString &street)
 {
     QueryResult r;
-    QString pattern = name.trimmed();
-    pattern.replace(u'\'', u'_');
     if (!readDataRows(dataId, QStringLiteral("%d\\") + table + QStringLiteral(" t"),
                       QStringLiteral("t.") + key + QStringLiteral(", t.name, t.vorname, t.plz, t.strasse"),
-                      QStringLiteral("trim(t.name) LIKE ?"), {Value(pattern)}, QStringLiteral("t.") + key, r))
+                      QStringLiteral("trim(t.plz) = ?"), {Value(plz)}, QStringLiteral("t.") + key, r))
         return 0;
     const QString std = getStreetStd(street);
     for (int i = 0; i < r.size(); ++i)
         if (sameSurname(r.value(i, QStringLiteral("name")).toString(), name) &&
-            r.value(i, QStringLiteral("vorname")).toString().trimmed() == vorname.trimmed() &&
+            importNameKey(r.value(i, QStringLiteral("vorname")).toString()) == importNameKey(vorname) &&
             r.value(i, QStringLiteral("plz")).toString().trimmed() == plz &&
             getStreetStd(r.value(i, QStringLiteral("strasse")).toString()) == std)
             return r.value(i, key).toInt();
@@ -378,8 +383,8 @@ qint64 diMBHalvik::isBezugsperson(const QString &name, const QString &vorname) c
                       {Value(nkindnr)}, QStringLiteral("e.idnr"), r))
         return 0;
     for (int i = 0; i < r.size(); ++i)
-        if (r.value(i, QStringLiteral("name")).toString().trimmed() == name.trimmed() &&
-            r.value(i, QStringLiteral("vorname")).toString().trimmed() == vorname.trimmed())
+        if (importNameKey(r.value(i, QStringLiteral("name")).toString()) == importNameKey(name) &&
+            importNameKey(r.value(i, QStringLiteral("vorname")).toString()) == importNameKey(vorname))
             return r.value(i, QStringLiteral("adrnr")).toInt();
     return 0;
 }

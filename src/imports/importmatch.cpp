@@ -92,6 +92,16 @@ ChildOfDebtor childOfDebtor(const QString &name, const QString &vorname, qint64 
     return {};
 }
 
+qint64 addressByNames(const QString &name, const QString &vorname, const QString &street)
+{
+    if (const ImportPeople *people = currentImportPeople())
+        return people->addressNamed(name, vorname, street);
+    return keysByNames(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.adrnr"),
+                       {QStringLiteral("a.name"), QStringLiteral("a.vorname"), QStringLiteral("a.strasse")},
+                       {name, vorname, street})
+        .value(0);
+}
+
 qint64 linkedAddressOf(qint64 kindnr, const QString &name, const QString &vorname)
 {
     if (const ImportPeople *people = currentImportPeople())

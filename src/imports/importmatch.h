@@ -38,6 +38,9 @@ struct ChildOfDebtor
 // The first child of the client with those names (compared by their keys) that has a
 // guardian link to an address whose external address number is extadrnr; zeros when none.
 ChildOfDebtor childOfDebtor(const QString &name, const QString &vorname, qint64 extadrnr);
+// The first address (by key) whose name, first name and street have the keys of those; 0
+// when none.
+qint64 addressByNames(const QString &name, const QString &vorname, const QString &street);
 // The first address linked to the child whose names have the keys of those; 0 when none.
 qint64 linkedAddressOf(qint64 kindnr, const QString &name, const QString &vorname);
 // Whether the child has a guardian link to the address.

@@ -117,6 +117,18 @@ qint64 ImportPeople::addressOf(qint64 extadrnr) const
     return extadrnr <= 0 || it == m_byExtadrnr.end() ? 0 : *it->second.begin();
 }
 
+qint64 ImportPeople::addressNamed(const QString &name, const QString &vorname, const QString &street) const
+{
+    const auto it = m_addressesByName.find({importNameKey(name), importNameKey(vorname)});
+    if (it == m_addressesByName.end())
+        return 0;
+    const QString streetKey = importNameKey(street);
+    for (const qint64 adrnr : it->second)
+        if (m_addresses.at(adrnr).street == streetKey)
+            return adrnr;
+    return 0;
+}
+
 bool ImportPeople::hasLink(qint64 kindnr, qint64 adrnr) const
 {
     const auto children = m_childrenOfAddress.find(adrnr);
@@ -185,6 +197,7 @@ void ImportPeople::undo()
 void ImportPeople::putAddress(qint64 adrnr, const Address &a)
 {
     m_addresses[adrnr] = a;
+    m_addressesByName[{a.name, a.vorname}].insert(adrnr);
     if (a.guardian)
         m_guardiansByName[{a.name, a.vorname}].insert(adrnr);
     if (a.extadrnr > 0)
@@ -196,12 +209,12 @@ void ImportPeople::dropAddress(qint64 adrnr)
     const auto it = m_addresses.find(adrnr);
     if (it == m_addresses.end())
         return;
-    if (const auto n = m_guardiansByName.find({it->second.name, it->second.vorname});
-        n != m_guardiansByName.end()) {
-        n->second.erase(adrnr);
-        if (n->second.empty())
-            m_guardiansByName.erase(n);
-    }
+    for (auto *byName : {&m_guardiansByName, &m_addressesByName})
+        if (const auto n = byName->find({it->second.name, it->second.vorname}); n != byName->end()) {
+            n->second.erase(adrnr);
+            if (n->second.empty())
+                byName->erase(n);
+        }
     if (const auto e = m_byExtadrnr.find(it->second.extadrnr); e != m_byExtadrnr.end()) {
         e->second.erase(adrnr);
         if (e->second.empty())

@@ -31,6 +31,7 @@ public:
     bool hasLink(qint64 kindnr, qint64 adrnr) const;
     // The first address (by key) with that external address number; 0 when none.
     qint64 addressOf(qint64 extadrnr) const;
+    qint64 addressNamed(const QString &name, const QString &vorname, const QString &street) const;
 
     // A record a row wrote, as its business object wrote it.
     void noteAddress(const xbo &address);
@@ -73,6 +74,7 @@ private:
 
     std::map<qint64, Address> m_addresses;
     std::map<Names, std::set<qint64>> m_guardiansByName; // guardian addresses only
+    std::map<Names, std::set<qint64>> m_addressesByName; // every address
     std::map<qint64, std::set<qint64>> m_byExtadrnr;
     std::map<qint64, Child> m_children;
     std::map<qint64, std::vector<qint64>> m_linksOfChild; // addresses in the order linked

@@ -5,6 +5,7 @@
 #include "data/xibanvalidator.h"
 #include "imports/baseimportconverter.h"
 #include "imports/importmatch.h"
+#include "imports/importpeople.h"
 #include "io/safefile.h"
 #include "util/money.h"
 
@@ -229,6 +230,16 @@ int diNupian::importBlock(int row, const Block &b)
     ImportRows rows(p, setup);
     rows.notSaved = [&](const QString &error) { return b.lost.arg(cakteinrichtung, error); };
     rows.start();
+    // The client's addresses that the children's rows look their guardians up in, read once
+    // for the block instead of every row reading all of them again.
+    ImportPeople people;
+    std::optional<ImportPeopleScope> peopleScope;
+    if (b.importRow == &diNupian::importKindRow && people.load())
+        peopleScope.emplace(&people);
+    m_kindByKindId.reset();
+    m_kindIdNoted = 0;
+    if (b.importRow == &diNupian::importKindRow)
+        loadKindIds();
     const int counters[3] = {*b.created, *b.sub, *b.subChanged};
     while (!m_cancelled && !getCell(row, b.nameColumn).isEmpty() &&
            getCell(row, b.facilityColumn) == cakteinrichtung) {
@@ -236,6 +247,10 @@ int diNupian::importBlock(int row, const Block &b)
         const auto undo = [&] {
             *b.sub = before[0];
             *b.subChanged = before[1];
+            people.undo();
+            if (m_kindByKindId && m_kindIdNoted)
+                m_kindByKindId->erase(m_kindIdNoted);
+            m_kindIdNoted = 0;
         };
         bool created = false;
         if (rows.row(
@@ -250,9 +265,12 @@ int diNupian::importBlock(int row, const Block &b)
                                        : RowResult::Unchanged;
                     return ok;
                 },
-                undo) &&
-            created)
-            ++*b.created;
+                undo)) {
+            people.keep();
+            m_kindIdNoted = 0;
+            if (created)
+                ++*b.created;
+        }
         step(row++);
     }
     if (rows.started() && !rows.finish()) {
@@ -260,7 +278,25 @@ int diNupian::importBlock(int row, const Block &b)
         *b.sub = counters[1];
         *b.subChanged = counters[2];
     }
+    m_kindByKindId.reset();
     return row;
+}
+
+void diNupian::loadKindIds()
+{
+    // The reader gives no rows as it gives a failure: the count tells them apart. Without
+    // the map the rows look the ids up in the table.
+    const QString from = QStringLiteral("%d\\kind k"), where = QStringLiteral("k.kindid > 0");
+    QueryResult n, ids;
+    if (!readDataRows(QStringLiteral("ki"), from, QStringLiteral("count(*) AS n"), where, {}, QString(), n))
+        return;
+    if (n.rows.at(0).at(0).toInt() > 0 &&
+        !readDataRows(QStringLiteral("ki"), from, QStringLiteral("k.kindid, k.kindnr"), where, {},
+                      QStringLiteral("k.kindnr"), ids))
+        return;
+    m_kindByKindId.emplace();
+    for (const auto &r : ids.rows)
+        m_kindByKindId->emplace(r.at(0).toInt(), r.at(1).toInt());
 }
 
 qint64 diNupian::keyOf(const QString &id, const QString &from, const QString &key, const QString &where,
@@ -305,9 +341,14 @@ bool diNupian::importKindRow(RowUnit &unit, int row, bool &created, bool &change
         return false;
     const QString display = C(4) + QStringLiteral(", ") + C(5);
     const qint64 id = qint64(getCellNum(row, 2));
-    qint64 kindnr = id > 0 ? keyOf(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
-                                   QStringLiteral("k.kindnr"), QStringLiteral("k.kindid = ?"), {Value(id)})
-                           : 0;
+    qint64 kindnr = 0;
+    if (id > 0 && m_kindByKindId) {
+        const auto known = m_kindByKindId->find(id);
+        kindnr = known == m_kindByKindId->end() ? 0 : known->second;
+    } else if (id > 0) {
+        kindnr = keyOf(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+                       QStringLiteral("k.kindid = ?"), {Value(id)});
+    }
     // A row without an id finds the child of an earlier run by its names and birth date.
     const QDate born = getCellDate(row, 12);
     if (id <= 0 && !C(4).trimmed().isEmpty() && born.isValid())
@@ -374,6 +415,8 @@ bool diNupian::importKindRow(RowUnit &unit, int row, bool &created, bool &change
         }
         kindnr = kind.getkey().toInt();
         created = true;
+        if (id > 0 && m_kindByKindId && m_kindByKindId->emplace(id, kindnr).second)
+            m_kindIdNoted = id;
         const bool motherPays = getDebitor(row) == u"M";
         // The mother first, then the father: columns of title, first name, family name,
         // birth date, nationality, telephone, second and third number, e-mail.
@@ -381,14 +424,7 @@ bool diNupian::importKindRow(RowUnit &unit, int row, bool &created, bool &change
             const int b = mother ? 34 : 25;
             if (C(b + 2).isEmpty())
                 continue;
-            qint64 adrnr = C(b + 2).trimmed().isEmpty()
-                               ? 0
-                               : keysByNames(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
-                                             QStringLiteral("a.adrnr"),
-                                             {QStringLiteral("a.name"), QStringLiteral("a.vorname"),
-                                              QStringLiteral("a.strasse")},
-                                             {C(b + 2), C(b + 1), C(50)})
-                                     .value(0);
+            qint64 adrnr = C(b + 2).trimmed().isEmpty() ? 0 : addressByNames(C(b + 2), C(b + 1), C(50));
             if (!adrnr) {
                 boadresse a;
                 a.cadrtype = QStringLiteral("E");
@@ -454,6 +490,7 @@ bool diNupian::importKindRow(RowUnit &unit, int row, bool &created, bool &change
                     why = a.geterror();
                     return false;
                 }
+                noteImportAddress(a);
                 adrnr = a.getkey().toInt();
             }
             boerzber e;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
+#include <optional>
 
 namespace kita {
 
@@ -76,6 +78,12 @@ public:
 
 private:
     bool m_cancelled = false;
+    // The client's children by the list's id, read once for a facility's rows (the id has
+    // no index: a row looking it up in the table would read every child), and the id the
+    // current row added to it.
+    std::optional<std::map<qint64, qint64>> m_kindByKindId;
+    qint64 m_kindIdNoted = 0;
+    void loadKindIds();
     void filePass(bool children);
     int importKinderOfMandant(int row);
     int importPersonalOfMandant(int row);

@@ -166,6 +166,11 @@ void diWinDiva::importKinder(const QString &facility)
                 protocol.lines << QStringLiteral("Keine Beitragsdaten für %1 definiert!").arg(facility);
             return true;
         });
+    // The children the rows look for, read once for the facility instead of every row
+    // reading the client's children of its names again.
+    m_children.reset();
+    if (auto names = std::make_shared<ImportChildNames>(); names->load())
+        m_children = names;
     // What a refused row had set up is undone with it.
     QString identBefore[2];
     qint64 adrBefore[2] = {0, 0};
@@ -220,20 +225,28 @@ void diWinDiva::importKinder(const QString &facility)
                 m_prevAdr[1] = adrBefore[1];
                 ngknr = gkBefore;
                 nbenr = beBefore;
+                if (m_children)
+                    m_children->undo();
             };
-            row.done = [this](bool) {
+            row.done = [this](bool written) {
                 m_prev = m_cur;
                 m_havePrev = true;
+                if (written && m_children)
+                    m_children->keep();
             };
             return row;
         });
     rows.finish();
+    m_children.reset();
 }
 
 bool diWinDiva::existingChild() const
 {
-    // The names by their keys, the same on either store.
+    // The names by their keys, the same on either store; without a birth date any child of
+    // those names.
     const bool born = m_cur.gebdatum.isValid();
+    if (m_children)
+        return m_children->find(m_cur.name, m_cur.vorname, m_cur.gebdatum) > 0;
     return !keysByNames(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
                         {QStringLiteral("k.name"), QStringLiteral("k.vorname")}, {m_cur.name, m_cur.vorname},
                         born ? QStringLiteral("k.gebdatum = ?") : QString(),
@@ -403,6 +416,8 @@ bool diWinDiva::addKind(RowUnit &unit, QString &why)
         return false;
     }
     nkindnr = kind.getkey().toInt();
+    if (m_children)
+        m_children->note(kind);
     return nkindnr > 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fees/feetypeimport.h"
+#include "imports/importchildnames.h"
 #include "imports/kindgeneric.h"
 #include "io/importcolumns.h"
 
@@ -192,6 +193,8 @@ private:
     bool m_skipChild = false;     // the current child could not be created
     bool m_existingChild = false; // the current child was in the client before
     bool existingChild() const;
+    // The client's children by their name keys, read once for the facility's rows.
+    std::shared_ptr<ImportChildNames> m_children;
 
     // Household contacts of the current row.
     QString m_kindTel, m_mutterTel, m_vaterTel, m_mutterMobil, m_vaterMobil, m_mutterDienst, m_vaterDienst,

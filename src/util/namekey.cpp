@@ -10,6 +10,17 @@ QString importNameKey(const QString &name)
     key.reserve(folded.size() + 4);
     for (const QChar c : folded) {
         switch (c.unicode()) {
+        // Case folding keeps Turkish's dotless "ı" and dotted "İ" apart from "i", and a name
+        // in capitals writes "ı" as "I" ("YILMAZ" for "Yılmaz") and "i" as "İ" or "I": all
+        // four are the one letter i. "İ" lowered outside Turkish is "i" and a combining dot.
+        case 0x0131: // ı
+        case 0x0130: // İ
+            key += QLatin1Char('i');
+            break;
+        case 0x0307: // combining dot above, after an i
+            if (!key.endsWith(QLatin1Char('i')))
+                key += c;
+            break;
         case 0x00E4: // ä
             key += QStringLiteral("ae");
             break;

@@ -6,7 +6,8 @@ namespace kita {
 
 // The key a person's name is compared by, the same on every store: trimmed, case folded
 // (also the umlauts and "ẞ"), the umlauts written "ae", "oe", "ue" and "ß" written "ss", so
-// that a list in capitals ("MÜLLER", "STRASSER") finds the names typed in the program.
+// that a list in capitals ("MÜLLER", "STRASSER") finds the names typed in the program;
+// Turkish "ı" and "İ" are "i", as a list in capitals writes them ("YILMAZ", "ILKAY").
 // Other accents are kept: "Muller" is not "Müller", "Rene" is not "René". A server's
 // collation compares names blind to case and accents and a local database byte for byte, so
 // the names are never compared in SQL but by this key over the rows a look-up reads.

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Checks that scripts/check-namematch refuses a person's name compared in an import's SQL,
-plainly and with the column in a variable, and lets the look-ups by the name key pass.
+"""Checks that scripts/check-namematch refuses a person's name compared in the program's SQL,
+plainly, by LIKE, the other way round, spliced, with the column in a variable, through arg
+or handed to a function that compares it, and lets the look-ups by the name key pass.
 
 Each case is a small import source written to a temporary file and checked on its own.
 """
@@ -30,8 +31,26 @@ CASES = [
      'QList<qint64> f() { return keysByNames(QStringLiteral("ki"), QStringLiteral("%d\\\\kind k"), '
      'QStringLiteral("k.kindnr"),\n {QStringLiteral("k.name"), QStringLiteral("k.vorname")}, {a, b}, '
      'QStringLiteral("k.gebdatum = ?"), {Value(d)}); }', False),
+    ("the column through arg as a literal",
+     'QString f() { return QStringLiteral("%1 = ?").arg(QStringLiteral("k.name")); }', True),
+    ("the names by LIKE",
+     'QString f() { return QStringLiteral("k.name LIKE ? AND k.gebdatum = ?"); }', True),
+    ("a column handed in as a parameter",
+     'QString eq(const QString &column) { return column + QStringLiteral(" = ?"); }\n'
+     'QString f() { return eq(QStringLiteral("k.name")); }', True),
+    ("the value first",
+     'QString f() { return QStringLiteral("k.kindnr > 0 AND ? = k.name"); }', True),
+    ("the value spliced into the text",
+     'QString f(const QString &n) { return QStringLiteral("k.name = \'") + n + QStringLiteral("\'"); }', True),
+    ("the family name column",
+     'QString f() { return QStringLiteral("trim(a.fname) = ?"); }', True),
     ("another column whose name ends in name",
-     'QString f() { return QStringLiteral("trim(a.fname) = ? AND bankname = ?"); }', False),
+     'QString f() { return QStringLiteral("bankname = ? AND kontoinh = ?"); }', False),
+    ("a column handed in that is no name",
+     'QString eq(const QString &column) { return column + QStringLiteral(" = ?"); }\n'
+     'QString f() { return eq(QStringLiteral("k.kindnr")); }', False),
+    ("a name written, not compared",
+     'QString f() { return QStringLiteral("UPDATE kind SET name = ? WHERE kindnr = ?"); }', False),
     ("a name in a comment only",
      '// trim(k.name) = ? was the old way\nvoid f() {}', False),
 ]
@@ -50,10 +69,10 @@ def main():
                                 f"{'a refusal' if refused else 'a pass'}\n{r.stdout}")
     for f in failures:
         print(f)
-    # The imports and portals as they are pass.
+    # The program's sources as they are pass.
     r = subprocess.run([sys.executable, check], capture_output=True, text=True)
     if r.returncode != 0:
-        failures.append("the imports and portals:\n" + r.stdout)
+        failures.append("the program's sources:\n" + r.stdout)
         print(failures[-1])
     return 1 if failures else 0
 

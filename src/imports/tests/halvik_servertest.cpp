@@ -1,6 +1,6 @@
 // The operator's midday-care sheet on either store: the fee types, the school's client area
 // and the child's booking and agreement are written into the active client, and a second
-// run continues the child without adding a record.
+// run, also one with the names in capitals, continues the child without adding a record.
 #include "app/xprofile.h"
 #include "data/clientschema.h"
 #include "imports/halvik.h"
@@ -58,10 +58,23 @@ protected:
                    QStringLiteral("Betrag") + QLatin1String(diMBHalvik::kFeeIds[i]),
                    Value(QString::fromLatin1(amounts[i])));
         file = dir.path() + QStringLiteral("/Halvik.xlsx");
-        writeSheet(file, {{"EINRICHTUNG", "KIND_NAME", "KIND_VORNAME", "EB1_ANREDE", "EB1_NAME",
-                           "EB1_VORNAME", "EB1_STRASSE", "EB1_ORT", "DEB_NR", "Betrag", "ZEIT"},
-                          {"GS Nord", "Ott", "Ida", "Frau", "Ott", "Eva", "Ringweg 2", "86150 Augsburg", "77",
-                           "60", "14:00"}});
+        writeSheet(file, sheet(false));
+    }
+    // The children and their guardians as typed, or with their names in capitals as another
+    // export writes them.
+    static QList<QStringList> sheet(bool capitals)
+    {
+        QList<QStringList> rows = {{"GS Nord", "Ott", "Ida", "Frau", "Ott", "Eva", "Ringweg 2",
+                                    "86150 Augsburg", "77", "60", "14:00"},
+                                   {"GS Nord", "Yılmaz", "İlkay", "Frau", "Aydın", "Ayşe", "Kılıç-Weg 3",
+                                    "86150 Augsburg", "78", "60", "14:00"}};
+        if (capitals)
+            for (QStringList &row : rows)
+                for (const int name : {1, 2, 4, 5})
+                    row[name] = row[name].toUpper();
+        rows.prepend({"EINRICHTUNG", "KIND_NAME", "KIND_VORNAME", "EB1_ANREDE", "EB1_NAME", "EB1_VORNAME",
+                      "EB1_STRASSE", "EB1_ORT", "DEB_NR", "Betrag", "ZEIT"});
+        return rows;
     }
     QStringList written()
     {
@@ -86,18 +99,25 @@ TEST_P(HalvikOnEitherStore, SheetImportsOnceAndASecondRunContinues)
     diMBHalvik imp;
     imp.settings = diMBHalvik::storedSettings();
     ASSERT_TRUE(imp.import(file));
-    EXPECT_EQ(imp.ncreated, 1);
+    EXPECT_EQ(imp.ncreated, 2);
     const QStringList first = written();
     EXPECT_EQ(first,
-              (QStringList{"kind=1", "adressen=1", "erzber=1", "belegung=1", "gruki=1", "gruppe=1",
-                           "gemeinde=1", "beitrart=6", "bartbetr=6", "bbeleg=1", "bpos=1", "areas=1"}));
+              (QStringList{"kind=2", "adressen=2", "erzber=2", "belegung=2", "gruki=2", "gruppe=1",
+                           "gemeinde=1", "beitrart=6", "bartbetr=6", "bbeleg=2", "bpos=2", "areas=1"}));
     EXPECT_EQ(storedRows(QStringLiteral("SELECT b.bez, b.buzeitkat FROM ") +
                          table(QStringLiteral("belegung")) + QStringLiteral(" b")),
-              QStringList{"lang bis 14:00|3"});
+              (QStringList{"lang bis 14:00|3", "lang bis 14:00|3"}));
     diMBHalvik again;
     again.settings = diMBHalvik::storedSettings();
     ASSERT_TRUE(again.import(file));
-    EXPECT_EQ(again.ncontinued, 1);
+    EXPECT_EQ(again.ncontinued, 2);
+    EXPECT_EQ(written(), first);
+    // The next export writes the names in capitals ("YILMAZ" for "Yılmaz"): the same children.
+    writeSheet(file, sheet(true));
+    diMBHalvik capitals;
+    capitals.settings = diMBHalvik::storedSettings();
+    ASSERT_TRUE(capitals.import(file));
+    EXPECT_EQ(capitals.ncontinued, 2);
     EXPECT_EQ(written(), first);
 }
 

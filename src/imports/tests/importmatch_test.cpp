@@ -20,6 +20,7 @@ TEST(ImportNameKey, FoldsCaseUmlautsAndSharpSButNoOtherAccent)
         {"Strauß", "STRAUSS", true},
         {"Strauß", "STRAUẞ", true},
         {"Öztürk", "OEZTUERK", true},
+        {"Öztürk", "OZTURK", false}, // an umlaut that lost its dots is another letter
         {"Bäcker", "BAECKER", true},
         {"Müller", "Muller", false},
         {"René", "Rene", false},
@@ -33,6 +34,45 @@ TEST(ImportNameKey, FoldsCaseUmlautsAndSharpSButNoOtherAccent)
             << c.a << " / " << c.b;
     // A decomposed "ü" (u and the combining diaeresis) is the composed one.
     EXPECT_EQ(importNameKey(QStringLiteral("Mu\u0308ller")), importNameKey(QStringLiteral("Müller")));
+}
+
+// The families' names as a list in capitals writes them, in small letters and as typed: one
+// key in each alphabet, a title-case letter ("ǅ") and the Greek final sigma with them.
+TEST(ImportNameKey, ACapitalAndItsSmallLetterAreOneKeyInEveryAlphabet)
+{
+    const struct
+    {
+        const char *capitals, *small, *typed;
+    } cases[] = {
+        {"MÜLLER", "müller", "Müller"},                   // German
+        {"STRAUSS", "strauß", "Strauß"},                  //
+        {"YILMAZ", "yılmaz", "Yılmaz"},                   // Turkish: dotless ı
+        {"AYDIN", "aydın", "Aydın"},                      //
+        {"KILIÇ", "kılıç", "Kılıç"},                      //
+        {"İLKAY", "ilkay", "İlkay"},                      // dotted İ
+        {"ILKAY", "i\u0307lkay", "İlkay"},                // İ lowered outside Turkish: i and a dot
+        {"ŞAHİN", "şahin", "Şahin"},                      //
+        {"ŁUKASZ", "łukasz", "Łukasz"},                   // Polish
+        {"ŻAK", "żak", "Żak"},                            //
+        {"WÓJCIK", "wójcik", "Wójcik"},                   //
+        {"ŐRY", "őry", "Őry"},                            // Hungarian
+        {"ŘEHOŘ", "řehoř", "Řehoř"},                      // Czech
+        {"ĐURĐEVIĆ", "đurđević", "Đurđević"},             // Croatian
+        {"ǄUKIĆ", "ǆukić", "ǅukić"},                      // a title-case letter
+        {"ȘTEFĂNESCU", "ștefănescu", "Ștefănescu"},       // Romanian
+        {"ΠΑΠΑΔΌΠΟΥΛΟΣ", "παπαδόπουλος", "Παπαδόπουλος"}, // Greek: final sigma
+        {"ΟΔΥΣΣΈΑΣ", "οδυσσέας", "Οδυσσέας"},             //
+        {"ЁЛКИНА", "ёлкина", "Ёлкина"},                   // Cyrillic
+        {"ІВАНЕНКО", "іваненко", "Іваненко"},             //
+    };
+    for (const auto &c : cases) {
+        const QString key = importNameKey(QString::fromUtf8(c.capitals));
+        EXPECT_EQ(importNameKey(QString::fromUtf8(c.small)), key) << c.capitals << " / " << c.small;
+        EXPECT_EQ(importNameKey(QString::fromUtf8(c.typed)), key) << c.capitals << " / " << c.typed;
+    }
+    // Only the letter i loses its dot: "Ż", composed or not, is no "Z".
+    EXPECT_EQ(importNameKey(QStringLiteral("Z\u0307ak")), importNameKey(QStringLiteral("Żak")));
+    EXPECT_NE(importNameKey(QStringLiteral("Żak")), importNameKey(QStringLiteral("Zak")));
 }
 
 } // namespace

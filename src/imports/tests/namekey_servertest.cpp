@@ -1,6 +1,7 @@
-// The imports' look-ups of a person already there, on either store: a name in capitals or
-// with "SS" for "ß" finds the person by the one name key, a name whose umlaut lost its dots
-// ("Muller") is another person, and SQLite and the server answer alike.
+// The imports' look-ups of a person already there, on either store: a name in capitals
+// ("YILMAZ" for "Yılmaz" too) or with "SS" for "ß" finds the person by the one name key, a
+// name whose umlaut lost its dots ("Muller") is another person, and SQLite and the server
+// answer alike.
 
 #include "data/bofactory.h"
 #include "data/clientschema.h"
@@ -30,8 +31,9 @@ protected:
                     ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(t),
                                                        QStringLiteral("main")));
                 }
-        for (const auto &[name, vorname, geb] : {std::tuple{"Größ", "Lena", QDate(2021, 4, 3)},
-                                                 std::tuple{"Müller", "Max", QDate(2021, 4, 4)}}) {
+        for (const auto &[name, vorname, geb] :
+             {std::tuple{"Größ", "Lena", QDate(2021, 4, 3)}, std::tuple{"Müller", "Max", QDate(2021, 4, 4)},
+              std::tuple{"Yılmaz", "İlkay", QDate(2021, 4, 5)}}) {
             add("ki", {{"name", Value(QString::fromUtf8(name))},
                        {"vorname", Value(QString::fromUtf8(vorname))},
                        {"gebdatum", Value(geb)},
@@ -60,10 +62,12 @@ TEST_P(NameKeyLookups, CapitalsAndSsFindThePersonAndALostUmlautDoesNot)
         QDate geb;
         bool found;
     } cases[] = {
-        {"Größ", "Lena", QDate(2021, 4, 3), true},   {"GRÖSS", "LENA", QDate(2021, 4, 3), true},
-        {" größ ", "lena", QDate(2021, 4, 3), true}, {"Gross", "Lena", QDate(2021, 4, 3), false},
-        {"MÜLLER", "MAX", QDate(2021, 4, 4), true},  {"Muller", "Max", QDate(2021, 4, 4), false},
-        {"Mueller", "Max", QDate(2021, 4, 4), true}, {"Müller", "Max", QDate(2021, 4, 5), false},
+        {"Größ", "Lena", QDate(2021, 4, 3), true},      {"GRÖSS", "LENA", QDate(2021, 4, 3), true},
+        {" größ ", "lena", QDate(2021, 4, 3), true},    {"Gross", "Lena", QDate(2021, 4, 3), false},
+        {"MÜLLER", "MAX", QDate(2021, 4, 4), true},     {"Muller", "Max", QDate(2021, 4, 4), false},
+        {"Mueller", "Max", QDate(2021, 4, 4), true},    {"Müller", "Max", QDate(2021, 4, 5), false},
+        {"YILMAZ", "İLKAY", QDate(2021, 4, 5), true},   {"YILMAZ", "ILKAY", QDate(2021, 4, 5), true},
+        {" yılmaz", "ilkay ", QDate(2021, 4, 5), true}, {"Yilmaz", "Ilkay", QDate(2021, 4, 5), true},
     };
     diXLSBrechtal brechtal;
     diXMLKobrel xml;

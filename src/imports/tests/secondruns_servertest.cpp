@@ -193,8 +193,10 @@ TEST_P(SecondRuns, NupianAndPortalMatchByTheNameKey)
         return imp.kinder.created;
     };
     sheet({{"Größ", "Lena", "03.04.2021", "Anna", "Hauptstraße 5"},
-           {"Müller", "Max", "04.04.2021", "Eva", "Weg 1"}});
-    EXPECT_EQ(run(), 2);
+           {"Müller", "Max", "04.04.2021", "Eva", "Weg 1"},
+           {"Yılmaz", "İlkay", "05.04.2021", "Ayşe", "Weg 2"},
+           {"Aydın", "Ilkay", "06.04.2021", "Yıldız", "Kılıç-Weg 3"}});
+    EXPECT_EQ(run(), 4);
     const qint64 lena = storedRows(QStringLiteral("SELECT kindnr FROM ") + table(QStringLiteral("kind")) +
                                    QStringLiteral(" WHERE vorname = 'Lena'"))
                             .value(0)
@@ -216,9 +218,11 @@ TEST_P(SecondRuns, NupianAndPortalMatchByTheNameKey)
     // Lena again, her brother with the same mother, and a Muller who is not the Müller.
     sheet({{"GRÖSS", "LENA", "03.04.2021", "ANNA", "HAUPTSTRASSE 5"},
            {"GRÖSS", "TOM", "05.05.2022", "ANNA", "HAUPTSTRASSE 5"},
-           {"Muller", "Max", "04.04.2021", "Eva", "Weg 1"}});
+           {"Muller", "Max", "04.04.2021", "Eva", "Weg 1"},
+           {"YILMAZ", "İLKAY", "05.04.2021", "AYŞE", "WEG 2"},
+           {"AYDIN", "İLKAY", "06.04.2021", "YILDIZ", "KILIÇ-WEG 3"}});
     EXPECT_EQ(run(), 2);
-    EXPECT_EQ((QStringList{count("kind"), count("adressen"), count("erzber")}), (QStringList{"4", "3", "4"}));
+    EXPECT_EQ((QStringList{count("kind"), count("adressen"), count("erzber")}), (QStringList{"6", "5", "6"}));
 }
 
 // The town of the rows is made once and found by the rows after it, on either store.
@@ -402,9 +406,9 @@ TEST_P(SecondRuns, GenericChildrenSheetUpdateTakesEveryColumn)
     EXPECT_EQ(state(), (QStringList{"1", "1", "2", "2", "1", "1", changedHours}));
 }
 
-// A re-export in capitals ("MÜLLER", "JÖRG") finds the children and guardians of the first
-// run on either store; a name whose umlaut lost its dots ("JORG") or its accent ("RENE") is
-// another child's.
+// A re-export in capitals ("MÜLLER", "JÖRG", "YILMAZ" for "Yılmaz", "İLKAY") finds the
+// children and guardians of the first run on either store; a name whose umlaut lost its dots
+// ("JORG") or its accent ("RENE") is another child's.
 TEST_P(SecondRuns, DatevDebtorListInCapitals)
 {
     const qint64 bartnr = add("ba", {{"bez", Value(QStringLiteral("Grundbeitrag"))}});
@@ -423,15 +427,21 @@ TEST_P(SecondRuns, DatevDebtorListInCapitals)
         EXPECT_TRUE(imp.import()) << imp.protocol.text().toStdString();
         return imp.protocol;
     };
-    debtors({{"Müller", "Jörg"}, {"Strauß", "Lena"}, {"Weber", "René"}});
-    EXPECT_EQ(run().created, 3);
-    debtors({{" MÜLLER", "JÖRG "}, {"STRAUSS", "LENA"}, {"MÜLLER", "JORG"}, {"WEBER", "RENE"}});
+    debtors(
+        {{"Müller", "Jörg"}, {"Strauß", "Lena"}, {"Weber", "René"}, {"Yılmaz", "İlkay"}, {"Aydın", "Ilkay"}});
+    EXPECT_EQ(run().created, 5);
+    debtors({{" MÜLLER", "JÖRG "},
+             {"STRAUSS", "LENA"},
+             {"MÜLLER", "JORG"},
+             {"WEBER", "RENE"},
+             {"YILMAZ", "İLKAY"},
+             {"AYDIN", "İLKAY"}});
     const ImportProtocol again = run();
     EXPECT_EQ(again.created, 2) << again.text().toStdString();
-    EXPECT_EQ(again.updated, 2) << again.text().toStdString();
-    EXPECT_EQ(count("kind"), QStringLiteral("5"));
+    EXPECT_EQ(again.updated, 4) << again.text().toStdString();
+    EXPECT_EQ(count("kind"), QStringLiteral("7"));
     EXPECT_EQ(count("adressen"), QStringLiteral("1"));
-    EXPECT_EQ(count("erzber"), QStringLiteral("5"));
+    EXPECT_EQ(count("erzber"), QStringLiteral("7"));
 }
 
 TEST_P(SecondRuns, KorvaAddressExportInCapitals)
@@ -450,15 +460,15 @@ TEST_P(SecondRuns, KorvaAddressExportInCapitals)
         EXPECT_TRUE(imp.importFile(file)) << imp.protocol.text().toStdString();
         return imp.protocol;
     };
-    korva({"Müller Jörg", "Strauß Lena", "Weber René"});
-    EXPECT_EQ(run().created, 3);
-    korva({"MÜLLER JÖRG", "STRAUSS LENA", "MÜLLER JORG", "WEBER RENE"});
+    korva({"Müller Jörg", "Strauß Lena", "Weber René", "Yılmaz İlkay", "Aydın Ilkay"});
+    EXPECT_EQ(run().created, 5);
+    korva({"MÜLLER JÖRG", "STRAUSS LENA", "MÜLLER JORG", "WEBER RENE", "YILMAZ İLKAY", "AYDIN İLKAY"});
     const ImportProtocol again = run();
     EXPECT_EQ(again.created, 2) << again.text().toStdString();
-    EXPECT_EQ(again.updated, 2) << again.text().toStdString();
-    EXPECT_EQ(count("kind"), QStringLiteral("5"));
+    EXPECT_EQ(again.updated, 4) << again.text().toStdString();
+    EXPECT_EQ(count("kind"), QStringLiteral("7"));
     EXPECT_EQ(count("adressen"), QStringLiteral("1"));
-    EXPECT_EQ(count("erzber"), QStringLiteral("5"));
+    EXPECT_EQ(count("erzber"), QStringLiteral("7"));
 }
 
 TEST_P(SecondRuns, GenericChildrenSheetInCapitals)
@@ -469,20 +479,26 @@ TEST_P(SecondRuns, GenericChildrenSheetInCapitals)
     writeSheet(file, {header,
                       {"Müller", "Jörg", "03.04.2021", "01.09.2025", "Müller", "Eva"},
                       {"Strauß", "Lena", "", "01.09.2025", "Strauß", "Ida"},
-                      {"Weber", "René", "06.06.2021", "01.09.2025", "Weber", "Ida"}});
+                      {"Weber", "René", "06.06.2021", "01.09.2025", "Weber", "Ida"},
+                      {"Yılmaz", "İlkay", "07.07.2021", "01.09.2025", "Yılmaz", "Ayşe"},
+                      {"Aydın", "Ilkay", "08.08.2021", "01.09.2025", "Kılıç", "Yıldız"}});
     diKindGeneric first;
     ASSERT_TRUE(first.importFile(file)) << first.protocol.text().toStdString();
-    EXPECT_EQ(first.protocol.created, 3) << first.protocol.text().toStdString();
+    EXPECT_EQ(first.protocol.created, 5) << first.protocol.text().toStdString();
     writeSheet(file, {header,
                       {"MÜLLER", "JÖRG", "03.04.2021", "01.09.2025", "MÜLLER", "EVA"},
                       {"STRAUSS", "LENA", "", "01.09.2025", "STRAUSS", "IDA"},
                       {"MULLER", "JÖRG", "03.04.2021", "01.09.2025", "MULLER", "EVA"},
-                      {"WEBER", "RENE", "06.06.2021", "01.09.2025", "WEBER", "IDA"}});
+                      {"WEBER", "RENE", "06.06.2021", "01.09.2025", "WEBER", "IDA"},
+                      {"YILMAZ", "İLKAY", "07.07.2021", "01.09.2025", "YILMAZ", "AYŞE"},
+                      {"AYDIN", "İLKAY", "08.08.2021", "01.09.2025", "KILIÇ", "YILDIZ"}});
     diKindGeneric again;
     ASSERT_TRUE(again.importFile(file)) << again.protocol.text().toStdString();
     EXPECT_EQ(again.protocol.created, 2) << again.protocol.text().toStdString();
-    EXPECT_EQ(again.protocol.updated, 2) << again.protocol.text().toStdString();
-    EXPECT_EQ(count("kind"), QStringLiteral("5"));
+    EXPECT_EQ(again.protocol.updated, 4) << again.protocol.text().toStdString();
+    EXPECT_EQ(count("kind"), QStringLiteral("7"));
+    // The guardians of the two other children are new; no other guardian is doubled.
+    EXPECT_EQ(count("adressen"), QStringLiteral("7"));
 }
 
 TEST_P(SecondRuns, MinimalChildrenListInCapitals)
@@ -492,21 +508,25 @@ TEST_P(SecondRuns, MinimalChildrenListInCapitals)
                       {""},
                       {"1", "Strauß", "Paul", "Weg 1", "80331", "München", ""},
                       {"2", "Müller", "Jörg", "Weg 2", "80331", "München", "03.02.2022"},
-                      {"3", "Weber", "René", "Weg 3", "80331", "München", "04.02.2022"}});
+                      {"3", "Weber", "René", "Weg 3", "80331", "München", "04.02.2022"},
+                      {"4", "Yılmaz", "İlkay", "Weg 4", "80331", "München", "05.02.2022"},
+                      {"5", "Aydın", "Ilkay", "Weg 5", "80331", "München", "06.02.2022"}});
     diKinderDaten first;
     ASSERT_TRUE(first.importFile(file)) << first.protocol.text().toStdString();
-    EXPECT_EQ(first.protocol.created, 3) << first.protocol.text().toStdString();
+    EXPECT_EQ(first.protocol.created, 5) << first.protocol.text().toStdString();
     writeSheet(file, {{"Liste"},
                       {""},
                       {"1", "STRAUSS", "PAUL", "Weg 1", "80331", "München", ""},
                       {"2", "MÜLLER", "JÖRG", "Weg 2", "80331", "München", "03.02.2022"},
                       {"3", "MÜLLER", "JORG", "Weg 2", "80331", "München", "03.02.2022"},
-                      {"4", "WEBER", "RENE", "Weg 3", "80331", "München", "04.02.2022"}});
+                      {"4", "WEBER", "RENE", "Weg 3", "80331", "München", "04.02.2022"},
+                      {"5", "YILMAZ", "İLKAY", "Weg 4", "80331", "München", "05.02.2022"},
+                      {"6", "AYDIN", "İLKAY", "Weg 5", "80331", "München", "06.02.2022"}});
     diKinderDaten again;
     ASSERT_TRUE(again.importFile(file)) << again.protocol.text().toStdString();
     EXPECT_EQ(again.protocol.created, 2) << again.protocol.text().toStdString();
-    EXPECT_EQ(again.protocol.updated, 2) << again.protocol.text().toStdString();
-    EXPECT_EQ(count("kind"), QStringLiteral("5"));
+    EXPECT_EQ(again.protocol.updated, 4) << again.protocol.text().toStdString();
+    EXPECT_EQ(count("kind"), QStringLiteral("7"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, SecondRuns, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
