@@ -467,6 +467,7 @@ bool xbo::new_(const Value &arg)
     lnew = false;
     m_hasRead = false;
     m_conflicts.clear();
+    m_gone = false;
     if (lbufferoriginal) {
         dso = createdsobject();
         m_hasDso = true;
@@ -544,6 +545,7 @@ bool xbo::read(const Value &key, bool reread)
     lactive = false;
     m_hasRead = false;
     m_conflicts.clear();
+    m_gone = false;
     Record rec;
     bool found = false;
     if (!loadRow(k, rec, &found)) {
@@ -644,6 +646,7 @@ bool xbo::write(const Value &key)
         return false;
     };
     m_conflicts.clear();
+    m_gone = false;
     // A record a user edited (the caller asks them): the stored row, locked, is compared
     // with the record as read before anything is logged. What another workstation changed
     // meanwhile is kept where this user left the field alone (and is then no change of this
@@ -660,6 +663,7 @@ bool xbo::write(const Value &key)
         case Meanwhile::Gone:
             t->rollback();
             restore();
+            m_gone = true;
             return false;
         case Meanwhile::Conflict:
             t->rollback();
@@ -711,6 +715,7 @@ bool xbo::write(const Value &key)
         const auto vanished = [&]() {
             t->rollback();
             restore();
+            m_gone = true;
             return false;
         };
         // The stored row is read only for the values it keeps (the typed key, the
@@ -861,6 +866,7 @@ void xbo::blankdataset()
     lnew = false;
     m_hasRead = false;
     m_conflicts.clear();
+    m_gone = false;
     ds = createdsobject();
 }
 

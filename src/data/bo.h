@@ -160,6 +160,14 @@ public:
     // The user keeps the values after the refusal: the next write stores them over the
     // other workstation's in those fields.
     void keepConflictValues();
+    // Whether the last write found the record deleted meanwhile (by another workstation): it
+    // stored nothing, and deletedMessage() tells the user so.
+    bool goneMeanwhile() const { return m_gone; }
+    static QString deletedMessage();
+    // Stores only the named fields of ds, as a write of a user's edit does, with every other
+    // field as read: what the user typed there stays in ds, unstored, for a later write. A
+    // new record is written whole.
+    bool writefields(const QStringList &fields);
     // Set by an edit module while it stores the user's edit: it asks the user about a
     // refusal and reads the record again.
     bool askConflictByCaller = false;
@@ -303,6 +311,7 @@ private:
     Record m_read;
     bool m_hasRead = false;
     QStringList m_conflicts; // fields both changed, of the last refused write
+    bool m_gone = false;     // the last write found the record deleted meanwhile
     Record m_conflictStored; // the stored row that refused it
     Session *m_session = nullptr;
     std::optional<DataEnv> m_env;

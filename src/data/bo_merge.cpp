@@ -119,6 +119,41 @@ QString xbo::conflictMessage(const std::function<QString(const QString &)> &capt
     return text;
 }
 
+QString xbo::deletedMessage()
+{
+    return QStringLiteral("Dieser Datensatz wurde in der Zwischenzeit an einem anderen Arbeitsplatz "
+                          "gelöscht.\n\nDie Änderungen wurden nicht gespeichert.");
+}
+
+bool xbo::writefields(const QStringList &fields)
+{
+    ensure();
+    if (lnew || !m_hasRead)
+        return write();
+    const Record edits = ds, read = m_read;
+    Record only = read;
+    for (const QString &f : fields)
+        if (only.has(f) && edits.has(f))
+            only.set(f, edits.value(f));
+    ds = only;
+    if (!write()) {
+        ds = edits;
+        return false;
+    }
+    // The user's other edits are back in the record, unstored: the next write compares them
+    // with the record as stored now.
+    const BoTableDef &def = *m_store;
+    for (int i = 0; i < def.fieldCount(); ++i) {
+        const BoField &f = def.field(i);
+        if (fields.contains(f.name, Qt::CaseInsensitive) || !edits.has(f.name))
+            continue;
+        const Value mine = edits.value(f.name);
+        if (!sameStored(f, fieldOf(read, def, i), mine))
+            setFieldOf(ds, def, i, mine);
+    }
+    return true;
+}
+
 void xbo::keepConflictValues()
 {
     // The other workstation's values count as read: the user has seen them named and

@@ -97,7 +97,7 @@ bool boKindMFF::readmonat(qint64 kindnr, int year, int month)
                      QStringLiteral("m.kindnr = ? AND m.bjahr = ? AND m.bmonat = ?"),
                      {Value(kindnr), Value(qint64(year)), Value(qint64(month))}, QStringLiteral("m.kmnr"),
                      r) &&
-        !r.isEmpty() && read(r.value(0, QStringLiteral("kmnr"))))
+        !r.isEmpty() && read(r.value(0, QStringLiteral("kmnr")), true))
         return true;
     blankdataset();
     return false;

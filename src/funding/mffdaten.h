@@ -43,7 +43,8 @@ class boKindMFF : public xbo
 {
 public:
     boKindMFF();
-    // Reads the child's row of the month into ds; false (ds blank) when there is none.
+    // Reads the child's row of the month into ds as it is stored now; false (ds blank) when
+    // there is none.
     bool readmonat(qint64 kindnr, int year, int month);
 };
 

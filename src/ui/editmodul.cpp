@@ -192,12 +192,13 @@ bool xeditmodul::savedataset()
     const bool written = writedataset();
     m_bo->askConflictByCaller = asked;
     if (!written) {
-        if (!m_bo->conflictFields().isEmpty() && !refusedInTransaction().contains(this))
+        if ((!m_bo->conflictFields().isEmpty() || m_bo->goneMeanwhile()) &&
+            !refusedInTransaction().contains(this))
             refusedInTransaction().append(this);
         if (!m_bo->inTransaction()) {
             const QList<xeditmodul *> refused = std::exchange(refusedInTransaction(), {});
             for (xeditmodul *m : refused)
-                m->offerreload();
+                m->tellrefusal();
         }
         return false;
     }
@@ -222,6 +223,38 @@ bool xeditmodul::offerreload()
     if (host)
         host->readagain();
     return true;
+}
+
+bool xeditmodul::tellrefusal()
+{
+    if (m_bo->goneMeanwhile() && !m_bo->inTransaction()) {
+        MsgErr(xbo::deletedMessage());
+        return false;
+    }
+    return offerreload();
+}
+
+bool writeuseredit(xbo &bo, const std::function<QString(const QString &)> &caption,
+                   const std::function<void()> &readagain, const QStringList &fields)
+{
+    const bool asked = bo.askConflictByCaller;
+    bo.askConflictByCaller = true;
+    const bool written = fields.isEmpty() ? bo.write() : bo.writefields(fields);
+    bo.askConflictByCaller = asked;
+    // Asked only once the store's transaction has ended, so that nobody waits on the answer.
+    if (written || bo.inTransaction())
+        return written;
+    if (bo.goneMeanwhile())
+        return MsgErr(xbo::deletedMessage());
+    if (bo.conflictFields().isEmpty())
+        return false;
+    if (MsgYesNo(bo.conflictMessage(caption, true))) {
+        if (readagain)
+            readagain();
+    } else {
+        bo.keepConflictValues();
+    }
+    return false;
 }
 
 bool xeditmodul::deletedataset(bool ask)

@@ -103,6 +103,9 @@ public:
     // caller's transaction is asked when the outermost save has ended. True when the
     // record was read again.
     bool offerreload();
+    // After a refused save: offerreload(), or, when the record was deleted at another
+    // workstation meanwhile, says so (also only once no transaction is open).
+    bool tellrefusal();
     Value getkey() const { return m_bo->getkey(); }
     QChar getkeytype() const { return m_bo->getkeytype(); }
     bool allowed(QChar letter, bool message);
@@ -132,5 +135,13 @@ private:
     EditModuleHost *m_host = nullptr;
     QHash<int, HookFn> m_hooks;
 };
+
+// A user's edit stored by a form that has no edit module, by the edit module's rule: another
+// workstation's changes in fields the user left alone are kept; where both changed a field the
+// store is refused naming it by caption(field), and "Ja" to the question runs readagain,
+// "Nein" keeps the user's values for the next store; a record deleted meanwhile is told.
+// With fields, only these are stored (xbo::writefields). True when stored.
+bool writeuseredit(xbo &bo, const std::function<QString(const QString &)> &caption,
+                   const std::function<void()> &readagain, const QStringList &fields = {});
 
 } // namespace kita

@@ -19,6 +19,7 @@
 #include "kitayear/weektimes.h"
 #include "ui/criteria.h"
 #include "ui/displaytext.h"
+#include "ui/editmodul.h"
 #include "ui/forms/areacombo.h"
 #include "ui/forms/commandpanel.h"
 #include "ui/forms/detaillist.h"
@@ -524,12 +525,35 @@ private:
                 w->setEnabled(editable);
     }
 
-    // Stores the link at once; a new record takes it with its first save.
+    // Stores the link at once, with the operator's data it brings; the user's other edits
+    // stay in the form for its own save, and another workstation's changes are kept. A new
+    // record takes the link with its first save.
     void settraeger(qint64 nr)
     {
         ds().set(QStringLiteral("traegernr"), Value(nr));
-        if (!em()->lnew && mandant()->write())
-            em()->refreshedit();
+        if (!em()->lnew) {
+            EditModuleHost *host = em()->host();
+            const QString id = mandant()->cdsid;
+            // The composite boxes' values are edits as the typed ones are: kept, not stored.
+            if (host) {
+                host->refreshactivecontrol();
+                host->getallds(id, ds(), em()->lallcontrolsinmodul);
+            }
+            const bool stored = writeuseredit(
+                *mandant(),
+                [host](const QString &f) {
+                    if (f.compare(u"traegernr", Qt::CaseInsensitive) == 0)
+                        return QStringLiteral("Träger");
+                    return host ? host->fieldcaption(f) : QString();
+                },
+                [this, host] {
+                    if (em()->readdataset(em()->getkey(), true) && host)
+                        host->readagain();
+                },
+                QStringList{QStringLiteral("traegernr")} + boTraeger::sharedfields());
+            if (stored && host)
+                host->setallds(id, ds(), em()->lallcontrolsinmodul);
+        }
         toggletraeger();
     }
 

@@ -4,8 +4,9 @@
 // change typed, changes a field and saves. The first one's save then keeps what the
 // other stored in the fields it left alone; where both changed one field it is refused
 // naming that field, and either reads the stored record again or, kept, stores its own
-// value with the next save.
+// value with the next save. A child the other deleted meanwhile is told, not stored again.
 
+#include "children/childbos.h"
 #include "children/forms/kindform.h"
 #include "children/tests/childfixture.h"
 #include "children/tests/otherworkstation.h"
@@ -16,6 +17,7 @@
 #include "data/serverupdate.h"
 #include "data/systables.h"
 #include "server/backendfixture.h"
+#include "support/otherprogram.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
 #include "ui/formsregistry.h"
@@ -256,6 +258,31 @@ TEST_P(RecordOnTwoWorkstations, ASharedFieldIsNamedAndEitherReadAgainOrStoredWit
     }
 }
 
+TEST_P(RecordOnTwoWorkstations, AChildDeletedMeanwhileIsToldAndNotStoredAgain)
+{
+    QPointer<QWidget> shown;
+    frmkind *form = openChild(registry, shown);
+    window = shown;
+    ASSERT_NE(form, nullptr);
+    typeInto(box(form, kChild, QStringLiteral("txtTelefon")), QStringLiteral("0821 4711"));
+    OtherChange other;
+    other.clientFolder = dir.path() + QStringLiteral("/client");
+    other.systemFolder = dir.path() + QStringLiteral("/system");
+    other.clientId = QStringLiteral("K01");
+    other.today = kToday;
+    other.odbc = odbc ? odbc->cconnstring : QString();
+    other.key = 1;
+    otherWorkstationChanges(QStringLiteral("OtherWorkstation.DISABLED_Deletes"), other);
+    const QString children = QStringLiteral("SELECT count(*) FROM ") + table("kind");
+    ASSERT_EQ(store().selectValue(children).toInt(), 0);
+    prompter.expectMessage(QStringLiteral("Dieser Datensatz wurde in der Zwischenzeit an einem anderen "
+                                          "Arbeitsplatz gelöscht.\n\nDie Änderungen wurden nicht "
+                                          "gespeichert."));
+    clickButton(form, QStringLiteral("cmdSave"));
+    expectPromptsAnswered(prompter);
+    EXPECT_EQ(store().selectValue(children).toInt(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, RecordOnTwoWorkstations,
                          ::testing::Values(Backend::Sqlite, Backend::MariaDb), backendName);
 
@@ -263,6 +290,11 @@ INSTANTIATE_TEST_SUITE_P(Stores, RecordOnTwoWorkstations,
 TEST(OtherWorkstation, DISABLED_EditsAndSaves)
 {
     editAndSaveAsOtherWorkstation();
+}
+
+TEST(OtherWorkstation, DISABLED_Deletes)
+{
+    changeAsOtherWorkstation<bokind>();
 }
 
 } // namespace

@@ -153,6 +153,62 @@ TEST_P(Meanwhile, AUsersOwnStoresFollowEachOtherAndARefusedRecordReadAgainStores
     EXPECT_EQ(row(), QStringLiteral("Öztürk-Łoś|Łucja Ayşe|120|K"));
 }
 
+TEST_P(Meanwhile, AStoreOfSomeFieldsLeavesTheUsersOtherEditsUnstoredForTheNextStore)
+{
+    bokindtest mine, other;
+    serverClass(mine);
+    serverClass(other);
+    mine.askConflictByCaller = true;
+    ASSERT_TRUE(mine.read(key, true));
+    ASSERT_TRUE(other.read(key, true));
+    put(other, "betrag", "135");
+    ASSERT_TRUE(other.write());
+    // Typed here: the first name and the type; only the type is stored now.
+    put(mine, "vorname", "Ayşe Nur");
+    put(mine, "typ", "K");
+    ASSERT_TRUE(mine.writefields({QStringLiteral("typ")}));
+    EXPECT_EQ(row(), QStringLiteral("Öztürk|Ayşe|135|K"));
+    EXPECT_EQ(mine.ds.value(QStringLiteral("vorname")).toString().trimmed(), QStringLiteral("Ayşe Nur"));
+    EXPECT_EQ(mine.ds.value(QStringLiteral("betrag")).toMoney(), Money::fromWhole(135));
+    // The first name typed before goes with the next store; a field both changed among those
+    // named refuses the store.
+    put(other, "vorname", "Ayşegül");
+    put(other, "typ", "M");
+    ASSERT_TRUE(other.write());
+    put(mine, "typ", "S");
+    EXPECT_FALSE(mine.writefields({QStringLiteral("typ")}));
+    EXPECT_EQ(mine.conflictFields(), QStringList{QStringLiteral("typ")});
+    EXPECT_EQ(mine.ds.value(QStringLiteral("vorname")).toString().trimmed(), QStringLiteral("Ayşe Nur"));
+    EXPECT_EQ(row(), QStringLiteral("Öztürk|Ayşegül|135|M"));
+}
+
+TEST_P(Meanwhile, ARecordDeletedMeanwhileStoresNothingAndSaysSo)
+{
+    // A user's edit and a store of the program's own.
+    for (const bool asked : {true, false}) {
+        SCOPED_TRACE(asked ? "asked" : "own");
+        bokindtest mine, other;
+        serverClass(mine);
+        serverClass(other);
+        mine.askConflictByCaller = asked;
+        ASSERT_TRUE(mine.read(key, true));
+        ASSERT_TRUE(other.delete_(Value(key)));
+        put(mine, "name", "Łoś");
+        const QStringList logged = changes();
+        EXPECT_FALSE(mine.write());
+        EXPECT_TRUE(mine.goneMeanwhile());
+        EXPECT_TRUE(mine.conflictFields().isEmpty());
+        EXPECT_EQ(row(), QStringLiteral("(missing)"));
+        EXPECT_EQ(changes(), logged);
+        // The next case on a record of its own.
+        bokindtest fresh;
+        serverClass(fresh);
+        ASSERT_TRUE(fresh.new_());
+        ASSERT_TRUE(fresh.write());
+        key = fresh.getkey().toInt();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, Meanwhile, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
                          backendName);
 

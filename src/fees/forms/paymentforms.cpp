@@ -12,6 +12,7 @@
 #include "fees/payments.h"
 #include "reports/xreport.h"
 #include "ui/controlslogic.h"
+#include "ui/editmodul.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/xform.h"
@@ -418,9 +419,7 @@ public:
         lay->addLayout(grid);
         m_ok = ze.read(Value(key));
         if (m_ok) {
-            txtBetrag->setText(amountText(ze.ds.value(QStringLiteral("betrag")).toMoney()));
-            txtDatum->setValue(ze.ds.value(QStringLiteral("datum")));
-            txtNotiz->setText(ze.ds.value(QStringLiteral("notiz")).toString().trimmed());
+            showpayment();
             QueryResult r;
             if (readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
                              QStringLiteral("a.fname"), QStringLiteral("a.adrnr = ?"),
@@ -436,7 +435,16 @@ public:
         connect(buttons.ok, &QPushButton::clicked, this, [this] {
             ze.ds.set(QStringLiteral("datum"), txtDatum->value());
             ze.ds.set(QStringLiteral("notiz"), Value(txtNotiz->text()));
-            if (ze.write())
+            // Another workstation's correction of the other box stays.
+            const auto caption = [](const QString &f) {
+                return f.compare(u"datum", Qt::CaseInsensitive) == 0   ? QStringLiteral("Datum")
+                       : f.compare(u"notiz", Qt::CaseInsensitive) == 0 ? QStringLiteral("Hinweis")
+                                                                       : QString();
+            };
+            if (writeuseredit(ze, caption, [this] {
+                    if (ze.read(ze.getkey(), true))
+                        showpayment();
+                }))
                 closeForm();
         });
         connect(buttons.cancel, &QPushButton::clicked, this, &xform::closeForm);
@@ -445,6 +453,14 @@ public:
     bool openWith(const QList<Value> &params) override { return m_ok && xform::openWith(params); }
 
 private:
+    // The payment as read into the boxes.
+    void showpayment()
+    {
+        txtBetrag->setText(amountText(ze.ds.value(QStringLiteral("betrag")).toMoney()));
+        txtDatum->setValue(ze.ds.value(QStringLiteral("datum")));
+        txtNotiz->setText(ze.ds.value(QStringLiteral("notiz")).toString().trimmed());
+    }
+
     boZahleing ze;
     bool m_ok = false;
     QLineEdit *txtBZ, *txtBetrag, *txtNotiz;

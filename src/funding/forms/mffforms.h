@@ -78,6 +78,10 @@ private:
     qint64 m_bgnr = 0;
     QString m_zeitraum;
     bool m_loading = false;
+    // The month as shown, read when it was shown: a save stores what the user changed
+    // against it.
+    boKindMFF m_km;
+    bool m_stored = false;
     void showdifferenz();
     void uebernehmen();
 };

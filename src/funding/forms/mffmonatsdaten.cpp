@@ -1,5 +1,6 @@
 #include "funding/forms/mffforms.h"
 #include "kitayear/weektimes.h"
+#include "ui/editmodul.h"
 #include "ui/forms/combos.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
@@ -10,6 +11,7 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QVBoxLayout>
 
 namespace kita {
@@ -133,8 +135,9 @@ bool frmEditMFFMonatsdaten::Init(bool skipAfterInit)
 void frmEditMFFMonatsdaten::showmonat()
 {
     const QString jm = cboMonat->currentData().toString();
-    boKindMFF km;
+    boKindMFF &km = m_km;
     const bool stored = jm.size() == 6 && km.readmonat(nkindnr, jm.left(4).toInt(), jm.mid(4).toInt());
+    m_stored = stored;
     const bool was = m_loading;
     m_loading = true;
     if (stored) {
@@ -179,8 +182,10 @@ bool frmEditMFFMonatsdaten::savemonat()
         }
     const int year = jm.left(4).toInt();
     const int month = jm.mid(4).toInt();
-    boKindMFF km;
-    if (!km.readmonat(nkindnr, year, month)) {
+    // A month shown as stored is stored against the record as it was shown: another
+    // workstation's changes in the fields left alone here stay.
+    boKindMFF &km = m_km;
+    if (!m_stored && !km.readmonat(nkindnr, year, month)) {
         if (!km.new_())
             return false;
         km.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
@@ -195,7 +200,21 @@ bool frmEditMFFMonatsdaten::savemonat()
     km.ds.set(QStringLiteral("besgeb"), Value(txtBesGeb->value().toMoney()));
     km.ds.set(QStringLiteral("besgeberm"), Value(txtBesGebErm->value().toMoney()));
     km.ds.set(QStringLiteral("verpflgeb"), Value(txtVerpflGeb->value().toMoney()));
-    return km.write();
+    static const QHash<QString, QString> captions{
+        {QStringLiteral("bereich"), QStringLiteral("Bereich")},
+        {QStringLiteral("buzeitkat"), QStringLiteral("Zeitkategorie")},
+        {QStringLiteral("einkkat"), QStringLiteral("Einkunftsstufe")},
+        {QStringLiteral("geschword"), QStringLiteral("Geschwister")},
+        {QStringLiteral("ermgrund"), QStringLiteral("Ermäßigungsgrund")},
+        {QStringLiteral("besgeb"), QStringLiteral("Höchstentgelt")},
+        {QStringLiteral("besgeberm"), QStringLiteral("Einkommensbez.")},
+        {QStringLiteral("verpflgeb"), QStringLiteral("Verpflegungsgeld")}};
+    const bool stored = writeuseredit(
+        km, [](const QString &f) { return captions.value(f.toLower()); }, [this] { showmonat(); });
+    // A month deleted meanwhile is added again by the next save.
+    if (!stored && km.goneMeanwhile())
+        m_stored = false;
+    return stored;
 }
 
 void frmEditMFFMonatsdaten::uebernehmen()

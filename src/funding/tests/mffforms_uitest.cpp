@@ -5,6 +5,7 @@
 #include "funding/forms/mffforms.h"
 #include "io/listexport.h"
 #include "support/clientfixture.h"
+#include "support/otherprogram.h"
 #include "support/widgets.h"
 #include "support/xlsxreader.h"
 #include "ui/forms/combos.h"
@@ -332,6 +333,117 @@ TEST_F(MffForms, TheTableGoesToTheSpreadsheetAsShown)
                              "Std.|bis 8 Std.|bis 9 Std.|bis 10 Std.|bis 11 Std.|bis 12 Std.|über 12 Std."));
     EXPECT_EQ(s.row(2), QStringLiteral("niedrig|50||||||||||75|"));
     EXPECT_EQ(s.row(3), QStringLiteral("voll|100|150.25|1234.5|||||||||300"));
+}
+
+// The month data of a child on two workstations: while the form stands open here with an
+// amount typed, the other workstation (this program started again) changes or deletes the
+// month. The save keeps the other's field that was left alone here; a field both changed is
+// refused by its caption, and either read again or, kept, stored by the next save; a month
+// deleted meanwhile is told.
+class MffMonthOnTwoWorkstations : public MffForms
+{
+protected:
+    void reset()
+    {
+        exec("DELETE FROM main.kindmff");
+        exec("INSERT INTO main.kindmff (kmnr, kindnr, bjahr, bmonat, bereich, buzeitkat, einkkat, geschword, "
+             "ermgrund, besgeb, besgeberm, verpflgeb) VALUES (1, 1, 2021, 10, '2', 6, 3, 2, '', 1110000, "
+             "530000, 625000)");
+    }
+    // The field set to the value at the other workstation; an empty field deletes the month.
+    void otherChanges(const char *field, const char *value)
+    {
+        OtherChange c;
+        c.clientFolder = clientDir();
+        c.systemFolder = systemDir();
+        c.clientId = QStringLiteral("K01");
+        c.today = QDate(2025, 7, 20);
+        c.key = 1;
+        c.field = QString::fromLatin1(field);
+        c.value = QString::fromUtf8(value);
+        otherWorkstationChanges(QStringLiteral("MffOtherWorkstation.DISABLED_Changes"), c);
+    }
+};
+
+TEST_F(MffMonthOnTwoWorkstations, TheOthersFieldIsKeptAFieldBothChangedIsNamedAndADeletionIsTold)
+{
+    exec("UPDATE main.kind SET name = 'Şahin', vorname = 'Zoë' WHERE kindnr = 1");
+    const QString refused = QStringLiteral("Dieser Datensatz wurde in der Zwischenzeit an einem anderen "
+                                           "Arbeitsplatz geändert, auch in Feldern, die hier geändert "
+                                           "wurden:\nVerpflegungsgeld\n\nDie Änderungen wurden nicht "
+                                           "gespeichert.");
+    const QString deleted = QStringLiteral("Dieser Datensatz wurde in der Zwischenzeit an einem anderen "
+                                           "Arbeitsplatz gelöscht.\n\nDie Änderungen wurden nicht "
+                                           "gespeichert.");
+    const QString month = QStringLiteral("1|2021|10|2|6|3|2||111.0000|53.0000|");
+    // This workstation types 70 as the meals' amount; the other changes a field meanwhile.
+    struct Case
+    {
+        const char *what;
+        const char *otherField, *otherValue; // no field: the month deleted
+        bool refusedByName, reload;          // the question and its answer
+        const char *shown;                   // the meals' box after the save
+        QStringList stored;                  // the months stored after it
+        QStringList storedNext;              // after a second "Übernehmen" of the kept values
+    } cases[] = {
+        {"another field",
+         "einkkat",
+         "5",
+         false,
+         false,
+         "70",
+         {QStringLiteral("1|2021|10|2|6|5|2||111.0000|53.0000|70.0000")},
+         {}},
+        {"one field, read again",
+         "verpflgeb",
+         "65",
+         true,
+         true,
+         "65,00",
+         {month + QStringLiteral("65.0000")},
+         {}},
+        {"one field, kept",
+         "verpflgeb",
+         "65",
+         true,
+         false,
+         "70",
+         {month + QStringLiteral("65.0000")},
+         {month + QStringLiteral("70.0000")}},
+        {"deleted", "", "", false, false, "70", {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        const bool deletes = *c.otherField == 0;
+        const Value result = open<frmEditMFFMonatsdaten>(
+            QStringLiteral("frmEditMFFMonatsdaten"),
+            {Value(qint64(1)), Value(QStringLiteral("Oktober 2021"))}, [&](frmEditMFFMonatsdaten *f) {
+                typeInto(f->txtVerpflGeb, QStringLiteral("70"));
+                otherChanges(c.otherField, c.otherValue);
+                if (c.refusedByName)
+                    prompter.expectQuestion(refused, c.reload);
+                if (deletes)
+                    prompter.expectMessage(deleted);
+                clickButton(f, QStringLiteral("Übernehmen"));
+                EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+                const bool stored = !c.refusedByName && !deletes;
+                EXPECT_EQ(f->isVisible(), !stored);
+                EXPECT_EQ(f->txtVerpflGeb->text(), QString::fromLatin1(c.shown));
+                EXPECT_EQ(monthRows(), c.stored);
+                if (!c.storedNext.isEmpty())
+                    clickButton(f, QStringLiteral("Übernehmen"));
+            });
+        EXPECT_EQ(result.toBool(),
+                  c.stored.value(0).endsWith(QStringLiteral("70.0000")) || !c.storedNext.isEmpty());
+        EXPECT_EQ(monthRows(), c.storedNext.isEmpty() ? c.stored : c.storedNext);
+    }
+}
+
+// The other workstation: runs only when started by the test above, on its installation.
+TEST(MffOtherWorkstation, DISABLED_Changes)
+{
+    changeAsOtherWorkstation<boKindMFF>();
 }
 
 } // namespace
