@@ -184,6 +184,34 @@ constexpr RefRow kAddressRefs[] = {
     {"jugamt", "adrnr"},  {"zahleing", "adrnr"}, {"rechnung", "adrnr"}, {"mailsent", "adrnr"},
 };
 
+// Every column of the client tables that names a row of one of a client's lists: its
+// groups, municipalities, youth offices, schools, kinds of meal, fee schemes and fee types.
+// A child that moves to another client asks these which of its rows name the old client's.
+struct ListRefRow
+{
+    const char *table;
+    const char *field;
+    const char *target;
+};
+
+constexpr ListRefRow kListRefs[] = {
+    {"kind", "grunr", "gruppe"},         {"gruki", "grunr", "gruppe"},
+    {"grultg", "grunr", "gruppe"},       {"kind", "gemnr", "gemeinde"},
+    {"belegung", "gemnr", "gemeinde"},   {"bbeleg", "gemnr", "gemeinde"},
+    {"belegung", "schule", "schule"},    {"bbeleg", "janr", "jugamt"},
+    {"kindbetr", "janr", "jugamt"},      {"essenbuc", "eanr", "essenart"},
+    {"bbeleg", "bsmanr", "beitrsma"},    {"kindbetr", "bsmanr", "beitrsma"},
+    {"bvorlage", "bsmanr", "beitrsma"},  {"blauf", "bsmanr", "beitrsma"},
+    {"bpos", "bartnr", "beitrart"},      {"bartbetr", "bartnr", "beitrart"},
+    {"rechnpos", "bartnr", "beitrart"},  {"kindbetr", "bartnr1", "beitrart"},
+    {"kindbetr", "bartnr2", "beitrart"}, {"kindbetr", "bartnr3", "beitrart"},
+    {"kindbetr", "bartnr4", "beitrart"}, {"kindbetr", "bartnr5", "beitrart"},
+    {"bvorlage", "bartnr1", "beitrart"}, {"bvorlage", "bartnr2", "beitrart"},
+    {"bvorlage", "bartnr3", "beitrart"}, {"bvorlage", "bartnr4", "beitrart"},
+    {"bvorlage", "bartnr5", "beitrart"}, {"bvorlage", "bartnr6", "beitrart"},
+    {"bvorlage", "bartnr7", "beitrart"}, {"bvorlage", "bartnr8", "beitrart"},
+};
+
 bool g_registered = false;
 
 void doRegister()
@@ -207,6 +235,10 @@ void doRegister()
     for (const RefRow &r : kAddressRefs)
         ok = cat.addReference(
                  {QString::fromLatin1(r.table), QString::fromLatin1(r.field), QStringLiteral("adressen")}) &&
+             ok;
+    for (const ListRefRow &r : kListRefs)
+        ok = cat.addReference({QString::fromLatin1(r.table), QString::fromLatin1(r.field),
+                               QString::fromLatin1(r.target)}) &&
              ok;
     g_registered = ok;
 }

@@ -58,9 +58,8 @@ struct Plan
     QHash<qint64, qint64> copied;    // address kept behind -> key of its copy
     QHash<qint64, qint64> mandates;  // payer's mandate kept behind -> key of its copy
     QHash<qint64, QString> dropped;  // payer's mandate the target cannot debit on -> payer's name
-    QHash<qint64, qint64> schemes;   // fee scheme of the source -> the target's of the same name
     QHash<qint64, qint64> feeTypes;  // fee type of the source -> the target's of the same name
-    // Per column of the child's rows that names a youth office or group (table.column): the
+    // Per column of the child's rows that names a row of a client's list (table.column): the
     // source's row -> the target's of the same name.
     QHash<QString, QHash<qint64, qint64>> links;
 };
@@ -140,7 +139,7 @@ bool planMandates(Connection &c, Plan &plan, QString &why)
 
 // The key of the target client's row of `table` that stands for the source's row `key`:
 // the row itself where the target reads it too (the table not kept apart by client, or the
-// row shared), else the target's row of the same name. 0 when the target has none.
+// row shared), else the target's row of the same name (`bez`). 0 when the target has none.
 qint64 targetRowOf(Connection &c, const Plan &plan, const QString &table, const QString &keyField, qint64 key,
                    QString &name)
 {
@@ -153,6 +152,10 @@ qint64 targetRowOf(Connection &c, const Plan &plan, const QString &table, const 
               QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(tableRef(table), keyField) + filter,
               seen) > 0)
         return key;
+    // A list without names has nothing to find its row in the new client by.
+    const TableDef *def = Catalogue::instance().table(table);
+    if (!def || !hasField(*def, "bez"))
+        return 0;
     name = c.selectValue(
                 QStringLiteral("SELECT bez FROM %1 WHERE %2 = ? AND mnr = ?").arg(tableRef(table), keyField),
                 {Value(key), Value(plan.source)}, Value(QString()))
@@ -172,95 +175,112 @@ qint64 targetRowOf(Connection &c, const Plan &plan, const QString &table, const 
     return 0;
 }
 
-// Fee schemes and fee types are each client's own where the store keeps clients apart: the
-// child's agreements and vouchers would name the old client's, which the new client's run
-// never reads, so they take the new client's of the same name. Without one the child stays.
+// What the new client lacks, per list, as the user creates it there.
+struct MissingText
+{
+    const char *table, *text;
+};
+const MissingText kMissing[] = {
+    {"jugamt", "kein Jugendamt '%1'. Legen Sie es dort an"},
+    {"gruppe", "keine Gruppe '%1'. Legen Sie sie dort an"},
+    {"gemeinde", "keine Gemeinde '%1'. Legen Sie sie dort an"},
+    {"schule", "keine Schule '%1'. Legen Sie sie dort an"},
+    {"essenart", "keine Essensart '%1'. Legen Sie sie dort an"},
+    {"beitrsma", "kein Beitragsschema '%1'. Legen Sie es dort an"},
+    {"beitrart", "keine Beitragsart '%1'. Legen Sie sie dort an"},
+};
+
+QString missingText(const QString &table, const QString &row)
+{
+    QString text;
+    for (const MissingText &m : kMissing)
+        if (table == QLatin1String(m.table))
+            text = QString::fromUtf8(m.text).arg(row);
+    if (text.isEmpty())
+        text = QStringLiteral("keinen Eintrag '%1' in %2. Legen Sie ihn dort an").arg(row, table.toUpper());
+    return QStringLiteral("Der gewählte Mandant hat ") + text +
+           QStringLiteral(", bevor das Kind übertragen wird.");
+}
+
+// The vouchers' positions carry no child number, so the catalogue's links of the child's
+// rows do not reach their fee types: they take the new client's of the same name here.
+// Without one the child stays.
 bool planFees(Connection &c, Plan &plan, QString &why)
 {
-    if (!tablePresent(kVouchers))
+    const QString feeTypes = QStringLiteral("beitrart");
+    if (!tablePresent(kVouchers) || !tablePresent(kPositions) || !tablePresent(feeTypes))
         return true;
-    const auto map = [&](const QString &table, const QString &keyField, const QString &sql,
-                         QHash<qint64, qint64> &into, const QString &missing) {
-        if (!tablePresent(table))
-            return true;
+    QueryResult q;
+    if (!c.query(
+            QStringLiteral("SELECT DISTINCT p.bartnr FROM %1 p JOIN %2 b ON b.bgnr = p.parentnr AND b.mnr = "
+                           "p.mnr WHERE b.kindnr = ? AND b.mnr = ? AND p.bartnr > 0")
+                .arg(tableRef(kPositions), tableRef(kVouchers)),
+            {Value(plan.kindnr), Value(plan.source)}, q)) {
+        why = c.lastError();
+        return false;
+    }
+    for (const auto &row : q.rows) {
+        const qint64 key = row.value(0).toInt();
+        QString name;
+        const qint64 to = targetRowOf(c, plan, feeTypes, QStringLiteral("bartnr"), key, name);
+        if (to <= 0) {
+            why = missingText(feeTypes, name.isEmpty() ? QString::number(key) : name);
+            return false;
+        }
+        if (to != key)
+            plan.feeTypes.insert(key, to);
+    }
+    return true;
+}
+
+// The columns of the child's rows that name a row of one of the client's lists (its youth
+// offices, groups, municipalities, schools, fee schemes ...), as the catalogue declares
+// them. Where the store keeps clients apart such a row is the old client's: the new
+// client's run never reads it, its funding settlement finds no municipality, the child drops
+// out of its group. Rows of the child's own tables move with it; addresses are copied or
+// moved with it.
+QList<ReferenceDef> listLinks(const QList<const TableDef *> &tables)
+{
+    QSet<QString> own;
+    for (const TableDef *t : tables)
+        own << t->name;
+    QList<ReferenceDef> out;
+    for (const TableDef *target : Catalogue::instance().tables(TableScope::Client)) {
+        if (own.contains(target->name) || target->name == kAddresses || !hasField(*target, "mnr") ||
+            !tablePresent(target->name))
+            continue;
+        for (const ReferenceDef &r : Catalogue::instance().referencesTo(target->name))
+            if (own.contains(r.table))
+                out << r;
+    }
+    return out;
+}
+
+// Each such row becomes the target's row of the same name; without one the child stays,
+// and the row to create is named.
+bool planLinks(Connection &c, Plan &plan, QString &why)
+{
+    for (const ReferenceDef &r : listLinks(childTables())) {
+        const TableDef *target = Catalogue::instance().table(r.target);
         QueryResult q;
-        if (!c.query(sql, {Value(plan.kindnr), Value(plan.source)}, q)) {
+        if (!c.query(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE kindnr = ? AND mnr = ? AND %1 > 0")
+                         .arg(r.field, tableRef(r.table)),
+                     {Value(plan.kindnr), Value(plan.source)}, q)) {
             why = c.lastError();
             return false;
         }
         for (const auto &row : q.rows) {
             const qint64 key = row.value(0).toInt();
             QString name;
-            const qint64 to = targetRowOf(c, plan, table, keyField, key, name);
+            const qint64 to = targetRowOf(c, plan, r.target, target->keyField, key, name);
             if (to <= 0) {
-                why = missing.arg(name.isEmpty() ? QString::number(key) : name);
+                why = missingText(r.target, name.isEmpty() ? QString::number(key) : name);
                 return false;
             }
             if (to != key)
-                into.insert(key, to);
+                plan.links[r.table + u'.' + r.field].insert(key, to);
         }
-        return true;
-    };
-    if (!map(QStringLiteral("beitrsma"), QStringLiteral("bsmanr"),
-             QStringLiteral("SELECT DISTINCT bsmanr FROM %1 WHERE kindnr = ? AND mnr = ? AND bsmanr > 0")
-                 .arg(tableRef(kVouchers)),
-             plan.schemes,
-             QStringLiteral("Der gewählte Mandant hat kein Beitragsschema '%1'. Legen Sie es dort an, bevor "
-                            "das Kind übertragen wird.")))
-        return false;
-    if (!tablePresent(kPositions))
-        return true;
-    return map(
-        QStringLiteral("beitrart"), QStringLiteral("bartnr"),
-        QStringLiteral("SELECT DISTINCT p.bartnr FROM %1 p JOIN %2 b ON b.bgnr = p.parentnr AND b.mnr = "
-                       "p.mnr WHERE b.kindnr = ? AND b.mnr = ? AND p.bartnr > 0")
-            .arg(tableRef(kPositions), tableRef(kVouchers)),
-        plan.feeTypes,
-        QStringLiteral("Der gewählte Mandant hat keine Beitragsart '%1'. Legen Sie sie dort an, bevor "
-                       "das Kind übertragen wird."));
-}
-
-// The youth office of the child's agreements and vouchers and the child's groups are each
-// client's own where the store keeps clients apart: a row the new client's run never reads
-// would drop the office's share from its sum and the child from its group. They take the
-// target's row of the same name; without one the child stays, and the row to create is named.
-struct LinkColumn
-{
-    const char *column, *table, *key, *missing;
-};
-const LinkColumn kLinks[] = {
-    {"janr", "jugamt", "janr",
-     "Der gewählte Mandant hat kein Jugendamt '%1'. Legen Sie es dort an, bevor das Kind übertragen wird."},
-    {"grunr", "gruppe", "grunr",
-     "Der gewählte Mandant hat keine Gruppe '%1'. Legen Sie sie dort an, bevor das Kind übertragen wird."},
-};
-
-bool planLinks(Connection &c, Plan &plan, QString &why)
-{
-    for (const TableDef *t : childTables())
-        for (const LinkColumn &l : kLinks) {
-            const QString column = QString::fromLatin1(l.column), table = QString::fromLatin1(l.table);
-            if (!t->field(column) || !tablePresent(table))
-                continue;
-            QueryResult q;
-            if (!c.query(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE kindnr = ? AND mnr = ? AND %1 > 0")
-                             .arg(column, tableRef(t->name)),
-                         {Value(plan.kindnr), Value(plan.source)}, q)) {
-                why = c.lastError();
-                return false;
-            }
-            for (const auto &row : q.rows) {
-                const qint64 key = row.value(0).toInt();
-                QString name;
-                const qint64 to = targetRowOf(c, plan, table, QString::fromLatin1(l.key), key, name);
-                if (to <= 0) {
-                    why = QString::fromUtf8(l.missing).arg(name.isEmpty() ? QString::number(key) : name);
-                    return false;
-                }
-                if (to != key)
-                    plan.links[t->name + u'.' + column].insert(key, to);
-            }
-        }
+    }
     return true;
 }
 
@@ -277,15 +297,10 @@ bool repointLinks(Connection &c, const Plan &plan)
     return true;
 }
 
-// The child's agreements, vouchers and their positions name the target's fee schemes and
-// fee types, while they are still the source's.
+// The positions of the child's vouchers name the target's fee types, while they are still
+// the source's.
 bool repointFees(Connection &c, const Plan &plan)
 {
-    for (auto it = plan.schemes.constBegin(); it != plan.schemes.constEnd(); ++it)
-        if (!c.exec(QStringLiteral("UPDATE %1 SET bsmanr = ? WHERE bsmanr = ? AND kindnr = ? AND mnr = ?")
-                        .arg(tableRef(kVouchers)),
-                    {Value(it.value()), Value(it.key()), Value(plan.kindnr), Value(plan.source)}))
-            return false;
     for (auto it = plan.feeTypes.constBegin(); it != plan.feeTypes.constEnd(); ++it)
         if (!c.exec(QStringLiteral("UPDATE %1 SET bartnr = ? WHERE bartnr = ? AND mnr = ? AND parentnr IN "
                                    "(SELECT bgnr FROM %2 WHERE kindnr = ? AND mnr = ?)")

@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <algorithm>
 
@@ -87,40 +88,47 @@ QString freeNumberedName(const QString &path)
 bool spreadsheetOutput(xreport &report, const QString &file, const QList<Item> &fields,
                        const QList<Item> &fixed, bool heading, CursorRows &rows)
 {
-    QString target = file;
-    if (!QFileInfo::exists(target)) {
+    // The workbook the list fills: one of the name in the folder, else the installation's own
+    // form, else the one shipped with the program.
+    QString form = file;
+    if (!QFileInfo::exists(form)) {
         const QString sys = validatePath(appContext().path(Folder::Sys));
-        QString tmpl = nativePath(sys + QStringLiteral("base\\xls\\") + QFileInfo(target).fileName());
-        // Without a workbook of the installation's own the one shipped with the program is taken.
-        if (!QFileInfo(tmpl).isFile()) {
+        form = nativePath(sys + QStringLiteral("base\\xls\\") + QFileInfo(file).fileName());
+        if (!QFileInfo(form).isFile()) {
             registerReportResources();
-            tmpl = QStringLiteral(":/reports/xls/") + QFileInfo(target).fileName();
+            form = QStringLiteral(":/reports/xls/") + QFileInfo(file).fileName();
         }
-        // A copy of a resource is read-only.
-        if (QFileInfo(tmpl).isFile() && QFile::copy(tmpl, target))
-            QFile(target).setPermissions(QFile(target).permissions() | QFileDevice::WriteOwner);
     }
-    if (!QFileInfo::exists(target)) {
+    if (!QFileInfo(form).isFile()) {
         prompter().statusClose();
-        return MsgInfo(QStringLiteral("Excel-Datei ") + target + QStringLiteral(" wurde nicht gefunden!"));
+        return MsgInfo(QStringLiteral("Excel-Datei ") + file + QStringLiteral(" wurde nicht gefunden!"));
     }
+    QString target = file;
     if (target.contains(QStringLiteral("jjjjmmtt")) || target.contains(QStringLiteral("JJJJMMTT"))) {
         QString dated = target;
         const QString day = appContext().today().toString(QStringLiteral("yyyyMMdd"));
         dated.replace(QStringLiteral("jjjjmmtt"), day).replace(QStringLiteral("JJJJMMTT"), day);
         // A list of the same day and name stands already (an earlier list, another client's,
         // one the user has edited): it stays, and this one takes a free name with a number.
-        const QString free = freeNumberedName(dated);
-        if (!QFile::copy(target, free)) {
-            prompter().statusClose();
-            return MsgErr(QStringLiteral("Die Excel-Datei ") + QDir::toNativeSeparators(free) +
-                          QStringLiteral(" konnte nicht angelegt werden!"));
-        }
-        if (free != dated)
+        target = freeNumberedName(dated);
+        if (target != dated)
             MsgInfo(QStringLiteral("Die Excel-Datei ") + QDir::toNativeSeparators(dated) +
                     QStringLiteral(" besteht bereits und bleibt unverändert. Die Liste wird in der Datei ") +
-                    QDir::toNativeSeparators(free) + QStringLiteral(" ausgegeben."));
-        target = free;
+                    QDir::toNativeSeparators(target) + QStringLiteral(" ausgegeben."));
+    }
+    // A form that is not the file itself is read from a copy of its own (a resource cannot be
+    // opened as an archive) and the filled workbook is written under the list's name only
+    // once it is complete: nothing is left under the form's name beside it, nor half a list.
+    QTemporaryDir copyDir;
+    QString opened = target;
+    if (form != target) {
+        opened = copyDir.filePath(QStringLiteral("form.xlsx"));
+        if (!copyDir.isValid() || !QFile::copy(form, opened) ||
+            !QFile(opened).setPermissions(QFile(opened).permissions() | QFileDevice::WriteOwner)) {
+            prompter().statusClose();
+            return MsgErr(QStringLiteral("Die Excel-Datei ") + QDir::toNativeSeparators(target) +
+                          QStringLiteral(" konnte nicht angelegt werden!"));
+        }
     }
     const QString sheet = GetParam(report.ctemplatefile, 1, QStringLiteral(",")).trimmed();
     const int firstRow =
@@ -134,9 +142,10 @@ bool spreadsheetOutput(xreport &report, const QString &file, const QList<Item> &
         prompter().statusClose();
         return false;
     }
-    QFile(target).setPermissions(QFile(target).permissions() | QFileDevice::WriteOwner);
+    if (opened == target)
+        QFile(target).setPermissions(QFile(target).permissions() | QFileDevice::WriteOwner);
     xcalcdocument doc;
-    if (!doc.opendocument(target, sheet)) {
+    if (!doc.opendocument(opened, sheet)) {
         prompter().statusClose();
         return doc.cerror.isEmpty() ? false : MsgErr(doc.cerror);
     }
@@ -173,7 +182,7 @@ bool spreadsheetOutput(xreport &report, const QString &file, const QList<Item> &
     }
     // The program writes the document itself, so the filled copy is saved before
     // the spreadsheet program shows it.
-    const bool ok = doc.savedocument();
+    const bool ok = doc.savedocument(target);
     prompter().statusClose();
     if (!ok)
         return MsgErr(QStringLiteral("Die Ausgabedatei '") + target +
@@ -268,10 +277,21 @@ bool csvOutput(xreport &report, const QString &file, const QString &subject, con
 
 } // namespace
 
+QString exportFileCaption(const QString &file)
+{
+    const QString ext = QFileInfo(QString(file).replace(u'\\', u'/')).suffix().toUpper();
+    if (ext == u"XLS" || ext == u"XLSX")
+        return QStringLiteral("Excel-Datei erstellen");
+    if (ext == u"XML")
+        return QStringLiteral("XML-Datei erstellen");
+    return QStringLiteral("CSV-Datei erstellen");
+}
+
 bool CreateCSVDatei(xreport &report)
 {
     const Record &ds = report.definition();
-    prompter().statusOpen(QStringLiteral("CSV-Datei erstellen"), QStringLiteral("Datei wird geöffnet..."));
+    prompter().statusOpen(exportFileCaption(report.coutfile.trimmed()),
+                          QStringLiteral("Datei wird geöffnet..."));
     const QString subject = ds.value(QStringLiteral("betreff")).toString();
     const QString sep =
         subject.size() > 2 && subject.at(2) != u' ' ? QString(subject.at(2)) : QStringLiteral(";");

@@ -12,6 +12,9 @@ class xreport;
 // definition's subject (separators), main text (field list), introduction (fixed
 // cells) and template parameter say.
 bool CreateCSVDatei(xreport &report);
+// The title of what writes the file, naming its kind by the extension: "Excel-Datei
+// erstellen" for a workbook, "XML-Datei erstellen", else "CSV-Datei erstellen".
+QString exportFileCaption(const QString &file);
 
 // The e-mail addresses of the report rows for a serial e-mail in the user's own mail
 // program (form type "M"), with the options of the serial e-mail dialog.

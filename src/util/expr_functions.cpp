@@ -743,6 +743,8 @@ const FunctionDef kFunctions[] = {
          bool showNull = false;
          return (!a.has(1) || a.boolean(1, showNull)) && a.set(YToCP(a.v[0], showNull));
      }},
+    // The short text of a payer's pay kind, as the lists of due fees show it
+    {"getzabez", 1, 1, false, textOnly<getZABez>},
     {"astry", 1, 1, false, valueOnly<astry>},
     {"astryk", 1, 1, false, valueOnly<astryk>},
     {"astrynn", 1, 2, false, valueLen<astrynn>},

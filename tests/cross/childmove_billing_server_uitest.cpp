@@ -63,7 +63,9 @@ protected:
     ChildMoveBilling() : FeeStoreFixture(tables(), true) {}
     static QStringList tables()
     {
-        return billingTables() + QStringList{QStringLiteral("szahlung"), QStringLiteral("zahlung")};
+        return billingTables() + QStringList{QStringLiteral("szahlung"), QStringLiteral("zahlung"),
+                                             QStringLiteral("schule"), QStringLiteral("essenart"),
+                                             QStringLiteral("essenbuc")};
     }
     QStringList serverTables() const override
     {
@@ -371,7 +373,8 @@ protected:
     QStringList rows(const QString &sql)
     {
         QString text = sql;
-        for (const char *t : {"bbeleg", "bpos", "blauf", "smandat", "adressen", "szahlung", "kind", "gruki"})
+        for (const char *t : {"bbeleg", "bpos", "blauf", "smandat", "adressen", "szahlung", "kind", "gruki",
+                              "belegung", "essenbuc"})
             text.replace(QStringLiteral("%") + QString::fromLatin1(t), tableRef(QString::fromLatin1(t)));
         // Amounts as the stores give them, 140 or 140, read as 140.
         static const QRegularExpression zeros(QStringLiteral("\\.0+(?=\\||$)"));
@@ -507,6 +510,9 @@ TEST_P(ChildMoveBilling, ANewClientWithoutTheChildsFeeTypeKeepsTheChildWhereItIs
 // The youth office and the group of the moved child: client 5's "Stadtjugendamt Augsburg"
 // (70) and group "Igel" (30); client 6 has its own of the same names (71, 31) beside others.
 // Both siblings' agreements give the youth office a share, Ben's 40,00 €, Ada's 30,00 €.
+// The siblings live in client 5's municipality "Augsburg" (80) and go to its school
+// "Grundschule Łęgi" (60); Ben eats its "Mittagessen" (40). Client 6 keeps its own "Augsburg"
+// (81), "Grundschule Łęgi" (62) and "Mittagessen" (42) behind others (79, 61, 41).
 class ChildMoveLinks : public ChildMoveBilling
 {
 protected:
@@ -524,17 +530,35 @@ protected:
                                            {QStringLiteral("grunr"), Value(qint64(30))},
                                            {QStringLiteral("gkvon"), Value(QDate(2024, 9, 1))}}))
             << sonne.error.toStdString() << mond.error.toStdString();
+        ASSERT_TRUE(named(sonne, "gemeinde", "gemnr", 80, "Augsburg") &&
+                    named(mond, "gemeinde", "gemnr", 79, "Dachau") &&
+                    named(mond, "gemeinde", "gemnr", 81, "Augsburg") &&
+                    named(sonne, "schule", "sunr", 60, "Grundschule Łęgi") &&
+                    named(mond, "schule", "sunr", 61, "Mittelschule Dachau") &&
+                    named(mond, "schule", "sunr", 62, "Grundschule Łęgi") &&
+                    named(sonne, "essenart", "eanr", 40, "Mittagessen") &&
+                    named(mond, "essenart", "eanr", 41, "Frühstück") &&
+                    named(mond, "essenart", "eanr", 42, "Mittagessen") &&
+                    sonne.insert("essenbuc", {{QStringLiteral("esnr"), Value(qint64(700))},
+                                              {QStringLiteral("kindnr"), Value(qint64(2))},
+                                              {QStringLiteral("eanr"), Value(qint64(40))},
+                                              {QStringLiteral("esvon"), Value(QDate(2024, 9, 1))}}))
+            << sonne.error.toStdString() << mond.error.toStdString();
         Connection *c = tableConnection(QStringLiteral("bbeleg"));
         ASSERT_TRUE(c);
         for (const auto &[kindnr, share] : {std::pair{1, "30.00"}, std::pair{2, "40.00"}}) {
-            ASSERT_TRUE(c->exec(QStringLiteral("UPDATE %1 SET grunr = 30 WHERE kindnr = ?")
-                                    .arg(tableRef(QStringLiteral("kind"))),
-                                {Value(qint64(kindnr))}) &&
-                        c->exec(QStringLiteral("UPDATE %1 SET jazahlt = ?, janr = 70, jazahltvon = ?, "
-                                               "jazahltbis = ?, jabetrag = ? WHERE kindnr = ?")
-                                    .arg(tableRef(QStringLiteral("bbeleg"))),
-                                {Value(true), Value(QDate(2024, 9, 1)), Value(QDate(2025, 8, 31)),
-                                 Value(BillingFixture::eur(share)), Value(qint64(kindnr))}))
+            ASSERT_TRUE(
+                c->exec(QStringLiteral("UPDATE %1 SET grunr = 30, gemnr = 80 WHERE kindnr = ?")
+                            .arg(tableRef(QStringLiteral("kind"))),
+                        {Value(qint64(kindnr))}) &&
+                c->exec(QStringLiteral("UPDATE %1 SET gemnr = 80, schule = 60 WHERE kindnr = ?")
+                            .arg(tableRef(QStringLiteral("belegung"))),
+                        {Value(qint64(kindnr))}) &&
+                c->exec(QStringLiteral("UPDATE %1 SET jazahlt = ?, janr = 70, gemnr = 80, jazahltvon = ?, "
+                                       "jazahltbis = ?, jabetrag = ? WHERE kindnr = ?")
+                            .arg(tableRef(QStringLiteral("bbeleg"))),
+                        {Value(true), Value(QDate(2024, 9, 1)), Value(QDate(2025, 8, 31)),
+                         Value(BillingFixture::eur(share)), Value(qint64(kindnr))}))
                 << c->lastError().toStdString();
         }
     }
@@ -543,6 +567,11 @@ protected:
         return f.insert("jugamt", {{QStringLiteral("janr"), Value(janr)},
                                    {QStringLiteral("bez"), Value(QString::fromUtf8(name))},
                                    {QStringLiteral("name"), Value(QString::fromUtf8(name))}});
+    }
+    static bool named(BillingFixture &f, const char *table, const char *key, qint64 value, const char *name)
+    {
+        return f.insert(table, {{QString::fromLatin1(key), Value(value)},
+                                {QStringLiteral("bez"), Value(QString::fromUtf8(name))}});
     }
     static bool group(BillingFixture &f, qint64 grunr, const char *name)
     {
@@ -562,6 +591,16 @@ protected:
     const QString m_links = QStringLiteral(
         "SELECT b.janr, k.grunr, g.grunr FROM %bbeleg b JOIN %kind k ON k.kindnr = b.kindnr JOIN %gruki g ON "
         "g.kindnr = k.kindnr WHERE b.bgnr = 1002");
+    // The municipality of child, booking and agreement, the booking's school, the meal.
+    QString places(int kindnr)
+    {
+        return rows(QStringLiteral(
+                        "SELECT k.gemnr, be.gemnr, be.schule, b.gemnr, coalesce(e.eanr, 0) FROM %kind k "
+                        "JOIN %belegung be ON be.kindnr = k.kindnr JOIN %bbeleg b ON b.kindnr = "
+                        "k.kindnr LEFT JOIN %essenbuc e ON e.kindnr = k.kindnr WHERE k.kindnr = %1")
+                        .arg(kindnr))
+            .join(u'/');
+    }
 };
 
 // The moved child's agreement names the new client's youth office of the same name and the
@@ -591,38 +630,68 @@ TEST_P(ChildMoveLinks, TheYouthOfficeAndTheGroupAreTheNewClientsOfTheSameName)
     EXPECT_EQ(officeSum(70), QStringLiteral("30.00"));
 }
 
-// A new client without the child's youth office or group keeps the child where it is: the
-// move names what to create there, and nothing of the child changes.
+// The moved child's municipality (of the child, its booking and its agreement), its school and
+// its meal are the new client's of the same name, though their keys differ; the sibling who
+// stays keeps the old client's.
+TEST_P(ChildMoveLinks, TheMunicipalitySchoolAndMealAreTheNewClientsOfTheSameName)
+{
+    if (stopped())
+        return;
+    ASSERT_EQ(places(2), QStringLiteral("80|80|60|80|40"));
+    move(2, QStringLiteral("Ein Kind wurde in den gewählten Mandanten übertragen!"));
+    EXPECT_EQ(places(2), QStringLiteral("81|81|62|81|42"));
+    EXPECT_EQ(places(1), QStringLiteral("80|80|60|80|0"));
+    EXPECT_EQ(rows(m_links), QStringList{QStringLiteral("71|31|31")});
+}
+
+// A new client without the child's youth office, group, municipality, school or meal keeps
+// the child where it is: the move names what to create there, and nothing of the child
+// changes.
 TEST_P(ChildMoveLinks, ANewClientWithoutTheYouthOfficeOrGroupKeepsTheChildWhereItIs)
 {
     if (stopped())
         return;
     const struct
     {
-        const char *table, *rename, *message;
+        const char *table, *key, *name, *message;
+        qint64 row;
     } cases[] = {
-        {"jugamt", "UPDATE %1 SET bez = 'Jugendamt Augsburg' WHERE janr = 71",
+        {"jugamt", "janr", "Stadtjugendamt Augsburg",
          "Kind 2: Der gewählte Mandant hat kein Jugendamt 'Stadtjugendamt Augsburg'. Legen Sie es dort an, "
-         "bevor das Kind übertragen wird."},
-        {"gruppe", "UPDATE %1 SET bez = 'Igelgruppe' WHERE grunr = 31",
+         "bevor das Kind übertragen wird.",
+         71},
+        {"gruppe", "grunr", "Igel",
          "Kind 2: Der gewählte Mandant hat keine Gruppe 'Igel'. Legen Sie sie dort an, bevor das Kind "
-         "übertragen wird."},
+         "übertragen wird.",
+         31},
+        {"gemeinde", "gemnr", "Augsburg",
+         "Kind 2: Der gewählte Mandant hat keine Gemeinde 'Augsburg'. Legen Sie sie dort an, bevor das Kind "
+         "übertragen wird.",
+         81},
+        {"schule", "sunr", "Grundschule Łęgi",
+         "Kind 2: Der gewählte Mandant hat keine Schule 'Grundschule Łęgi'. Legen Sie sie dort an, bevor das "
+         "Kind übertragen wird.",
+         62},
+        {"essenart", "eanr", "Mittagessen",
+         "Kind 2: Der gewählte Mandant hat keine Essensart 'Mittagessen'. Legen Sie sie dort an, bevor das "
+         "Kind übertragen wird.",
+         42},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.table);
         const QString table = QString::fromLatin1(c.table);
         Connection *conn = tableConnection(table);
         ASSERT_TRUE(conn);
-        ASSERT_TRUE(conn->exec(QString::fromLatin1(c.rename).arg(tableRef(table))));
+        const QString rename =
+            QStringLiteral("UPDATE %1 SET bez = ? WHERE %2 = ?").arg(tableRef(table), c.key);
+        ASSERT_TRUE(conn->exec(rename, {Value(QStringLiteral("Anderer Name")), Value(c.row)}));
         move(2,
              QStringLiteral("Es konnten keine Kinder übertragen werden!\n") + QString::fromUtf8(c.message));
         EXPECT_EQ(rows(QStringLiteral("SELECT mnr FROM %kind WHERE kindnr = 2")), QStringList{"5"});
         EXPECT_EQ(rows(m_links), QStringList{QStringLiteral("70|30|30")});
+        EXPECT_EQ(places(2), QStringLiteral("80|80|60|80|40"));
         EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM %adressen WHERE mnr = 6")), QStringList{"0"});
-        ASSERT_TRUE(
-            conn->exec(QStringLiteral("UPDATE %1 SET bez = '%2' WHERE %3 = %4")
-                           .arg(tableRef(table), table == u"jugamt" ? "Stadtjugendamt Augsburg" : "Igel",
-                                table == u"jugamt" ? "janr" : "grunr", table == u"jugamt" ? "71" : "31")));
+        ASSERT_TRUE(conn->exec(rename, {Value(QString::fromUtf8(c.name)), Value(c.row)}));
     }
 }
 

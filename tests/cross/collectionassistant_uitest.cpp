@@ -341,43 +341,51 @@ protected:
         return QString::fromUtf8(f.readAll());
     }
 
+    QString dueListIntoSpreadsheet(const QString &typed);
+    void expectPageThreesList(const QString &xlsx);
+
     QTemporaryDir folders;
     QList<ReportDocument> printed, previewed;
     QStringList shown, offered;
 };
 
 // Page 3's list goes into a spreadsheet as the user sends it there: "Beitragsliste drucken",
-// the spreadsheet list in the report choice, its export dialog with the workbook it fills.
-// The workbook holds a row per payer and position, the amounts as numbers that add up to
-// the sums page 3 shows.
-TEST_F(CollectionAssistantFeeLists, TheDueListGoesFromPageThreeIntoASpreadsheetWithItsAmountsAsNumbers)
+// the spreadsheet list in the report choice, its export dialog (titled for the workbook it
+// writes) with the name typed into it (`typed`, empty: the name it offers). Returns the
+// name the dialog offered.
+QString CollectionAssistantFeeLists::dueListIntoSpreadsheet(const QString &typed)
 {
-    // A position text that the voucher fills in with its quantity, price, month and year.
-    ASSERT_TRUE(db().exec(
-        QStringLiteral("UPDATE main.bpos SET text = 'Essen [AM] [Y]: [M] x [P]' WHERE bpnr = 10006")));
-    toDueList();
-    int amounts = 0;
-    const double sum = shownSum(&amounts);
-    ASSERT_GT(amounts, 30);
-    QStringList payers;
-    for (int r = 0; r < form->grdListe->rowCount(); ++r)
-        payers << form->grdListe->item(r, 2)->text().trimmed();
-    payers.removeDuplicates();
-    payers.sort();
-
     choose(QStringLiteral("Fällige Beiträge als Excel-Tabelle"));
     QString outfile;
-    whenModalTitled(QStringLiteral("CSV-Datei erstellen"), [&outfile](QWidget *w) {
+    whenModalTitled(QStringLiteral("Excel-Datei erstellen"), [&outfile, typed](QWidget *w) {
         outfile = control<QLineEdit>(w, QStringLiteral("txtOutfile"))->text();
+        if (!typed.isEmpty())
+            typeInto(w, QStringLiteral("txtOutfile"), typed);
         clickButton(w, QStringLiteral("cmdOK"));
     });
     QTest::mouseClick(form->cmdDrucken, Qt::LeftButton);
     EXPECT_TRUE(previewed.isEmpty()) << "the list goes where its dialog sends it";
     EXPECT_EQ(offered, (QStringList{QStringLiteral("Beitragsbescheid"),
                                     QStringLiteral("Fällige Beiträge als Excel-Tabelle")}));
-    EXPECT_EQ(outfile, QStringLiteral("beitragsliste_jjjjmmtt.xlsx"));
-    const QString xlsx = folders.filePath(QStringLiteral("w/beitragsliste_20250320.xlsx"));
-    ASSERT_EQ(shown, QStringList{xlsx}) << prompter.texts().join(u'\n').toStdString();
+    return outfile;
+}
+
+// The workbook read back by LibreOffice holds a row per payer and position with page 3's
+// child, payer and pay kind ("LS", "ÜW", "bar", empty), the month and year of row 2 and the
+// amounts as numbers, the amounts adding up to the sums page 3 shows.
+void CollectionAssistantFeeLists::expectPageThreesList(const QString &xlsx)
+{
+    int amounts = 0;
+    const double sum = shownSum(&amounts);
+    ASSERT_GT(amounts, 30);
+    QStringList pageThree;
+    for (int r = 0; r < form->grdListe->rowCount(); ++r)
+        pageThree << form->grdListe->item(r, 1)->text().trimmed() + u'|' +
+                         form->grdListe->item(r, 2)->text().trimmed() + u'|' +
+                         form->grdListe->item(r, 5)->text().trimmed();
+    pageThree.removeDuplicates();
+    pageThree.sort();
+    ASSERT_TRUE(pageThree.join(u' ').contains(QStringLiteral("|LS"))) << pageThree.join(u' ').toStdString();
 
     QStringList lines = converted(xlsx, QStringLiteral("csv")).split(u'\n', Qt::SkipEmptyParts);
     for (QString &l : lines)
@@ -393,26 +401,72 @@ TEST_F(CollectionAssistantFeeLists, TheDueListGoesFromPageThreeIntoASpreadsheetW
     for (const QString &line : lines.mid(4)) {
         const QStringList f = line.split(u';');
         ASSERT_EQ(f.size(), 6) << line.toStdString();
-        listed << f.at(1);
+        listed << f.at(0) + u'|' + f.at(1) + u'|' + f.at(5);
         rows += f.at(3).toDouble() + f.at(4).toDouble();
         if (f.at(1) == u"Łukasik Ayşe")
             ayse << f.at(0) + u'|' + f.at(2) + u'|' + f.at(4) + u'|' + f.at(5);
     }
     listed.removeDuplicates();
     listed.sort();
-    EXPECT_EQ(listed, payers);
-    EXPECT_EQ(ayse, (QStringList{QStringLiteral("Kind03 Anna|Grundbeitrag|130|B"),
-                                 QStringLiteral("Kind03 Anna|Essen März 2025: 20 x 3,50|70|B")}));
+    EXPECT_EQ(listed, pageThree);
+    EXPECT_EQ(ayse, (QStringList{QStringLiteral("Kind03 Anna|Grundbeitrag|130|bar"),
+                                 QStringLiteral("Kind03 Anna|Essen März 2025: 20 x 3,50|70|bar")}));
     EXPECT_NEAR(rows, sum, 0.001);
 
-    // The amounts are numbers of the sheet, not texts that look like them.
+    // Month, year and amounts are numbers of the sheet, not texts that look like them.
     const QString fods = converted(xlsx, QStringLiteral("fods"));
-    double typed = 0;
     static const QRegularExpression cell(QStringLiteral(
         "office:value-type=\"(?:float|currency|percentage)\"[^>]*office:value=\"([-0-9.]+)\""));
-    for (auto it = cell.globalMatch(fods); it.hasNext();)
-        typed += it.next().captured(1).toDouble();
+    QStringList month;
+    double typed = 0;
+    bool body = false;
+    for (const QString &row : fods.split(QStringLiteral("<table:table-row"))) {
+        QStringList numbers;
+        for (auto it = cell.globalMatch(row); it.hasNext();)
+            numbers << it.next().captured(1);
+        if (row.contains(QStringLiteral("Beitragsmonat:")))
+            month = numbers;
+        else if (body)
+            for (const QString &n : numbers)
+                typed += n.toDouble();
+        body = body || row.contains(QStringLiteral("Zahlart"));
+    }
+    EXPECT_EQ(month, (QStringList{QStringLiteral("3"), QStringLiteral("2025")}));
     EXPECT_NEAR(typed, sum, 0.001);
+}
+
+// The name the dialog offers puts the list into the documents folder under the day's name,
+// once: no second file under the form's name beside it.
+TEST_F(CollectionAssistantFeeLists, TheDueListGoesFromPageThreeIntoASpreadsheetWithItsAmountsAsNumbers)
+{
+    // A position text that the voucher fills in with its quantity, price, month and year.
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("UPDATE main.bpos SET text = 'Essen [AM] [Y]: [M] x [P]' WHERE bpnr = 10006")));
+    toDueList();
+    EXPECT_EQ(dueListIntoSpreadsheet(QString()), QStringLiteral("beitragsliste_jjjjmmtt.xlsx"));
+    const QString xlsx = folders.filePath(QStringLiteral("w/beitragsliste_20250320.xlsx"));
+    ASSERT_EQ(shown, QStringList{xlsx}) << prompter.texts().join(u'\n').toStdString();
+    EXPECT_EQ(QDir(folders.filePath(QStringLiteral("w"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("beitragsliste_20250320.xlsx")});
+    expectPageThreesList(xlsx);
+}
+
+// A folder typed into the dialog is where the list goes, once, under the day's name; the
+// documents folder stays empty.
+TEST_F(CollectionAssistantFeeLists, TheDueListGoesIntoTheFolderTypedIntoItsDialog)
+{
+    const QString chosen = folders.filePath(QStringLiteral("Listen März"));
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("UPDATE main.bpos SET text = 'Essen [AM] [Y]: [M] x [P]' WHERE bpnr = 10006")));
+    toDueList();
+    dueListIntoSpreadsheet(QDir(chosen).filePath(QStringLiteral("beitragsliste_jjjjmmtt.xlsx")));
+    const QString xlsx = QDir(chosen).filePath(QStringLiteral("beitragsliste_20250320.xlsx"));
+    ASSERT_EQ(shown, QStringList{xlsx}) << prompter.texts().join(u'\n').toStdString();
+    EXPECT_EQ(QDir(chosen).entryList(QDir::Files),
+              QStringList{QStringLiteral("beitragsliste_20250320.xlsx")});
+    EXPECT_EQ(QDir(folders.filePath(QStringLiteral("w"))).entryList(QDir::Files), QStringList());
+    expectPageThreesList(xlsx);
 }
 
 // The PDF road from page 3: the notice chosen in the report choice prints through its print

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QSet>
+#include <tuple>
 
 using namespace kita;
 using namespace kita::test;
@@ -476,6 +477,37 @@ TEST_F(SchemaTest, CatalogueIsConsistent)
     // The key of a staff member is the key of the address.
     EXPECT_EQ(Catalogue::instance().table(QStringLiteral("mitarb"))->keyField, QStringLiteral("adrnr"));
     EXPECT_TRUE(Catalogue::instance().table(QStringLiteral("merkmal"))->keyField.isEmpty());
+}
+
+// A column named as the key of one of a client's lists names a row of that list: the
+// catalogue declares it, so that a child moved to another client takes the new client's
+// row for every one of them. A column added under such a name without its reference fails
+// here.
+TEST_F(SchemaTest, EveryColumnNamedAsAListsKeyIsItsReference)
+{
+    const QStringList lists = {"gruppe", "gemeinde", "jugamt", "schule", "essenart", "beitrsma", "beitrart"};
+    for (const QString &list : lists) {
+        SCOPED_TRACE(list.toStdString());
+        const TableDef *target = Catalogue::instance().table(list);
+        ASSERT_NE(target, nullptr);
+        QSet<QString> declared;
+        for (const ReferenceDef &r : Catalogue::instance().referencesTo(list))
+            declared << r.table + u'.' + r.field;
+        for (const QString &t : clientTableNames()) {
+            const TableDef *def = Catalogue::instance().table(t);
+            if (t == list || !def->field(target->keyField))
+                continue;
+            EXPECT_TRUE(declared.contains(t + u'.' + target->keyField)) << t.toStdString();
+        }
+    }
+    // Columns of another name, as the child's booking names its school.
+    for (const auto &[table, field, target] :
+         {std::tuple{"belegung", "schule", "schule"}, std::tuple{"kindbetr", "bartnr3", "beitrart"}}) {
+        bool found = false;
+        for (const ReferenceDef &r : Catalogue::instance().referencesTo(QString::fromLatin1(target)))
+            found = found || (r.table == QLatin1String(table) && r.field == QLatin1String(field));
+        EXPECT_TRUE(found) << table << '.' << field;
+    }
 }
 
 TEST_F(SchemaTest, DataIdsNameClientTables)

@@ -4,6 +4,7 @@
 #include "io/listexport.h"
 #include "io/officetypes.h"
 #include "reports/auswert.h"
+#include "reports/fileoutput.h"
 #include "reports/forms/fieldpicker.h"
 #include "reports/forms/printdialog.h"
 #include "reports/xreport.h"
@@ -131,7 +132,7 @@ sysfrmCSV::sysfrmCSV(xreport &report) : oreport(report)
     const bool exp = oreport.cformat.startsWith(u"_EXP", Qt::CaseInsensitive);
     m_fixedFolder = !exp;
     presetDialog(*this, QStringLiteral("sysfrmCSV"),
-                 exp ? QStringLiteral("Export erstellen") : QStringLiteral("CSV-Datei erstellen"),
+                 exp ? QStringLiteral("Export erstellen") : exportFileCaption(oreport.coutfile),
                  Value(false));
     auto *lay = new QVBoxLayout(this);
 
@@ -199,9 +200,19 @@ sysfrmCSV::sysfrmCSV(xreport &report) : oreport(report)
             w->setVisible(!exp);
     bindReportChoices(this, oreport, chbMarkedOnly, chbVarOpt1, chbVarOpt2);
     fillLists();
-    txtOutfile->setText(m_fixedFolder ? QFileInfo(QString(oreport.coutfile).replace(u'\\', u'/')).fileName()
-                                      : oreport.coutfile);
+    // A file of the documents folder shows as its bare name; one the user placed elsewhere
+    // with its folder.
+    const QString stored = QString(oreport.coutfile).trimmed().replace(u'\\', u'/');
+    const bool documents =
+        stored.startsWith(QStringLiteral("%w/"), Qt::CaseInsensitive) && !stored.mid(3).contains(u'/');
+    txtOutfile->setText(!m_fixedFolder                        ? oreport.coutfile
+                        : documents || !stored.contains(u'/') ? QFileInfo(stored).fileName()
+                                                              : transformPath(oreport.coutfile));
     txtTemplate->setText(oreport.ctemplatefile);
+    // The title names the kind of file the name in the box will make.
+    if (!exp)
+        connect(txtOutfile, &QLineEdit::textChanged, this,
+                [this](const QString &name) { setWindowTitle(exportFileCaption(name)); });
     connect(txtTemplate, &QLineEdit::textChanged, this,
             [this](const QString &t) { oreport.ctemplatefile = t; });
 }
@@ -271,7 +282,10 @@ QString sysfrmCSV::outfile() const
     const QString name = txtOutfile->text().trimmed();
     if (!m_fixedFolder || name.isEmpty())
         return name;
-    return QStringLiteral("%w\\") + QFileInfo(QString(name).replace(u'\\', u'/')).fileName();
+    // A bare name lies in the documents folder; a folder the user typed is where the file goes.
+    if (name.contains(u'/') || name.contains(u'\\') || name.contains(u':') || name.startsWith(u'%'))
+        return retransformPath(name);
+    return QStringLiteral("%w\\") + name;
 }
 
 void sysfrmCSV::formatOptions()
