@@ -520,9 +520,9 @@ TEST_P(AssistantAccounts, Datev)
 }
 
 // The meals paid by the youth office alone (children 5 and 6 by "Betrag je Position", the
-// other children's meals none this month), on an account of letters: every exporter that
-// checks the fee types' accounts refuses it as it refuses a payer's fee type. DATEV, which
-// books the youth office's positions only one by one, has a check of its own.
+// other children's meals none this month), on an account the field does not take: every
+// exporter that checks the fee types' accounts refuses it as it refuses a payer's fee type.
+// DATEV, which books the youth office's positions only one by one, has a check of its own.
 TEST_P(AssistantAccounts, AFeeTypeTheYouthOfficeAlonePaysIsChecked)
 {
     if (stopped())
@@ -532,18 +532,24 @@ TEST_P(AssistantAccounts, AFeeTypeTheYouthOfficeAlonePaysIsChecked)
            {Value(BillingFixture::kMeals)});
     update("bpos", QStringLiteral("SET menge = 0 WHERE bartnr = ? AND parentnr NOT IN (1005, 1006)"),
            {Value(BillingFixture::kMeals)});
-    accounts(QStringLiteral("840"), QStringLiteral("KST9"));
     for (const AccountField &c : accountFields()) {
         if (std::string_view(c.key) == "DATEV")
             continue;
         SCOPED_TRACE(c.key);
         choose(c.key, c.settings, c.options, c.client, c.cash);
-        QString refusal = refusalOf(c, QStringLiteral("KST9"));
-        refusal.replace(QStringLiteral("'Grundbeitrag'"), QStringLiteral("'Essensgeld'"));
-        expectRefused(QStringLiteral("Die Angaben zu den Konten der Beitragsarten sind unvollständig!"),
-                      refusal);
-        if (HasFatalFailure())
-            return;
+        for (const char *a : {"KST-GB", "KST9", "1234567890", "4000"}) {
+            const QString account = QString::fromLatin1(a);
+            if (c.taken.contains(account))
+                continue;
+            SCOPED_TRACE(a);
+            accounts(QStringLiteral("840"), account);
+            QString refusal = refusalOf(c, account);
+            refusal.replace(QStringLiteral("'Grundbeitrag'"), QStringLiteral("'Essensgeld'"));
+            expectRefused(QStringLiteral("Die Angaben zu den Konten der Beitragsarten sind unvollständig!"),
+                          refusal);
+            if (HasFatalFailure())
+                return;
+        }
         // The next exporter reads its own settings only.
         for (const auto &[k, v] : c.settings)
             setting(k, Value());
