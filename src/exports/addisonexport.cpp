@@ -116,6 +116,12 @@ QString bobeaddison::validateexportpar()
     // The revenue account is booked as the number it is: an account that is none would be
     // booked on account 0.
     m << validatebartkonten(kWholeNumberDigits, QStringLiteral("Erlöskonto"), 1);
+    // The balancing bookings carry the bank account as their counter account, a number as
+    // the revenue account is.
+    if (ldta)
+        m << einstellungskonto(extmanparItem(2), kWholeNumberDigits, QStringLiteral("Gegenkonto"),
+                               schnittstellenparameter(2, QStringLiteral("Bankkonto")));
+    m.removeAll(QString());
     return m.join(u'\r');
 }
 

@@ -9,6 +9,7 @@
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
 #include "fees/feesettings.h"
+#include "fees/jugendamtprovider.h"
 #include "io/logfile.h"
 #include "ui/formsregistry.h"
 #include "util/appcontext.h"
@@ -195,6 +196,12 @@ QString bobeallfor1::validateexportpar()
         missing << QStringLiteral("Es ist kein Geschäftsbereich hinterlegt.");
     if (extmanparItem(2).isEmpty())
         missing << QStringLiteral("Es ist keine Kostenstelle angegeben.");
+    // The youth offices' split lines carry their account as a whole number: letters would
+    // give 0.
+    if (ocalcbeitrag && ocalcbeitrag->oJA && !ocalcbeitrag->oJA->rows().isEmpty())
+        missing << einstellungskonto(jakontotext(), kWholeNumberDigits, QStringLiteral("ACC2"),
+                                     jakontoeinstellung());
+    missing.removeAll(QString());
     return missing.join(u'\r');
 }
 

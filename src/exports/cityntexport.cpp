@@ -102,7 +102,7 @@ QList<FixedField> bookingFields(bool text)
         FixedField::number(u"PK-Nummer des Kontos", 20, 10),
         FixedField::text(u"Kindname", 54, 27),
         FixedField::exact(u"Lastschrift", 84, 1),
-        FixedField::number(u"Kostenstelle", 85, 3).cutting(),
+        FixedField::number(u"Kostenstelle", 85, 3),
         FixedField::exact(u"Jahr", 88, 2),
         FixedField::exact(u"Fälligkeit", 93, 6),
         FixedField::number(u"Betrag", 99, 10),
@@ -339,8 +339,9 @@ void bobecitynt::writebuchung(int pos, Payer slot, qint64 fadnr, qint64 objnr, c
         .set(u"PK-Nummer des Kontos", pk)
         .set(u"Kindname", m_text(kindname))
         .set(u"Lastschrift", zahlart == u"L" ? QStringLiteral("1") : QStringLiteral("0"))
-        // The account of the fee type, which the checks hold to three digits.
-        .set(u"Kostenstelle", digitsOf(GetParam(getposkst(pos), 1, QStringLiteral("/"))).left(3).toLongLong())
+        // The account of the fee type, which the checks hold to three digits: a longer one
+        // fails the record rather than book on another account.
+        .set(u"Kostenstelle", digitsOf(GetParam(getposkst(pos), 1, QStringLiteral("/"))).toLongLong())
         .set(u"Jahr", ref.isValid() ? ref.toString(QStringLiteral("yy")) : QString())
         .set(u"Fälligkeit", faellig.isValid() ? faellig.toString(QStringLiteral("yyMMdd")) : QString())
         .set(u"Betrag", cashfile::cents(amount(pos, slot)))

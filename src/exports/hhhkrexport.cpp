@@ -85,6 +85,20 @@ QString bobehhhkr::validateexportpar()
     QStringList out{bobeitragsexport::validateexportpar()};
     out << validatebartkonten(3, QStringLiteral("Buchungskonto"), 1)
         << validatebartkonten(3, QStringLiteral("Buchungskonto externer Zahler"), 2);
+    // The youth offices' sum records book on the client's first parameter or, without one,
+    // on the youth office's account (booked as external: its part after "/" where given).
+    if (ocalcbeitrag && ocalcbeitrag->ljaausgeben && !ljaeinzelbuchungen) {
+        const QString own = extmanparItem(1);
+        if (!own.isEmpty() && own != u"0") {
+            out << einstellungskonto(own, 3, QStringLiteral("Buchungskonto"),
+                                     schnittstellenparameter(1, QString()));
+        } else {
+            const QString text = jakontotext();
+            const QString external = GetParam(text, 2, QStringLiteral("/")).trimmed();
+            out << einstellungskonto(external.isEmpty() ? GetParam(text, 1, QStringLiteral("/")) : external,
+                                     3, QStringLiteral("Buchungskonto"), jakontoeinstellung());
+        }
+    }
     out.removeAll(QString());
     return out.join(u'\r');
 }

@@ -10,6 +10,7 @@
 #include "sepa/smandat.h"
 #include "util/escape.h"
 #include "util/messages.h"
+#include "util/params.h"
 #include "util/strings.h"
 
 #include <QDir>
@@ -283,9 +284,16 @@ bool bobevarial::Init()
 
 QStringList bobevarial::clientchecks()
 {
+    QStringList msg;
     if (digitsOf(clientField(QStringLiteral("extmanid"))).toLongLong() == 0)
-        return {QStringLiteral("Es ist keine Buchhaltungs-Mandantennummer (Firma) eingetragen.")};
-    return {};
+        msg << QStringLiteral("Es ist keine Buchhaltungs-Mandantennummer (Firma) eingetragen.");
+    // The youth office's sum booking credits the youth office's account as the fee types'
+    // bookings credit theirs: its digits alone, or a longer number, would book elsewhere.
+    if (ocalcbeitrag && ocalcbeitrag->ljaausgeben && !ljaeinzelbuchungen)
+        msg << einstellungskonto(GetParam(jakontotext(), 1, QStringLiteral("/")), accountdigits(),
+                                 QStringLiteral("Haben"), jakontoeinstellung());
+    msg.removeAll(QString());
+    return msg;
 }
 
 QString bobevarial::getfilename()

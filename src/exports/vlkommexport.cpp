@@ -101,6 +101,20 @@ QStringList bobevlkomm::clientchecks()
             msg << QStringLiteral("Die Kostenstelle '%1' der Beitragsart '%2' hat mehr als 3 Zeichen.")
                        .arg(kst, bez);
     }
+    // The youth offices' records take the budget key and cost centre from the client's fourth
+    // parameter or the youth office's account, into the same fields.
+    if (ocalcbeitrag->ljaausgeben) {
+        const QString own = extmanparItem(4);
+        const QString where = own.isEmpty() ? jakontoeinstellung() : schnittstellenparameter(4, QString());
+        const QStringList parts = (own.isEmpty() ? jakontotext() : own).split(u'/');
+        const QString haushalt = parts.value(0).trimmed(), kst = parts.value(1).trimmed();
+        if (haushalt.size() > 4)
+            msg << einstellung(where) +
+                       QStringLiteral("Die Haushaltsstelle '%1' hat mehr als 4 Zeichen.").arg(haushalt);
+        if (kst.size() > 3)
+            msg << einstellung(where) +
+                       QStringLiteral("Die Kostenstelle '%1' hat mehr als 3 Zeichen.").arg(kst);
+    }
     return msg;
 }
 

@@ -698,6 +698,12 @@ void bocalcbbelege::getexportstatusbericht(xlogfile &olog, bobeitragsexport &obe
                             "der Mandantenverwaltung beim betreffenden Mandanten unter "
                             "'Einstellungen' nach.") +
                         QStringLiteral("<br>") + htmlLines(objections.client) + QStringLiteral("</p>");
+    if (!objections.setting.isEmpty())
+        sections << QStringLiteral("<p>") + redHeading(bobeitragsexport::ExportObjections::settingHeading()) +
+                        QStringLiteral("<br>") +
+                        QStringLiteral("Überprüfen Sie folgende Daten, und tragen Sie in der genannten "
+                                       "Einstellung ein Konto ein, das die Schnittstelle lesen kann.") +
+                        QStringLiteral("<br>") + htmlLines(objections.setting) + QStringLiteral("</p>");
 
     if (!errors.isEmpty())
         olog.add(

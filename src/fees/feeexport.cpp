@@ -408,14 +408,16 @@ QList<qint64> bobeitragsexport::gebuchtebarten() const
     QList<qint64> used;
     babcursorrows rows;
     if (!ocalcbeitrag || !ocalcbeitrag->obarten ||
-        !rows.open(cursorname(), {BabCol::betragbz, BabCol::betragabz, BabCol::betragwbz, BabCol::bartnr}))
+        !rows.open(cursorname(), {BabCol::betragbz, BabCol::betragabz, BabCol::betragwbz, BabCol::betragja,
+                                  BabCol::bartnr}))
         return used;
     while (rows.next()) {
         const auto money = [&rows](BabCol c) { return rows.value(c).toMoney(); };
         const qint64 bartnr = rows.value(BabCol::bartnr).toInt();
+        // A fee type the youth office alone pays is booked on its account as well.
         if (bartnr > 0 && !used.contains(bartnr) &&
             (!money(BabCol::betragbz).isZero() || !money(BabCol::betragabz).isZero() ||
-             !money(BabCol::betragwbz).isZero()))
+             !money(BabCol::betragwbz).isZero() || !money(BabCol::betragja).isZero()))
             used << bartnr;
     }
     // The fee types after the stop would go unchecked.
@@ -467,6 +469,44 @@ QStringList bobeitragsexport::validatebartkonten(int maxDigits, const QString &f
                    .arg(maxDigits);
     }
     return out;
+}
+
+QString bobeitragsexport::einstellung(const QString &where)
+{
+    return QStringLiteral("Einstellung ") + where + QStringLiteral(": ");
+}
+
+QString bobeitragsexport::jakontoeinstellung()
+{
+    return QStringLiteral("'auf Kostenstelle' (Kostenstelle des Jugendamts in den Optionen)");
+}
+
+QString bobeitragsexport::schnittstellenparameter(int n, const QString &caption)
+{
+    const QString where =
+        QStringLiteral("Schnittstellenparameter %1 des Mandanten in der Mandantenverwaltung unter "
+                       "'Einstellungen'")
+            .arg(n);
+    return caption.isEmpty() ? where : u'\'' + caption + QStringLiteral("' (") + where + u')';
+}
+
+QString bobeitragsexport::jakontotext() const
+{
+    return ocalcbeitrag && ocalcbeitrag->obarten
+               ? ocalcbeitrag->obarten->getbartkst(QStringLiteral("JA")).trimmed()
+               : QString();
+}
+
+QString bobeitragsexport::einstellungskonto(const QString &konto, int maxDigits, const QString &field,
+                                            const QString &setting)
+{
+    const QString k = konto.trimmed();
+    if (k.isEmpty() || (allDigits(k) && k.size() <= maxDigits))
+        return QString();
+    return einstellung(setting) +
+           QStringLiteral("Das Konto '%1' passt nicht in das Feld '%2': es nimmt nur Ziffern, höchstens %3.")
+               .arg(k, field)
+               .arg(maxDigits);
 }
 
 QStringList bobeitragsexport::validatebartkontenhinweis() const

@@ -370,11 +370,13 @@ public:
     // on a fee type's account at the fee type, the others in the client's settings.
     struct ExportObjections
     {
-        QStringList feeType, client;
+        // setting: an account of a setting (einstellungskonto()) that the files cannot carry.
+        QStringList feeType, client, setting;
         // The run's cursor, read by a check, could not be read to its end: its fee types
         // may not all have been checked.
         bool unread = false;
-        bool isEmpty() const { return feeType.isEmpty() && client.isEmpty() && !unread; }
+        bool isEmpty() const { return feeType.isEmpty() && client.isEmpty() && setting.isEmpty() && !unread; }
+        static QString settingHeading();
         // Each group under its heading, the fee types' first.
         QStringList message() const;
     };
@@ -398,6 +400,23 @@ public:
     // them, where the field would otherwise carry 0 or cut digits off. An empty part is
     // left to the cost-centre check.
     QStringList validatebartkonten(int maxDigits, const QString &field, int part) const;
+    // The same check for an account that a setting gives, not a fee type (the youth office's
+    // account, a client's interface parameter): a message naming the setting and where it is
+    // entered (setting, as einstellung() gives it) when konto is not digits or has more than
+    // maxDigits of them, so that the run is refused rather than write its digits or cut it.
+    // Empty for an account that fits and for an empty one, which is left to the checks of
+    // missing entries.
+    static QString einstellungskonto(const QString &konto, int maxDigits, const QString &field,
+                                     const QString &setting);
+    // The start of every objection on a setting: "Einstellung " and where it is entered.
+    static QString einstellung(const QString &where);
+    // Where the youth office's account is entered ("auf Kostenstelle" of the options), and
+    // the client's interface parameter n with its caption in the client settings (none: the
+    // parameter has no box of its own there).
+    static QString jakontoeinstellung();
+    static QString schnittstellenparameter(int n, const QString &caption);
+    // The youth office's account as the fee types' accounts are given ("JAKostenstelle").
+    QString jakontotext() const;
     // The most digits of an account that a field written as the account's whole number holds.
     static constexpr int kWholeNumberDigits = 18;
     // Notes for the status report of a target that reads a fee type's account as text:
@@ -407,8 +426,8 @@ public:
     // One note per fee type the run books whose account (the part of its account text
     // before "/") is not empty and holds other characters than digits.
     QStringList bartkontenohnenummer() const;
-    // The fee types the run books (an amount in a payer's column), each once, in the order
-    // the run's cursor gives them. A cursor not read to its end sets lbartenunread.
+    // The fee types the run books (an amount in a payer's or the youth office's column), each once, in the
+    // order the run's cursor gives them. A cursor not read to its end sets lbartenunread.
     QList<qint64> gebuchtebarten() const;
     mutable bool lbartenunread = false;
     // The account of a fee type the run books: the part of its account text before "/".

@@ -170,11 +170,21 @@ bobeitragsexport::ExportObjections bobeitragsexport::exportobjections()
     lbartenunread = false;
     for (QString line : validateexportpar().split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
         line = line.trimmed();
-        if (!line.isEmpty())
+        if (line.isEmpty())
+            continue;
+        // An objection on a setting's account begins as einstellung() begins it.
+        if (line.startsWith(QStringLiteral("Einstellung ")))
+            out.setting << line;
+        else
             (line.contains(QStringLiteral(" der Beitragsart '")) ? out.feeType : out.client) << line;
     }
     out.unread = lbartenunread;
     return out;
+}
+
+QString bobeitragsexport::ExportObjections::settingHeading()
+{
+    return QStringLiteral("Die Konten aus den Einstellungen passen nicht in die Exportdatei!");
 }
 
 QStringList bobeitragsexport::ExportObjections::message() const
@@ -189,6 +199,8 @@ QStringList bobeitragsexport::ExportObjections::message() const
     if (!client.isEmpty())
         out << QStringLiteral("Die Angaben zur Schnittstelle für den aktiven Mandanten sind unvollständig!")
             << client;
+    if (!setting.isEmpty())
+        out << settingHeading() << setting;
     return out;
 }
 

@@ -1,8 +1,10 @@
-// The fee types' accounts in the exporters whose files carry them in a field of digits, as
-// a user collects the month through the fee-collection assistant's export, on the client's
-// SQLite files and on the MariaDB server: an account of letters ("KST-GB", "KST9"), of ten
+// The accounts in the exporters whose files carry them in a field of digits, as a user
+// collects the month through the fee-collection assistant's export, on the client's SQLite
+// files and on the MariaDB server: a fee type's account of letters ("KST-GB", "KST9"), of ten
 // digits or of four is refused at the determined fees, naming the fee type, the field and
-// its width, or written whole; never written as 0 or cut.
+// its width, or written whole; never written as 0 or cut. The same holds for a fee type that
+// the youth office alone pays, and for the accounts that settings give: the youth office's
+// account ("auf Kostenstelle") and the client's interface parameters.
 
 #include "assistantstore.h"
 #include "fees/forms/collectionassistant.h"
@@ -55,13 +57,153 @@ struct AccountField
     const char *refusal;
 };
 
+// An account that a setting gives. "%1" in a setting's, an option's or a client field's
+// value stands for the account.
+struct SettingAccount
+{
+    const char *name, *key;
+    Pairs settings, options, client;
+    bool cash;
+    const char *file;
+    Written written;
+    // Of letters, one character too many for the field and four digits: those the field takes.
+    QString tooMany;
+    QStringList taken;
+    QString fits;        // an account the field takes, written whole
+    const char *refusal; // %1 the account
+};
+
+const char *const kYouthOfficeAccount =
+    "Einstellung 'auf Kostenstelle' (Kostenstelle des Jugendamts in den Optionen): ";
+const char *const kBankAccount = "Einstellung 'Bankkonto' (Schnittstellenparameter 2 des Mandanten in der "
+                                 "Mandantenverwaltung unter 'Einstellungen'): ";
+// A parameter without a box of its own in the client settings, %1 its number.
+const char *const kParameter =
+    "Einstellung Schnittstellenparameter %1 des Mandanten in der Mandantenverwaltung unter 'Einstellungen': ";
+
+const std::vector<SettingAccount> &settingAccounts()
+{
+    static const std::string youthOffice(kYouthOfficeAccount), bank(kBankAccount),
+        first = QString::fromLatin1(kParameter).arg(1).toStdString(),
+        fourth = QString::fromLatin1(kParameter).arg(4).toStdString();
+    static const std::string varial = youthOffice +
+                                      "Das Konto '%1' passt nicht in das Feld 'Haben': es nimmt nur "
+                                      "Ziffern, höchstens 8.",
+                             allfor1 = youthOffice +
+                                       "Das Konto '%1' passt nicht in das Feld 'ACC2': es nimmt nur "
+                                       "Ziffern, höchstens 18.",
+                             vlkomm = youthOffice + "Die Haushaltsstelle '%1' hat mehr als 4 Zeichen.",
+                             vlkomm4 = fourth + "Die Haushaltsstelle '%1' hat mehr als 4 Zeichen.",
+                             addison = bank +
+                                       "Das Konto '%1' passt nicht in das Feld 'Gegenkonto': es nimmt nur "
+                                       "Ziffern, höchstens 18.",
+                             hhhkr = first +
+                                     "Das Konto '%1' passt nicht in das Feld 'Buchungskonto': es nimmt nur "
+                                     "Ziffern, höchstens 3.",
+                             hhhkrJa = youthOffice +
+                                       "Das Konto '%1' passt nicht in das Feld 'Buchungskonto': es "
+                                       "nimmt nur Ziffern, höchstens 3.";
+    const QString nineteen = QStringLiteral("1234567890123456789");
+    static const std::vector<SettingAccount> cases{
+        {"Varial, youth office's sum booking",
+         "VARIAL",
+         {{"JABeitraegeAusgeben", "1"}, {"JAEinzelbuchungen", "0"}, {"JAKostenstelle", "%1"}},
+         {},
+         {},
+         true,
+         "XXSEQINP.TXT",
+         fixedField("XX", 49, 9),
+         QStringLiteral("123456789"),
+         {QStringLiteral("4711")},
+         QStringLiteral("4711"),
+         varial.c_str()},
+        {"All for One, youth office's split line",
+         "ALLFOR1",
+         {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "%1"}, {"LSAusgleichsKonto", "1360"}},
+         {{"lsepazv", "1"}},
+         {},
+         false,
+         "buchungen-kita-1.xml",
+         [](const QByteArray &file, const QString &account) {
+             return file.contains("<ACC2>" + account.toLatin1() + "</ACC2>");
+         },
+         nineteen,
+         {QStringLiteral("4711")},
+         QStringLiteral("4711"),
+         allfor1.c_str()},
+        {"vlKOMM, youth office's budget key",
+         "VLKOMM",
+         {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "%1"}},
+         {},
+         {},
+         false,
+         "DIDI001.TXT",
+         fixedField("12", 21, 4),
+         QStringLiteral("12345"),
+         {QStringLiteral("KST9"), QStringLiteral("4711")},
+         QStringLiteral("4711"),
+         vlkomm.c_str()},
+        {"vlKOMM, the client's youth office parameter",
+         "VLKOMM",
+         {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "300"}},
+         {},
+         {{"extmanpar", "4711;KST9;X;%1"}},
+         false,
+         "DIDI001.TXT",
+         fixedField("12", 21, 4),
+         QStringLiteral("12345"),
+         {QStringLiteral("KST9"), QStringLiteral("4711")},
+         QStringLiteral("4711"),
+         vlkomm4.c_str()},
+        {"addison, the balancing bookings' bank account",
+         "ADDISON",
+         {{"JABeitraegeAusgeben", "1"}, {"ExportUndDTA", "1"}},
+         {},
+         {{"extmanpar", "4711;%1"}},
+         false,
+         "diva-K05.csv",
+         [](const QByteArray &file, const QString &account) {
+             return file.contains(";5001;" + account.toLatin1() + ";032025;");
+         },
+         nineteen,
+         {QStringLiteral("4711")},
+         QStringLiteral("4711"),
+         addison.c_str()},
+        {"H&H HKR, youth office's sum on the client's first parameter",
+         "HHHKR",
+         {{"JABeitraegeAusgeben", "1"}, {"JAEinzelbuchungen", "0"}, {"JAKostenstelle", "300"}},
+         {{"lsepazv", "1"}},
+         {{"extmanpar", "%1"}},
+         false,
+         "DIDI_K05_032025.OWI",
+         fixedField("2025", 264, 3),
+         QStringLiteral("4711"),
+         {},
+         QStringLiteral("471"),
+         hhhkr.c_str()},
+        {"H&H HKR, youth office's sum on its account",
+         "HHHKR",
+         {{"JABeitraegeAusgeben", "1"}, {"JAEinzelbuchungen", "0"}, {"JAKostenstelle", "%1"}},
+         {{"lsepazv", "1"}},
+         {{"extmanpar", ""}},
+         false,
+         "DIDI_K05_032025.OWI",
+         fixedField("2025", 264, 3),
+         QStringLiteral("4711"),
+         {},
+         QStringLiteral("471"),
+         hhhkrJa.c_str()},
+    };
+    return cases;
+}
+
 const std::vector<AccountField> &accountFields()
 {
     static const std::vector<AccountField> cases{
         {"ADDISON",
          {{"JABeitraegeAusgeben", "1"}, {"ExportUndDTA", "1"}},
          {},
-         {},
+         {{"extmanpar", "4711;1800;X"}},
          false,
          "diva-K05.csv",
          delimited(),
@@ -200,7 +342,65 @@ protected:
         ASSERT_EQ(form->page(), 2) << prompter.messages().join(u';').toStdString();
     }
 
+    // The exporter chosen with its settings, options and client fields, "%1" in a value
+    // standing for account.
+    void choose(const char *key, const Pairs &settings, const Pairs &options, const Pairs &client, bool cash,
+                const QString &account = QString())
+    {
+        const auto value = [&account](const char *v) {
+            return Value(QString::fromUtf8(v).replace(QStringLiteral("%1"), account));
+        };
+        for (const auto &[k, v] : settings)
+            setting(k, value(v));
+        for (const auto &[name, v] : options)
+            ctx.setOption(QString::fromLatin1(name), value(v));
+        for (const auto &[column, v] : client)
+            clientField(column, value(v));
+        if (cash) {
+            update("bbeleg", QStringLiteral("SET bzobjnr = kindnr"));
+            update("bbeleg",
+                   QStringLiteral("SET abzfadnr = 7099, abzobjnr = 1 WHERE kindnr = 12 AND abznr = 99"));
+        }
+        ctx.setOption(QStringLiteral("beitragsverfahren"), QString::fromLatin1(key));
+    }
+    // The export stops on the page of the determined fees with refusal, told in the message
+    // under heading and in the protocol, which does not call the data correct, and nothing
+    // is written.
+    void expectRefused(const QString &heading, const QString &refusal)
+    {
+        prompter.expectMessage(QStringLiteral("Der Export der Beitragsdaten ist nicht möglich"));
+        determine();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(prompter.pending().isEmpty());
+        const QString told = prompter.prompts().last().text;
+        EXPECT_TRUE(told.contains(heading + u'\n' + refusal)) << told.toStdString();
+        const QString protocol = form->htmProtokoll->toPlainText();
+        EXPECT_TRUE(protocol.contains(heading)) << protocol.toStdString();
+        EXPECT_TRUE(protocol.contains(refusal)) << protocol.toStdString();
+        EXPECT_FALSE(protocol.contains(QStringLiteral("sind korrekt"))) << protocol.toStdString();
+        EXPECT_FALSE(form->cmdWeiter->isEnabled());
+        EXPECT_EQ(writtenFiles(), QStringList());
+        form->close();
+    }
+    // The export run to its end; the file it wrote.
+    QByteArray exportTo(const char *name)
+    {
+        determine();
+        if (HasFatalFailure())
+            return {};
+        for (int page = 2; page < 5 && form->page() != 9; ++page)
+            next();
+        EXPECT_EQ(form->page(), 9) << prompter.messages().join(u';').toStdString();
+        if (form->page() != 9)
+            return {};
+        const QByteArray written = file(QString::fromLatin1(name));
+        EXPECT_FALSE(written.isEmpty()) << writtenFiles().join(u' ').toStdString();
+        return written;
+    }
+
     void check(const char *key);
+    void checkSetting(size_t row);
 
     assbeitragserhebung *form = nullptr;
 };
@@ -213,18 +413,7 @@ void AssistantAccounts::check(const char *key)
             found = &c;
     ASSERT_TRUE(found);
     const AccountField &c = *found;
-    for (const auto &[k, value] : c.settings)
-        setting(k, Value(QString::fromUtf8(value)));
-    for (const auto &[name, value] : c.options)
-        ctx.setOption(QString::fromLatin1(name), Value(QString::fromUtf8(value)));
-    for (const auto &[column, value] : c.client)
-        clientField(column, Value(QString::fromUtf8(value)));
-    if (c.cash) {
-        update("bbeleg", QStringLiteral("SET bzobjnr = kindnr"));
-        update("bbeleg",
-               QStringLiteral("SET abzfadnr = 7099, abzobjnr = 1 WHERE kindnr = 12 AND abznr = 99"));
-    }
-    ctx.setOption(QStringLiteral("beitragsverfahren"), QString::fromLatin1(c.key));
+    choose(c.key, c.settings, c.options, c.client, c.cash);
 
     // Each account the field does not take stops the export on the page of the determined
     // fees, told in the message and the protocol, before any number is drawn.
@@ -257,17 +446,36 @@ void AssistantAccounts::check(const char *key)
     const QString base = c.taken.value(0, QStringLiteral("840")),
                   meals = c.taken.value(1, QStringLiteral("840"));
     accounts(base, meals);
-    determine();
-    if (HasFatalFailure())
+    const QByteArray written = exportTo(c.file);
+    if (HasFailure())
         return;
-    for (int page = 2; page < 5 && form->page() != 9; ++page)
-        next();
-    ASSERT_EQ(form->page(), 9) << prompter.messages().join(u';').toStdString();
-    const QByteArray written = file(QString::fromLatin1(c.file));
-    ASSERT_FALSE(written.isEmpty()) << writtenFiles().join(u' ').toStdString();
     for (const QString &account : {base, meals})
         EXPECT_TRUE(c.written(written, account)) << account.toStdString() << "\n"
                                                  << written.left(2000).toStdString();
+}
+
+void AssistantAccounts::checkSetting(size_t row)
+{
+    ASSERT_LT(row, settingAccounts().size());
+    const SettingAccount &c = settingAccounts()[row];
+    SCOPED_TRACE(c.name);
+    accounts(QStringLiteral("840"), QStringLiteral("840"));
+    for (const QString &account : {QStringLiteral("KST9"), c.tooMany, QStringLiteral("4711")}) {
+        if (c.taken.contains(account))
+            continue;
+        SCOPED_TRACE(account.toStdString());
+        choose(c.key, c.settings, c.options, c.client, c.cash, account);
+        expectRefused(QStringLiteral("Die Konten aus den Einstellungen passen nicht in die Exportdatei!"),
+                      QString::fromUtf8(c.refusal).arg(account));
+        if (HasFatalFailure())
+            return;
+    }
+    choose(c.key, c.settings, c.options, c.client, c.cash, c.fits);
+    const QByteArray written = exportTo(c.file);
+    if (HasFailure())
+        return;
+    EXPECT_TRUE(c.written(written, c.fits)) << c.fits.toStdString() << "\n"
+                                            << written.left(3000).toStdString();
 }
 
 TEST_P(AssistantAccounts, Addison)
@@ -309,6 +517,84 @@ TEST_P(AssistantAccounts, Datev)
 {
     if (!stopped())
         check("DATEV");
+}
+
+// The meals paid by the youth office alone (children 5 and 6 by "Betrag je Position", the
+// other children's meals none this month), on an account the field does not take: every
+// exporter that checks the fee types' accounts refuses it as it refuses a payer's fee type.
+// DATEV, which books the youth office's positions only one by one, has a check of its own.
+TEST_P(AssistantAccounts, AFeeTypeTheYouthOfficeAlonePaysIsChecked)
+{
+    if (stopped())
+        return;
+    update("bbeleg", QStringLiteral("SET jainbp = ? WHERE kindnr IN (5, 6)"), {Value(true)});
+    update("bpos", QStringLiteral("SET bmja = 'S' WHERE bartnr = ? AND parentnr IN (1005, 1006)"),
+           {Value(BillingFixture::kMeals)});
+    update("bpos", QStringLiteral("SET menge = 0 WHERE bartnr = ? AND parentnr NOT IN (1005, 1006)"),
+           {Value(BillingFixture::kMeals)});
+    for (const AccountField &c : accountFields()) {
+        if (std::string_view(c.key) == "DATEV")
+            continue;
+        SCOPED_TRACE(c.key);
+        choose(c.key, c.settings, c.options, c.client, c.cash);
+        for (const char *a : {"KST-GB", "KST9", "1234567890", "4000"}) {
+            const QString account = QString::fromLatin1(a);
+            if (c.taken.contains(account))
+                continue;
+            SCOPED_TRACE(a);
+            accounts(QStringLiteral("840"), account);
+            QString refusal = refusalOf(c, account);
+            refusal.replace(QStringLiteral("'Grundbeitrag'"), QStringLiteral("'Essensgeld'"));
+            expectRefused(QStringLiteral("Die Angaben zu den Konten der Beitragsarten sind unvollständig!"),
+                          refusal);
+            if (HasFatalFailure())
+                return;
+        }
+        // The next exporter reads its own settings only.
+        for (const auto &[k, v] : c.settings)
+            setting(k, Value());
+        for (const auto &[column, v] : c.client)
+            clientField(column, Value(QStringLiteral("4711;KST9;X")));
+    }
+}
+
+// The accounts that settings give, in each exporter's field of digits (vlKOMM's budget key:
+// at most 4 characters), each case on a month of its own: the run that writes its file
+// bills the month.
+TEST_P(AssistantAccounts, VarialYouthOfficeAccount)
+{
+    if (!stopped())
+        checkSetting(0);
+}
+TEST_P(AssistantAccounts, AllFor1YouthOfficeAccount)
+{
+    if (!stopped())
+        checkSetting(1);
+}
+TEST_P(AssistantAccounts, VlkommYouthOfficeAccount)
+{
+    if (!stopped())
+        checkSetting(2);
+}
+TEST_P(AssistantAccounts, VlkommYouthOfficeParameter)
+{
+    if (!stopped())
+        checkSetting(3);
+}
+TEST_P(AssistantAccounts, AddisonBankAccountParameter)
+{
+    if (!stopped())
+        checkSetting(4);
+}
+TEST_P(AssistantAccounts, HhHkrYouthOfficeParameter)
+{
+    if (!stopped())
+        checkSetting(5);
+}
+TEST_P(AssistantAccounts, HhHkrYouthOfficeAccount)
+{
+    if (!stopped())
+        checkSetting(6);
 }
 
 // A new client's first DATEV export without the base fee's cost centre: the message names

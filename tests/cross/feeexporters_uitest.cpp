@@ -301,7 +301,7 @@ TEST_P(ExporterFromTheAssistant, Addison)
     run({"ADDISON",
          {{"JABeitraegeAusgeben", "1"}, {"ExportUndDTA", "1"}},
          {},
-         {},
+         {{"extmanpar", "4711;1800;X"}},
          {{"addison_run_diva-K05.csv", "diva-K05.csv"}}});
 }
 

@@ -25,6 +25,8 @@ protected:
                    {Value(QString::fromLatin1(kst)), Value(nr)});
         setting("JABeitraegeAusgeben", Value(QStringLiteral("1")));
         setting("ExportUndDTA", Value(QStringLiteral("1")));
+        // The balancing bookings' counter account, a number as the accounting system books it.
+        clientField("extmanpar", Value(QStringLiteral("4711;1800;X")));
     }
 };
 
