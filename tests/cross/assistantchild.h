@@ -106,8 +106,10 @@ inline void prepareContext(SimpleContext &ctx, const KillCase &c)
 }
 
 // The month of the billing day collected through the assistant's export step; the page
-// it ended on (9: the export protocol).
-inline int collect(const QDate &day, ScriptedPrompter &prompter, QString *protocol = nullptr, int stopAt = 9)
+// it ended on (9: the export protocol). With batch, in the batch mode over the clients of
+// the group, from its first client.
+inline int collect(const QDate &day, ScriptedPrompter &prompter, QString *protocol = nullptr, int stopAt = 9,
+                   bool batch = false)
 {
     assbeitragserhebung form;
     if (!form.Init())
@@ -116,6 +118,13 @@ inline int collect(const QDate &day, ScriptedPrompter &prompter, QString *protoc
     form.activateWindow();
     if (!QTest::qWaitForWindowActive(&form))
         return -2;
+    if (batch) {
+        if (!form.chkBatch->isVisible())
+            return -4;
+        QTest::mouseClick(form.chkBatch, Qt::LeftButton, {}, QPoint(8, form.chkBatch->height() / 2));
+        if (!form.lbatchabrechnung)
+            return -5;
+    }
     typeInto(&form, QStringLiteral("txtAbrechnungstag"), day.toString(QStringLiteral("dd.MM.yyyy")));
     typeInto(&form, QStringLiteral("txtFaellig"),
              day.addMonths(1).addDays(1 - day.day()).toString(QStringLiteral("dd.MM.yyyy")));
@@ -343,8 +352,9 @@ protected:
 // collected through the assistant; with KITA_CRASH_AT or KITA_CRASH_WRITE it dies on the way.
 // With instead, that is what the workstation does once the installation is open (the
 // client opened, a repeat asked for); with KITA_CHILD_TOLD, what the user was told goes to
-// that file, a message a line.
-inline void runAsOtherWorkstation(const std::function<void()> &instead = nullptr)
+// that file, a message a line. With batch, the month is collected in the assistant's batch
+// mode.
+inline void runAsOtherWorkstation(const std::function<void()> &instead = nullptr, bool batch = false)
 {
     const QString root = qEnvironmentVariable("KITA_CHILD_ROOT");
     ASSERT_FALSE(root.isEmpty());
@@ -389,7 +399,7 @@ inline void runAsOtherWorkstation(const std::function<void()> &instead = nullptr
     if (instead) {
         instead();
     } else {
-        EXPECT_EQ(collect(day, prompter, &protocol, stopAt), stopAt) << protocol.toStdString();
+        EXPECT_EQ(collect(day, prompter, &protocol, stopAt, batch), stopAt) << protocol.toStdString();
         if (stopAt == 9) {
             EXPECT_TRUE(protocol.contains(QStringLiteral(" Buchungen wurden exportiert.")))
                 << protocol.toStdString();

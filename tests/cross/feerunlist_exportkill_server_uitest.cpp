@@ -1,12 +1,14 @@
-// The runs list's roads into an export of a month already billed and exported, cut off by a
-// kill: a second program on the installation exports March's run again, by the marked run
-// ("Exportieren"), by the period of its month (right click › "Exportieren") or by that period
-// over every client of the group, and is killed at writes into its files, inside the
-// export's commit, right after it and after each file it put under its name, on either
-// store. Then the client is opened again (the next start) and the same road is taken once
-// more. The accounting system takes what stands after each step. In the end it holds each
-// set of an export that committed exactly once and nothing of one that did not, and the file
-// numbers run on as they would without the kill: none is left out, none is drawn twice.
+// The roads into an export unit, cut off by a kill: a second program on the installation
+// exports March's run again, by the marked run ("Exportieren"), by the period of its month
+// (right click › "Exportieren") or by that period over every client of the group, or bills
+// March through the collection assistant, with the direct debits made in the export's unit
+// or in the batch mode over the clients of the group. It is killed at writes into its files,
+// inside the export's commit, right after it and after each file it put under its name, on
+// either store. Then the client is opened again (the next start) and the export is asked for
+// once more. The accounting system takes what stands after each step. In the end it holds
+// each set of an export that committed exactly once and nothing of one that did not, the file
+// numbers run on as they would without the kill (none is left out, none is drawn twice), and
+// each payer's debit stands once, with the run, or not at all.
 
 #include "assistantchild.h"
 #include "fees/feerunreset.h"
@@ -28,8 +30,16 @@ namespace {
 
 using namespace assistantchild;
 
-// The marked run's repeat, the period of its month, and that period over every client.
-enum class Road { MarkedRun, Period, AllClients };
+// The marked run's repeat, the period of its month, that period over every client, the
+// assistant that bills the month and exports it (with its direct debits when the export
+// makes them), and the assistant's batch mode over the clients of the group.
+enum class Road { MarkedRun, Period, AllClients, Assistant, Batch };
+
+// The roads that bill the month before they export it.
+bool bills(Road road)
+{
+    return road == Road::Assistant || road == Road::Batch;
+}
 
 const char *roadName(Road road)
 {
@@ -40,6 +50,10 @@ const char *roadName(Road road)
         return "period";
     case Road::AllClients:
         return "all";
+    case Road::Assistant:
+        return "collect";
+    case Road::Batch:
+        return "batch";
     }
     return "";
 }
@@ -48,6 +62,25 @@ class RunListExportKill : public AssistantInstallation
 {
 protected:
     RunListExportKill() { m_childTest = QStringLiteral("RunListExportKillChild.DISABLED_Act"); }
+
+    // The direct debits' payment rows are the client's (on a server, the server's) as well.
+    QStringList serverTables() const override
+    {
+        QStringList t = AssistantInstallation::serverTables();
+        if (isServerTable(QStringLiteral("szahlung")))
+            t << QStringLiteral("szahlung");
+        return t;
+    }
+    void SetUp() override
+    {
+        AssistantInstallation::SetUp();
+        if (stopped() || HasFatalFailure())
+            return;
+        if (!tablePresent(QStringLiteral("szahlung"))) {
+            ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QStringLiteral("szahlung")),
+                                               session.schemaOf(QStringLiteral("szahlung"))));
+        }
+    }
 
     qint64 lastRun()
     {
@@ -114,98 +147,195 @@ protected:
         importFiles();
     }
 
-    // The road taken twice without a kill, then killed at each point and finished by the
-    // next start and the road once more.
+    // The client's payment rows (the direct debits and credits): by mandate, payer and sum,
+    // so that a child's debit made twice or lost shows, and whether each belongs to the
+    // last run. A run a kill rolled back may have used up its number on the server.
+    QStringList debits()
+    {
+        if (!session.isOpen()) {
+            EXPECT_TRUE(session.open(clientDir(), systemDir())) << session.lastError().toStdString();
+        }
+        const QString last =
+            storedRows(QStringLiteral("SELECT max(blnr) FROM ") + table(QStringLiteral("blauf"))).value(0);
+        QStringList rows;
+        for (const QString &row :
+             storedRows(QStringLiteral("SELECT smnr, name, betrag, blnr FROM ") +
+                        table(QStringLiteral("szahlung")) + QStringLiteral(" ORDER BY smnr, name, betrag")))
+            rows << row.section(u'|', 0, 2) + (row.section(u'|', 3) == last ? QStringLiteral("|last run")
+                                                                            : QStringLiteral("|another run"));
+        session.close();
+        return rows;
+    }
+    qint64 runs()
+    {
+        if (!session.isOpen()) {
+            EXPECT_TRUE(session.open(clientDir(), systemDir())) << session.lastError().toStdString();
+        }
+        const qint64 n = storedCount(QStringLiteral("blauf"));
+        session.close();
+        return n;
+    }
+
+    // The first export of the road: March collected through the assistant, or March's run
+    // exported again.
+    int first(Road road, const QString &point = QString())
+    {
+        return act(QString::fromLatin1(roadName(road)), 1, point);
+    }
+    // The export asked for next: the road again, after the assistant the marked run's repeat
+    // (the month is billed).
+    int next(Road road)
+    {
+        if (bills(road))
+            m_run = lastRun();
+        return act(QString::fromLatin1(roadName(bills(road) ? Road::MarkedRun : road)), 2);
+    }
+
+    // March billed whole through the assistant (its files taken) is what the roads into its
+    // run start from; the assistant's road starts before it. Each road is taken twice
+    // without a kill, then killed at each point and finished by the next start and the
+    // export asked for again.
     void run(const KillCase &c, std::initializer_list<Road> roads)
     {
         // The fixture's earlier run of the month goes to February: the period holds March's
         // run alone, and each export is one unit that the kill cuts.
         update("blauf", QStringLiteral("SET datum = ?, ausfdatum = ? WHERE blnr = 1"),
                {Value(QDate(2025, 2, 5)), Value(QDate(2025, 2, 5))});
+        // The month's schema is the client's standard one, as in every client the program has
+        // opened: the next start would otherwise set up a default schema as the standard, and
+        // the assistant would bill that one. It is a crèche's, whose children take no parents'
+        // subsidy: the open adds the subsidy's fee type, and the assistant would then stop to
+        // ask about every child of a kindergarten's schema billed without it.
+        update("beitrsma", QStringLiteral("SET standard = ?, bbereich = 'K' WHERE bsmanr = 1"),
+               {Value(true)});
         prepare(c);
         if (HasFatalFailure())
             return;
-        // March billed and exported whole through the assistant; its files taken.
+        // The client as the program leaves it once opened: later starts change nothing in it.
+        ASSERT_EQ(act(QStringLiteral("open"), 1), 0);
+        keep();
+        for (const Road road : roads)
+            if (bills(road))
+                runRoad(road);
+        restore();
         ASSERT_EQ(child(kMarch), 0);
         takeFiles();
         m_run = lastRun();
         ASSERT_GT(m_run, 0);
         keep();
-        for (const Road road : roads) {
-            const QString name = QString::fromLatin1(roadName(road));
-            SCOPED_TRACE(roadName(road));
-            // The reference: the road's set, then the next one's.
-            restore();
-            ASSERT_EQ(act(name, 1), 0);
-            const QMap<QString, QByteArray> first = taken("first");
-            ASSERT_FALSE(first.isEmpty());
-            ASSERT_EQ(act(name, 2), 0);
-            const QMap<QString, QByteArray> both = taken("second");
-            ASSERT_EQ(both.size(), 2 * first.size()) << QStringList(both.keys()).join(u' ').toStdString();
+        for (const Road road : roads)
+            if (!bills(road))
+                runRoad(road);
+    }
+    void runRoad(Road road)
+    {
+        SCOPED_TRACE(roadName(road));
+        // The reference: the road's set, then the next one's.
+        restore();
+        m_runs = runs();
+        ASSERT_EQ(first(road), 0);
+        const QMap<QString, QByteArray> one = taken("first");
+        ASSERT_FALSE(one.isEmpty());
+        m_debits = debits();
+        if (bills(road) && m_withDebits) {
+            ASSERT_FALSE(m_debits.isEmpty()) << "the assistant made no debits";
+        }
+        ASSERT_EQ(next(road), 0);
+        const QMap<QString, QByteArray> two = taken("second");
+        ASSERT_EQ(two.size(), 2 * one.size()) << QStringList(two.keys()).join(u' ').toStdString();
 
-            QStringList points;
-            // Writes into the files, the first ones and then ever further apart, until the
-            // road writes no more.
-            for (int n = 1;; n *= 2) {
-                ASSERT_LT(n, 100000);
-                restore();
-                const QString point = QStringLiteral("file-write-%1").arg(n);
-                const int rc = act(name, 1, point);
-                if (rc == 0) {
-                    ASSERT_GT(n, 1) << "the road wrote nothing";
-                    break;
-                }
-                ASSERT_EQ(rc, 86) << point.toStdString();
-                check(name, point, first, both);
+        QStringList points;
+        // Writes into the files, the first ones and then ever further apart, until the road
+        // writes no more.
+        for (int n = 1;; n *= 2) {
+            ASSERT_LT(n, 100000);
+            restore();
+            const QString point = QStringLiteral("file-write-%1").arg(n);
+            const int rc = first(road, point);
+            if (rc == 0) {
+                ASSERT_GT(n, 1) << "the road wrote nothing";
+                break;
             }
-            points << QStringLiteral("exportunit-committing") << QStringLiteral("exportunit-committed");
-            // On the server the rows commit on the server first, the session's cursors after them.
-            if (onServer())
-                points << QStringLiteral("exportunit-commit-1");
-            for (int n = 1; n <= first.size(); ++n)
-                points << QStringLiteral("file-renamed-%1").arg(n);
-            for (const QString &point : std::as_const(points)) {
-                restore();
-                ASSERT_EQ(act(name, 1, point), 86) << point.toStdString();
-                check(name, point, first, both);
-            }
+            ASSERT_EQ(rc, 86) << point.toStdString();
+            check(road, point, one, two);
+        }
+        points << QStringLiteral("exportunit-committing") << QStringLiteral("exportunit-committed");
+        // On the server the rows commit on the server first, the session's cursors after them.
+        if (onServer())
+            points << QStringLiteral("exportunit-commit-1");
+        for (int n = 1; n <= one.size(); ++n)
+            points << QStringLiteral("file-renamed-%1").arg(n);
+        for (const QString &point : std::as_const(points)) {
+            restore();
+            ASSERT_EQ(first(road, point), 86) << point.toStdString();
+            check(road, point, one, two);
         }
     }
 
     // After the kill at the point the accounting system takes what stands, the client is
-    // opened, and the road taken again: an export that committed stands with its set and the
-    // next one's, one that did not as if it had never begun.
-    void check(const QString &road, const QString &point, const QMap<QString, QByteArray> &first,
-               const QMap<QString, QByteArray> &both)
+    // opened, and the export asked for again: an export that committed stands with its set
+    // and the next one's, one that did not as if it had never begun; the debits went with
+    // the run or not at all, and never twice.
+    void check(Road road, const QString &point, const QMap<QString, QByteArray> &one,
+               const QMap<QString, QByteArray> &two)
     {
         const std::string where = point.toStdString();
-        const QStringList noted = delivered(m_run);
-        const bool committed = std::any_of(first.keyBegin(), first.keyEnd(),
-                                           [&noted](const QString &name) { return noted.contains(name); });
+        bool committed = false;
+        if (bills(road)) {
+            committed = runs() > m_runs;
+            EXPECT_EQ(debits(), committed ? m_debits : QStringList()) << where;
+        } else {
+            const QStringList noted = delivered(m_run);
+            committed = std::any_of(one.keyBegin(), one.keyEnd(),
+                                    [&noted](const QString &name) { return noted.contains(name); });
+        }
         takeFiles();
         ASSERT_EQ(act(QStringLiteral("open"), 1), 0) << where;
         // Of an export that did not commit only temporaries are left, for the next one to remove.
         const QMap<QString, QByteArray> opened = taken(where + ", open", !committed);
-        EXPECT_EQ(QStringList(opened.keys()), committed ? QStringList(first.keys()) : QStringList()) << where;
-        ASSERT_EQ(act(road, committed ? 2 : 1), 0) << where;
+        EXPECT_EQ(QStringList(opened.keys()), committed ? QStringList(one.keys()) : QStringList()) << where;
+        ASSERT_EQ(committed ? next(road) : first(road), 0) << where;
         const QMap<QString, QByteArray> now = taken(where + ", again");
-        QMap<QString, QByteArray> want = first;
-        if (committed)
-            want = both;
+        const QMap<QString, QByteArray> &want = committed ? two : one;
         EXPECT_EQ(QStringList(now.keys()), QStringList(want.keys())) << where;
         for (auto it = now.begin(); it != now.end(); ++it) {
             EXPECT_EQ(it.value().toStdString(), want.value(it.key()).toStdString())
                 << where << ": " << it.key().toStdString();
         }
+        EXPECT_EQ(debits(), m_debits) << where;
     }
 
     const QDate kMarch{2025, 3, 20};
     qint64 m_run = 0;
+    qint64 m_runs = 0;    // the runs before the road's first export
+    QStringList m_debits; // the payment rows after it
+    bool m_withDebits = false;
 };
 
 TEST_P(RunListExportKill, Sage)
 {
     run(killCase(QStringLiteral("SAGE")), {Road::MarkedRun, Road::Period, Road::AllClients});
+}
+
+// The direct debits are made in the export's unit.
+TEST_P(RunListExportKill, SageWithDebits)
+{
+    setting("ExportUndDTA", Value(QStringLiteral("1")));
+    m_withDebits = true;
+    run(killCase(QStringLiteral("SAGE")), {Road::Assistant});
+}
+
+// A second client of the group offers the batch mode; the client manager cannot open it
+// here, and the batch passes it over after March of the first client is billed and exported.
+TEST_P(RunListExportKill, SageInBatch)
+{
+    ASSERT_TRUE(
+        fixture.insert("sysman", {{QStringLiteral("mannr"), Value(qint64(6))},
+                                  {QStringLiteral("id"), Value(QStringLiteral("K06"))},
+                                  {QStringLiteral("name"), Value(QStringLiteral("Kita Zaunkönig"))},
+                                  {QStringLiteral("einrichtng"), Value(QStringLiteral("Kita Zaunkönig"))}}))
+        << fixture.error.toStdString();
+    run(killCase(QStringLiteral("SAGE")), {Road::Batch});
 }
 
 TEST_P(RunListExportKill, Hkr)
@@ -291,7 +421,7 @@ TEST(RunListExportKillChild, DISABLED_Act)
             runAsOtherWorkstation([&] { exportFromTheList(road, run, out); });
             return;
         }
-    runAsOtherWorkstation();
+    runAsOtherWorkstation(nullptr, act == QLatin1String(roadName(Road::Batch)));
 }
 
 } // namespace
