@@ -167,6 +167,7 @@ boauswert::boauswert()
 {
     registerReportTables();
     define({.table = "auswert", .key = "id", .dsid = "au", .name = "Auswertung", .path = "%g\\"});
+    cmsginvalidkey = QStringLiteral("Ein Bericht mit dieser Lfd.Nr ist bereits vorhanden!");
 }
 
 bosysausw::bosysausw()

@@ -53,6 +53,9 @@ struct ReportsHooks
     // The dialog of a form type (print dialog, export dialogs); true when the user
     // starts the output. Empty: the output goes on at once to the preview.
     std::function<bool(xreport &report, QChar formType)> reportDialog;
+    // A data-export definition chosen where reports are printed: the export of that area
+    // writes its file and names it; false when nothing was written.
+    std::function<bool(const QString &definitionId, const QString &dataId)> dataExport;
     // The report selection of an area: the chosen definition's id, "" when none.
     std::function<QString(const QString &dataId, const QString &type)> reportSelector;
 

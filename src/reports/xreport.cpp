@@ -153,6 +153,15 @@ void xreport::doreport(const QString &cBereich, const QString &cAlias, const Cal
         crepid = selectreport();
     if (crepid.isEmpty() || !setreportpar())
         return;
+    // A data export prints nothing: it writes the file its definition names, as the
+    // export menu does, without the print dialog.
+    if (ctype.trimmed().toUpper() == u"D") {
+        if (reportsHooks().dataExport)
+            reportsHooks().dataExport(crepid, cdataid);
+        else
+            MsgInfo(QStringLiteral("Ein Datenexport kann hier nicht ausgeführt werden."));
+        return;
+    }
     const QChar form = getformulartype(cformat);
     if (form == u'Z') {
         MsgInfo(QStringLiteral("Anweisungen in Berichtsdefinitionen werden nicht ausgeführt."));

@@ -5,6 +5,7 @@
 #include "exports/exchangesettings.h"
 #include "exports/exportdefinition.h"
 #include "exports/staffexport.h"
+#include "reports/hooks.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/fileboxes.h"
 #include "ui/forms/formbuilder.h"
@@ -209,6 +210,17 @@ private:
 
 void registerDataExportForms(FormFactory &factory)
 {
+    // Run from the child reports: into the folder the export dialog remembers, for the
+    // active client and today, which is the period of an export without one.
+    reportsHooks().dataExport = [](const QString &id, const QString &) {
+        boKindExporter ex;
+        QString folder = contextText(exchangeSettingDefs().kinderexportverzeichnis).trimmed();
+        if (folder.isEmpty() || !QDir(folder).exists())
+            folder =
+                appContext().serverMode() ? defaultServerDocumentsFolder(true) : defaultDocumentsFolder();
+        ex.cexportpath = folder.endsWith(u'/') || folder.endsWith(u'\\') ? folder : folder + u'/';
+        return ex.exportkinder(id, QDate(), QDate(), false);
+    };
     registerForm<frmExportKinder>(factory, QStringLiteral("frmExportKinder"));
     registerForm<frmExportPersonal>(factory, QStringLiteral("frmExportPersonal"));
 }

@@ -5,6 +5,7 @@
 #include "childexportfixture.h"
 #include "exports/forms/childexportform.h"
 #include "reports/auswert.h"
+#include "reports/xreport.h"
 #include "support/initestaccess.h"
 #include "support/widgets.h"
 #include "ui/formsregistry.h"
@@ -143,6 +144,38 @@ TEST_F(ChildExportForm, TheShippedDefinitionExportsTheChildrenAndASecondExportFi
     EXPECT_TRUE(first.at(2).contains(QStringLiteral(";Öztürk;Can;").toUtf8()));
     const QList<QByteArray> second = exportOnce(&selected);
     EXPECT_EQ(second, first) << "the same children with the external ids given the first time";
+}
+
+// An administrator's own data export, chosen among a child report's definitions and started
+// there: it writes its file into the folder the export dialog remembers and names it.
+TEST_F(ChildExportForm, AnOwnDataExportStartedAsAChildReportWritesItsFileAndNamesIt)
+{
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO sys.auswert (id, aswid, name, type, bereich, einleitung, "
+                                 "hauptteil, outfile) VALUES ('0999', 'EXPORT', 'Meine Kinderliste', "
+                                 "'D', 'KINDER', 'k|k|CSV', 'Name|ki.name;Vorname|ki.vorname', "
+                                 "'meine.csv')")));
+    ASSERT_TRUE(QDir().mkpath(outDir()));
+    ASSERT_TRUE(iniSet(userini, QStringLiteral("Allgemein"), QStringLiteral("KinderExportVerzeichnis"),
+                       Value(outDir())));
+    registerDataExportForms(formFactory());
+    prompter.expectMessage(QStringLiteral("Kinder exportiert\n\nDatei: ") + outDir() +
+                           QStringLiteral("/meine.csv"));
+    DoReport(QStringLiteral("ki;;0999"));
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    const QList<QByteArray> lines = read(outDir() + QStringLiteral("/meine.csv")).split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.at(0), "Name;Vorname\r");
+    EXPECT_TRUE(lines.contains("Bauer;Anna\r"))
+        << read(outDir() + QStringLiteral("/meine.csv")).toStdString();
+    // The export menu's dialog offers it beside the others under its Ausw.-ID.
+    QStringList offered;
+    whenModalTitled(kCaption, [&](QWidget *d) {
+        offered = listTexts(control<QListWidget>(d, QStringLiteral("lstExportFormat")));
+        clickButton(d, QStringLiteral("Schließen"));
+    });
+    formsRegistry().doform(QStringLiteral("frmExportKinder"));
+    EXPECT_TRUE(offered.contains(QStringLiteral("Meine Kinderliste"))) << offered.join(u';').toStdString();
 }
 
 TEST_F(ChildExportForm, WithoutAnyDefinitionTheExportSaysSo)

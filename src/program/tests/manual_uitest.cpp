@@ -893,6 +893,14 @@ TEST(Manual, WithoutABrowserOrPdfViewerTheHelpMenuSaysSoAndOffersTheProgramsOwn)
     EXPECT_TRUE(sp.satisfied()) << sp.unexpected().join(u'\n').toStdString()
                                 << "\npending: " << sp.pending().join(u'\n').toStdString();
     EXPECT_EQ(windows, QStringList{QStringLiteral("help_toc.html")});
+    // Each question names its file by name: where the installation lies is no part of it.
+    for (const char *file : {"help_toc.html", "Handbuch-VelnarDIVA7.pdf"})
+        EXPECT_EQ(sp.texts()
+                      .filter(QString::fromLatin1(file) + QStringLiteral(" konnte nicht"))
+                      .value(0)
+                      .indexOf(QString::fromLatin1(file)),
+                  0)
+            << sp.texts().join(u'\n').toStdString();
 }
 
 // The desktop's program is judged by what xdg-open reports: a program that opens the file
@@ -915,6 +923,49 @@ TEST(Manual, AFileIsOpenedWhenTheDesktopsProgramOpensIt)
     qputenv("BROWSER", "/bin/true");
     EXPECT_TRUE(openWithDesktop(url));
     qunsetenv("BROWSER");
+}
+
+// What xdg-open reports is told apart: no program for the file, or the program set up for it
+// ending with an error (a program for HTML pages that fails, under a display).
+TEST(Manual, AProgramThatFailsIsToldApartFromNoProgramForTheFile)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        GTEST_SKIP() << "xdg-utils is not installed";
+    const DesktopWithoutPrograms desktop;
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("seite.html"));
+    QFile f(page);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<html></html>");
+    f.close();
+    const QByteArray display = qgetenv("DISPLAY");
+    qputenv("DISPLAY", ":99");
+    // The shared MIME database for the file's type; the program from the test's own folder.
+    qputenv("XDG_DATA_DIRS", dir.path().toUtf8() + ":/usr/share");
+    qputenv("XDG_DATA_HOME", dir.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+    const struct
+    {
+        const char *program;
+        DesktopFailure failure;
+    } cases[] = {{nullptr, DesktopFailure::NoProgram}, {"/bin/false", DesktopFailure::ProgramFailed}};
+    for (const auto &c : cases) {
+        QDir(dir.path()).mkpath(QStringLiteral("applications"));
+        QFile desktopFile(dir.filePath(QStringLiteral("applications/seiten.desktop")));
+        QFile defaults(dir.filePath(QStringLiteral("mimeapps.list")));
+        if (c.program) {
+            ASSERT_TRUE(desktopFile.open(QIODevice::WriteOnly));
+            desktopFile.write("[Desktop Entry]\nType=Application\nName=Seiten\nExec=" +
+                              QByteArray(c.program) + " %f\nMimeType=text/html;\n");
+            desktopFile.close();
+            ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
+            defaults.write("[Default Applications]\ntext/html=seiten.desktop\n");
+            defaults.close();
+        }
+        EXPECT_FALSE(openWithDesktop(QUrl::fromLocalFile(page).toString())) << c.program;
+        EXPECT_EQ(lastDesktopFailure(), c.failure) << (c.program ? c.program : "no program");
+    }
+    display.isEmpty() ? qunsetenv("DISPLAY") : qputenv("DISPLAY", display);
 }
 
 } // namespace

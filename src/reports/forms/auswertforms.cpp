@@ -4,6 +4,7 @@
 #include "data/session.h"
 #include "reports/auswert.h"
 #include "reports/hooks.h"
+#include "reports/systemrows.h"
 #include "ui/criteria.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/dliform.h"
@@ -73,17 +74,49 @@ QString dataExportFault(const Record &ds)
     return QString();
 }
 
+// The evaluation id under which the child and staff exports offer a data export.
+const QString kExportAswid = QStringLiteral("EXPORT");
+
+QString storedName(const QString &table, const QString &id)
+{
+    const QueryResult r =
+        systemRows(table, QStringLiteral(" WHERE trim(id) = ? LIMIT 1"), {Value(id.trimmed())});
+    return r.isEmpty() ? QString() : r.valueOr(0, QStringLiteral("name")).toString().trimmed();
+}
+
+bool idStored(const QString &table, const QString &id)
+{
+    return !systemRows(table, QStringLiteral(" WHERE trim(id) = ? LIMIT 1"), {Value(id.trimmed())}).isEmpty();
+}
+
 template <class B> class NewWithProposedId : public B
 {
 protected:
+    // The proposal after the system copy's last row may be taken (the group keeps the
+    // shipped ids, and the last row need not be the highest): then the table's own next
+    // free id, which for the group lies above the shipped ones.
     bool afternewdataset() override
     {
-        B::ds.set(QStringLiteral("id"), nextAuswertId());
+        QString id = nextAuswertId();
+        if (idStored(B::cprimarytable, id) || idStored(QStringLiteral("sysausw"), id))
+            id = B::getnextidnr();
+        B::ds.set(QStringLiteral("id"), id);
         return B::afternewdataset();
     }
     bool beforesavedataset() override
     {
-        const QString fault = dataExportFault(B::ds);
+        QString fault = dataExportFault(B::ds);
+        if (fault.isEmpty() && B::ds.value(QStringLiteral("type")).toString().trimmed().toUpper() == u"D" &&
+            B::ds.value(QStringLiteral("aswid")).toString().trimmed().toUpper() != kExportAswid)
+            fault = QStringLiteral("Ein Datenexport wird unter 'Kinderdaten exportieren' und "
+                                   "'Personaldaten exportieren' nur mit der Ausw.-ID EXPORT angeboten. "
+                                   "Tragen Sie im Feld 'Ausw.-ID' EXPORT ein.");
+        const QString id = B::ds.value(QStringLiteral("id")).toString().trimmed();
+        if (fault.isEmpty() && B::lnew && !id.isEmpty() && idStored(B::cprimarytable, id))
+            fault = QStringLiteral("Die Lfd.Nr ") + id + QStringLiteral(" hat bereits der Bericht '") +
+                    storedName(B::cprimarytable, id) +
+                    QStringLiteral("'. Tragen Sie im Feld 'Lfd.Nr' eine freie Nummer ein, z. B. ") +
+                    B::getnextidnr() + u'.';
         if (!fault.isEmpty()) {
             MsgInfo(fault);
             return false;
@@ -147,6 +180,7 @@ public:
     xcombobox *cboType = nullptr;
     xtextbox *txtAswid = nullptr;
     QLabel *lblDatenexport = nullptr;
+    QLabel *lblAswidExport = nullptr;
 
     void restoreStandard()
     {
@@ -210,14 +244,16 @@ private:
         showDataExportHint();
         if (cboType->value().toString().trimmed() != u"D" || !txtAswid->text().trimmed().isEmpty())
             return;
-        txtAswid->setValue(Value(QStringLiteral("EXPORT")));
+        txtAswid->setValue(Value(kExportAswid));
         txtAswid->userChanged();
     }
 
     void showDataExportHint()
     {
-        if (lblDatenexport)
-            lblDatenexport->setVisible(cboType->value().toString().trimmed().toUpper() == u"D");
+        const bool dataExport = cboType->value().toString().trimmed().toUpper() == u"D";
+        for (QLabel *hint : {lblDatenexport, lblAswidExport})
+            if (hint)
+                hint->setVisible(dataExport);
     }
 
     // The RTF letter format built from the letter texts into the empty Formattext box.
@@ -271,6 +307,14 @@ private:
         b.text(QStringLiteral("txtSource"), QStringLiteral("DataID"), QStringLiteral("source"));
         txtAswid = &b.text(QStringLiteral("txtAswid"), QStringLiteral("Ausw.-ID"), QStringLiteral("aswid"));
         txtAswid->setMaxLength(8);
+        lblAswidExport = new QLabel(
+            QStringLiteral("Ein Datenexport wird unter 'Kinderdaten exportieren' und 'Personaldaten "
+                           "exportieren' nur mit der Ausw.-ID EXPORT angeboten."),
+            emframe());
+        lblAswidExport->setObjectName(QStringLiteral("lblAswidExport"));
+        lblAswidExport->setWordWrap(true);
+        lblAswidExport->hide();
+        b.field(QString(), lblAswidExport);
         fileBox(b);
         memo(b, QStringLiteral("edtAction"), QStringLiteral("Berichtsaktion"), QStringLiteral("action"));
         b.text(QStringLiteral("txtStatus"), QStringLiteral("Status"), QStringLiteral("status"))

@@ -192,6 +192,78 @@ TEST_F(AuswertFormsTest, ADataExportIsMadeWithItsKindAndOfferedToTheExports)
     EXPECT_EQ(stored("auswert", QStringLiteral("EXP1"), "aswid"), QStringLiteral("EXPORT"));
 }
 
+// A new definition's presets are free: the proposal after the system copy's last row may
+// be a shipped id that the group's table holds (the last stored row, here the version row,
+// need not be the highest). Saved with its presets, a data export is stored under the id shown.
+TEST_F(AuswertFormsTest, ADataExportSavedWithItsPresetsIsStoredUnderAFreeId)
+{
+    for (const char *table : {"auswert", "sysausw"})
+        row(table, QStringLiteral("0001"), QStringLiteral("Kinderliste"));
+    row("sysausw", QStringLiteral("0000"), QStringLiteral("VERSION"));
+    for (const auto &[form, table, expected] : {std::tuple{"sysdemAuswert", "auswert", "1000"},
+                                                std::tuple{"sysdemSysAuswert", "sysausw", "0002"}}) {
+        auto *f = open<xemform>(QString::fromLatin1(form), {Value(QStringLiteral("~NEW~"))});
+        ASSERT_NE(f, nullptr) << form;
+        EXPECT_EQ(control<xtextbox>(f, QStringLiteral("txtId"))->text(), QString::fromLatin1(expected))
+            << form;
+        typeInto(f, QStringLiteral("txtName"), QStringLiteral("Meine Kinderliste"));
+        typeInto(f, QStringLiteral("txtBereich"), QStringLiteral("KINDER"));
+        auto *type = control<QComboBox>(f, QStringLiteral("cboType"));
+        type->setFocus();
+        QTest::keyClick(type, Qt::Key_D);
+        typeMemo(f, "edtHauptteil", QStringLiteral("Name|ki.name;Vorname|ki.vorname"));
+        typeMemo(f, "edtOutfile", QStringLiteral("Kinder.csv"));
+        clickButton(f, QStringLiteral("cmdOK"));
+        EXPECT_EQ(stored(table, QString::fromLatin1(expected), "name"), QStringLiteral("Meine Kinderliste"))
+            << form;
+        EXPECT_EQ(stored(table, QString::fromLatin1(expected), "aswid"), QStringLiteral("EXPORT")) << form;
+        EXPECT_EQ(stored(table, QStringLiteral("0001"), "name"), QStringLiteral("Kinderliste")) << form;
+        EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    }
+}
+
+// What the editor refuses of a new data export says which box to change: a Lfd.Nr that another
+// definition has (named, with a free one), and an Ausw.-ID under which the exports would not
+// offer it; the box beside the Ausw.-ID says which one they need.
+TEST_F(AuswertFormsTest, ARefusedDataExportNamesTheBoxAndTheExportsNeedTheirId)
+{
+    row("auswert", QStringLiteral("1003"), QStringLiteral("Kinderliste"));
+    const struct
+    {
+        const char *id, *aswid, *message;
+    } cases[] = {
+        {"1003", "EXPORT",
+         "Die Lfd.Nr 1003 hat bereits der Bericht 'Kinderliste'. Tragen Sie im Feld 'Lfd.Nr' eine freie "
+         "Nummer ein, z. B. 1004."},
+        {"0999", "EXP1",
+         "Ein Datenexport wird unter 'Kinderdaten exportieren' und 'Personaldaten exportieren' nur mit der "
+         "Ausw.-ID EXPORT angeboten. Tragen Sie im Feld 'Ausw.-ID' EXPORT ein."},
+    };
+    auto *f = open<xemform>(QStringLiteral("sysdemAuswert"), {Value(QStringLiteral("~NEW~"))});
+    ASSERT_NE(f, nullptr);
+    auto *hint = control<QLabel>(f, QStringLiteral("lblAswidExport"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isHidden());
+    typeInto(f, QStringLiteral("txtName"), QStringLiteral("Meine Kinderliste"));
+    auto *type = control<QComboBox>(f, QStringLiteral("cboType"));
+    type->setFocus();
+    QTest::keyClick(type, Qt::Key_D);
+    EXPECT_FALSE(hint->isHidden());
+    EXPECT_TRUE(hint->text().contains(QStringLiteral("nur mit der Ausw.-ID EXPORT")))
+        << hint->text().toStdString();
+    typeMemo(f, "edtHauptteil", QStringLiteral("Name|ki.name"));
+    typeMemo(f, "edtOutfile", QStringLiteral("Kinder.csv"));
+    for (const auto &c : cases) {
+        typeInto(f, QStringLiteral("txtId"), QString::fromLatin1(c.id));
+        typeInto(f, QStringLiteral("txtAswid"), QString::fromLatin1(c.aswid));
+        prompter.expectMessage(QString::fromUtf8(c.message));
+        clickButton(f, QStringLiteral("cmdOK"));
+        EXPECT_TRUE(prompter.satisfied()) << c.id << prompter.unexpected().join(u'\n').toStdString();
+        EXPECT_EQ(stored("auswert", QStringLiteral("1003"), "name"), QStringLiteral("Kinderliste"));
+        EXPECT_EQ(stored("auswert", QStringLiteral("0999"), "id"), QString());
+    }
+}
+
 // A data export keeps its description in the letter's boxes: the editor says which box holds
 // what, and refuses a data export without fields or without a file name, which would write
 // lines without fields under a name of the date only.

@@ -16,11 +16,17 @@ namespace {
 // and a program still running after this wait has opened the file.
 constexpr int kJudgeMs = 3000;
 
+// xdg-open's exit status where the program it found ended with an error.
+constexpr int kXdgActionFailed = 4;
+
+DesktopFailure g_lastFailure = DesktopFailure::NoProgram;
+
 } // namespace
 
 bool openWithDesktop(const QString &url)
 {
     const QUrl u(url);
+    g_lastFailure = DesktopFailure::NoProgram;
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (!xdgOpen.isEmpty()) {
@@ -43,11 +49,19 @@ bool openWithDesktop(const QString &url)
         }
         const bool opened = p->error() == QProcess::UnknownError && p->exitStatus() == QProcess::NormalExit &&
                             p->exitCode() == 0;
+        if (p->error() == QProcess::UnknownError && p->exitStatus() == QProcess::NormalExit &&
+            p->exitCode() == kXdgActionFailed)
+            g_lastFailure = DesktopFailure::ProgramFailed;
         p->deleteLater();
         return opened;
     }
 #endif
     return QDesktopServices::openUrl(u);
+}
+
+DesktopFailure lastDesktopFailure()
+{
+    return g_lastFailure;
 }
 
 } // namespace kita

@@ -10,4 +10,10 @@ namespace kita {
 // no PDF viewer) and fail out of sight.
 bool openWithDesktop(const QString &url);
 
+// Why the last opening failed: no program is set up for the file, or the program set up
+// for it failed (xdg-open's "action failed"). The yes/no answer of openWithDesktop is what
+// the program's steps pass on; the user is told which of the two it was.
+enum class DesktopFailure { NoProgram, ProgramFailed };
+DesktopFailure lastDesktopFailure();
+
 } // namespace kita

@@ -8,6 +8,7 @@
 #include "program/menu/manual.h"
 #include "reports/auswert.h"
 #include "staff/roster/dienstarten.h"
+#include "ui/forms/desktopopen.h"
 #include "ui/forms/mainwindow.h"
 #include "ui/forms/toolbars.h"
 #include "ui/forms/xform.h"
@@ -61,10 +62,16 @@ bool openFileOrOffer(const QString &file, const QString &missing, const QString 
     }
     if (openUrl(QUrl::fromLocalFile(file).toString()))
         return true;
-    if (!MsgYesNo(QStringLiteral("Die Datei ") + QDir::toNativeSeparators(file) +
-                  QStringLiteral(" konnte nicht geöffnet werden: Auf diesem Rechner ist dafür kein Programm "
-                                 "eingerichtet (") +
-                  missing + QStringLiteral(").\r\r") + offer))
+    // The file by its name: the question is about what to open instead, not where the
+    // installation lies.
+    const QString why =
+        lastDesktopFailure() == DesktopFailure::ProgramFailed
+            ? QStringLiteral(" konnte nicht geöffnet werden: Das Programm, das auf diesem Rechner dafür "
+                             "eingerichtet ist, hat einen Fehler gemeldet.")
+            : QStringLiteral(" konnte nicht geöffnet werden: Auf diesem Rechner ist dafür kein Programm "
+                             "eingerichtet (") +
+                  missing + QStringLiteral(").");
+    if (!MsgYesNo(QFileInfo(file).fileName() + why + QStringLiteral("\r\r") + offer))
         return false;
     return instead();
 }
