@@ -91,6 +91,7 @@ struct ReportsHooks
         v("designer", designer);
         v("rtfEditor", rtfEditor);
         v("reportDialog", reportDialog);
+        v("dataExport", dataExport);
         v("reportSelector", reportSelector);
         v("documentPrinter", documentPrinter);
         v("weekTimes", weekTimes);
