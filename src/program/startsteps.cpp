@@ -227,6 +227,11 @@ bool updateuserfiles(xapplkita &app)
     const auto due = [&app](const xprofile &ini) {
         return app.lupdateran || IniRows(ini).text(versionRow()) != app.cversionsnr;
     };
+    // A write to the user's or the group's tables takes every file of the session, the
+    // client's too: while another workstation writes the client's file, which kept its layout
+    // old, they wait for the next start instead of a box for every definition.
+    if (!app.lserverdb && !layoutRefusal().isEmpty())
+        return true;
     if (due(app.userini)) {
         app.lserverdb ? ServerUserUpdate() : UserUpdate();
         app.lupdateran = true;
