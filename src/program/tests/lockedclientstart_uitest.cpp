@@ -67,8 +67,10 @@ TEST(LockedClientStart, TheStartThatCannotUpdateTheClientSaysSoOnceAndTheMoneyRu
             Connection &c = currentSession()->connection();
             ASSERT_TRUE(c.exec(QStringLiteral("ALTER TABLE main.blauf DROP COLUMN expdateien")))
                 << c.lastError().toStdString();
-            ASSERT_TRUE(c.exec(QStringLiteral(
-                "UPDATE main.ids SET nextid = 7507 WHERE upper(trim(tablename)) = 'VERSION'")));
+            for (const char *sql :
+                 {"DELETE FROM main.ids WHERE upper(trim(tablename)) = 'VERSION'",
+                  "INSERT INTO main.ids (tablename, nextid, returnids) VALUES ('VERSION', 7507, '')"})
+                ASSERT_TRUE(c.exec(QString::fromLatin1(sql))) << sql << ": " << c.lastError().toStdString();
             clientFile = currentSession()->clientFolder() + QStringLiteral("/DIDI.db");
         });
         EXPECT_EQ(root.run(home, QString(), QString()), 0);
