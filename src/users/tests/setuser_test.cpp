@@ -149,8 +149,8 @@ TEST_F(SetUserTest, SystemAdministrator)
         prompter.expectInput(asked, QString::fromLatin1(c.answer));
         // A login without a region says why it ends.
         if (!c.ok)
-            prompter.expectMessage(
-                QStringLiteral("Ohne Diözesankennzeichen ist keine Anmeldung als Systemadministrator möglich."));
+            prompter.expectMessage(QStringLiteral(
+                "Ohne Diözesankennzeichen ist keine Anmeldung als Systemadministrator möglich."));
         xuser admin;
         EXPECT_EQ(admin.setuser(xuser::kSystemAdministrator), c.ok);
         EXPECT_EQ(admin.cdioezese, QString::fromLatin1(c.region));
