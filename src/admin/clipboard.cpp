@@ -11,6 +11,7 @@
 #include "util/appcontext.h"
 #include "util/escape.h"
 #include "util/messages.h"
+#include "util/namekey.h"
 #include "util/strings.h"
 
 #include <QDir>
@@ -358,15 +359,6 @@ bool withinperiod(Record &ds, const QString &from, const QString &to, const QDat
 // ---------------------------------------------------------------- lookups by name
 
 namespace {
-qint64 firstkey(const QString &dataId, const QString &from, const QString &key, const QString &where,
-                const Params &params)
-{
-    QueryResult r;
-    if (!readDataRows(dataId, from, key, where, params, key, r) || r.isEmpty())
-        return 0;
-    return r.rows.at(0).at(0).toInt();
-}
-
 // Creates a record through the table's object; its new key, 0 when it failed.
 qint64 createrecord(const QString &dataId, const QList<QPair<QString, Value>> &fields)
 {
@@ -403,14 +395,22 @@ QueryResult kommrowbyname(const QString &name, const QString &plz)
     const QString sys = QString::fromLatin1(Session::kSystemSchema);
     if (name.isEmpty() || !s || !s->isOpen() || !s->connection().tableExists(QStringLiteral("komm"), sys))
         return r;
-    QString sql = QStringLiteral("SELECT gemkz, name, strasse, plz, ort FROM ") + sys +
-                  QStringLiteral(".komm WHERE trim(name) = ?");
-    Params p{Value(name)};
+    // Narrowed by the postcode in SQL; the name is compared here, alike on every store.
+    QString sql =
+        QStringLiteral("SELECT gemkz, name, strasse, plz, ort FROM ") + sys + QStringLiteral(".komm");
+    Params p;
     if (!plz.isEmpty()) {
-        sql += QStringLiteral(" AND trim(plz) = ?");
+        sql += QStringLiteral(" WHERE trim(plz) = ?");
         p << Value(plz);
     }
-    s->connection().query(sql, p, r);
+    QueryResult all;
+    if (!s->connection().query(sql, p, all))
+        return r;
+    r.columns = all.columns;
+    const QString wanted = thingNameKey(name);
+    for (const auto &row : all.rows)
+        if (thingNameKey(row.at(1).toString()) == wanted)
+            r.rows << row;
     return r;
 }
 
@@ -419,8 +419,8 @@ qint64 getGemeindeWithKennzeichen(const QString &name, const QString &code)
     const QString n = name.trimmed();
     if (n.isEmpty())
         return 0;
-    if (const qint64 k = firstkey(QStringLiteral("ge"), QStringLiteral("%d\\gemeinde g"),
-                                  QStringLiteral("g.gemnr"), QStringLiteral("trim(g.bez) = ?"), {Value(n)}))
+    if (const qint64 k = keyByThingName(QStringLiteral("ge"), QStringLiteral("%d\\gemeinde g"),
+                                        QStringLiteral("g.gemnr"), {QStringLiteral("g.bez")}, n))
         return k;
     QList<QPair<QString, Value>> fields{{QStringLiteral("bez"), Value(n)}};
     const QueryResult komm = kommrow(code.trimmed());
@@ -442,20 +442,14 @@ qint64 getGemeindeWithKennzeichen(const QString &name, const QString &code)
 
 qint64 getSchuleNr(const QString &name)
 {
-    const QString n = name.trimmed();
-    if (n.isEmpty())
-        return 0;
-    return firstkey(QStringLiteral("su"), QStringLiteral("%d\\schule s"), QStringLiteral("s.sunr"),
-                    QStringLiteral("(trim(s.bez) = ? OR trim(s.name) = ?)"), {Value(n), Value(n)});
+    return keyByThingName(QStringLiteral("su"), QStringLiteral("%d\\schule s"), QStringLiteral("s.sunr"),
+                          {QStringLiteral("s.bez"), QStringLiteral("s.name")}, name);
 }
 
 qint64 getGruppenNr(const QString &name)
 {
-    const QString n = name.trimmed();
-    if (n.isEmpty())
-        return 0;
-    return firstkey(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.grunr"),
-                    QStringLiteral("trim(g.bez) = ?"), {Value(n)});
+    return keyByThingName(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.grunr"),
+                          {QStringLiteral("g.bez")}, name);
 }
 
 qint64 getGruppe(const QString &name, const QString &typ)

@@ -223,18 +223,18 @@ qint64 xImportConverter::getJugendamtNr(const QString &name) const
 
 qint64 xImportConverter::getSchuleNr(const QString &name) const
 {
-    return keyOf(QStringLiteral("schule"), QStringLiteral("sunr"),
-                 QStringLiteral("(TRIM(bez) = ? OR TRIM(name) = ?)"), name);
+    return keyNamed(QStringLiteral("schule"), QStringLiteral("sunr"),
+                    {QStringLiteral("bez"), QStringLiteral("name")}, name);
 }
 
 qint64 xImportConverter::getGruppenNr(const QString &name) const
 {
-    return keyOf(QStringLiteral("gruppe"), QStringLiteral("grunr"), QStringLiteral("TRIM(bez) = ?"), name);
+    return keyNamed(QStringLiteral("gruppe"), QStringLiteral("grunr"), {QStringLiteral("bez")}, name);
 }
 
 qint64 xImportConverter::getBeitragNr(const QString &name) const
 {
-    return keyOf(QStringLiteral("beitrart"), QStringLiteral("bartnr"), QStringLiteral("TRIM(bez) = ?"), name);
+    return keyNamed(QStringLiteral("beitrart"), QStringLiteral("bartnr"), {QStringLiteral("bez")}, name);
 }
 
 qint64 xImportConverter::getBeitragNrByID(const QString &id) const

@@ -8,6 +8,7 @@
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/messages.h"
+#include "util/namekey.h"
 
 namespace kita {
 
@@ -31,6 +32,21 @@ bool readChildRows(const QString &dataId, const QString &from, const QString &fi
                    const Params &params, const QString &order, QueryResult &rows)
 {
     return readDataRows(dataId, from, fields, where, params, order, rows);
+}
+
+bool childNamedBorn(const QString &name, const QString &vorname, const QDate &geb)
+{
+    // The candidates by birth date; their names are compared here by the key.
+    QueryResult born;
+    if (!geb.isValid() || !readChildRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                                         QStringLiteral("k.name, k.vorname"),
+                                         QStringLiteral("k.gebdatum = ?"), {geb}, QString(), born))
+        return false;
+    const QString nameKey = importNameKey(name), firstKey = importNameKey(vorname);
+    for (const auto &row : born.rows)
+        if (importNameKey(row.at(0).toString()) == nameKey && importNameKey(row.at(1).toString()) == firstKey)
+            return true;
+    return false;
 }
 
 ChildSaveLock::ChildSaveLock(const xbo &bo, qint64 kindnr)

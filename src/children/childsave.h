@@ -17,6 +17,11 @@ class xbo;
 bool readChildRows(const QString &dataId, const QString &from, const QString &fields, const QString &where,
                    const Params &params, const QString &order, QueryResult &rows);
 
+// Whether the client has a child born on geb whose name and first name have the name key
+// (util/namekey.h) of those, so that a new child typed as another is asked about alike on
+// either store; false when none or when the children cannot be read.
+bool childNamedBorn(const QString &name, const QString &vorname, const QDate &geb);
+
 // The transaction of a save that must see the child's stored periods as they are:
 // it begins at once (immediate locally, so no other workstation writes meanwhile)
 // and, on an SQL server, locks the child's KIND row, so that a second workstation

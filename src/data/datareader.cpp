@@ -14,6 +14,7 @@
 #include "data/whereitem.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/namekey.h"
 #include "util/strings.h"
 
 #include <QRegularExpression>
@@ -837,6 +838,23 @@ ReadOutcome readDataRowsChecked(const QString &dataId, const QString &from, cons
                                 QueryResult &rows)
 {
     return readRows(dataId, from, fields, where, params, order, rows);
+}
+
+qint64 keyByThingName(const QString &dataId, const QString &from, const QString &key,
+                      const QStringList &fields, const QString &name, const QString &where,
+                      const Params &params)
+{
+    const QString wanted = thingNameKey(name);
+    QueryResult r;
+    if (wanted.isEmpty() || fields.isEmpty() ||
+        !readDataRows(dataId, from, key + QStringLiteral(", ") + fields.join(QStringLiteral(", ")), where,
+                      params, key, r))
+        return 0;
+    for (const auto &row : r.rows)
+        for (int i = 1; i < row.size(); ++i)
+            if (thingNameKey(row.at(i).toString()) == wanted)
+                return row.at(0).toInt();
+    return 0;
 }
 
 } // namespace kita

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace kita {
@@ -137,5 +138,13 @@ private:
 // query failed or found no rows.
 bool readDataRows(const QString &dataId, const QString &from, const QString &fields, const QString &where,
                   const Params &params, const QString &order, QueryResult &rows);
+
+// The key (field key) of the first row by key of from, narrowed by where and params (none:
+// all), one of whose fields names the thing name by thingNameKey (util/namekey.h); 0 when
+// none or when the rows cannot be read. The names are compared here, not in SQL, so that
+// every store finds the same row.
+qint64 keyByThingName(const QString &dataId, const QString &from, const QString &key,
+                      const QStringList &fields, const QString &name, const QString &where = QString(),
+                      const Params &params = {});
 
 } // namespace kita

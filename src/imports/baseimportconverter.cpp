@@ -7,6 +7,7 @@
 #include "data/session.h"
 #include "data/tables.h"
 #include "util/appcontext.h"
+#include "util/namekey.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -231,6 +232,43 @@ qint64 xBaseImportConverter::keyOf(const QString &table, const QString &key, con
     return found;
 }
 
+qint64 xBaseImportConverter::keyNamed(const QString &table, const QString &key, const QStringList &fields,
+                                      const QString &name)
+{
+    const QString wanted = thingNameKey(name);
+    if (wanted.isEmpty() || fields.isEmpty())
+        return 0;
+    ImportRunLookups *run = ImportRunLookups::current();
+    if (!run && !tablePresent(table))
+        return 0;
+    const QString lookup = run ? lookupText({table, key, fields.join(u','), wanted}) : QString();
+    if (run) {
+        if (!run->tablePresent(table))
+            return 0;
+        if (const std::optional<qint64> kept = run->key(lookup))
+            return *kept;
+    }
+    Params params;
+    const QString filter = serverClientFilter(table, params);
+    Connection *c = tableConnection(table);
+    QueryResult r;
+    qint64 found = 0;
+    if (c && c->query(QStringLiteral("SELECT ") + key + QStringLiteral(", ") +
+                          fields.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + tableRef(table) +
+                          QStringLiteral(" WHERE 1 = 1") + filter + QStringLiteral(" ORDER BY ") + key,
+                      params, r))
+        for (const auto &row : r.rows) {
+            for (int i = 1; !found && i < row.size(); ++i)
+                if (thingNameKey(row.at(i).toString()) == wanted)
+                    found = row.at(0).toInt();
+            if (found)
+                break;
+        }
+    if (run)
+        run->keepKey(lookup, found);
+    return found;
+}
+
 qint64 xBaseImportConverter::createRecord(const QString &dataId, const QList<QPair<QString, Value>> &fields)
 {
     std::unique_ptr<xbo> bo = BoFactory::catalogueBo(dataId);
@@ -253,7 +291,7 @@ qint64 xBaseImportConverter::createRecord(const QString &dataId, const QList<QPa
 qint64 xBaseImportConverter::getGemeindeNr(const QString &name, const QString &plz)
 {
     const qint64 nr =
-        keyOf(QStringLiteral("gemeinde"), QStringLiteral("gemnr"), QStringLiteral("TRIM(bez) = ?"), name);
+        keyNamed(QStringLiteral("gemeinde"), QStringLiteral("gemnr"), {QStringLiteral("bez")}, name);
     if (nr != 0 || name.trimmed().isEmpty() || plz.trimmed().isEmpty())
         return nr;
     return keyOf(QStringLiteral("gemeinde"), QStringLiteral("gemnr"), QStringLiteral("TRIM(plz) = ?"), plz);

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace kita {
@@ -89,6 +90,11 @@ public:
 protected:
     // The key of the row of table meeting where (every "?" the trimmed value); 0 when none.
     static qint64 keyOf(const QString &table, const QString &key, const QString &where, const QString &value);
+    // The key of the client's first row of table one of whose fields names the thing name by
+    // thingNameKey (util/namekey.h), compared here so that every store finds the same; 0 when
+    // none.
+    static qint64 keyNamed(const QString &table, const QString &key, const QStringList &fields,
+                           const QString &name);
     // A new record of the data id through the table's object, its keys from the client's
     // counters; its key, 0 when not saved.
     static qint64 createRecord(const QString &dataId, const QList<QPair<QString, Value>> &fields);

@@ -12,6 +12,7 @@
 #include "util/appcontext.h"
 #include "util/money.h"
 #include "util/moneytext.h"
+#include "util/namekey.h"
 #include "util/strings.h"
 
 #include <QRegularExpression>
@@ -44,16 +45,12 @@ namespace {
 qint64 feeTypeNamed(const QString &name)
 {
     ImportRunLookups *run = ImportRunLookups::current();
-    const QString lookup = run ? QStringLiteral("feetype\x1f") + name.trimmed() : QString();
+    const QString lookup = run ? QStringLiteral("feetype\x1f") + thingNameKey(name) : QString();
     if (run)
         if (const std::optional<qint64> kept = run->key(lookup))
             return *kept;
-    QueryResult r;
-    if (!readDataRows(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"), QStringLiteral("b.bartnr"),
-                      QStringLiteral("trim(b.bez) = ?"), {Value(name.trimmed())}, QStringLiteral("b.bartnr"),
-                      r))
-        return 0;
-    const qint64 nr = r.isEmpty() ? 0 : r.rows.at(0).at(0).toInt();
+    const qint64 nr = keyByThingName(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"),
+                                     QStringLiteral("b.bartnr"), {QStringLiteral("b.bez")}, name);
     if (run)
         run->keepKey(lookup, nr);
     return nr;

@@ -302,14 +302,8 @@ QString diXMLKobrel::waitingListNote(const QString &prio, bool siblings, bool in
 
 int diXMLKobrel::getGruppenNr(const QString &cName) const
 {
-    const QString n = cName.trimmed();
-    QueryResult r;
-    if (n.isEmpty() ||
-        !readDataRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.grunr"),
-                      QStringLiteral("trim(g.bez) = ?"), {Value(n)}, QStringLiteral("g.grunr"), r) ||
-        r.isEmpty())
-        return 0;
-    return int(r.rows.at(0).at(0).toInt());
+    return int(keyByThingName(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.grunr"),
+                              {QStringLiteral("g.bez")}, cName));
 }
 
 bool diXMLKobrel::isKind(const QString &cName, const QString &cVorname, const QDate &dGebDatum) const

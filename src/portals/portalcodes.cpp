@@ -9,17 +9,6 @@ namespace kita {
 
 namespace {
 
-// The first key of a table whose condition matches; 0 when none.
-qint64 firstKey(const char *dataId, const char *from, const char *key, const char *where,
-                const Params &params)
-{
-    QueryResult r;
-    if (!readDataRows(QString::fromLatin1(dataId), QString::fromLatin1(from), QString::fromLatin1(key),
-                      QString::fromLatin1(where), params, QString::fromLatin1(key), r))
-        return 0;
-    return r.first(Value(0)).toInt();
-}
-
 QString codeText(const char *dataId, const char *from, const char *field, const char *where, const QString &v)
 {
     QueryResult r;
@@ -136,33 +125,20 @@ QString getgeschlecht(const QString &text)
 
 qint64 getgruppe(const QString &name)
 {
-    const QString n = name.trimmed();
-    return n.isEmpty() ? 0 : firstKey("gr", "%d\\gruppe g", "g.grunr", "trim(g.bez) = ?", {Value(n)});
+    return keyByThingName(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.grunr"),
+                          {QStringLiteral("g.bez")}, name);
 }
 
 qint64 getgemeinde(const QString &name)
 {
-    const QString n = name.trimmed();
-    return n.isEmpty() ? 0
-                       : firstKey("ge", "%d\\gemeinde g", "g.gemnr",
-                                  "(trim(g.bez) = ? OR trim(g.wohnort) = ?)", {Value(n), Value(n)});
+    return keyByThingName(QStringLiteral("ge"), QStringLiteral("%d\\gemeinde g"), QStringLiteral("g.gemnr"),
+                          {QStringLiteral("g.bez"), QStringLiteral("g.wohnort")}, name);
 }
 
 qint64 getschule(const QString &name)
 {
-    const QString n = name.trimmed();
-    if (n.isEmpty())
-        return 0;
-    // The name as written: a server whose collation ignores case must not find
-    // "grundschule am see" for "Grundschule am See".
-    QueryResult r;
-    if (!readDataRows(QStringLiteral("su"), QStringLiteral("%d\\schule s"), QStringLiteral("s.sunr, s.bez"),
-                      QStringLiteral("trim(s.bez) = ?"), {Value(n)}, QStringLiteral("s.sunr"), r))
-        return 0;
-    for (int i = 0; i < r.size(); ++i)
-        if (r.value(i, QStringLiteral("bez")).toString().trimmed() == n)
-            return r.value(i, QStringLiteral("sunr")).toInt();
-    return 0;
+    return keyByThingName(QStringLiteral("su"), QStringLiteral("%d\\schule s"), QStringLiteral("s.sunr"),
+                          {QStringLiteral("s.bez")}, name);
 }
 
 QString transformfield(const QString &value, const QString &label)

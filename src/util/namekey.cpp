@@ -41,4 +41,9 @@ QString importNameKey(const QString &name)
     return key;
 }
 
+QString thingNameKey(const QString &name)
+{
+    return name.normalized(QString::NormalizationForm_C).trimmed().toCaseFolded();
+}
+
 } // namespace kita

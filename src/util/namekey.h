@@ -13,4 +13,9 @@ namespace kita {
 // the names are never compared in SQL but by this key over the rows a look-up reads.
 QString importNameKey(const QString &name);
 
+// The key a thing's name (a group, a school, a municipality, a fee type) is compared by, the
+// same on every store: trimmed and case folded, its marks kept, so that "bären" is the group
+// "Bären" and "Baren" another one everywhere, where a server's collation would take it too.
+QString thingNameKey(const QString &name);
+
 } // namespace kita

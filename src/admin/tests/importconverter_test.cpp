@@ -176,8 +176,11 @@ TEST_F(ImportConverter, MasterDataByNameAndFeatures)
     xImportConverter ic;
     EXPECT_EQ(ic.getSchuleNr(QStringLiteral("GS Nord")), 4);
     EXPECT_EQ(ic.getSchuleNr(QStringLiteral(" Grundschule Nord ")), 4);
-    EXPECT_EQ(ic.getSchuleNr(QStringLiteral("grundschule nord")), 0);
+    EXPECT_EQ(ic.getSchuleNr(QStringLiteral("grundschule nord")), 4);
+    EXPECT_EQ(ic.getSchuleNr(QStringLiteral("GS Nörd")), 0);
     EXPECT_EQ(ic.getGruppenNr(QStringLiteral("Mäuse 'Süd'")), 7);
+    EXPECT_EQ(ic.getGruppenNr(QStringLiteral("MÄUSE 'SÜD'")), 7);
+    EXPECT_EQ(ic.getGruppenNr(QStringLiteral("Mause 'Sud'")), 0);
     EXPECT_EQ(ic.getBeitragNr(QStringLiteral("Grundbeitrag")), 2);
     EXPECT_EQ(ic.getBeitragNrByID(QStringLiteral("GB")), 2);
     EXPECT_EQ(ic.getBeitragNr(QString()), 0);

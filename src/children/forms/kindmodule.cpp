@@ -343,10 +343,7 @@ bool emkind::beforesavedataset()
     const QString vorname = r.value(QStringLiteral("vorname")).toString().trimmed();
     const QDate geb = r.value(QStringLiteral("gebdatum")).toDate();
     if (lnew && !name.isEmpty() && !vorname.isEmpty() && geb.isValid()) {
-        QueryResult same;
-        if (readChildRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
-                          QStringLiteral("trim(k.name) = ? AND trim(k.vorname) = ? AND k.gebdatum = ?"),
-                          {name, vorname, geb}, QString(), same) &&
+        if (childNamedBorn(name, vorname, geb) &&
             !MsgYesNo(QStringLiteral(
                 "Ein Kind mit diesem Namen und dem angegebenen Geburtsdatum ist bereits angelegt.\n"
                 "Wollen Sie das neue Kind trotzdem speichern?")))

@@ -43,7 +43,7 @@ protected:
         currentUser() = xuser();
         const QStringList clients = {"1, 'K01', 'Sonne', 'Kita Sonne', 0", "2, 'K02', 'Mond', 'Kita Mond', 0",
                                      "3, 'K03', 'Krippe', 'Krippe Mond', 2"};
-        const QStringList groups = {"1, 'Igel', 1", "2, 'Igel', 2"};
+        const QStringList groups = {"1, 'Igel', 1", "2, 'Igel', 2", "3, 'Bären', 1"};
         if (onServer()) {
             ASSERT_TRUE(seedRows(QStringLiteral("sysman"),
                                  QStringLiteral("mannr, id, name, einrichtng, parentnr"), clients));
@@ -77,18 +77,19 @@ protected:
         setBoMultipleDatabases(true);
         BackendFixture::TearDown();
     }
-    void write(const QString &name)
+    void write(const QString &name, const QString &group = QStringLiteral("Igel"),
+               const QList<const char *> &places = {"Kita Sonne", "Krippe Mond", "Kita Mond"})
     {
         QString records;
-        for (const char *place : {"Kita Sonne", "Krippe Mond", "Kita Mond"})
+        for (const char *place : places)
             records +=
-                QStringLiteral("<DATAKIND>\n<BELEGUNGSBUCHUNG><KITANAME>%1</KITANAME><KITAART>Igel</KITAART>"
+                QStringLiteral("<DATAKIND>\n<BELEGUNGSBUCHUNG><KITANAME>%1</KITANAME><KITAART>%2</KITAART>"
                                "<ZEIT_MO>07:30|12:00</ZEIT_MO></BELEGUNGSBUCHUNG>\n<KIND><NAME>Roth</NAME>"
                                "<VORNAME>Lina</VORNAME><GEBDATUM>2023-02-01</GEBDATUM><AUFNDAT>2025-09-01"
                                "</AUFNDAT></KIND>\n<ERZIEHUNGSBERECHTIGTER><ANREDE>Frau</ANREDE><NAME>Roth"
                                "</NAME></ERZIEHUNGSBERECHTIGTER>\n<EINGANGSART>Telefon</EINGANGSART>\n"
                                "</DATAKIND>\n")
-                    .arg(QString::fromLatin1(place));
+                    .arg(QString::fromLatin1(place), group.toHtmlEscaped());
         QFile f(dir.path() + QStringLiteral("/quelle/") + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(
@@ -131,6 +132,35 @@ TEST_P(XmlChildrenStores, EachClientGetsItsOwnChildAndASecondRunAddsNothing)
     EXPECT_EQ(storedCount(QStringLiteral("kind")), 2);
     EXPECT_EQ(storedCount(QStringLiteral("adressen")), 2);
     EXPECT_EQ(storedCount(QStringLiteral("merkmal")), 2);
+}
+
+// A group is found by its name trimmed and case folded with its marks kept, on either store: a
+// server's collation alone would take "Baren" for "Bären", a local database "bären" for none.
+TEST_P(XmlChildrenStores, AGroupIsFoundByItsNameAlikeOnEitherStore)
+{
+    struct Case
+    {
+        const char *written;
+        const char *group; // the group the child joins, "" for none
+    };
+    const Case cases[] = {{"Bären", "3"}, {"  bären ", "3"}, {"BÄREN", "3"}, {"Baren", ""}};
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.written);
+        // A clean store for each case: the child joins its group once, whatever the run.
+        for (const char *t : {"kind", "belegung", "gruki", "erzber", "adressen", "merkmal"})
+            ASSERT_TRUE(store().exec(QStringLiteral("DELETE FROM %1").arg(table(QString::fromLatin1(t)))));
+        for (int run = 0; run < 2; ++run) {
+            write(QStringLiteral("g%1.xml").arg(n++), QString::fromUtf8(c.written), {"Kita Sonne"});
+            diXMLKobrel imp;
+            ASSERT_TRUE(imp.import());
+            EXPECT_EQ(imp.nimportcount, run == 0 ? 1 : 0) << "run " << run;
+            EXPECT_EQ(storedCount(QStringLiteral("kind")), 1);
+            EXPECT_EQ(of("SELECT g.grunr FROM {gruki} g"),
+                      *c.group ? QStringList{QString::fromLatin1(c.group)} : QStringList{});
+            EXPECT_EQ(storedCount(QStringLiteral("gruppe")), 3) << "no group is made by the import";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, XmlChildrenStores, ::testing::Values(Backend::Sqlite, Backend::MariaDb),

@@ -1,5 +1,5 @@
-// The school an incoming child names is found by its name as written, on the local
-// tables as on an SQL server whose comparison ignores case.
+// The school an incoming child names is found by its name trimmed and case folded with its
+// marks kept, on the local tables as on an SQL server whose comparison ignores case and marks.
 
 #include "data/clientschema.h"
 #include "portals/portalcodes.h"
@@ -26,7 +26,7 @@ protected:
     }
 };
 
-TEST_P(PortalSchoolOnStore, TrailingBlanksDoNotCountButCaseDoes)
+TEST_P(PortalSchoolOnStore, BlanksAndCaseDoNotCountButMarksDo)
 {
     ASSERT_TRUE(store().exec(
         QStringLiteral("INSERT INTO ") + table(QStringLiteral("schule")) +
@@ -34,7 +34,8 @@ TEST_P(PortalSchoolOnStore, TrailingBlanksDoNotCountButCaseDoes)
         {Value(appContext().clientNumber())}))
         << store().lastError().toStdString();
     EXPECT_EQ(getschule(QStringLiteral("Grundschule am See  ")), 7);
-    EXPECT_EQ(getschule(QStringLiteral("grundschule am see")), 0);
+    EXPECT_EQ(getschule(QStringLiteral("grundschule am see")), 7);
+    EXPECT_EQ(getschule(QStringLiteral("Grundschule am Sée")), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, PortalSchoolOnStore, ::testing::Values(Backend::Sqlite, Backend::MariaDb),

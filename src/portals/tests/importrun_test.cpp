@@ -216,7 +216,8 @@ TEST_F(PortalImportCodes, SexAndSchoolOfAnIncomingChild)
 
     ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO schule (sunr, bez) VALUES (7, 'Grundschule am See')")));
     EXPECT_EQ(getschule(QStringLiteral("Grundschule am See  ")), 7);
-    EXPECT_EQ(getschule(QStringLiteral("grundschule am see")), 0);
+    EXPECT_EQ(getschule(QStringLiteral("grundschule am see")), 7);
+    EXPECT_EQ(getschule(QStringLiteral("Grundschule am Sée")), 0);
     EXPECT_EQ(getschule(QString()), 0);
 }
 

@@ -65,10 +65,13 @@ TEST_F(PortalNames, NamesBecomeKeysAndCodesReadableTexts)
         addRecord(QStringLiteral("ge"), {{QStringLiteral("bez"), Value(QStringLiteral("Stadt X"))},
                                          {QStringLiteral("wohnort"), Value(QStringLiteral("Ergolding"))}});
     EXPECT_EQ(getgruppe(QStringLiteral(" Bären ")), g);
+    EXPECT_EQ(getgruppe(QStringLiteral("BÄREN")), g);
+    EXPECT_EQ(getgruppe(QStringLiteral("Baren")), 0);
     EXPECT_EQ(getgruppe(QStringLiteral("Igel")), 0);
     EXPECT_EQ(getgruppe(QString()), 0);
     EXPECT_EQ(getgemeinde(QStringLiteral("Ergolding")), m);
     EXPECT_EQ(getgemeinde(QStringLiteral("Stadt X")), m);
+    EXPECT_EQ(getgemeinde(QStringLiteral("ERGOLDING")), m);
     EXPECT_EQ(getschule(QStringLiteral("Grundschule")), 0);
     ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO stangeh (id, bez) VALUES ('163', 'türkisch')")));
     EXPECT_EQ(getstaat(QStringLiteral("Türkisch")), QStringLiteral("163"));
