@@ -13,19 +13,14 @@ QString &layoutRefusalText()
     return text;
 }
 
-QString layoutBlockedTail()
-{
-    return QStringLiteral("Bis dahin sind Abrechnungen, SEPA-Läufe und Exporte gesperrt, weil ihnen Spalten "
-                          "oder Indizes der Datenbank fehlen.");
-}
-
 } // namespace
 
 QString layoutFailureText(const QStringList &refusedRights)
 {
     const QString head = QStringLiteral("Die Datenbank auf dem SQL-Server konnte nicht auf den Stand dieses "
                                         "Programms gebracht werden");
-    const QString tail = layoutBlockedTail();
+    const QString tail = QStringLiteral("Bis dahin sind Abrechnungen, SEPA-Läufe und Exporte gesperrt, weil "
+                                        "ihnen Spalten oder Indizes der Datenbank fehlen.");
     if (refusedRights.isEmpty())
         return head +
                QStringLiteral(".\rBitte wenden Sie sich an Ihre Systembetreuung und starten Sie das "
@@ -41,20 +36,6 @@ QString layoutFailureText(const QStringList &refusedRights)
            QStringLiteral(".\rBitte lassen Sie Ihre Systembetreuung der Anmeldung ") +
            (one ? QStringLiteral("dieses Recht") : QStringLiteral("diese Rechte")) +
            QStringLiteral(" für die Datenbank geben und starten Sie das Programm danach neu. ") + tail;
-}
-
-QString clientLayoutFailureText(bool lockedByOther)
-{
-    const QString head =
-        QStringLiteral("Die Daten des Mandanten konnten nicht auf den Stand dieses Programms "
-                       "gebracht werden");
-    const QString reason =
-        lockedByOther ? QStringLiteral(", weil ein anderer Arbeitsplatz gerade in die Datei des Mandanten "
-                                       "schreibt.\rBitte beenden Sie das Programm, sobald der andere "
-                                       "Arbeitsplatz fertig ist, und starten Sie es danach neu. ")
-                      : QStringLiteral(".\rBitte wenden Sie sich an Ihre Systembetreuung und starten Sie das "
-                                       "Programm danach neu. ");
-    return head + reason + layoutBlockedTail();
 }
 
 QString layoutRefusal()

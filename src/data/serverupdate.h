@@ -152,9 +152,6 @@ QString layoutFailureText(const QStringList &refusedRights);
 // lacks part of the program's layout, which the start could not add; "" when it is complete.
 // The start sets it; the runs refuse with it.
 QString layoutRefusal();
-// What a start tells that could not bring the client's database file to the program's
-// layout, naming another workstation that was writing the file when it was one.
-QString clientLayoutFailureText(bool lockedByOther);
 void setLayoutRefusal(const QString &text);
 // The four denomination rows (rk, ru, k, uk) and the nationality 001 "deutsch"
 // through the updater, into the tables the server has.

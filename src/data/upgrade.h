@@ -74,11 +74,10 @@ QString upgradeTableModule(const QString &table);
 
 struct UpgradeResult
 {
-    bool ok = false;            // false: refused, tables held, or a step failed
-    bool refused = false;       // the database is newer than the program
-    int storedVersion = 0;      // the database's version before the run
-    int changes = 0;            // protocol lines
-    bool lockedByOther = false; // another workstation was writing the file
+    bool ok = false;       // false: refused, tables held, or a step failed
+    bool refused = false;  // the database is newer than the program
+    int storedVersion = 0; // the database's version before the run
+    int changes = 0;       // protocol lines
     QString protocol;
 };
 

@@ -227,11 +227,6 @@ bool updateuserfiles(xapplkita &app)
     const auto due = [&app](const xprofile &ini) {
         return app.lupdateran || IniRows(ini).text(versionRow()) != app.cversionsnr;
     };
-    // A write to the user's or the group's tables takes every file of the session, the
-    // client's too: while another workstation writes the client's file, which kept its layout
-    // old, they wait for the next start instead of a box for every definition.
-    if (!app.lserverdb && !layoutRefusal().isEmpty())
-        return true;
     if (due(app.userini)) {
         app.lserverdb ? ServerUserUpdate() : UserUpdate();
         app.lupdateran = true;
@@ -281,13 +276,11 @@ void installProgramSteps(xapplkita &app)
     // nothing left to do.
     st.updateclientsonserver = [&app] { return !app.lupdateran || ServerManUpdate(); };
     st.updateuserfiles = [&app] { return updateuserfiles(app); };
-    st.changelogentry = [&app](const QString &type) {
+    st.changelogentry = [](const QString &type) {
         // The change log lies beside the client's data: before a client is open there is
         // nowhere to write it.
-        // A client whose file another workstation writes, kept at its old layout, gets no
-        // entry: it would wait and fail with a box of its own.
         const Session *s = currentSession();
-        if (s && s->isOpen() && (app.lserverdb || layoutRefusal().isEmpty()))
+        if (s && s->isOpen())
             changeLog().add(QString(), type, QString());
     };
     st.autostart = [&app] { app.showonstart(app.lfirststart); };

@@ -5,7 +5,6 @@
 #include "correspondence/tasks.h"
 #include "data/clientschema.h"
 #include "data/dataenv.h"
-#include "data/serverupdate.h"
 #include "data/session.h"
 #include "data/upgrade.h"
 #include "fees/exportunit.h"
@@ -72,27 +71,8 @@ void xmankita::afteropen()
     // A client database at the program's data version that still lacks a table or column
     // of the catalogue (made before the catalogue grew) gets it now, before anything
     // writes there.
-    // A client of an older program whose update could not run at the start (another
-    // workstation was writing its file) is tried once more; failing that, the user is told
-    // once and the money runs refuse with the same words rather than work on the old layout.
-    if (!appContext().serverMode()) {
-        QString refusal;
-        const int version = storedDataVersion(false);
-        if (clientSchemaIncomplete() || (version > 0 && version < kProgramDataVersion)) {
-            const UpgradeResult r = upgradeClientDatabase(programUpgradeOptions(false));
-            if (!r.ok && !r.refused)
-                refusal = clientLayoutFailureText(r.lockedByOther);
-        }
-        // A second open of the same client in one start has told it already.
-        const bool told = !refusal.isEmpty() && refusal == layoutRefusal();
-        setLayoutRefusal(refusal);
-        if (!refusal.isEmpty()) {
-            if (!told)
-                MsgErr(refusal);
-            // Nothing is written to the old layout.
-            return;
-        }
-    }
+    if (!appContext().serverMode() && clientSchemaIncomplete())
+        ManUpdate();
     createBeitragsvorgaben();
     // The files of an export cut off after its commit go under their names as soon as the
     // client is open; while another workstation exports (or a connection cut off by a kill
