@@ -13,9 +13,11 @@
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
 
+#include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextBrowser>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace kita::test {
@@ -178,6 +180,10 @@ protected:
         EXPECT_EQ(cutting->askedAfterCut, QStringList()) << key;
         EXPECT_EQ(storedCount(QStringLiteral("blauf")), runsBefore) << key;
         EXPECT_TRUE(writtenFiles().isEmpty()) << key << ": " << writtenFiles().join(u' ').toStdString();
+        // The server lets go of a killed session's locks as that session ends, a moment after
+        // the kill; a lock the program took again on its new session would stay.
+        for (const QDeadlineTimer freed(10000); exportLockHeld() && !freed.hasExpired();)
+            QThread::msleep(50);
         EXPECT_FALSE(exportLockHeld()) << key;
 
         // The server is back: the month again, in the same program run.
