@@ -316,7 +316,7 @@ bool diXLSBrechtal::importRow(RowUnit &unit, Outcome &outcome, QString &why)
         return false;
     // The notes end with a line break, so the form's remark follows on a line of its own.
     kind.ds.set(QStringLiteral("bemerkung"), Value(cnote + getField("KIND_BEMERKUNG")));
-    if (!kind.write()) {
+    if (!unit.write(kind)) {
         why = kind.geterror();
         return false;
     }
@@ -336,7 +336,7 @@ void diXLSBrechtal::putNationality(xbo &bo, const QString &prefix, const QString
     addNoteIfDifferent(code, second, label);
 }
 
-qint64 diXLSBrechtal::addKind(RowUnit &, bokind &kind, QString &why)
+qint64 diXLSBrechtal::addKind(RowUnit &unit, bokind &kind, QString &why)
 {
     const auto F = [this](Column c) { return getField(c); };
     if (!kind.new_()) {
@@ -381,14 +381,14 @@ qint64 diXLSBrechtal::addKind(RowUnit &, bokind &kind, QString &why)
     kind.ds.set(QStringLiteral("ismstatus"), Value(measles));
     kind.ds.set(QStringLiteral("nachwmimpf"), Value(measles.contains(u'J')));
     addNoteIfDifferent(QString(), F("KIND_IMPFBEMERKUNG"), QStringLiteral("Anmerkung zum Impfstatus"));
-    if (!kind.write()) {
+    if (!unit.write(kind)) {
         why = kind.geterror();
         return 0;
     }
     return kind.getkey().toInt();
 }
 
-qint64 diXLSBrechtal::addAdress(RowUnit &, const QString &prefix, const QString &relation, bool payer,
+qint64 diXLSBrechtal::addAdress(RowUnit &unit, const QString &prefix, const QString &relation, bool payer,
                                 QString &why)
 {
     const QString p = prefix + u'_';
@@ -476,14 +476,14 @@ qint64 diXLSBrechtal::addAdress(RowUnit &, const QString &prefix, const QString 
             if (!putImportText(a, QString::fromLatin1(f), value, QString::fromLatin1(column), why))
                 return 0;
     }
-    if (!a.write()) {
+    if (!unit.write(a)) {
         why = a.geterror();
         return 0;
     }
     return a.getkey().toInt();
 }
 
-bool diXLSBrechtal::addEB(RowUnit &, qint64 adrnr, const QString &relation, QString &why)
+bool diXLSBrechtal::addEB(RowUnit &unit, qint64 adrnr, const QString &relation, QString &why)
 {
     boerzber e;
     if (!e.new_(Value(nkindnr))) {
@@ -496,14 +496,14 @@ bool diXLSBrechtal::addEB(RowUnit &, qint64 adrnr, const QString &relation, QStr
     // caregiver is one longer.
     e.ds.set(QStringLiteral("bezzukind"), Value(relation.left(e.getfieldlen(QStringLiteral("bezzukind")))));
     e.ds.set(QStringLiteral("erzber"), Value(true));
-    if (!e.write()) {
+    if (!unit.write(e)) {
         why = e.geterror();
         return false;
     }
     return true;
 }
 
-bool diXLSBrechtal::addBuchung(RowUnit &, QString &why)
+bool diXLSBrechtal::addBuchung(RowUnit &unit, QString &why)
 {
     bobelegung be;
     if (!be.new_(Value(nkindnr))) {
@@ -521,7 +521,7 @@ bool diXLSBrechtal::addBuchung(RowUnit &, QString &why)
     be.ds.set(QStringLiteral("zkmanu"), Value(true));
     be.ds.set(QStringLiteral("gemnr"), Value(ngemnr));
     be.ds.set(QStringLiteral("mbnr"), Value(nmanbernr));
-    if (!be.write()) {
+    if (!unit.write(be)) {
         why = be.geterror();
         return false;
     }

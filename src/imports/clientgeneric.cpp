@@ -139,7 +139,7 @@ QString diMandantenGeneric::newClientId() const
     return QString();
 }
 
-bool diMandantenGeneric::addMandant(RowUnit &, QString &why, bool &updated)
+bool diMandantenGeneric::addMandant(RowUnit &unit, QString &why, bool &updated)
 {
     const auto F = [this](Column c) { return getField(c); };
     bomandant m;
@@ -224,7 +224,7 @@ bool diMandantenGeneric::addMandant(RowUnit &, QString &why, bool &updated)
     m.ds.set(QStringLiteral("betriebvon"), Value(getDateField("DIVA_INBETRIEBNAHMEDATUM")));
     m.ds.set(QStringLiteral("zeiten"),
              Value(weekTimes(*this, QStringLiteral("VON_"), QStringLiteral("BIS_"))));
-    if (!m.write()) {
+    if (!unit.write(m)) {
         why = m.geterror();
         return false;
     }
@@ -249,7 +249,7 @@ bool diMandantenGeneric::addMandant(RowUnit &, QString &why, bool &updated)
     return nmannr > 0;
 }
 
-bool diMandantenGeneric::addBankverbindung(RowUnit &, int n, QString &why)
+bool diMandantenGeneric::addBankverbindung(RowUnit &unit, int n, QString &why)
 {
     const QString p = QStringLiteral("BANK%1_").arg(n);
     const auto F = [&](const char *c) {
@@ -287,7 +287,7 @@ bool diMandantenGeneric::addBankverbindung(RowUnit &, int n, QString &why)
     for (const auto &t : texts)
         if (!putImportText(a, QString::fromLatin1(t.field), t.value, p + QLatin1String(t.column), why))
             return false;
-    if (!a.write()) {
+    if (!unit.write(a)) {
         why = a.geterror();
         return false;
     }

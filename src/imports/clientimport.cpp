@@ -426,7 +426,7 @@ private:
                 else
                     bound << bo.ds.at(i);
             }
-            if (!ins->exec())
+            if (!unit.execute(*ins))
                 return fail(t.file);
             if (own && newKey && !own->contains(oldKey.toInt()))
                 own->insert(oldKey.toInt(), nk);
@@ -487,7 +487,8 @@ private:
     }
 
     // References to records of the same table, resolved once the file is in.
-    bool pass(RowUnit &, const ximportbo &bo, const QString &key, const QString &field, const QString &map)
+    bool pass(RowUnit &unit, const ximportbo &bo, const QString &key, const QString &field,
+              const QString &map)
     {
         if (key.isEmpty() || !bo.has(field))
             return true;
@@ -514,7 +515,7 @@ private:
             up->reset(true);
             up->bind(1, Value(now));
             up->bind(2, rows.rows.at(i).at(0));
-            if (!up->exec())
+            if (!unit.execute(*up))
                 return false;
         }
         if (bo.ctable == u"bbeleg" && !rows.isEmpty())
@@ -527,7 +528,7 @@ private:
     }
 
     // The client's own record takes the file's values except its number and id.
-    bool clientRecord(RowUnit &, ximport &imp, const QString &file)
+    bool clientRecord(RowUnit &unit, ximport &imp, const QString &file)
     {
         ximportbo &bo = imp.bo;
         imp.nmannr = 0;
@@ -550,9 +551,10 @@ private:
         if (set.isEmpty())
             return true;
         params << Value(m_mannr);
-        if (!m_c.exec(QStringLiteral("UPDATE ") + bo.cschema + QStringLiteral(".sysman SET ") + set +
-                          QStringLiteral(" WHERE mannr = ?"),
-                      params))
+        if (!unit.execute(m_c,
+                          QStringLiteral("UPDATE ") + bo.cschema + QStringLiteral(".sysman SET ") + set +
+                              QStringLiteral(" WHERE mannr = ?"),
+                          params))
             return fail(file);
         return true;
     }

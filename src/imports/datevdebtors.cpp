@@ -171,7 +171,7 @@ void diDatevDEB::importKinderOfMandant()
     rows.finish();
 }
 
-bool diDatevDEB::importRow(RowUnit &, int row, QString &why, RowResult &result)
+bool diDatevDEB::importRow(RowUnit &unit, int row, QString &why, RowResult &result)
 {
     const QString debnr = getCell(row, Debnr);
     qint64 adrnr = 0;
@@ -212,7 +212,7 @@ bool diDatevDEB::importRow(RowUnit &, int row, QString &why, RowResult &result)
             m_gekinr = known > 0 && own > 0 ? own : kind.getnewgekinr();
         kind.ds.set(QStringLiteral("gekinr"), Value(m_gekinr));
     }
-    if (!kind.write())
+    if (!unit.write(kind))
         return fail(QStringLiteral("Kind %1, %2 kann nicht gespeichert werden: %3")
                         .arg(famName, firstName, kind.geterror()));
     const qint64 kindnr = kind.getkey().toInt();
@@ -262,7 +262,7 @@ bool diDatevDEB::importRow(RowUnit &, int row, QString &why, RowResult &result)
                 return fail(why);
         a.ds.set(QStringLiteral("erzber"), Value(true));
         a.ds.set(QStringLiteral("extadrnr"), Value(debnr.toLongLong()));
-        if (!a.write())
+        if (!unit.write(a))
             return fail(QStringLiteral("Adresse %1, %2 kann nicht gespeichert werden: %3")
                             .arg(famName, first, a.geterror()));
         noteImportAddress(a);
@@ -293,7 +293,7 @@ bool diDatevDEB::importRow(RowUnit &, int row, QString &why, RowResult &result)
         e.ds.set(QStringLiteral("erzber"), Value(true));
         e.ds.set(QStringLiteral("beitrzahl"), Value(true));
         e.ds.set(QStringLiteral("bezzukind"), Value(relation));
-        if (!e.write())
+        if (!unit.write(e))
             return fail(QStringLiteral("Bezugsperson kann nicht gespeichert werden: ") + e.geterror());
         noteImportLink(kindnr, adrnr);
     }
@@ -325,7 +325,7 @@ bool diDatevDEB::importRow(RowUnit &, int row, QString &why, RowResult &result)
     pos.menge = Money::fromDouble(1);
     pos.ebetrag = Money::fromDouble(0);
     bb.setbelegpositionen();
-    if (!bb.write())
+    if (!unit.write(bb))
         return fail(QStringLiteral("Beitragsvereinbarung von %1, %2 kann nicht gespeichert werden: %3")
                         .arg(famName, firstName, bb.geterror()));
     m_prevDebnr = debnr;

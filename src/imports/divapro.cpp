@@ -257,7 +257,7 @@ bool diDivaPro::importMandantDaten(const QString &id)
     return step(QStringLiteral("Mandanten importieren"));
 }
 
-bool diDivaPro::writeMandant(RowUnit &, const QString &id, const Row &e, const Row &p, const Row &t,
+bool diDivaPro::writeMandant(RowUnit &unit, const QString &id, const Row &e, const Row &p, const Row &t,
                              bool &tell, QString &why)
 {
     bomandant m;
@@ -288,7 +288,7 @@ bool diDivaPro::writeMandant(RowUnit &, const QString &id, const Row &e, const R
     put(m, "trfax", Value(text(t, "fax")));
     put(m, "trtelefon", Value(text(t, "telefon1")));
     put(m, "tremail", Value(divavalue::email(field(t, "email"))));
-    if (!m.write()) {
+    if (!unit.write(m)) {
         why = m.geterror();
         return false;
     }
@@ -329,7 +329,7 @@ void diDivaPro::importGruppen(const QString &id)
     m_ocogr.insert(made);
 }
 
-qint64 diDivaPro::writeAddress(RowUnit &, const Row &r, const char *flag, bool nationalities)
+qint64 diDivaPro::writeAddress(RowUnit &unit, const Row &r, const char *flag, bool nationalities)
 {
     boadresse a;
     if (!a.new_())
@@ -358,7 +358,7 @@ qint64 diDivaPro::writeAddress(RowUnit &, const Row &r, const char *flag, bool n
                                getNationalitaet(number(r, "nationalitaetnr_2")))));
     }
     put(a, flag, Value(true));
-    if (!a.write())
+    if (!unit.write(a))
         return 0;
     const qint64 nr = a.getkey().toInt();
     m_ocoad.insert(text(r, "adressennr"), nr);
@@ -436,7 +436,7 @@ bool diDivaPro::importPerson(RowUnit &unit, const Row &r, QString &why)
         put(m, "austrdat", Value(date(person.first(), "austritt")));
         put(m, "funktion", Value(text(person.first(), "ausbildung")));
         put(m, "persid", Value(text(person.first(), "personalnr")));
-        if (!m.write()) {
+        if (!unit.write(m)) {
             why = m.geterror();
             return false;
         }
@@ -458,7 +458,7 @@ bool diDivaPro::importPerson(RowUnit &unit, const Row &r, QString &why)
                   : kind == 2 ? QStringLiteral("K")
                               : QString()));
         put(an, "arbzeit", Value(Money::fromDouble(divavalue::number(field(z, "wochenstd")))));
-        if (!an.write()) {
+        if (!unit.write(an)) {
             why = QStringLiteral("Anstellung: ") + an.geterror();
             return false;
         }
@@ -475,7 +475,7 @@ bool diDivaPro::importPerson(RowUnit &unit, const Row &r, QString &why)
         }
         put(l, "adrnr", Value(adrnr));
         put(l, "grunr", Value(grunr));
-        if (!l.write()) {
+        if (!unit.write(l)) {
             why = QStringLiteral("Gruppenzuordnung: ") + l.geterror();
             return false;
         }
@@ -572,7 +572,7 @@ bool diDivaPro::importKind(RowUnit &unit, const Row &r, QString &why)
     const bool single = divavalue::boolean(field(d, "alleinerziehend"));
     const qint64 gemnr = xBaseImportConverter::getGemeinde(text(r, "ort"), text(r, "plz"));
     put(k, "gemnr", Value(gemnr));
-    if (!k.write()) {
+    if (!unit.write(k)) {
         why = k.geterror();
         return false;
     }
@@ -601,7 +601,7 @@ bool diDivaPro::importKind(RowUnit &unit, const Row &r, QString &why)
                   : salutation == u"Herr" ? QStringLiteral("Vater")
                                           : QString()));
         put(e, "alleinerz", Value(single));
-        if (!e.write()) {
+        if (!unit.write(e)) {
             why = e.geterror();
             return false;
         }
@@ -626,7 +626,7 @@ bool diDivaPro::importKind(RowUnit &unit, const Row &r, QString &why)
         put(gk, "grunr", Value(grunr));
         put(gk, "gkvon", Value(run.from));
         put(gk, "gkbis", Value(run.to));
-        if (!gk.write()) {
+        if (!unit.write(gk)) {
             why = gk.geterror();
             return false;
         }
@@ -657,7 +657,7 @@ bool diDivaPro::importKind(RowUnit &unit, const Row &r, QString &why)
         pos.bartnr = run.key == u"Krippe" ? 2 : 1;
         pos.menge = Money::fromDouble(1);
         bb.setbelegpositionen();
-        if (!bb.write()) {
+        if (!unit.write(bb)) {
             why = bb.geterror();
             return false;
         }
@@ -685,7 +685,7 @@ bool diDivaPro::importKind(RowUnit &unit, const Row &r, QString &why)
         put(be, "krippenk", Value(!kindOfGroup.isEmpty()));
         put(be, "migration", Value(migration));
         put(be, "bez", Value(kindOfGroup));
-        if (!be.write()) {
+        if (!unit.write(be)) {
             why = be.geterror();
             return false;
         }

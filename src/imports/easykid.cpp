@@ -184,7 +184,7 @@ bool diKindEasyKid::beginClient(RowUnit &unit, QString &why)
            addJugendamt(unit, why) && addBuT(unit, why);
 }
 
-bool diKindEasyKid::addBeitragsArten(RowUnit &, const QString &kinds, QString &why)
+bool diKindEasyKid::addBeitragsArten(RowUnit &unit, const QString &kinds, QString &why)
 {
     xBeitragsArtenImportService svc;
     svc.dab = dbeitragab;
@@ -218,7 +218,7 @@ bool diKindEasyKid::addBeitragsArten(RowUnit &, const QString &kinds, QString &w
                                      QString::fromLatin1(s.costCentre), s.variable, false) > 0;
         if (ok && *s.text) {
             svc.oBA.ds.set(QStringLiteral("text"), Value(QString::fromUtf8(s.text)));
-            ok = svc.oBA.write();
+            ok = unit.write(svc.oBA);
         }
         return ok;
     };
@@ -260,7 +260,7 @@ bool diKindEasyKid::addBeitragsArten(RowUnit &, const QString &kinds, QString &w
     return ok;
 }
 
-bool diKindEasyKid::addJugendamt(RowUnit &, QString &why)
+bool diKindEasyKid::addJugendamt(RowUnit &unit, QString &why)
 {
     const QString name = QString::fromLatin1(kYouthOffice);
     njanr = keyOf(QStringLiteral("jugamt"), QStringLiteral("janr"), QStringLiteral("trim(name) = ?"),
@@ -279,7 +279,7 @@ bool diKindEasyKid::addJugendamt(RowUnit &, QString &why)
     bo->ds.set(QStringLiteral("name2"), Value(QStringLiteral("Amt für Jugend und Familie")));
     bo->ds.set(QStringLiteral("plz"), Value(cplz));
     bo->ds.set(QStringLiteral("wohnort"), Value(QString::fromLatin1(kTown)));
-    if (!bo->write()) {
+    if (!unit.write(*bo)) {
         why = bo->geterror();
         return false;
     }
@@ -289,7 +289,7 @@ bool diKindEasyKid::addJugendamt(RowUnit &, QString &why)
     return njanr > 0;
 }
 
-bool diKindEasyKid::addBuT(RowUnit &, QString &why)
+bool diKindEasyKid::addBuT(RowUnit &unit, QString &why)
 {
     const QString name = QStringLiteral("- Bildung und Teilhabe -");
     // The payer's name by its key, the same on either store.
@@ -308,7 +308,7 @@ bool diKindEasyKid::addBuT(RowUnit &, QString &why)
     a.ds.set(QStringLiteral("plz"), Value(cplz));
     a.ds.set(QStringLiteral("wohnort"), Value(QString::fromLatin1(kTown)));
     a.ds.set(QStringLiteral("bzahler"), Value(true));
-    if (!a.write()) {
+    if (!unit.write(a)) {
         why = a.geterror();
         return false;
     }
@@ -365,14 +365,14 @@ bool diKindEasyKid::addBuchung(RowUnit &unit, QString &why)
     }
     be.ds.set(QStringLiteral("gemnr"), Value(ngemnr));
     be.ds.set(QStringLiteral("bemerk"), Value(getField("BETREUUNG_BEMERKUNG")));
-    if (!be.write()) {
+    if (!unit.write(be)) {
         why = be.geterror();
         return false;
     }
     return addFerienBuchung(unit, why);
 }
 
-bool diKindEasyKid::addFerienBuchung(RowUnit &, QString &why)
+bool diKindEasyKid::addFerienBuchung(RowUnit &unit, QString &why)
 {
     if (getField("FERIENBUCHUNG HORT") != u"Ferienbuchung")
         return true;
@@ -391,14 +391,14 @@ bool diKindEasyKid::addFerienBuchung(RowUnit &, QString &why)
     be.ds.set(QStringLiteral("belbis"), Value(bis));
     bookingFlags(be, getBereichsBezeichnung(getField("BETREUUNG")));
     be.ds.set(QStringLiteral("gemnr"), Value(ngemnr));
-    if (!be.write()) {
+    if (!unit.write(be)) {
         why = be.geterror();
         return false;
     }
     return true;
 }
 
-bool diKindEasyKid::addBeitrag(RowUnit &, qint64 payerNr, QString &why)
+bool diKindEasyKid::addBeitrag(RowUnit &unit, qint64 payerNr, QString &why)
 {
     // EasyKid's agreements are direct debits: without a mandate to draw on the row is
     // refused, so that no agreement is left that the collection cannot use.
@@ -465,7 +465,7 @@ bool diKindEasyKid::addBeitrag(RowUnit &, qint64 payerNr, QString &why)
     if (meal.startsWith(QStringLiteral("EG-")))
         addPosition(bb, feeTypeByName(meal), Money::fromDouble(getNumField("ESSENSGELD_BETRAG")), Money(),
                     t2);
-    if (!bb.write()) {
+    if (!unit.write(bb)) {
         why = bb.geterror();
         return false;
     }
@@ -484,7 +484,7 @@ bool diKindEasyKid::addBeitrag(RowUnit &, qint64 payerNr, QString &why)
         why = QStringLiteral("Die Verwaltungsgebühr konnte nicht berechnet werden");
         return false;
     }
-    if (!v.write()) {
+    if (!unit.write(v)) {
         why = v.geterror();
         return false;
     }
@@ -553,7 +553,7 @@ bool diKindEasyKid::updateimport(const QString &file, UpdateCounts &counts)
         const QString ref = getCell(row, 63);
         const QDate signedOn = getCellDate(row, 64);
         int vouchers = 0, mandates = 0;
-        const bool done = runUnit(run, [&](RowUnit &) {
+        const bool done = runUnit(run, [&](RowUnit &unit) {
             if (order > 0 && kindid > 0) {
                 // The child's agreements and vouchers, the child found by its id in the
                 // active client.
@@ -574,9 +574,10 @@ bool diKindEasyKid::updateimport(const QString &file, UpdateCounts &counts)
                                        .toInt());
                     Params u{Value(order)};
                     u << q;
-                    if (!c.exec(QStringLiteral("UPDATE ") + tableRef(QStringLiteral("bbeleg")) +
-                                    QStringLiteral(" SET bzobjnr = ?") + where,
-                                u))
+                    if (!unit.execute(c,
+                                      QStringLiteral("UPDATE ") + tableRef(QStringLiteral("bbeleg")) +
+                                          QStringLiteral(" SET bzobjnr = ?") + where,
+                                      u))
                         return false;
                 }
             }
@@ -590,9 +591,10 @@ bool diKindEasyKid::updateimport(const QString &file, UpdateCounts &counts)
                                    .toInt());
                 Params u{Value(signedOn)};
                 u << q;
-                if (!c.exec(QStringLiteral("UPDATE ") + tableRef(QStringLiteral("smandat")) +
-                                QStringLiteral(" SET gueltigab = ?") + where,
-                            u))
+                if (!unit.execute(c,
+                                  QStringLiteral("UPDATE ") + tableRef(QStringLiteral("smandat")) +
+                                      QStringLiteral(" SET gueltigab = ?") + where,
+                                  u))
                     return false;
             }
             return true;

@@ -143,7 +143,7 @@ public:
 
 private:
     // The facility area from the set's client record.
-    bool area(RowUnit &, QString &why)
+    bool area(RowUnit &unit, QString &why)
     {
         const ximportbo &src = m_source;
         const QString table = src.cschema + QStringLiteral(".sysman");
@@ -163,9 +163,10 @@ private:
             places += QStringLiteral(", ?");
             p << src.value(field);
         }
-        if (!m_c.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + cols +
-                          QStringLiteral(") VALUES (") + places + u')',
-                      p)) {
+        if (!unit.execute(m_c,
+                          QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + cols +
+                              QStringLiteral(") VALUES (") + places + u')',
+                          p)) {
             why = QStringLiteral("Der Einrichtungsbereich kann nicht angelegt werden.\r") + m_c.lastError();
             return false;
         }
@@ -518,9 +519,10 @@ private:
                                 {Value(k)});
             if (was.isNull())
                 continue;
-            if (!m_c.exec(QStringLiteral("UPDATE ") + t + QStringLiteral(" SET \"") + field +
-                              QStringLiteral("\" = ? WHERE \"") + key + QStringLiteral("\" = ?"),
-                          {Value(ximport::transformintkey(was.toInt(), m)), Value(k)}))
+            if (!m_unit->execute(m_c,
+                                 QStringLiteral("UPDATE ") + t + QStringLiteral(" SET \"") + field +
+                                     QStringLiteral("\" = ? WHERE \"") + key + QStringLiteral("\" = ?"),
+                                 {Value(ximport::transformintkey(was.toInt(), m)), Value(k)}))
                 failed(m_c.lastError());
         }
     }

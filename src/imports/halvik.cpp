@@ -150,7 +150,7 @@ bool diMBHalvik::createBeitragsarten(RowUnit &, QString &why)
     return true;
 }
 
-qint64 diMBHalvik::getManBereichNr(RowUnit &, const QString &nameIn)
+qint64 diMBHalvik::getManBereichNr(RowUnit &unit, const QString &nameIn)
 {
     const QString name = nameIn.trimmed();
     if (name.isEmpty())
@@ -181,7 +181,7 @@ qint64 diMBHalvik::getManBereichNr(RowUnit &, const QString &nameIn)
     area.ds.set(QStringLiteral("parentnr"), Value(nmannr));
     area.ds.set(QStringLiteral("einrart"), Value(QStringLiteral("M")));
     area.ds.set(QStringLiteral("einrichtng"), Value(name));
-    if (!area.write()) {
+    if (!unit.write(area)) {
         m_areaError = area.geterror();
         return 0;
     }
@@ -389,7 +389,7 @@ qint64 diMBHalvik::isBezugsperson(const QString &name, const QString &vorname) c
     return 0;
 }
 
-bool diMBHalvik::addKind(RowUnit &, QString &why)
+bool diMBHalvik::addKind(RowUnit &unit, QString &why)
 {
     bokind kind;
     if (!kind.new_()) {
@@ -412,7 +412,7 @@ bool diMBHalvik::addKind(RowUnit &, QString &why)
     kind.ds.set(QStringLiteral("austrdat"), Value(dbis));
     ngemnr = xBaseImportConverter::getGemeinde(ort(), plz());
     kind.ds.set(QStringLiteral("gemnr"), Value(ngemnr));
-    if (!kind.write()) {
+    if (!unit.write(kind)) {
         why = kind.geterror();
         return false;
     }
@@ -420,7 +420,7 @@ bool diMBHalvik::addKind(RowUnit &, QString &why)
     return true;
 }
 
-bool diMBHalvik::abgleichKinderDaten(RowUnit &, QString &why)
+bool diMBHalvik::abgleichKinderDaten(RowUnit &unit, QString &why)
 {
     bokind kind;
     if (!kind.read(Value(nkindnr))) {
@@ -440,14 +440,14 @@ bool diMBHalvik::abgleichKinderDaten(RowUnit &, QString &why)
             !putImportText(kind, QString::fromLatin1(t.field), t.value, QString::fromLatin1(t.column), why))
             return false;
     kind.ds.set(QStringLiteral("austrdat"), Value(dbis));
-    if (!kind.write()) {
+    if (!unit.write(kind)) {
         why = kind.geterror();
         return false;
     }
     return true;
 }
 
-qint64 diMBHalvik::addAdresse(RowUnit &, QString &why)
+qint64 diMBHalvik::addAdresse(RowUnit &unit, QString &why)
 {
     boadresse a;
     a.cadrtype = QStringLiteral("E");
@@ -466,14 +466,14 @@ qint64 diMBHalvik::addAdresse(RowUnit &, QString &why)
                         why))
         return 0;
     a.ds.set(QStringLiteral("extadrnr"), Value(debtorNumber()));
-    if (!a.write()) {
+    if (!unit.write(a)) {
         why = a.geterror();
         return 0;
     }
     return a.getkey().toInt();
 }
 
-bool diMBHalvik::abgleichAdressDaten(RowUnit &, qint64 adrnr, QString &why)
+bool diMBHalvik::abgleichAdressDaten(RowUnit &unit, qint64 adrnr, QString &why)
 {
     boadresse a;
     a.cadrtype = QStringLiteral("E");
@@ -502,14 +502,14 @@ bool diMBHalvik::abgleichAdressDaten(RowUnit &, qint64 adrnr, QString &why)
             addLog(QStringLiteral("    Debitorennummer geändert von %1 auf %2.").arg(stored).arg(deb));
         a.ds.set(QStringLiteral("extadrnr"), Value(deb));
     }
-    if (!a.write()) {
+    if (!unit.write(a)) {
         why = a.geterror();
         return false;
     }
     return true;
 }
 
-bool diMBHalvik::addBezugsperson(RowUnit &, qint64 adrnr, QString &why)
+bool diMBHalvik::addBezugsperson(RowUnit &unit, qint64 adrnr, QString &why)
 {
     boerzber e;
     if (!e.new_(Value(nkindnr))) {
@@ -523,7 +523,7 @@ bool diMBHalvik::addBezugsperson(RowUnit &, qint64 adrnr, QString &why)
     e.ds.set(QStringLiteral("bezzukind"), Value(s == u"Frau"    ? QStringLiteral("Mutter")
                                                 : s == u"Herrn" ? QStringLiteral("Vater")
                                                                 : QString()));
-    if (!e.write()) {
+    if (!unit.write(e)) {
         why = e.geterror();
         return false;
     }
@@ -581,14 +581,14 @@ bool diMBHalvik::addBuchung(RowUnit &unit, QString &why)
         be.ds.set(QStringLiteral("gemnr"), Value(ngemnr));
     be.ds.set(QStringLiteral("mbnr"), Value(area));
     be.ds.set(QStringLiteral("schulkind"), Value(true));
-    if (!be.write()) {
+    if (!unit.write(be)) {
         why = be.geterror();
         return false;
     }
     return true;
 }
 
-bool diMBHalvik::addBeitragsvereinbarung(RowUnit &, QString &why)
+bool diMBHalvik::addBeitragsvereinbarung(RowUnit &unit, QString &why)
 {
     // A continued child's agreement of this school year stays as it is.
     QueryResult r;
@@ -625,7 +625,7 @@ bool diMBHalvik::addBeitragsvereinbarung(RowUnit &, QString &why)
         pos.menge = Money::fromDouble(1);
     }
     bb.setbelegpositionen();
-    if (!bb.write()) {
+    if (!unit.write(bb)) {
         why = bb.geterror();
         return false;
     }

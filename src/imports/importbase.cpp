@@ -94,6 +94,16 @@ bool ImportRows::row(int nr, const QString &who, QString why, const UnitBody &bo
                undo);
 }
 
+bool RowUnit::execute(Connection &c, const QString &sql, const Params &params) const
+{
+    return c.exec(sql, params);
+}
+
+bool RowUnit::execute(Statement &statement) const
+{
+    return statement.exec();
+}
+
 bool runUnit(BatchRun &run, const std::function<bool(RowUnit &unit)> &body)
 {
     return run.unit([&] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/connection.h"
 #include "io/batchrun.h"
 #include "io/importcolumns.h"
 #include "io/importcounts.h"
@@ -71,7 +72,9 @@ enum class RowResult { Created, Updated, Unchanged };
 // The unit of a run that one row is written in. Only the row runner makes one, and hands it
 // to the row's body: a function that writes a row's records takes it, so that it cannot be
 // called from a loop of the import's own beside the units, where a kill or a failed commit
-// would leave half of what the loop wrote.
+// would leave half of what the loop wrote. The imports store their records and run their
+// statements through it (write, remove, execute), so that what reaches the database has a
+// unit of the run in hand: beside the units there is none to write with.
 class RowUnit
 {
 public:
@@ -79,6 +82,18 @@ public:
     RowUnit &operator=(const RowUnit &) = delete;
     // The run the unit stands in (its connection takes the row's writes).
     BatchRun &run() const { return m_run; }
+
+    // The record's own write (its class's, with its hooks), in this unit.
+    template <class Record> bool write(Record &record) const { return record.write(); }
+    template <class Record> bool write(Record &record, const Value &key) const { return record.write(key); }
+    // The record's own delete, in this unit.
+    template <class Record> bool remove(Record &record, const Value &key = Value()) const
+    {
+        return record.delete_(key);
+    }
+    // A statement of the import's own on the connection, in this unit.
+    bool execute(Connection &c, const QString &sql, const Params &params = {}) const;
+    bool execute(Statement &statement) const;
 
 private:
     friend class ImportRows;

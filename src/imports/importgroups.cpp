@@ -75,7 +75,7 @@ void ImportGroupAssignments::undo()
     m_journal.clear();
 }
 
-bool assignMainGroup(RowUnit &, qint64 kindnr, qint64 grunr, const QDate &von, const QDate &bis,
+bool assignMainGroup(RowUnit &unit, qint64 kindnr, qint64 grunr, const QDate &von, const QDate &bis,
                      bool &existed, QString &why)
 {
     existed = false;
@@ -106,7 +106,7 @@ bool assignMainGroup(RowUnit &, qint64 kindnr, qint64 grunr, const QDate &von, c
     if (bis.isValid())
         gk.ds.set(QStringLiteral("gkbis"), Value(bis));
     gk.ds.set(QStringLiteral("typ"), Value(QStringLiteral("1")));
-    if (!gk.write()) {
+    if (!unit.write(gk)) {
         why = gk.geterror();
         return false;
     }

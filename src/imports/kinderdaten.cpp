@@ -56,7 +56,7 @@ bool diKinderDaten::importFile(const QString &file)
             if (!born.isEmpty() && !geb.isValid())
                 row.check = QStringLiteral("Spalte 7 '%1' ist kein gültiges Datum").arg(born);
             row.who = getCell(ndatarow, 2) + QStringLiteral(", ") + getCell(ndatarow, 3);
-            row.unitBody = [this, geb, &names, &nextId](RowUnit &, QString &why, RowResult &result) {
+            row.unitBody = [this, geb, &names, &nextId](RowUnit &unit, QString &why, RowResult &result) {
                 // A second run over the list finds the children of the first by their names and
                 // birth date and updates them; an empty birth date finds one stored empty.
                 const qint64 existing = names.findSameDate(getCell(ndatarow, 2), getCell(ndatarow, 3), geb);
@@ -82,7 +82,7 @@ bool diKinderDaten::importFile(const QString &file)
                             Value(xBaseImportConverter::getGeschlechtByName(getCell(ndatarow, 3))));
                 kind.ds.set(QStringLiteral("gemnr"), Value(xBaseImportConverter::getGemeinde(
                                                          getCell(ndatarow, 6), getCell(ndatarow, 5))));
-                if (!kind.write()) {
+                if (!unit.write(kind)) {
                     why = kind.geterror();
                     return false;
                 }

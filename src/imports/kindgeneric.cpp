@@ -111,8 +111,8 @@ qint64 firstKey(const QString &id, const QString &from, const QString &key, cons
 }
 
 // A record of the client's catalogue tables by its trimmed designation, made when missing.
-qint64 findOrCreateImpl(const QString &id, const QString &table, const QString &field, const QString &name,
-                        const QList<QPair<QString, Value>> &more = {})
+qint64 findOrCreateImpl(RowUnit &unit, const QString &id, const QString &table, const QString &field,
+                        const QString &name, const QList<QPair<QString, Value>> &more = {})
 {
     const QString n = name.trimmed();
     if (n.isEmpty())
@@ -175,9 +175,11 @@ qint64 findOrCreateImpl(const QString &id, const QString &table, const QString &
             else
                 values << Value(qint64(0));
         }
-        return keep(c->exec(QStringLiteral("INSERT INTO ") + tableRef(table) + QStringLiteral(" (") +
-                                cols.join(u',') + QStringLiteral(") VALUES (") + places.join(u',') + u')',
-                            values)
+        return keep(unit.execute(*c,
+                                 QStringLiteral("INSERT INTO ") + tableRef(table) + QStringLiteral(" (") +
+                                     cols.join(u',') + QStringLiteral(") VALUES (") + places.join(u',') +
+                                     u')',
+                                 values)
                         ? 1
                         : 0,
                     true);
@@ -192,7 +194,7 @@ qint64 findOrCreateImpl(const QString &id, const QString &table, const QString &
     for (const auto &[f, v] : more)
         if (bo->ds.has(f))
             bo->ds.set(f, v);
-    return bo->write() ? keep(bo->getkey().toInt(), true) : 0;
+    return unit.write(*bo) ? keep(bo->getkey().toInt(), true) : 0;
 }
 
 } // namespace
@@ -206,10 +208,10 @@ QString joined(const QStringList &parts, const QString &sep)
     return out.join(sep);
 }
 
-qint64 findOrCreateByName(RowUnit &, const QString &dataId, const QString &table, const QString &field,
+qint64 findOrCreateByName(RowUnit &unit, const QString &dataId, const QString &table, const QString &field,
                           const QString &name, const QList<QPair<QString, Value>> &more)
 {
-    return findOrCreateImpl(dataId, table, field, name, more);
+    return findOrCreateImpl(unit, dataId, table, field, name, more);
 }
 
 QString weekTimes(const xImportXLS &sheet, const QString &prefixFrom, const QString &prefixTo)
@@ -690,7 +692,7 @@ bool diKindGeneric::importRow(RowUnit &unit, QString &why, bool &updated)
         if (!list.isEmpty())
             kind.ds.set(QStringLiteral("merkmale"), Value(list + u';'));
     }
-    if (!kind.write()) {
+    if (!unit.write(kind)) {
         why = kind.geterror();
         return false;
     }
@@ -722,7 +724,7 @@ bool diKindGeneric::importRow(RowUnit &unit, QString &why, bool &updated)
         gk.ds.set(QStringLiteral("grunr"), Value(gr));
         gk.ds.set(QStringLiteral("gkvon"), Value(dab));
         gk.ds.set(QStringLiteral("typ"), Value(QStringLiteral("1")));
-        if (!gk.write()) {
+        if (!unit.write(gk)) {
             why = gk.geterror();
             return false;
         }
@@ -811,7 +813,7 @@ bool diKindGeneric::importRow(RowUnit &unit, QString &why, bool &updated)
                     !putImportText(a, QString::fromLatin1(f), val, b + QString::fromLatin1(f).toUpper(), why))
                     return 0;
         }
-        if (!a.write()) {
+        if (!unit.write(a)) {
             why = a.geterror();
             return 0;
         }
@@ -845,7 +847,7 @@ bool diKindGeneric::importRow(RowUnit &unit, QString &why, bool &updated)
             e.ds.set(QStringLiteral("alleinerz"),
                      Value(boolNamed(*this, p + QStringLiteral("ALLEINERZIEHEND"))));
         }
-        if (!e.write()) {
+        if (!unit.write(e)) {
             why = e.geterror();
             return false;
         }

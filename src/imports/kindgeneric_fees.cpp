@@ -97,7 +97,7 @@ bool diKindGeneric::addBeitragsArten(RowUnit &unit, QString &why)
     return true;
 }
 
-bool diKindGeneric::saveBeitragsart(RowUnit &, const QString &oldName, const QString &name,
+bool diKindGeneric::saveBeitragsart(RowUnit &unit, const QString &oldName, const QString &name,
                                     const QString &cost1, const QString &cost2, const QString &facilityNr,
                                     QString &why)
 {
@@ -120,7 +120,7 @@ bool diKindGeneric::saveBeitragsart(RowUnit &, const QString &oldName, const QSt
                        QStringLiteral("Die Kostenstelle der Beitragsart '%1'").arg(name), why))
         return false;
     ba.lnobeforesavedataset = true;
-    if (!ba.write()) {
+    if (!unit.write(ba)) {
         why = ba.geterror();
         return false;
     }
@@ -136,14 +136,14 @@ bool diKindGeneric::saveBeitragsart(RowUnit &, const QString &oldName, const QSt
         return false;
     }
     svc.oBAB.ds.set(QStringLiteral("gueltigvon"), Value(QDate(2020, 9, 1)));
-    if (!svc.oBAB.write()) {
+    if (!unit.write(svc.oBAB)) {
         why = svc.oBAB.geterror();
         return false;
     }
     return true;
 }
 
-bool diKindGeneric::addBeitrag(RowUnit &, qint64 payerNr, QString &why)
+bool diKindGeneric::addBeitrag(RowUnit &unit, qint64 payerNr, QString &why)
 {
     const auto F = [this](Column c) { return getField(c); };
     const auto [von, bis] = bookingPeriod();
@@ -278,7 +278,7 @@ bool diKindGeneric::addBeitrag(RowUnit &, qint64 payerNr, QString &why)
                   .arg(von.toString(QStringLiteral("dd.MM.yyyy")));
         return false;
     }
-    if (!bb.write()) {
+    if (!unit.write(bb)) {
         why = bb.geterror();
         return false;
     }
@@ -350,7 +350,7 @@ bool diKindGeneric::addBuchung(RowUnit &unit, QString &why)
     }
     be.ds.set(QStringLiteral("gemnr"), Value(ngemnr));
     be.ds.set(QStringLiteral("bemerk"), Value(F("BETREUUNG_BEMERKUNG")));
-    if (!be.write()) {
+    if (!unit.write(be)) {
         why = be.geterror();
         return false;
     }

@@ -152,7 +152,7 @@ bool diKORVAAdr::importRow(RowUnit &unit, int row, bool &updated, QString &why)
     kind.ds.set(QStringLiteral("anmdat"), Value(dstart));
     kind.ds.set(QStringLiteral("aufndat"), Value(dstart));
     kind.ds.set(QStringLiteral("gemnr"), Value(xBaseImportConverter::getGemeinde(town, plz)));
-    if (!kind.write())
+    if (!unit.write(kind))
         return fail(QStringLiteral("Kind %1, %2 kann nicht gespeichert werden: %3")
                         .arg(cfamname, cvorname, kind.geterror()));
     const qint64 kindnr = kind.getkey().toInt();
@@ -201,7 +201,7 @@ bool diKORVAAdr::importRow(RowUnit &unit, int row, bool &updated, QString &why)
         a.ds.set(QStringLiteral("erzber"), Value(true));
         a.ds.set(QStringLiteral("extadrnr"), Value(fad.toLongLong()));
         a.ds.set(QStringLiteral("geschlecht"), Value(mother ? QStringLiteral("w") : QStringLiteral("m")));
-        if (!a.write())
+        if (!unit.write(a))
             return fail(QStringLiteral("Adresse kann nicht gespeichert werden: ") + a.geterror());
         noteImportAddress(a);
         m_adrnr = a.getkey().toInt();
@@ -214,7 +214,7 @@ bool diKORVAAdr::importRow(RowUnit &unit, int row, bool &updated, QString &why)
         e.ds.set(QStringLiteral("adrnr"), Value(m_adrnr));
         e.ds.set(QStringLiteral("erzber"), Value(true));
         e.ds.set(QStringLiteral("bezzukind"), Value(m_relation));
-        if (!e.write())
+        if (!unit.write(e))
             return fail(QStringLiteral("Bezugsperson kann nicht gespeichert werden: ") + e.geterror());
         noteImportLink(kindnr, m_adrnr);
     }

@@ -344,7 +344,7 @@ void importSepaMandat::setMandat(RowUnit &unit, qint64 nSmnr, qint64 nAdrnr, qin
         newMandat(unit, nAdrnr, nKindnr, cMandref);
 }
 
-bool importSepaMandat::updateMandat(RowUnit &, qint64 nSmnr, qint64 nAdrnr, qint64 nKindnr,
+bool importSepaMandat::updateMandat(RowUnit &unit, qint64 nSmnr, qint64 nAdrnr, qint64 nKindnr,
                                     const QString &cMandref)
 {
     qint64 smnr = 0;
@@ -368,7 +368,7 @@ bool importSepaMandat::updateMandat(RowUnit &, qint64 nSmnr, qint64 nAdrnr, qint
     bo.ds.set(QStringLiteral("referenz"), cMandref);
     if (dgueltigab.isValid())
         bo.ds.set(QStringLiteral("gueltigab"), dgueltigab);
-    if (!bo.write()) {
+    if (!unit.write(bo)) {
         ++nfailed;
         addLog(payerName(nAdrnr) +
                QStringLiteral(": Mandatsreferenz '%1' konnte nicht gespeichert werden. %2")
@@ -424,7 +424,7 @@ void importSepaMandat::validateFadNr(RowUnit &, qint64 nFadnr, qint64 nAdrnr, qi
     }
 }
 
-bool importSepaMandat::setAdrBV(RowUnit &, qint64 nAdrnr, const QString &cIban)
+bool importSepaMandat::setAdrBV(RowUnit &unit, qint64 nAdrnr, const QString &cIban)
 {
     boadresse a;
     if (!a.read(nAdrnr))
@@ -442,7 +442,7 @@ bool importSepaMandat::setAdrBV(RowUnit &, qint64 nAdrnr, const QString &cIban)
     const QString bank = getCell(nrow, nbanknamecol);
     a.ds.set(QStringLiteral("bankname"), bank.isEmpty() ? v.cbankname : bank);
     a.ds.set(QStringLiteral("kontoinh"), getCell(nrow, nkontoinhcol));
-    if (!a.write()) {
+    if (!unit.write(a)) {
         ++nfailed;
         addLog(payerName(nAdrnr) + QStringLiteral(": Bankverbindung konnte nicht gespeichert werden. ") +
                a.cerror.trimmed());

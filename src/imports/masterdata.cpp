@@ -244,10 +244,11 @@ private:
             return;
         p << Value(m_mannr);
         QString why;
-        if (runUnit(unit.run(), [&](RowUnit &) {
-                if (m_c.exec(QStringLiteral("UPDATE ") + imp.bo.cschema + QStringLiteral(".sysman SET ") +
-                                 set + QStringLiteral(" WHERE mannr = ?"),
-                             p))
+        if (runUnit(unit.run(), [&](RowUnit &unit) {
+                if (unit.execute(m_c,
+                                 QStringLiteral("UPDATE ") + imp.bo.cschema + QStringLiteral(".sysman SET ") +
+                                     set + QStringLiteral(" WHERE mannr = ?"),
+                                 p))
                     return true;
                 why = m_c.lastError();
                 return false;

@@ -409,7 +409,7 @@ bool diNupian::importKindRow(RowUnit &unit, int row, bool &created, bool &change
         kind.ds.set(QStringLiteral("austrdat"), Value(getCellDate(row, 9)));
         kind.ds.set(QStringLiteral("anmdat"), Value(getCellDate(row, 10)));
         kind.ds.set(QStringLiteral("gemnr"), Value(gemnr));
-        if (!kind.write()) {
+        if (!unit.write(kind)) {
             why = kind.geterror();
             return false;
         }
@@ -486,7 +486,7 @@ bool diNupian::importKindRow(RowUnit &unit, int row, bool &created, bool &change
                                            why))
                             return false;
                 }
-                if (!a.write()) {
+                if (!unit.write(a)) {
                     why = a.geterror();
                     return false;
                 }
@@ -504,13 +504,13 @@ bool diNupian::importKindRow(RowUnit &unit, int row, bool &created, bool &change
             e.ds.set(QStringLiteral("beitrzahl"), Value(mother));
             e.ds.set(QStringLiteral("bezzukind"),
                      Value(mother ? QStringLiteral("Mutter") : QStringLiteral("Vater")));
-            if (!e.write()) {
+            if (!unit.write(e)) {
                 why = e.geterror();
                 return false;
             }
         }
     }
-    if (!addBuchung(kindnr, gemnr, row, display, changed, why))
+    if (!addBuchung(unit, kindnr, gemnr, row, display, changed, why))
         return false;
     // The group from the booking's start; an assignment the child has already is not
     // written twice, so a second run over the file adds nothing.
@@ -566,8 +566,8 @@ void diNupian::getImportBuchungsDaten(int row)
     cbuchungszeiten = getBuchungsZeiten(row);
 }
 
-bool diNupian::addBuchung(qint64 kindnr, qint64 gemnr, int row, const QString &name, bool &changed,
-                          QString &why)
+bool diNupian::addBuchung(RowUnit &unit, qint64 kindnr, qint64 gemnr, int row, const QString &name,
+                          bool &changed, QString &why)
 {
     getImportBuchungsDaten(row);
     if (nbustunden <= 0)
@@ -627,7 +627,7 @@ bool diNupian::addBuchung(qint64 kindnr, qint64 gemnr, int row, const QString &n
     be.ds.set(QStringLiteral("mbnr"), Value(nmanbernr));
     if (!putImportText(be, QStringLiteral("bemerk"), cbubemerkung, QStringLiteral("Spalte 77"), why))
         return false;
-    if (!be.write()) {
+    if (!unit.write(be)) {
         why = be.geterror();
         return false;
     }

@@ -111,7 +111,8 @@ private:
     bool importKindRow(RowUnit &unit, int row, bool &created, bool &changed, QString &why);
     bool importPersonRow(RowUnit &unit, int row, bool &created, bool &changed, QString &why);
     // Creates or updates the child's booking; changed tells whether a stored one was.
-    bool addBuchung(qint64 kindnr, qint64 gemnr, int row, const QString &name, bool &changed, QString &why);
+    bool addBuchung(RowUnit &unit, qint64 kindnr, qint64 gemnr, int row, const QString &name, bool &changed,
+                    QString &why);
     bool addAnstellung(RowUnit &unit, qint64 adrnr, double hours, const QDate &beg, const QDate &end,
                        const QString &training, const QString &qualification, const QString &area,
                        const QString &name, bool &changed, QString &why);

@@ -89,7 +89,7 @@ bool diNupian::importPersonRow(RowUnit &unit, int row, bool &created, bool &chan
                 return false;
         a.ds.set(QStringLiteral("gebdatum"), Value(getCellDate(row, 19)));
         a.ds.set(QStringLiteral("mitarb"), Value(true));
-        if (!a.write()) {
+        if (!unit.write(a)) {
             why = a.geterror();
             return false;
         }
@@ -106,7 +106,7 @@ bool diNupian::importPersonRow(RowUnit &unit, int row, bool &created, bool &chan
             !putImportText(m, QStringLiteral("funktion"), C(2).mid(3), QStringLiteral("Spalte 2"), why) ||
             !putImportText(m, QStringLiteral("ausbildung"), training, QStringLiteral("Spalte 2"), why))
             return false;
-        if (!m.write()) {
+        if (!unit.write(m)) {
             why = m.geterror();
             return false;
         }
@@ -143,7 +143,7 @@ bool diNupian::importPersonRow(RowUnit &unit, int row, bool &created, bool &chan
     g.ds.set(QStringLiteral("glvon"), Value(beg));
     g.ds.set(QStringLiteral("glbis"), Value(end));
     g.ds.set(QStringLiteral("funktion"), Value(funktion));
-    if (!g.write()) {
+    if (!unit.write(g)) {
         why = g.geterror();
         return false;
     }
@@ -151,9 +151,9 @@ bool diNupian::importPersonRow(RowUnit &unit, int row, bool &created, bool &chan
     return true;
 }
 
-bool diNupian::addAnstellung(RowUnit &, qint64 adrnr, double hours, const QDate &beg, const QDate &fileEnd,
-                             const QString &training, const QString &qualification, const QString &area,
-                             const QString &name, bool &changed, QString &why)
+bool diNupian::addAnstellung(RowUnit &unit, qint64 adrnr, double hours, const QDate &beg,
+                             const QDate &fileEnd, const QString &training, const QString &qualification,
+                             const QString &area, const QString &name, bool &changed, QString &why)
 {
     const QDate end = fileEnd.isValid() ? fileEnd.addDays(-1) : QDate();
     if (area.trimmed() == u"Verwaltung" || hours <= 0)
@@ -202,7 +202,7 @@ bool diNupian::addAnstellung(RowUnit &, qint64 adrnr, double hours, const QDate 
     e.ds.set(QStringLiteral("qualifik"), Value(qualCode));
     e.ds.set(QStringLiteral("arbbereich"), Value(areaCode));
     e.ds.set(QStringLiteral("mbnr1"), Value(nmanbernr));
-    if (!e.write()) {
+    if (!unit.write(e)) {
         why = e.geterror();
         return false;
     }

@@ -77,7 +77,7 @@ diOstrelauMasern::diOstrelauMasern()
     arequired = Column::texts({"NAME", "VORNAME", "GEBDATUM", "IMPFUNG1", "IMPFUNG2"});
 }
 
-xChildSheetImport::Outcome diOstrelauMasern::importRow(RowUnit &, QString &why)
+xChildSheetImport::Outcome diOstrelauMasern::importRow(RowUnit &unit, QString &why)
 {
     const qint64 child = childOfRow(QString(), why);
     if (!child)
@@ -133,7 +133,7 @@ xChildSheetImport::Outcome diOstrelauMasern::importRow(RowUnit &, QString &why)
     k.ds.set(QStringLiteral("ism2dat"), Value(w.ism2dat));
     k.ds.set(QStringLiteral("ismmoeglab"), Value(w.ismmoeglab));
     k.ds.set(QStringLiteral("ismstatdat"), Value(w.ismstatdat));
-    if (!k.write()) {
+    if (!unit.write(k)) {
         why = k.geterror();
         return Outcome::Refused;
     }
@@ -223,7 +223,7 @@ bool xImportOstrelau::setgeschwisterkinder()
         bokind k;
         bool changed = false;
         // Each child's fields stand or fall on their own.
-        const bool ok = runUnit(run, [&](RowUnit &) {
+        const bool ok = runUnit(run, [&](RowUnit &unit) {
             if (!k.read(Value(kindnr)))
                 return false;
             const Record was = k.ds;
@@ -233,7 +233,7 @@ bool xImportOstrelau::setgeschwisterkinder()
                  {"anzgeschw", "geschw1vn", "geschw1gd", "geschw2vn", "geschw2gd", "geschw3vn", "geschw3gd"})
                 changed = changed || typetostr(was.value(QString::fromLatin1(f))) !=
                                          typetostr(k.ds.value(QString::fromLatin1(f)));
-            return !changed || k.write();
+            return !changed || unit.write(k);
         });
         if (!ok) {
             ++protocol.refused;

@@ -305,7 +305,7 @@ bool importPKFadNr::setFadObj(qint64 nPKNr, qint64 nObjNr, const QString &cKindN
     return true;
 }
 
-bool importPKFadNr::translateVoucher(RowUnit &, const Voucher &v)
+bool importPKFadNr::translateVoucher(RowUnit &unit, const Voucher &v)
 {
     ++nread;
     boBBeleg bb;
@@ -333,7 +333,7 @@ bool importPKFadNr::translateVoucher(RowUnit &, const Voucher &v)
     }
     if (!changed)
         return true;
-    if (!bb.write()) {
+    if (!unit.write(bb)) {
         ++nsavefail;
         m_kept.unite(QSet<qint64>(payers.begin(), payers.end()));
         addLog(QStringLiteral("Beleg %1 (Kind: %2) konnte nicht gespeichert werden: %3")
@@ -414,7 +414,7 @@ bool importPKFadNr::abgleichPKFad(const QString &cPKFile, const QString &cObjFil
     return stored;
 }
 
-bool importPKFadNr::resetAdressFadNummern(RowUnit &)
+bool importPKFadNr::resetAdressFadNummern(RowUnit &unit)
 {
     QList<qint64> addresses;
     for (const qint64 a : std::as_const(m_reconciled))
@@ -431,10 +431,11 @@ bool importPKFadNr::resetAdressFadNummern(RowUnit &)
         Params params{Value(qint64(0)), Value(QString()), Value(QString()), Value(a)};
         const QString filter = serverClientFilter(QStringLiteral("adressen"), params);
         if (!c ||
-            !c->exec(QStringLiteral("UPDATE ") + tableRef(QStringLiteral("adressen")) +
-                         QStringLiteral(" SET extadrnr = ?, extadrpar = ?, extadrid = ? WHERE adrnr = ?") +
-                         filter,
-                     params)) {
+            !unit.execute(
+                *c,
+                QStringLiteral("UPDATE ") + tableRef(QStringLiteral("adressen")) +
+                    QStringLiteral(" SET extadrnr = ?, extadrpar = ?, extadrid = ? WHERE adrnr = ?") + filter,
+                params)) {
             ok = false;
             ++nsavefail;
             addLog(QStringLiteral("Die FAD-Nummer der Adresse %1 konnte nicht zurückgesetzt werden: %2")
@@ -446,7 +447,7 @@ bool importPKFadNr::resetAdressFadNummern(RowUnit &)
     return ok;
 }
 
-bool importPKFadNr::importPKOBJNummern(RowUnit &, qint64 nKindNr, const QString &cPKObjNr)
+bool importPKFadNr::importPKOBJNummern(RowUnit &unit, qint64 nKindNr, const QString &cPKObjNr)
 {
     const qint64 pk = leadingNumber(cPKObjNr.left(6));
     const qint64 obj = leadingNumber(cPKObjNr.mid(6, 3));
@@ -478,7 +479,7 @@ bool importPKFadNr::importPKOBJNummern(RowUnit &, qint64 nKindNr, const QString 
             continue;
         bb.ds.set(QStringLiteral("bzfadnr"), Value(pk));
         bb.ds.set(QStringLiteral("bzobjnr"), Value(obj));
-        if (!bb.write()) {
+        if (!unit.write(bb)) {
             ++nsavefail;
             lines << QStringLiteral("Beleg %1 konnte nicht gespeichert werden: %2")
                          .arg(bgnr)

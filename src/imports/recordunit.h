@@ -19,7 +19,7 @@ inline bool insertAsUnit(RowUnit &pass, Connection &c, Statement &ins, ximportbo
 {
     newKey = 0;
     why.clear();
-    return runUnit(pass.run(), [&](RowUnit &) {
+    return runUnit(pass.run(), [&](RowUnit &unit) {
         if (keyAt >= 0) {
             newKey = NewIntIDBlock(counter, 1, bo.ctable, key);
             if (newKey <= 0) {
@@ -32,7 +32,7 @@ inline bool insertAsUnit(RowUnit &pass, Connection &c, Statement &ins, ximportbo
         bool bound = true;
         for (int i = 0; i < bo.ds.size() && bound; ++i)
             bound = ins.bind(i + 1, bo.ds.at(i));
-        if (bound && ins.exec())
+        if (bound && unit.execute(ins))
             return true;
         why = c.lastError();
         return false;

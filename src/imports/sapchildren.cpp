@@ -485,7 +485,7 @@ bool diJvlSAP::writeContract(RowUnit &unit, const Row &r, qint64 &kindnr, bool m
            addBeitragsvereinbarung(unit, r, kindnr, adrnr, why);
 }
 
-bool diJvlSAP::abgleichKinderDaten(RowUnit &, const Row &r, qint64 kindnr, QString &why)
+bool diJvlSAP::abgleichKinderDaten(RowUnit &unit, const Row &r, qint64 kindnr, QString &why)
 {
     bokind k;
     if (!k.read(Value(kindnr))) {
@@ -499,14 +499,14 @@ bool diJvlSAP::abgleichKinderDaten(RowUnit &, const Row &r, qint64 kindnr, QStri
     // The contract's end is the child's leaving date; an open contract clears one.
     k.ds.set(QStringLiteral("austrdat"), Value(r.end));
     k.ds.set(QStringLiteral("symbol"), Value(QStringLiteral("OK")));
-    if (!k.write()) {
+    if (!unit.write(k)) {
         why = k.geterror();
         return false;
     }
     return true;
 }
 
-bool diJvlSAP::addKind(RowUnit &, const Row &r, qint64 &kindnr, QString &why)
+bool diJvlSAP::addKind(RowUnit &unit, const Row &r, qint64 &kindnr, QString &why)
 {
     bokind k;
     if (!k.new_()) {
@@ -526,7 +526,7 @@ bool diJvlSAP::addKind(RowUnit &, const Row &r, qint64 &kindnr, QString &why)
     k.ds.set(QStringLiteral("austrdat"), Value(r.end));
     k.ds.set(QStringLiteral("gebdatum"), Value(r.gebdatum));
     k.ds.set(QStringLiteral("gemnr"), Value(xBaseImportConverter::getGemeinde(r.ort, r.plz)));
-    if (!k.write()) {
+    if (!unit.write(k)) {
         why = k.geterror();
         return false;
     }
@@ -574,7 +574,7 @@ bool diJvlSAP::settleGuardian(RowUnit &unit, const Row &r, qint64 kindnr, qint64
     return addAdresse(unit, r, adrnr, why) && addBezugsperson(unit, kindnr, adrnr, why);
 }
 
-bool diJvlSAP::abgleichAdressDaten(RowUnit &, const Row &r, qint64 adrnr, QString &why)
+bool diJvlSAP::abgleichAdressDaten(RowUnit &unit, const Row &r, qint64 adrnr, QString &why)
 {
     boadresse a;
     if (!a.read(Value(adrnr))) {
@@ -590,7 +590,7 @@ bool diJvlSAP::abgleichAdressDaten(RowUnit &, const Row &r, qint64 adrnr, QStrin
         return false;
     if (r.gp.toLongLong() != 0)
         a.ds.set(QStringLiteral("extadrnr"), Value(r.gp.toLongLong()));
-    if (!a.write()) {
+    if (!unit.write(a)) {
         why = a.geterror();
         return false;
     }
@@ -598,7 +598,7 @@ bool diJvlSAP::abgleichAdressDaten(RowUnit &, const Row &r, qint64 adrnr, QStrin
     return true;
 }
 
-bool diJvlSAP::addAdresse(RowUnit &, const Row &r, qint64 &adrnr, QString &why)
+bool diJvlSAP::addAdresse(RowUnit &unit, const Row &r, qint64 &adrnr, QString &why)
 {
     boadresse a;
     a.cadrtype = QStringLiteral("E");
@@ -620,7 +620,7 @@ bool diJvlSAP::addAdresse(RowUnit &, const Row &r, qint64 &adrnr, QString &why)
     // Without a partner number the address keeps none (an empty number, never a made-up 0).
     if (!r.gp.isEmpty())
         a.ds.set(QStringLiteral("extadrnr"), Value(r.gp.toLongLong()));
-    if (!a.write()) {
+    if (!unit.write(a)) {
         why = a.geterror();
         return false;
     }
@@ -631,7 +631,7 @@ bool diJvlSAP::addAdresse(RowUnit &, const Row &r, qint64 &adrnr, QString &why)
     return true;
 }
 
-bool diJvlSAP::addBezugsperson(RowUnit &, qint64 kindnr, qint64 adrnr, QString &why)
+bool diJvlSAP::addBezugsperson(RowUnit &unit, qint64 kindnr, qint64 adrnr, QString &why)
 {
     if (adrnr <= 0)
         return true;
@@ -650,7 +650,7 @@ bool diJvlSAP::addBezugsperson(RowUnit &, qint64 kindnr, qint64 adrnr, QString &
     e.ds.set(QStringLiteral("bezzukind"), Value(anrede == u"Frau"    ? QStringLiteral("Mutter")
                                                 : anrede == u"Herrn" ? QStringLiteral("Vater")
                                                                      : QString()));
-    if (!e.write()) {
+    if (!unit.write(e)) {
         why = e.geterror();
         return false;
     }
@@ -659,7 +659,7 @@ bool diJvlSAP::addBezugsperson(RowUnit &, qint64 kindnr, qint64 adrnr, QString &
 
 // ---------------------------------------------------------------- the agreement
 
-bool diJvlSAP::addBeitragsvereinbarung(RowUnit &, const Row &r, qint64 kindnr, qint64 adrnr, QString &why)
+bool diJvlSAP::addBeitragsvereinbarung(RowUnit &unit, const Row &r, qint64 kindnr, qint64 adrnr, QString &why)
 {
     const qint64 fadnr = r.contract.toLongLong();
     // A contract read before (an earlier run of the list) keeps its one agreement.
@@ -724,7 +724,7 @@ bool diJvlSAP::addBeitragsvereinbarung(RowUnit &, const Row &r, qint64 kindnr, q
     }
     bb.nposcount = n;
     bb.setbelegpositionen();
-    if (!bb.write()) {
+    if (!unit.write(bb)) {
         why = bb.geterror();
         return false;
     }

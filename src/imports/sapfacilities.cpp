@@ -168,7 +168,7 @@ bool diMandantenJorvel::importFile(const QString &file)
     return true;
 }
 
-bool diMandantenJorvel::addMandant(RowUnit &, QString &why)
+bool diMandantenJorvel::addMandant(RowUnit &unit, QString &why)
 {
     const auto F = [this](Column c) { return getField(c); };
     const Settings &s = settings;
@@ -258,7 +258,7 @@ bool diMandantenJorvel::addMandant(RowUnit &, QString &why)
     m.ds.set(QStringLiteral("plinteg"), Value(integ));
     m.ds.set(QStringLiteral("steinrnr"), Value(qint64(0)));
     m.ds.set(QStringLiteral("stregio"), Value(s.stregio.toLongLong()));
-    if (!m.write()) {
+    if (!unit.write(m)) {
         why = m.geterror();
         return false;
     }
@@ -267,7 +267,7 @@ bool diMandantenJorvel::addMandant(RowUnit &, QString &why)
     return nmannr > 0;
 }
 
-bool diMandantenJorvel::addBankverbindung(RowUnit &, int n, QString &why)
+bool diMandantenJorvel::addBankverbindung(RowUnit &unit, int n, QString &why)
 {
     const QString p = QStringLiteral("BANK%1_").arg(n);
     const auto F = [&](const char *c) {
@@ -305,14 +305,14 @@ bool diMandantenJorvel::addBankverbindung(RowUnit &, int n, QString &why)
     for (const auto &t : texts)
         if (!putImportText(a, QString::fromLatin1(t.field), t.value, p + QLatin1String(t.column), why))
             return false;
-    if (!a.write()) {
+    if (!unit.write(a)) {
         why = a.geterror();
         return false;
     }
     return true;
 }
 
-bool diMandantenJorvel::addMandantenGruppe(RowUnit &, QString &why)
+bool diMandantenJorvel::addMandantenGruppe(RowUnit &unit, QString &why)
 {
     bosysmgr g;
     if (!g.new_()) {
@@ -321,7 +321,7 @@ bool diMandantenJorvel::addMandantenGruppe(RowUnit &, QString &why)
     }
     g.ds.set(QStringLiteral("name"), Value(ckname));
     g.ds.set(QStringLiteral("dioezese"), Value(currentUser().cdioezese));
-    if (!g.write()) {
+    if (!unit.write(g)) {
         why = g.geterror();
         return false;
     }
@@ -337,7 +337,7 @@ bool diMandantenJorvel::addMandantenGruppe(RowUnit &, QString &why)
     }
     member.ds.set(QStringLiteral("mannr"), Value(nmannr));
     member.ds.set(QStringLiteral("mangrpnr"), Value(group));
-    if (!member.write()) {
+    if (!unit.write(member)) {
         why = member.geterror();
         return false;
     }

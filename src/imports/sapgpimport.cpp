@@ -280,7 +280,7 @@ void diJvlSAPGP::refuse(const QString &why)
     m_log->addline(why, Value(3));
 }
 
-int diJvlSAPGP::abgleichVertragsgegenstand(RowUnit &)
+int diJvlSAPGP::abgleichVertragsgegenstand(RowUnit &unit)
 {
     if (nvertragsgegenstand <= 0)
         return 0;
@@ -292,11 +292,12 @@ int diJvlSAPGP::abgleichVertragsgegenstand(RowUnit &)
     }
     Params p{Value(nvertragsgegenstand), Value(nkindnr), Value(nadrnr)};
     const QString filter = serverClientFilter(table, p);
-    if (!c->exec(QStringLiteral("UPDATE ") + tableRef(table) +
-                     QStringLiteral(" SET bzfadnr = ? WHERE kindnr = ? AND btyp = 'V' AND bznr = ? AND "
-                                    "(bzfadnr IS NULL OR bzfadnr = 0)") +
-                     filter,
-                 p)) {
+    if (!unit.execute(*c,
+                      QStringLiteral("UPDATE ") + tableRef(table) +
+                          QStringLiteral(" SET bzfadnr = ? WHERE kindnr = ? AND btyp = 'V' AND bznr = ? AND "
+                                         "(bzfadnr IS NULL OR bzfadnr = 0)") +
+                          filter,
+                      p)) {
         m_updateError = c->lastError();
         return -1;
     }
@@ -392,7 +393,7 @@ void diJvlSAPGP::importRow(RowUnit &unit)
     }
     if (!gpchange && !lchange)
         return;
-    if (!fits || !adr.write()) {
+    if (!fits || !unit.write(adr)) {
         refuse(QStringLiteral("Die Angaben der Bezugsperson <b>") + payer + QStringLiteral("</b> von Kind ") +
                child + QStringLiteral(" konnten nicht gespeichert werden: ") +
                esc(fits ? adr.geterror() : why));

@@ -489,7 +489,7 @@ bool diJvlSAPPersonal::getAdresseByPersonalNr(const QString &persnr)
     return m_adrnr > 0;
 }
 
-bool diJvlSAPPersonal::addAdresse(RowUnit &, QString &why)
+bool diJvlSAPPersonal::addAdresse(RowUnit &unit, QString &why)
 {
     boadresse a;
     a.cadrtype = QStringLiteral("M");
@@ -507,7 +507,7 @@ bool diJvlSAPPersonal::addAdresse(RowUnit &, QString &why)
             return false;
     a.ds.set(QStringLiteral("gebdatum"), Value(m_row.gebdatum));
     a.ds.set(QStringLiteral("mitarb"), Value(true));
-    if (!a.write()) {
+    if (!unit.write(a)) {
         why = a.geterror();
         return false;
     }
@@ -532,7 +532,7 @@ bool diJvlSAPPersonal::addAdresse(RowUnit &, QString &why)
     m.ds.set(QStringLiteral("ausbildung"), Value(ausbildungsKeyOfRow()));
     m.ds.set(QStringLiteral("ausbabschl"), Value(m_row.ausbildung));
     m.ds.set(QStringLiteral("fuehrzeugn"), Value(m_row.fuehrzeugnis));
-    if (!m.write()) {
+    if (!unit.write(m)) {
         why = m.geterror();
         return false;
     }
@@ -542,7 +542,7 @@ bool diJvlSAPPersonal::addAdresse(RowUnit &, QString &why)
     return true;
 }
 
-bool diJvlSAPPersonal::aktualisiereAdresse(RowUnit &, QString &why)
+bool diJvlSAPPersonal::aktualisiereAdresse(RowUnit &unit, QString &why)
 {
     ChangeTable table;
     const Stored &s = m_stored;
@@ -567,7 +567,7 @@ bool diJvlSAPPersonal::aktualisiereAdresse(RowUnit &, QString &why)
         if (!changeText(a, QStringLiteral("beruf"), QStringLiteral("Beruf"), r.beruf, table, why))
             return false;
         lmabchanged = true;
-        if (!a.write()) {
+        if (!unit.write(a)) {
             why = a.geterror();
             return false;
         }
@@ -595,7 +595,7 @@ bool diJvlSAPPersonal::aktualisiereAdresse(RowUnit &, QString &why)
                         ausbildungsKeyOfRow(), table, why))
             return false;
         lmabchanged = true;
-        if (!m.write()) {
+        if (!unit.write(m)) {
             why = m.geterror();
             return false;
         }

@@ -4,6 +4,7 @@
 // go; protected ones ("P") are never touched.
 
 #include "data/datareader.h"
+#include "imports/importbase.h"
 #include "imports/sapstaff.h"
 #include "staff/employment.h"
 
@@ -81,7 +82,7 @@ bool diJvlSAPPersonal::aktualisiereAnstellung(RowUnit &unit, const QList<Employm
                 return false;
             }
             a.ds.set(QStringLiteral("enddat"), Value(start.addDays(-1)));
-            if (!a.write()) {
+            if (!unit.write(a)) {
                 why = a.geterror();
                 return false;
             }
@@ -93,7 +94,7 @@ bool diJvlSAPPersonal::aktualisiereAnstellung(RowUnit &unit, const QList<Employm
             lmabchanged = true;
             boanstell a;
             a.lnobeforedeletedataset = true;
-            if (!a.delete_(Value(e.idnr))) {
+            if (!unit.remove(a, Value(e.idnr))) {
                 why = a.geterror();
                 if (why.isEmpty())
                     why = QStringLiteral("Die Anstellung ab %1 konnte nicht entfernt werden")
@@ -115,7 +116,7 @@ bool diJvlSAPPersonal::aktualisiereAnstellung(RowUnit &unit, const QList<Employm
             a.ds.set(QStringLiteral("beginndat"), Value(start));
             if (a.ds.value(QStringLiteral("arbzeitb")).toMoney() > m_row.arbzeit)
                 a.ds.set(QStringLiteral("arbzeitb"), Value(Money()));
-            if (!a.write()) {
+            if (!unit.write(a)) {
                 why = a.geterror();
                 return false;
             }
@@ -130,7 +131,7 @@ bool diJvlSAPPersonal::aktualisiereAnstellung(RowUnit &unit, const QList<Employm
     return addAnstellung(unit, why);
 }
 
-bool diJvlSAPPersonal::addAnstellung(RowUnit &, QString &why)
+bool diJvlSAPPersonal::addAnstellung(RowUnit &unit, QString &why)
 {
     boanstell a;
     if (!a.new_(Value(m_adrnr))) {
@@ -143,7 +144,7 @@ bool diJvlSAPPersonal::addAnstellung(RowUnit &, QString &why)
     a.ds.set(QStringLiteral("enddat"), Value(QDate()));
     a.ds.set(QStringLiteral("qualifik"), Value(m_row.qualifik));
     a.ds.set(QStringLiteral("arbbereich"), Value(getArbeitsbereichKey(m_row.funktion)));
-    if (!a.write()) {
+    if (!unit.write(a)) {
         why = a.geterror();
         return false;
     }
@@ -152,7 +153,7 @@ bool diJvlSAPPersonal::addAnstellung(RowUnit &, QString &why)
     return true;
 }
 
-bool diJvlSAPPersonal::beendeAnstellung(RowUnit &, qint64 adrnr, const QString &name, const QDate &date,
+bool diJvlSAPPersonal::beendeAnstellung(RowUnit &unit, qint64 adrnr, const QString &name, const QDate &date,
                                         QString &why)
 {
     for (const Employment &e : getLetzteAnstellung(adrnr, date)) {
@@ -164,7 +165,7 @@ bool diJvlSAPPersonal::beendeAnstellung(RowUnit &, qint64 adrnr, const QString &
             return false;
         }
         a.ds.set(QStringLiteral("enddat"), Value(date.addDays(-1)));
-        if (!a.write()) {
+        if (!unit.write(a)) {
             why = a.geterror();
             return false;
         }

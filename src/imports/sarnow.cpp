@@ -411,7 +411,7 @@ qint64 diMBSarnow::isBezugsperson(const QString &name, const QString &vorname) c
     return 0;
 }
 
-bool diMBSarnow::addKind(RowUnit &, QString &why)
+bool diMBSarnow::addKind(RowUnit &unit, QString &why)
 {
     bokind kind;
     if (!kind.new_()) {
@@ -436,7 +436,7 @@ bool diMBSarnow::addKind(RowUnit &, QString &why)
     const QString town = getField(cfort).trimmed();
     ngemnr = xBaseImportConverter::getGemeinde(town, getField(cfplz).trimmed());
     kind.ds.set(QStringLiteral("gemnr"), Value(ngemnr));
-    if (!kind.write()) {
+    if (!unit.write(kind)) {
         why = kind.geterror();
         return false;
     }
@@ -444,7 +444,7 @@ bool diMBSarnow::addKind(RowUnit &, QString &why)
     return nkindnr > 0;
 }
 
-bool diMBSarnow::abgleichKinderDaten(RowUnit &, qint64 kindnr, QString &why)
+bool diMBSarnow::abgleichKinderDaten(RowUnit &unit, qint64 kindnr, QString &why)
 {
     bokind kind;
     if (!kind.read(Value(kindnr))) {
@@ -463,14 +463,14 @@ bool diMBSarnow::abgleichKinderDaten(RowUnit &, qint64 kindnr, QString &why)
     const QDate austr = kind.ds.value(QStringLiteral("austrdat")).toDate();
     if (!austr.isValid() || austr < dbis)
         kind.ds.set(QStringLiteral("austrdat"), Value(dbis));
-    if (!kind.write()) {
+    if (!unit.write(kind)) {
         why = kind.geterror();
         return false;
     }
     return true;
 }
 
-qint64 diMBSarnow::addAdresse(RowUnit &, bool payer, QString &why)
+qint64 diMBSarnow::addAdresse(RowUnit &unit, bool payer, QString &why)
 {
     boadresse a;
     a.cadrtype = QStringLiteral("E");
@@ -500,14 +500,14 @@ qint64 diMBSarnow::addAdresse(RowUnit &, bool payer, QString &why)
     a.ds.set(QStringLiteral("erzber"), Value(true));
     a.ds.set(QStringLiteral("extadrnr"), Value(firstNumberIn(getField(cfdebnr))));
     completeBankverbindung(a);
-    if (!a.write()) {
+    if (!unit.write(a)) {
         why = a.geterror();
         return 0;
     }
     return a.getkey().toInt();
 }
 
-bool diMBSarnow::abgleichAdressDaten(RowUnit &, qint64 adrnr, bool payer, bool noPayer, QString &why)
+bool diMBSarnow::abgleichAdressDaten(RowUnit &unit, qint64 adrnr, bool payer, bool noPayer, QString &why)
 {
     boadresse a;
     if (!a.read(Value(adrnr))) {
@@ -537,7 +537,7 @@ bool diMBSarnow::abgleichAdressDaten(RowUnit &, qint64 adrnr, bool payer, bool n
                    Orange);
         a.ds.set(QStringLiteral("extadrnr"), Value(deb));
     }
-    if (!a.write()) {
+    if (!unit.write(a)) {
         why = a.geterror();
         return false;
     }
@@ -556,7 +556,7 @@ void diMBSarnow::completeBankverbindung(boadresse &a)
     a.ds.set(QStringLiteral("bankname"), Value(len > 0 ? m_iban->cbankname.left(len) : m_iban->cbankname));
 }
 
-bool diMBSarnow::addBezugsperson(RowUnit &, qint64 adrnr, QString &why)
+bool diMBSarnow::addBezugsperson(RowUnit &unit, qint64 adrnr, QString &why)
 {
     if (adrnr <= 0)
         return true;
@@ -576,7 +576,7 @@ bool diMBSarnow::addBezugsperson(RowUnit &, qint64 adrnr, QString &why)
     e.ds.set(QStringLiteral("adrnr"), Value(adrnr));
     e.ds.set(QStringLiteral("erzber"), Value(true));
     e.ds.set(QStringLiteral("bezzukind"), Value(relationOfSalutation(anrede)));
-    if (!e.write()) {
+    if (!unit.write(e)) {
         why = e.geterror();
         return false;
     }

@@ -170,7 +170,7 @@ bool diMBSarnow::fillBooking(bobelegung &be, const QString &school, QString &why
     return true;
 }
 
-bool diMBSarnow::addBuchung(RowUnit &, const QString &school, QString &why)
+bool diMBSarnow::addBuchung(RowUnit &unit, const QString &school, QString &why)
 {
     bobelegung be;
     if (!be.new_(Value(nkindnr))) {
@@ -184,7 +184,7 @@ bool diMBSarnow::addBuchung(RowUnit &, const QString &school, QString &why)
         rowLog(QStringLiteral(". - Buchung ab %1 vorhanden").arg(germanDate(dab)), Gray);
         return true;
     }
-    if (!be.write()) {
+    if (!unit.write(be)) {
         why = be.geterror();
         return false;
     }
@@ -200,7 +200,7 @@ bool diMBSarnow::setFerienbuchungstage(const QString &text)
     return nfbtage > 0;
 }
 
-bool diMBSarnow::addFerienBuchung(RowUnit &, const QString &school, QString &why)
+bool diMBSarnow::addFerienBuchung(RowUnit &unit, const QString &school, QString &why)
 {
     if (!setFerienbuchungstage(getField("GEBUCHTE TAGE")))
         return true;
@@ -222,14 +222,14 @@ bool diMBSarnow::addFerienBuchung(RowUnit &, const QString &school, QString &why
         rowLog(QStringLiteral(". - Ferienbuchung ab %1 vorhanden").arg(germanDate(dab)), Gray);
         return true;
     }
-    if (!be.write()) {
+    if (!unit.write(be)) {
         why = be.geterror();
         return false;
     }
     return true;
 }
 
-bool diMBSarnow::writeAgreement(RowUnit &, const QList<QPair<qint64, QString>> &positions, int quantity,
+bool diMBSarnow::writeAgreement(RowUnit &unit, const QList<QPair<qint64, QString>> &positions, int quantity,
                                 QString &why)
 {
     // A second run of the same sheet leaves the agreement it made.
@@ -269,7 +269,7 @@ bool diMBSarnow::writeAgreement(RowUnit &, const QList<QPair<qint64, QString>> &
         pos.text = text;
     }
     bb.setbelegpositionen();
-    if (!bb.write()) {
+    if (!unit.write(bb)) {
         why = bb.geterror();
         return false;
     }

@@ -228,7 +228,7 @@ bool diMBSarnowAlt::importRow(RowUnit &unit, int row, const QString &school, QSt
     const QString town = cell(Town).trimmed();
     const qint64 gemnr = xBaseImportConverter::getGemeinde(town, cell(Postcode).trimmed());
     kind.ds.set(QStringLiteral("gemnr"), Value(gemnr));
-    if (!kind.write())
+    if (!unit.write(kind))
         return failed(kind);
     const qint64 kindnr = kind.getkey().toInt();
 
@@ -257,7 +257,7 @@ bool diMBSarnowAlt::importRow(RowUnit &unit, int row, const QString &school, QSt
                     return false;
             a.ds.set(QStringLiteral("erzber"), Value(true));
             a.ds.set(QStringLiteral("extadrnr"), Value(leadingNumber(cell(Debtor))));
-            if (!a.write())
+            if (!unit.write(a))
                 return failed(a);
             m_prevAdrnr = a.getkey().toInt();
         }
@@ -270,7 +270,7 @@ bool diMBSarnowAlt::importRow(RowUnit &unit, int row, const QString &school, QSt
         e.ds.set(QStringLiteral("adrnr"), Value(m_prevAdrnr));
         e.ds.set(QStringLiteral("erzber"), Value(true));
         e.ds.set(QStringLiteral("bezzukind"), Value(relationOfSalutation(m_prevAnrede)));
-        if (!e.write())
+        if (!unit.write(e))
             return failed(e);
     }
 
@@ -281,7 +281,7 @@ bool diMBSarnowAlt::importRow(RowUnit &unit, int row, const QString &school, QSt
     gk.ds.set(QStringLiteral("grunr"), Value(gr));
     gk.ds.set(QStringLiteral("gkvon"), Value(settings.start));
     gk.ds.set(QStringLiteral("typ"), Value(QStringLiteral("1")));
-    if (!gk.write())
+    if (!unit.write(gk))
         return failed(gk);
 
     bobelegung be;
@@ -295,7 +295,7 @@ bool diMBSarnowAlt::importRow(RowUnit &unit, int row, const QString &school, QSt
     be.ds.set(QStringLiteral("zkmanu"), Value(true));
     be.ds.set(QStringLiteral("gemnr"), Value(gemnr));
     be.ds.set(QStringLiteral("schulkind"), Value(true));
-    if (!be.write())
+    if (!unit.write(be))
         return failed(be);
 
     bokindbetr bb;
@@ -335,7 +335,7 @@ bool diMBSarnowAlt::importRow(RowUnit &unit, int row, const QString &school, QSt
         pos.menge = Money::fromDouble(1);
     }
     bb.setbelegpositionen();
-    if (!bb.write())
+    if (!unit.write(bb))
         return failed(bb);
     return true;
 }

@@ -103,7 +103,7 @@ void diMBSarnow::importMabFunRows()
         if (why.isEmpty() && adrnr <= 0)
             why = QStringLiteral("kein Mitarbeiter mit der ID '%1'").arg(getField("ID"));
         const qint64 funr = getFunktionsNr(art);
-        const bool done = why.isEmpty() && runUnit(run, [&](RowUnit &) {
+        const bool done = why.isEmpty() && runUnit(run, [&](RowUnit &unit) {
                               bomabfun f;
                               if (!f.new_()) {
                                   why = f.geterror();
@@ -117,7 +117,7 @@ void diMBSarnow::importMabFunRows()
                               f.ds.set(QStringLiteral("fuvon"), Value(getDateField("SEIT")));
                               f.ds.set(QStringLiteral("fubis"), Value(getDateField("BIS")));
                               f.ds.set(QStringLiteral("bemerk"), Value(getField("ANMERKUNG")));
-                              if (!f.write()) {
+                              if (!unit.write(f)) {
                                   why = f.geterror();
                                   return false;
                               }

@@ -120,7 +120,7 @@ bool diPersonalGeneric::importRow(RowUnit &unit, QString &why)
                  Value(F("MOBILTELEFON").isEmpty() ? F("TELEFONARBEIT")
                                                    : F("TELEFONARBEIT") + u'|' + F("MOBILTELEFON")));
     a.ds.set(QStringLiteral("mitarb"), Value(true));
-    if (!a.write()) {
+    if (!unit.write(a)) {
         why = a.geterror();
         return false;
     }
@@ -140,7 +140,7 @@ bool diPersonalGeneric::importRow(RowUnit &unit, QString &why)
     m.ds.set(QStringLiteral("bemerkung"), Value(F("BEMERKUNG")));
     if (!F("PERSON_KIBIGWEB_ID").isEmpty())
         m.ds.set(QStringLiteral("mabid"), Value(qint64(getNumField("PERSON_KIBIGWEB_ID"))));
-    if (!m.write()) {
+    if (!unit.write(m)) {
         why = m.geterror();
         return false;
     }
@@ -161,7 +161,7 @@ bool diPersonalGeneric::importRow(RowUnit &unit, QString &why)
         g.ds.set(
             QStringLiteral("funktion"),
             Value(getBoolField("GRUPPENLEITUNG") ? QStringLiteral("Leitung") : QStringLiteral("Betreuung")));
-        if (!g.write()) {
+        if (!unit.write(g)) {
             why = g.geterror();
             return false;
         }
@@ -202,7 +202,7 @@ bool diPersonalGeneric::importRow(RowUnit &unit, QString &why)
         }
         e.ds.set(QStringLiteral("mbnr1"), Value(nr));
     }
-    if (!e.write()) {
+    if (!unit.write(e)) {
         why = e.geterror();
         return false;
     }

@@ -125,7 +125,7 @@ bool importQTSPersID::importPersID()
         } else {
             const bool fresh = m.ds.value(QStringLiteral("persid")).toString().trimmed().isEmpty();
             m.ds.set(QStringLiteral("persid"), Value(id));
-            if (!runUnit(run, [&](RowUnit &) { return m.write(); })) {
+            if (!runUnit(run, [&](RowUnit &unit) { return unit.write(m); })) {
                 ++nfailed;
                 addLog(QStringLiteral("Fehler beim Speichern der Person: ") + who + QStringLiteral(" ") +
                        m.geterror().trimmed());
@@ -227,7 +227,7 @@ void importVKHMPersNr::setPersNr(BatchRun &run, const QString &cPersNr, const QS
         return;
     }
     m.ds.set(QStringLiteral("persid"), Value(cPersNr));
-    if (!runUnit(run, [&](RowUnit &) { return m.write(); })) {
+    if (!runUnit(run, [&](RowUnit &unit) { return unit.write(m); })) {
         ++nfailed;
         addLog(QStringLiteral("Fehler beim Speichern der Person: ") + who + entry + u' ' +
                m.geterror().trimmed());

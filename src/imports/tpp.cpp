@@ -17,7 +17,7 @@ diTPP::diTPP()
     arequired = Column::texts({"NAME", "VORNAME", "GEBDATUM", "KIND_NR"});
 }
 
-xChildSheetImport::Outcome diTPP::importRow(RowUnit &, QString &why)
+xChildSheetImport::Outcome diTPP::importRow(RowUnit &unit, QString &why)
 {
     const qint64 child = childOfRow(QString(), why);
     if (!child)
@@ -49,7 +49,7 @@ xChildSheetImport::Outcome diTPP::importRow(RowUnit &, QString &why)
     }
     if (!changed)
         return Outcome::Unchanged;
-    if (!k.write()) {
+    if (!unit.write(k)) {
         why = k.geterror();
         return Outcome::Refused;
     }

@@ -176,7 +176,7 @@ void diUserGeneric::addLog(xlogfile &log, const QString &text, int colour)
         protocol.lines << line;
 }
 
-bool diUserGeneric::addUser(RowUnit &, xlogfile &log)
+bool diUserGeneric::addUser(RowUnit &unit, xlogfile &log)
 {
     const auto F = [this](Column c) { return getField(c); };
     const QString login = F("USERNAME");
@@ -227,7 +227,7 @@ bool diUserGeneric::addUser(RowUnit &, xlogfile &log)
     u.ds.set(QStringLiteral("mangrpnr"), Value(group));
     u.ds.set(QStringLiteral("rolenr"), Value(rolenr));
     u.ds.set(QStringLiteral("pwtochange"), Value(true));
-    if (!u.write())
+    if (!unit.write(u))
         return refuse(
             QStringLiteral("Benutzer ") + login + QStringLiteral(" wurde nicht angelegt: ") +
             (u.geterror().isEmpty() ? QStringLiteral("Datensatz nicht gespeichert") : u.geterror()));
@@ -236,7 +236,7 @@ bool diUserGeneric::addUser(RowUnit &, xlogfile &log)
         nusernr = u.getkey().toInt();
     // The password's stored form is bound to the number the first write gave.
     u.ds.set(QStringLiteral("pw"), Value(getUserPasswordHex(F("PASSWORT"), nusernr)));
-    if (!u.write())
+    if (!unit.write(u))
         return refuse(QStringLiteral("Das Passwort des Benutzers ") + login +
                       QStringLiteral(" konnte nicht gespeichert werden: ") + u.geterror());
     ++nusernew;

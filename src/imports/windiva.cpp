@@ -325,7 +325,7 @@ bool diWinDiva::importRow(RowUnit &unit, QString &why, bool &created, bool &chan
         if (!kind.read(Value(nkindnr)))
             return false;
         kind.ds.set(QStringLiteral("gebnotiz"), Value(remarks));
-        if (!kind.write()) {
+        if (!unit.write(kind)) {
             why = kind.geterror();
             return false;
         }
@@ -411,7 +411,7 @@ bool diWinDiva::addKind(RowUnit &unit, QString &why)
                               .arg(ndatarow)
                               .arg(m_cur.name, m_cur.vorname);
     kind.ds.set(QStringLiteral("nachweisu"), Value(cell(187) == u"Ja"));
-    if (!kind.write()) {
+    if (!unit.write(kind)) {
         why = kind.geterror();
         return false;
     }
@@ -491,7 +491,7 @@ QString diWinDiva::getAdressIdentStr(const QString &prefix) const
                   QStringLiteral(", "));
 }
 
-qint64 diWinDiva::addEB(RowUnit &, qint64 adrnr, const QString &prefix, bool payer, QString &why)
+qint64 diWinDiva::addEB(RowUnit &unit, qint64 adrnr, const QString &prefix, bool payer, QString &why)
 {
     const QString p = prefix + u'_';
     const auto column = [&](const QString &s) { return Column::named(p + s); };
@@ -592,7 +592,7 @@ qint64 diWinDiva::addEB(RowUnit &, qint64 adrnr, const QString &prefix, bool pay
                         return 0;
             }
         }
-        if (!a.write()) {
+        if (!unit.write(a)) {
             why = a.geterror();
             return 0;
         }
@@ -617,7 +617,7 @@ qint64 diWinDiva::addEB(RowUnit &, qint64 adrnr, const QString &prefix, bool pay
     e.ds.set(QStringLiteral("beitrzahl"), Value(payer));
     if (!putImportText(e, QStringLiteral("bezzukind"), rel, p + QStringLiteral("PERSONENROLLE"), why))
         return 0;
-    if (!e.write()) {
+    if (!unit.write(e)) {
         why = e.geterror();
         return 0;
     }
@@ -650,7 +650,7 @@ bool diWinDiva::addGruppe(RowUnit &unit, const QString &group, const QDate &from
         if (!last.read(Value(ngknr)))
             return false;
         last.ds.set(QStringLiteral("gkbis"), Value(from.addDays(-1)));
-        if (!last.write()) {
+        if (!unit.write(last)) {
             why = last.geterror();
             return false;
         }
@@ -670,7 +670,7 @@ bool diWinDiva::addGruppe(RowUnit &unit, const QString &group, const QDate &from
     gk.ds.set(QStringLiteral("gkvon"), Value(from));
     gk.ds.set(QStringLiteral("gkbis"), Value(m_cur.austrdat));
     gk.ds.set(QStringLiteral("typ"), Value(QStringLiteral("1")));
-    if (!gk.write()) {
+    if (!unit.write(gk)) {
         why = gk.geterror();
         return false;
     }
@@ -678,14 +678,14 @@ bool diWinDiva::addGruppe(RowUnit &unit, const QString &group, const QDate &from
     return true;
 }
 
-bool diWinDiva::addBuchung(RowUnit &, const QDate &from, QString &why)
+bool diWinDiva::addBuchung(RowUnit &unit, const QDate &from, QString &why)
 {
     if (nbenr > 0) {
         bobelegung last;
         if (!last.read(Value(nbenr)))
             return false;
         last.ds.set(QStringLiteral("belbis"), Value(from.addDays(-1)));
-        if (!last.write()) {
+        if (!unit.write(last)) {
             why = last.geterror();
             return false;
         }
@@ -720,7 +720,7 @@ bool diWinDiva::addBuchung(RowUnit &, const QDate &from, QString &why)
     be.ds.set(QStringLiteral("krippenk"), Value(m_cur.unter3));
     be.ds.set(QStringLiteral("schulkind"), Value(m_cur.schulkind));
     be.ds.set(QStringLiteral("mittagvpfl"), Value(isEssen()));
-    if (!be.write()) {
+    if (!unit.write(be)) {
         why = be.geterror();
         return false;
     }

@@ -226,7 +226,7 @@ QString diWinDiva::addBeitrag(RowUnit &unit, qint64 payer, qint64 mandate, bool 
     if (bb.ngesbetrag != total - subsidy)
         remarks << QStringLiteral("Ermittelte Gebühr stimmt nicht mit der ursprünglichen Summe ") +
                        moneyText(total) + QStringLiteral(" überein!");
-    if (!bb.write()) {
+    if (!unit.write(bb)) {
         ok = false;
         why = bb.geterror();
         return QString();

@@ -103,7 +103,7 @@ void diWinDiva::setKontaktFelder(const QString &prefix)
     }
 }
 
-bool diWinDiva::importPersonRow(RowUnit &, QString &why)
+bool diWinDiva::importPersonRow(RowUnit &unit, QString &why)
 {
     const auto cell = [this](int c) { return getCell(ndatarow, c); };
     setKontaktFelder(QStringLiteral("PERSON"));
@@ -159,7 +159,7 @@ bool diWinDiva::importPersonRow(RowUnit &, QString &why)
         protocol.lines << QStringLiteral("Zeile %1: Familienstand '%2' wird nicht übernommen.")
                               .arg(ndatarow)
                               .arg(cell(42));
-    if (!a.write()) {
+    if (!unit.write(a)) {
         why = a.geterror();
         return false;
     }
@@ -184,7 +184,7 @@ bool diWinDiva::importPersonRow(RowUnit &, QString &why)
     if (!putImportText(m, QStringLiteral("persid"), cell(28), QStringLiteral("Spalte 28"), why) ||
         !putImportText(m, QStringLiteral("funktion"), function, QStringLiteral("Spalte 39"), why))
         return false;
-    if (!m.write()) {
+    if (!unit.write(m)) {
         why = m.geterror();
         return false;
     }
@@ -206,7 +206,7 @@ bool diWinDiva::importPersonRow(RowUnit &, QString &why)
         e.ds.set(QStringLiteral("arbbereic2"), Value(u'0' + cell(78).left(1)));
     e.ds.set(QStringLiteral("arbzeitab2"), Value(Money::fromDouble(getCellNum(ndatarow, 80))));
     e.ds.set(QStringLiteral("nebenberuf"), Value(cell(74) == u"nein"));
-    if (!e.write()) {
+    if (!unit.write(e)) {
         why = e.geterror();
         return false;
     }
@@ -242,7 +242,7 @@ bool diWinDiva::importPersonRow(RowUnit &, QString &why)
         g.ds.set(QStringLiteral("funktion"), Value(cell(areaCol).contains(QStringLiteral("Gruppenleitung"))
                                                        ? QStringLiteral("Leitung")
                                                        : QStringLiteral("Betreuung")));
-        if (!g.write()) {
+        if (!unit.write(g)) {
             why = g.geterror();
             return false;
         }
@@ -308,7 +308,7 @@ bool diWinDiva::importMandantenFile(const QString &file)
     return true;
 }
 
-bool diWinDiva::addMandant(RowUnit &, const QString &id, QString &why)
+bool diWinDiva::addMandant(RowUnit &unit, const QString &id, QString &why)
 {
     const auto cell = [this](int c) { return getCell(ndatarow, c); };
     bomandant m;
@@ -345,7 +345,7 @@ bool diWinDiva::addMandant(RowUnit &, const QString &id, QString &why)
                 m, QString::fromLatin1(t.field), t.value,
                 t.column ? QStringLiteral("Spalte %1").arg(t.column) : QStringLiteral("Mandanten-ID"), why))
             return false;
-    if (!m.write()) {
+    if (!unit.write(m)) {
         why = m.geterror();
         return false;
     }
@@ -388,7 +388,7 @@ bool diWinDiva::addMandant(RowUnit &, const QString &id, QString &why)
             why = QStringLiteral("Mandant angelegt, die Bankverbindung nicht: ") + bad;
             return true;
         }
-    if (!b.write())
+    if (!unit.write(b))
         why = QStringLiteral("Mandant angelegt, die Bankverbindung nicht: ") + b.geterror();
     return true;
 }

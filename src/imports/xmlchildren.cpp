@@ -391,7 +391,7 @@ bool diXMLKobrel::writeKind(RowUnit &unit, const QString &kind, QString &why)
         }
         k.ds.set(QStringLiteral("merkmale"), Value(u';' + feature + u';'));
     }
-    if (!k.write()) {
+    if (!unit.write(k)) {
         why = k.geterror();
         return false;
     }
@@ -407,7 +407,7 @@ bool diXMLKobrel::writeKind(RowUnit &unit, const QString &kind, QString &why)
                     k, QString::fromLatin1(field), value,
                     QStringLiteral("ERZIEHUNGSBERECHTIGTER/") + QString::fromLatin1(field).toUpper(), why))
                 return false;
-        if (!k.write()) {
+        if (!unit.write(k)) {
             why = k.geterror();
             return false;
         }
@@ -417,7 +417,7 @@ bool diXMLKobrel::writeKind(RowUnit &unit, const QString &kind, QString &why)
     return importKB(unit, kindnr, aufn, why) && importKG(unit, kindnr, aufn, why);
 }
 
-int diXMLKobrel::importEB(RowUnit &, qint64 nKindNr, int nIdx, QString &why)
+int diXMLKobrel::importEB(RowUnit &unit, qint64 nKindNr, int nIdx, QString &why)
 {
     oXML.cxml = crecord;
     const QString guardian = oXML.getnode(QStringLiteral("ERZIEHUNGSBERECHTIGTER"), nIdx);
@@ -446,7 +446,7 @@ int diXMLKobrel::importEB(RowUnit &, qint64 nKindNr, int nIdx, QString &why)
             return -1;
     const bool employed = elementText(guardian, QStringLiteral("BERUFST")) == u"Ja";
     a.ds.set(QStringLiteral("bemerkung"), Value(employed ? QStringLiteral("berufstätig") : QString()));
-    if (!a.write()) {
+    if (!unit.write(a)) {
         why = a.geterror();
         return -1;
     }
@@ -462,14 +462,14 @@ int diXMLKobrel::importEB(RowUnit &, qint64 nKindNr, int nIdx, QString &why)
              Value(elementText(guardian, QStringLiteral("ALLEINERZIEH")) == u"Ja"));
     e.ds.set(QStringLiteral("bezzukind"),
              Value(canrede == u"Herr" ? QStringLiteral("Vater") : QStringLiteral("Mutter")));
-    if (!e.write()) {
+    if (!unit.write(e)) {
         why = e.geterror();
         return -1;
     }
     return 1;
 }
 
-bool diXMLKobrel::importKB(RowUnit &, qint64 nKindNr, const QDate &dAb, QString &why)
+bool diXMLKobrel::importKB(RowUnit &unit, qint64 nKindNr, const QDate &dAb, QString &why)
 {
     bobelegung b;
     if (!b.new_(Value(nKindNr))) {
@@ -485,14 +485,14 @@ bool diXMLKobrel::importKB(RowUnit &, qint64 nKindNr, const QDate &dAb, QString 
     b.ds.set(QStringLiteral("art"), Value(QStringLiteral("0")));
     b.ds.set(QStringLiteral("plsplitt"), Value(lsplitting));
     b.ds.set(QStringLiteral("mbnr"), Value(nmanbernr));
-    if (!b.write()) {
+    if (!unit.write(b)) {
         why = b.geterror();
         return false;
     }
     return true;
 }
 
-bool diXMLKobrel::importKG(RowUnit &, qint64 nKindNr, const QDate &dAb, QString &why)
+bool diXMLKobrel::importKG(RowUnit &unit, qint64 nKindNr, const QDate &dAb, QString &why)
 {
     int grunr = getGruppenNr(cbereich);
     if (grunr <= 0 && !cgruppe.isEmpty()) {
@@ -512,7 +512,7 @@ bool diXMLKobrel::importKG(RowUnit &, qint64 nKindNr, const QDate &dAb, QString 
     g.ds.set(QStringLiteral("grunr"), Value(qint64(grunr)));
     g.ds.set(QStringLiteral("gkvon"), Value(dAb));
     g.ds.set(QStringLiteral("typ"), Value(QStringLiteral("1")));
-    if (!g.write()) {
+    if (!unit.write(g)) {
         why = g.geterror();
         return false;
     }
