@@ -217,10 +217,10 @@ bool diSheetUnits::importFile(const QString &file)
 {
     ImportRows rows(protocol, setup);
     for (int row = 2; row < 9; ++row)
-        rows.row(row, QString(), [&] {
+        rows.row(row, QString(), QString(), [&](RowUnit &unit, QString &, RowResult &) {
             for (int n = 0; n < 2; ++n) {
                 boerzber e;
-                if (!e.new_() || !e.write())
+                if (!e.new_() || !unit.write(e))
                     return false;
             }
             return true;
@@ -258,9 +258,9 @@ bool diSheetInUnits::importFile(const QString &file)
     SheetImport run;
     run.row = [&] {
         ImportRows::SheetRow row;
-        row.body = [this](QString &why, RowResult &) {
+        row.unitBody = [this](RowUnit &unit, QString &why, RowResult &) {
             bomitarb m;
-            return m.new_() && m.write();
+            return m.new_() && unit.write(m);
         };
         return row;
     };
@@ -343,9 +343,90 @@ void findFirst(const QList<qint64> &keys, qint64 &found)
 }
 """,
 }
-DEEP_LISTED = ["callElsewhere", "forEachWriting", "rawInsert", "diSheet::importFile", "callDeclared",
+# The writes beside the units of an import as it is written today (its rows' writers handed
+# their RowUnit): each of them stands where no unit is in hand, and the check lists it.
+TODAY = """
+    SheetImport run;
+    run.row = [&] {
+        ImportRows::SheetRow row;
+        row.unitBody = [this](RowUnit &unit, QString &why, RowResult &) { return importRow(unit, why); };
+        return row;
+    };
+"""
+DEEP_FILES["src/children/guardians.h"] = "#pragma once\nbool linkGuardians(const QList<qint64> &keys);\n"
+DEEP_FILES["src/children/guardians.cpp"] = """
+#include "children/guardians.h"
+bool linkGuardians(const QList<qint64> &keys)
+{
+    boerzber e;
+    return e.read(Value(keys.value(0))) && e.write();
+}
+"""
+DEEP_FILES["src/imports/today.cpp"] = """
+#include "children/guardians.h"
+#include "imports/rows.h"
+bool diLoopAfter::importFile(const QString &file)
+{""" + TODAY + """    importSheet(*this, protocol, run);
+    for (qint64 k : m_guardians) {
+        boerzber e;
+        if (e.read(Value(k)))
+            e.write();
+    }
+    return true;
+}
+bool diWriteAfter::importFile(const QString &file)
+{""" + TODAY + """    importSheet(*this, protocol, run);
+    bomitarb m;
+    return m.new_() && m.write();
+}
+bool diLambdaAfter::importFile(const QString &file)
+{""" + TODAY + """    const auto link = [&](qint64 k) {
+        boerzber e;
+        return e.read(Value(k)) && e.write();
+    };
+    importSheet(*this, protocol, run);
+    return link(m_first);
+}
+bool diLowerAfter::importFile(const QString &file)
+{""" + TODAY + """    importSheet(*this, protocol, run);
+    if (Connection *c = tableConnection(QStringLiteral("erzber")))
+        c->exec(QStringLiteral("update erzber set bezzukind = '' where kindnr = ?"), {Value(m_first)});
+    return true;
+}
+bool diElsewhereAfter::importFile(const QString &file)
+{""" + TODAY + """    importSheet(*this, protocol, run);
+    return linkGuardians(m_guardians);
+}
+bool diLocalSqlAfter::importFile(const QString &file)
+{""" + TODAY + """    importSheet(*this, protocol, run);
+    const QString sql = QStringLiteral("UPDATE erzber SET bezzukind = ? WHERE kindnr = ?");
+    Connection *c = tableConnection(QStringLiteral("erzber"));
+    return c && c->exec(sql, {Value(QString()), Value(m_first)});
+}
+bool diReadsBeside::importFile(const QString &file)
+{""" + TODAY + """    Connection *c = tableConnection(QStringLiteral("erzber"));
+    CachedStatement st = c->cached(QStringLiteral("SELECT kindnr FROM erzber WHERE kindnr = ?"));
+    if (!st->bindAll({Value(m_first)}) || !st->exec() || !c->exec(QStringLiteral("SELECT 1")))
+        return false;
+    importSheet(*this, protocol, run);
+    return true;
+}
+bool diTodayUnits::importRow(RowUnit &unit, QString &why)
+{
+    boerzber e;
+    if (!e.new_() || !unit.write(e))
+        return false;
+    Connection *c = tableConnection(QStringLiteral("erzber"));
+    return c && unit.execute(*c, QStringLiteral("UPDATE erzber SET bezzukind = '' WHERE kindnr = ?"), {Value(m_first)});
+}
+"""
+TODAY_LISTED = ["diLoopAfter::importFile", "diWriteAfter::importFile", "diLambdaAfter::importFile",
+                "diLowerAfter::importFile", "diElsewhereAfter::importFile", "diLocalSqlAfter::importFile"]
+TODAY_PASSED = ["diReadsBeside::importFile", "diTodayUnits::importRow", "linkGuardians"]
+
+DEEP_LISTED = TODAY_LISTED + ["callElsewhere", "forEachWriting", "rawInsert", "diSheet::importFile", "callDeclared",
                "lowerInsert", "mixedUpdate", "diSheetWrite::importFile", "diSheetInsert::importFile"]
-DEEP_PASSED = ["rawSelect", "runEach", "findFirst", "diSheetUnits::importFile", "ImportRows::row",
+DEEP_PASSED = TODAY_PASSED + ["rawSelect", "runEach", "findFirst", "diSheetUnits::importFile", "ImportRows::row",
                "diSheetInUnits::importFile"]
 
 
