@@ -353,13 +353,19 @@ TODAY = """
         return row;
     };
 """
-DEEP_FILES["src/children/guardians.h"] = "#pragma once\nbool linkGuardians(const QList<qint64> &keys);\n"
+DEEP_FILES["src/children/guardians.h"] = """#pragma once
+namespace kita::guardians {
+bool linkGuardians(const QList<qint64> &keys);
+}
+"""
 DEEP_FILES["src/children/guardians.cpp"] = """
 #include "children/guardians.h"
+namespace kita::guardians {
 bool linkGuardians(const QList<qint64> &keys)
 {
     boerzber e;
     return e.read(Value(keys.value(0))) && e.write();
+}
 }
 """
 DEEP_FILES["src/imports/today.cpp"] = """
@@ -395,7 +401,7 @@ bool diLowerAfter::importFile(const QString &file)
 }
 bool diElsewhereAfter::importFile(const QString &file)
 {""" + TODAY + """    importSheet(*this, protocol, run);
-    return linkGuardians(m_guardians);
+    return guardians::linkGuardians(m_guardians);
 }
 bool diLocalSqlAfter::importFile(const QString &file)
 {""" + TODAY + """    importSheet(*this, protocol, run);

@@ -53,7 +53,7 @@ public:
     }
 
 private:
-    bool writeRow(RowUnit &, QString &why, RowResult &result)
+    bool writeRow(RowUnit &unit, QString &why, RowResult &result)
     {
         const QString name = getField("NACHNAME").trimmed();
         const QString vorname = getField("VORNAME").trimmed();
@@ -70,7 +70,7 @@ private:
         if (!putImportTexts(kind, {{"name", name, "NACHNAME"}, {"vorname", vorname, "VORNAME"}}, why))
             return false;
         kind.ds.set(QStringLiteral("gebdatum"), Value(born));
-        if (!kind.write()) {
+        if (!unit.write(kind)) {
             why = kind.geterror();
             return false;
         }
