@@ -10,7 +10,10 @@
 //
 // Nupian's children list (each child with its mother, every family of its own) is measured
 // the same way at both sizes, against its sheet's cells read and the records it made inserted
-// by hand: its look-up of a guardian already there must not grow with the rows.
+// by hand: its look-up of a guardian already there must not grow with the rows. So is
+// WinDIVA's children export (a month row a child, each paid by its mother under a mandate of
+// her own), against its sheet's cells read and the records it made inserted by hand: its
+// look-up of a child already there must not grow with the rows either.
 #include "benchtimes.h"
 #include "data/bankkit.h"
 #include "data/catalogue.h"
@@ -23,6 +26,8 @@
 #include "imports/kindgeneric.h"
 #include "imports/nupian.h"
 #include "imports/tests/childtemplate.h"
+#include "imports/tests/windivafixture.h"
+#include "imports/windiva.h"
 #include "importserver.h"
 #include "mariadb_bench.h"
 #include "sqlreplay.h"
@@ -76,6 +81,33 @@ void writeNupianList(const QString &folder, int rows)
     test::writeSheet(folder + QStringLiteral("/Kinder.xlsx"), sheet);
 }
 
+// WinDIVA's children export: a month row a child born in 2020 to 2022, each with its mother
+// paying from an address and a mandate of her own and its father liable with her, in the
+// group Bären of "Kita Sonnenschein".
+void writeWinDivaChildren(const QString &file, int rows)
+{
+    QList<test::windiva::ChildMonth> months;
+    months.reserve(rows);
+    for (int i = 0; i < rows; ++i) {
+        test::windiva::ChildMonth r = test::windiva::maxHuber(0);
+        const QString family = QStringLiteral("Familie%1").arg(i), street = QStringLiteral("Weg %1").arg(i);
+        for (const char *f : {"KIND_NAME", "BEITRAGSZAHLER_NAME1", "MITHAFTER_NAME1"})
+            r.byName[QString::fromLatin1(f)] = family;
+        r.byName[QStringLiteral("BEITRAGSZAHLER_STRASSE")] = street;
+        r.byName[QStringLiteral("MITHAFTER_STRASSE")] = street;
+        r.byName[QStringLiteral("BEITRAGSZAHLER_KONTOINHABER")] = QStringLiteral("Maria ") + family;
+        r.byName[QStringLiteral("BEITRAGSZAHLER_MANDATSREFERENZ")] = QStringLiteral("WD-%1").arg(i);
+        r.byNumber[123] = family;
+        r.byNumber[124] = QStringLiteral("Kind%1").arg(i);
+        r.byNumber[125] = street;
+        r.byNumber[134] = QDate(2020, 1, 1).addDays(i % 1000).toString(QStringLiteral("dd.MM.yyyy"));
+        r.byNumber[145] = QStringLiteral("D-%1").arg(i);
+        r.byNumber[194] = family;
+        months << r;
+    }
+    test::windiva::writeChildren(file, months);
+}
+
 struct Env
 {
     QTemporaryDir dir;
@@ -86,6 +118,8 @@ struct Env
     // Nupian's children lists of both sizes, in folders of their own (the import reads its
     // files by name from a folder).
     QString nupianDir, nupianGrowthDir;
+    // WinDIVA's children exports of both sizes and the facility's fee types.
+    QString windivaFile, windivaGrowthFile, windivaFees;
     // The key counters and the change log: the rows the import added to them.
     static constexpr const char *kGrowing[] = {"main.ids", "sys.chlog"};
     QList<qint64> before;
@@ -136,6 +170,12 @@ struct Env
         nupianGrowthDir = dir.path() + QStringLiteral("/nupian4");
         writeNupianList(nupianDir, kRows);
         writeNupianList(nupianGrowthDir, kGrowthRows);
+        windivaFile = dir.path() + QStringLiteral("/windiva.xlsx");
+        windivaGrowthFile = dir.path() + QStringLiteral("/windiva4.xlsx");
+        windivaFees = dir.path() + QStringLiteral("/beitragsarten.csv");
+        writeWinDivaChildren(windivaFile, kRows);
+        writeWinDivaChildren(windivaGrowthFile, kGrowthRows);
+        test::windiva::writeFeeTypes(windivaFees);
     }
     ~Env()
     {
@@ -263,6 +303,100 @@ void BM_NupianHandWritten(benchmark::State &state)
     }
     sqlite3_close(db);
     std::printf("Nupian records inserted by hand: %s\n", hand.counts().c_str());
+}
+
+// One WinDIVA import of the children export; the children it made, -1 when it failed.
+int importWinDiva(const QString &file, const QString &fees)
+{
+    diWinDiva imp;
+    imp.dstandardab = QDate(2025, 9, 1);
+    imp.dbeitragab = QDate(2025, 9, 1);
+    imp.djauebernahmeab = QDate(2025, 9, 1);
+    imp.cbuchungsbezfield = QStringLiteral("Betreuungszeit_Text");
+    imp.cbartenfilename = fees;
+    imp.setMandantWithName = [](const QString &name) { return name == u"Kita Sonnenschein"; };
+    return imp.importFile(file) && imp.protocol.refused == 0 ? imp.protocol.created : -1;
+}
+
+// What a WinDIVA run writes beside the children's tables, gone before the next run too: the
+// offices, attributes and the facility's fee types (the keys they were given are drawn again).
+void clearWinDiva(Env &e)
+{
+    e.clear();
+    for (const char *t : {"jugamt", "merkmal", "bartbetr"})
+        e.db().exec(QStringLiteral("DELETE FROM main.") + QString::fromLatin1(t));
+    e.db().exec(QStringLiteral("DELETE FROM main.beitrart WHERE bartnr NOT IN (11, 12)"));
+}
+
+void BM_WinDivaImport(benchmark::State &state)
+{
+    Env &e = env();
+    const int rows = int(state.range(0));
+    const std::string name = rows == kRows ? "windiva" : "windiva" + std::to_string(rows);
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearWinDiva(e);
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        const int made = importWinDiva(rows == kRows ? e.windivaFile : e.windivaGrowthFile, e.windivaFees);
+        bench::record(name, bench::since(t0));
+        if (made != rows) {
+            state.SkipWithError("not every row of the WinDIVA export imported");
+            break;
+        }
+    }
+}
+
+// Every cell of the WinDIVA export's rows read; the rows read.
+int readWinDivaExport(const QString &file)
+{
+    xImportXLS x;
+    if (!x.openCalcDocument(file, 1))
+        return -1;
+    qsizetype chars = 0;
+    int rows = 0;
+    for (int row = 2; !x.getCell(row, 1).isEmpty(); ++row, ++rows)
+        for (int c = 1; c <= 320; ++c)
+            chars += x.getCell(row, c).size();
+    benchmark::DoNotOptimize(chars);
+    return rows;
+}
+
+// The records of WinDIVA's run the baseline inserts; the facility's few fee types, made again
+// by every run from its configuration, are not among them.
+const std::vector<std::string> kWinDivaTables = {
+    "main.gemeinde", "main.gruppe",  "main.jugamt", "main.merkmal",  "main.kind",
+    "main.adressen", "main.erzber",  "main.gruki",  "main.belegung", "main.bbeleg",
+    "main.bpos",     "main.smandat", "sys.chlog"};
+
+void BM_WinDivaHandWritten(benchmark::State &state)
+{
+    Env &e = env();
+    clearWinDiva(e);
+    bench::HandWritten hand(kWinDivaTables);
+    sqlite3 *db = bench::openFacility(e.client(), e.sys());
+    registerSqliteFunctions(db);
+    if (importWinDiva(e.windivaFile, e.windivaFees) != kRows || !hand.take(db, e.before.at(1))) {
+        sqlite3_close(db);
+        state.SkipWithError("the WinDIVA import to take the records from did not run");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearWinDiva(e);
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        const int rows = readWinDivaExport(e.windivaFile);
+        const bool written = hand.run(db);
+        const double seconds = bench::since(t0);
+        if (rows != kRows || !written) {
+            state.SkipWithError("the WinDIVA records were not inserted");
+            break;
+        }
+        bench::record("windivahand", seconds);
+    }
+    sqlite3_close(db);
+    std::printf("WinDIVA records inserted by hand: %s\n", hand.counts().c_str());
 }
 
 // The children's sheet, each column of its header row read by the name it has there.
@@ -503,6 +637,9 @@ BENCHMARK(BM_HandWritten)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_NupianImport)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_NupianImport)->Arg(kGrowthRows)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_NupianHandWritten)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WinDivaImport)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WinDivaImport)->Arg(kGrowthRows)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_WinDivaHandWritten)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ServerChildImport)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ServerChildImport)->Arg(kGrowthRows)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ServerHandWritten)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -528,6 +665,10 @@ int main(int argc, char **argv)
                             "nupian", "nupianhand", "3");
     kita::bench::printGrowth("Nupian: time per child", "nupian", kita::kRows,
                              "nupian" + std::to_string(kita::kGrowthRows), kita::kGrowthRows);
+    kita::bench::printRatio("WinDIVA: import / reading its export and inserting each record once (by hand)",
+                            "windiva", "windivahand", "3");
+    kita::bench::printGrowth("WinDIVA: time per child", "windiva", kita::kRows,
+                             "windiva" + std::to_string(kita::kGrowthRows), kita::kGrowthRows);
     kita::bench::printRatio("MariaDB: import / reading the sheet and inserting each record once through the "
                             "client library (by hand)",
                             "mimport", "mhand", "3");

@@ -6,6 +6,7 @@
 #include "data/tables.h"
 #include "util/appcontext.h"
 #include "util/escape.h"
+#include "util/namekey.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -37,6 +38,25 @@ QString codeOf(const QString &field, const QString &table, const QString &where,
     Params params{Value(value)};
     const QString filter = serverClientFilter(table, params);
     return tselectValue(field, table, where + filter, Value(QString()), params).toString().trimmed();
+}
+
+// The stored text of field from the first row of a definitions table whose designation names
+// the thing name by thingNameKey, compared here so that every store finds the same row; empty
+// when the table or the row is missing.
+QString codeNamed(const QString &field, const QString &table, const QString &name)
+{
+    if (!tablePresent(table))
+        return QString();
+    Params params;
+    const QString filter = serverClientFilter(table, params);
+    Connection *c = tableConnection(table);
+    QueryResult r;
+    if (!c || !c->query(QStringLiteral("SELECT ") + field + QStringLiteral(", bez FROM ") + tableRef(table) +
+                            QStringLiteral(" WHERE 1 = 1") + filter + QStringLiteral(" ORDER BY ") + field,
+                        params, r))
+        return QString();
+    const int found = rowNamingThing(r.rows, name, 1);
+    return found < 0 ? QString() : r.rows.at(found).at(0).toString().trimmed();
 }
 
 } // namespace
@@ -94,8 +114,7 @@ QString xImportConverter::getSpracheID(const QString &text, bool shortForm) cons
                                                    {QStringLiteral("französisch"), QStringLiteral("fr")},
                                                    {QStringLiteral("italienisch"), QStringLiteral("it")}};
         id = names.contains(t) ? names.value(t)
-                               : codeOf(QStringLiteral("id"), QStringLiteral("sprachen"),
-                                        QStringLiteral("LOWER(TRIM(bez)) = ?"), t);
+                               : codeNamed(QStringLiteral("id"), QStringLiteral("sprachen"), t);
     }
     if (shortForm && id.contains(u'-'))
         id = id.section(u'-', 0, 0);
@@ -133,10 +152,9 @@ QString xImportConverter::getStaatsangID(const QString &text) const
         return QStringLiteral("001");
     if (low == u"russisch" || low == u"russland")
         return QStringLiteral("160");
-    QString id =
-        codeOf(QStringLiteral("id"), QStringLiteral("stangeh"), QStringLiteral("TRIM(bez) = ?"), low);
+    QString id = codeNamed(QStringLiteral("id"), QStringLiteral("stangeh"), t);
     if (id.isEmpty())
-        id = codeOf(QStringLiteral("id"), QStringLiteral("laender"), QStringLiteral("TRIM(bez) = ?"), t);
+        id = codeNamed(QStringLiteral("id"), QStringLiteral("laender"), t);
     return id;
 }
 
@@ -151,10 +169,9 @@ QString xImportConverter::getLandID(const QString &text) const
         return QStringLiteral("001");
     if (t == u"russisch" || t == u"russland")
         return QStringLiteral("160");
-    QString id =
-        codeOf(QStringLiteral("id"), QStringLiteral("laender"), QStringLiteral("LOWER(TRIM(bez)) = ?"), t);
+    QString id = codeNamed(QStringLiteral("id"), QStringLiteral("laender"), t);
     if (id.isEmpty())
-        id = codeOf(QStringLiteral("id"), QStringLiteral("stangeh"), QStringLiteral("TRIM(bez) = ?"), t);
+        id = codeNamed(QStringLiteral("id"), QStringLiteral("stangeh"), t);
     return id;
 }
 
@@ -218,7 +235,7 @@ QString xImportConverter::getQualifikationID(const QString &text)
 
 qint64 xImportConverter::getJugendamtNr(const QString &name) const
 {
-    return keyOf(QStringLiteral("jugamt"), QStringLiteral("janr"), QStringLiteral("TRIM(bez) = ?"), name);
+    return keyNamed(QStringLiteral("jugamt"), QStringLiteral("janr"), {QStringLiteral("bez")}, name);
 }
 
 qint64 xImportConverter::getSchuleNr(const QString &name) const
@@ -293,10 +310,15 @@ QString xImportConverter::addMerkmal(const QString &list, const QString &feature
 {
     const QString f = feature.trimmed();
     if (!f.isEmpty() && tablePresent(QStringLiteral("merkmal"))) {
-        Params params{Value(f)};
+        Params params;
         const QString filter = serverClientFilter(QStringLiteral("merkmal"), params);
-        if (tselectTally(QStringLiteral("*"), QStringLiteral("merkmal"),
-                         QStringLiteral("TRIM(bez) = ?") + filter, params) == 0)
+        Connection *c = tableConnection(QStringLiteral("merkmal"));
+        QueryResult r;
+        if (c &&
+            c->query(QStringLiteral("SELECT bez FROM ") + tableRef(QStringLiteral("merkmal")) +
+                         QStringLiteral(" WHERE 1 = 1") + filter,
+                     params, r) &&
+            rowNamingThing(r.rows, f) < 0)
             tsqlexec(QStringLiteral("mm"), QStringLiteral("INSERT INTO merkmal (bez, mnr) VALUES (?, ?)"),
                      {Value(f), Value(appContext().clientNumber())});
     }

@@ -23,7 +23,7 @@ namespace {
 struct NamedMaster
 {
     QString file, root, record, dataId, from, key, nameColumn;
-    QString nameWhere; // the trimmed name equal to the bound value
+    QString nameField; // the field of from that names a record ("f.bez")
     QString plural;    // "Funktionen"
     QString nothing;   // the paste's text when the file holds none
     // Where the paste reads from: the clipboard file, or a file the user picks ("" when
@@ -52,7 +52,7 @@ NamedMaster functionkinds()
                   QStringLiteral("%d\\funktion f"),
                   QStringLiteral("f.funr"),
                   QStringLiteral("bez"),
-                  QStringLiteral("trim(f.bez) = ?"),
+                  QStringLiteral("f.bez"),
                   QStringLiteral("Funktionen"),
                   QStringLiteral("Es stehen keine Funktionen zum Import in der Ablage!"),
                   {},
@@ -73,7 +73,7 @@ NamedMaster mailtemplates()
                   QStringLiteral("%s\\mailtmpl m"),
                   QStringLiteral("m.idnr"),
                   QStringLiteral("tmplname"),
-                  QStringLiteral("trim(m.tmplname) = ?"),
+                  QStringLiteral("m.tmplname"),
                   QStringLiteral("Vorlagen"),
                   QStringLiteral("Es stehen keine Vorlagen zum Import bereit!"),
                   {},
@@ -95,9 +95,7 @@ bool nameexists(const NamedMaster &m, const QString &name)
 {
     if (m.exists)
         return m.exists(name.trimmed());
-    QueryResult r;
-    return readDataRows(m.dataId, m.from, m.key, m.nameWhere, {Value(name.trimmed())}, QString(), r) &&
-           !r.isEmpty();
+    return keyByThingName(m.dataId, m.from, m.key, {m.nameField}, name) > 0;
 }
 
 // The names of the file's records; empty when the file is missing, has no root or no

@@ -844,17 +844,13 @@ qint64 keyByThingName(const QString &dataId, const QString &from, const QString 
                       const QStringList &fields, const QString &name, const QString &where,
                       const Params &params)
 {
-    const QString wanted = thingNameKey(name);
     QueryResult r;
-    if (wanted.isEmpty() || fields.isEmpty() ||
+    if (thingNameKey(name).isEmpty() || fields.isEmpty() ||
         !readDataRows(dataId, from, key + QStringLiteral(", ") + fields.join(QStringLiteral(", ")), where,
                       params, key, r))
         return 0;
-    for (const auto &row : r.rows)
-        for (int i = 1; i < row.size(); ++i)
-            if (thingNameKey(row.at(i).toString()) == wanted)
-                return row.at(0).toInt();
-    return 0;
+    const int found = rowNamingThing(r.rows, name, 1);
+    return found < 0 ? 0 : r.rows.at(found).at(0).toInt();
 }
 
 } // namespace kita

@@ -135,9 +135,9 @@ qint64 boBVorlage::getstandardvorlage()
 
 bool boBVorlage::existsbvorlagenbez(const QString &bez, qint64 bsmanr, qint64 idnr)
 {
-    return count("bv", "%d\\bvorlage v",
-                 QStringLiteral("upper(trim(v.bez)) = ? AND v.bsmanr = ? AND v.idnr <> ?"),
-                 {Value(bez.trimmed().toUpper()), Value(bsmanr), Value(idnr)}) > 0;
+    return keyByThingName(QStringLiteral("bv"), QStringLiteral("%d\\bvorlage v"), QStringLiteral("v.idnr"),
+                          {QStringLiteral("v.bez")}, bez, QStringLiteral("v.bsmanr = ? AND v.idnr <> ?"),
+                          {Value(bsmanr), Value(idnr)}) > 0;
 }
 
 } // namespace kita

@@ -74,16 +74,11 @@ QString feetypename(qint64 bartnr)
     return dr.readfield(Value(QString())).toString().trimmed();
 }
 
-// The client's fee type of exactly that trimmed name; 0 when none.
+// The client's fee type of that name, trimmed and case folded; 0 when none.
 qint64 feetypebyname(const QString &name)
 {
-    if (name.isEmpty())
-        return 0;
-    xdatareader dr;
-    dr.setfromfields(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"), QStringLiteral("b.bartnr"));
-    dr.addwherestr(QStringLiteral("trim(b.bez) = ?"), {Value(name)});
-    dr.setorder(QStringLiteral("b.bartnr"));
-    return dr.readfield(Value(qint64(0))).toInt();
+    return keyByThingName(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"), QStringLiteral("b.bartnr"),
+                          {QStringLiteral("b.bez")}, name);
 }
 
 // The template records of the file, in file order; empty when the file is missing or

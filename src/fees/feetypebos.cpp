@@ -29,11 +29,9 @@ boBeitrart::boBeitrart()
 
 bool boBeitrart::existsbartbez(const QString &bez, qint64 bartnr)
 {
-    xdatareader dr;
-    dr.setfromfields(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"), QStringLiteral("count(*)"));
-    dr.addwherestr(QStringLiteral("upper(trim(b.bez)) = ? AND b.bartnr <> ?"),
-                   {Value(bez.trimmed().toUpper()), Value(bartnr)});
-    return dr.readfield(Value(qint64(0))).toInt() > 0;
+    return keyByThingName(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"), QStringLiteral("b.bartnr"),
+                          {QStringLiteral("b.bez")}, bez, QStringLiteral("b.bartnr <> ?"),
+                          {Value(bartnr)}) > 0;
 }
 
 qint64 boBeitrart::copybeitragsart(qint64 bartnr, qint64 idnr)

@@ -212,13 +212,9 @@ bool xBeitragsArtenImportService::saveNewBeitragsart(const QString &cOldBez, con
                                                      bool lIndividual, bool lMultiple)
 {
     qint64 existing = 0;
-    if (!cOldBez.trimmed().isEmpty()) {
-        xdatareader dr;
-        dr.setfromfields(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"), QStringLiteral("b.bartnr"));
-        dr.setwhere(QStringLiteral("trim(b.bez) = ?"), {Value(cOldBez.trimmed())});
-        dr.setorder(QStringLiteral("b.bartnr"));
-        existing = dr.readfield(Value(qint64(0))).toInt();
-    }
+    if (!cOldBez.trimmed().isEmpty())
+        existing = keyByThingName(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"),
+                                  QStringLiteral("b.bartnr"), {QStringLiteral("b.bez")}, cOldBez);
     const bool created = existing <= 0;
     if (created ? !oBA.new_() : !oBA.read(Value(existing))) {
         m_saveFailed = true;

@@ -3,6 +3,7 @@
 #include "children/childbos.h"
 #include "data/bofactory.h"
 #include "data/connection.h"
+#include "data/datareader.h"
 #include "data/odbc.h"
 #include "fees/bbeleg.h"
 #include "fees/feetypeimport.h"
@@ -85,32 +86,11 @@ const Single kSingles[] = {
 };
 const Single kHoliday = {"", "Ferienbuchung", 9.00, "GK$$", "FB", false, "B", "GB", ""};
 
-// The first key of the active client's rows of the table that meet the condition.
-qint64 keyOf(const QString &table, const QString &key, const QString &where, Params p)
-{
-    Connection *c = tableConnection(table);
-    const QString own = serverClientFilter(table, p);
-    return c ? c->selectValue(QStringLiteral("SELECT ") + key + QStringLiteral(" FROM ") + tableRef(table) +
-                                  QStringLiteral(" WHERE ") + where + own + QStringLiteral(" ORDER BY ") +
-                                  key,
-                              p, Value(qint64(0)))
-                   .toInt()
-             : 0;
-}
-
-// The client's fee type of that name, letter case ignored; 0 when none.
+// The client's fee type of that name, trimmed and case folded; 0 when none.
 qint64 feeTypeByName(const QString &name)
 {
-    return keyOf(QStringLiteral("beitrart"), QStringLiteral("bartnr"), QStringLiteral("upper(trim(bez)) = ?"),
-                 {Value(name.trimmed().toUpper())});
-}
-
-qint64 feeTypeExactly(const QString &name)
-{
-    if (name.trimmed().isEmpty())
-        return 0;
-    return keyOf(QStringLiteral("beitrart"), QStringLiteral("bartnr"), QStringLiteral("trim(bez) = ?"),
-                 {Value(name.trimmed())});
+    return keyByThingName(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"), QStringLiteral("b.bartnr"),
+                          {QStringLiteral("b.bez")}, name);
 }
 
 bool addPosition(boBBeleg &bb, qint64 bartnr, Money amount, Money youthOffice = Money(), Money but = Money())
@@ -194,7 +174,7 @@ bool diKindEasyKid::addBeitragsArten(RowUnit &unit, const QString &kinds, QStrin
     const auto tiered = [&](const Tier &t, const char *costCentre) {
         const QString name = QString::fromUtf8(t.name);
         // A fee type the client has under this name is kept as it is.
-        if (feeTypeExactly(name))
+        if (feeTypeByName(name))
             return true;
         QList<Money> amounts = feeSchedule.value(name, builtInSchedule().value(name));
         amounts << Money();
@@ -205,7 +185,7 @@ bool diKindEasyKid::addBeitragsArten(RowUnit &unit, const QString &kinds, QStrin
     const auto single = [&](const Single &s) {
         const QString name = QString::fromUtf8(s.name);
         const QString old = QString::fromUtf8(s.oldName);
-        const QString found = feeTypeExactly(old) ? old : feeTypeExactly(name) ? name : QString();
+        const QString found = feeTypeByName(old) ? old : feeTypeByName(name) ? name : QString();
         bool ok = false;
         if (!found.isEmpty())
             ok = !svc.saveNewBeitragsart(found, name, QString::fromLatin1(s.id), QString::fromLatin1(s.type),
@@ -234,7 +214,7 @@ bool diKindEasyKid::addBeitragsArten(RowUnit &unit, const QString &kinds, QStrin
         if (has(g.kind))
             for (int i = g.first; i < g.first + 3; ++i) {
                 const QString name = QString::fromUtf8(kTiers[i].name);
-                if (!feeTypeExactly(name) &&
+                if (!feeTypeByName(name) &&
                     feeSchedule.value(name, builtInSchedule().value(name)).size() != 9) {
                     why = QStringLiteral("Für die Beitragsart \u201E%1\u201C fehlen die Beträge der "
                                          "Gebührentabelle (Spalte \u201EBeitragsart\u201C und die Beträge "
@@ -263,8 +243,8 @@ bool diKindEasyKid::addBeitragsArten(RowUnit &unit, const QString &kinds, QStrin
 bool diKindEasyKid::addJugendamt(RowUnit &unit, QString &why)
 {
     const QString name = QString::fromLatin1(kYouthOffice);
-    njanr = keyOf(QStringLiteral("jugamt"), QStringLiteral("janr"), QStringLiteral("trim(name) = ?"),
-                  {Value(name)});
+    njanr = keyByThingName(QStringLiteral("ja"), QStringLiteral("%d\\jugamt j"), QStringLiteral("j.janr"),
+                           {QStringLiteral("j.name")}, name);
     if (njanr > 0)
         return true;
     std::unique_ptr<xbo> bo = BoFactory::catalogueBo(QStringLiteral("ja"), false);

@@ -11,6 +11,7 @@
 #include "io/ximport.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/namekey.h"
 #include "util/options.h"
 #include "util/prompter.h"
 
@@ -615,11 +616,13 @@ private:
     // True when the client has no entry of the record's (trimmed) name.
     bool nameIsNew(const ximportbo &b) const
     {
-        const QString name = b.value(QStringLiteral("bez")).toString().trimmed();
-        return m_c.selectValue(QStringLiteral("SELECT count(*) FROM main.") + b.ctable +
-                                   QStringLiteral(" WHERE trim(bez) = ?") + clientRows(b.ctable),
-                               {Value(name)})
-                   .toInt() == 0;
+        // Compared by the thing's name key over the client's rows: alike on either store.
+        QueryResult r;
+        if (!m_c.query(QStringLiteral("SELECT bez FROM main.") + b.ctable + QStringLiteral(" WHERE 1 = 1") +
+                           clientRows(b.ctable),
+                       {}, r))
+            return true; // the record's insert on the same connection fails and is told
+        return rowNamingThing(r.rows, b.value(QStringLiteral("bez")).toString()) < 0;
     }
 
     void failed(const QString &why)

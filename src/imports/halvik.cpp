@@ -135,10 +135,8 @@ bool diMBHalvik::createBeitragsarten(RowUnit &, QString &why)
         const QString name = QString::fromUtf8(kFeeTypes[i].name);
         // A fee type of this name from a run before is brought up to date, so that another
         // run leaves one of each; else the fee type it replaces takes its place.
-        xdatareader dr;
-        dr.setfromfields(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"), QStringLiteral("b.bartnr"));
-        dr.setwhere(QStringLiteral("trim(b.bez) = ?"), {Value(name)});
-        const bool again = dr.readfield(Value(qint64(0))).toInt() > 0;
+        const bool again = keyByThingName(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"),
+                                          QStringLiteral("b.bartnr"), {QStringLiteral("b.bez")}, name) > 0;
         m_feeTypes[i] = service.saveBeitragsart(
             again ? name : QString::fromUtf8(kFeeTypes[i].replaces), name, QString::fromLatin1(kFeeIds[i]),
             QStringLiteral("GB"), QStringLiteral("B"), settings.amounts[i], QString(), false, false);

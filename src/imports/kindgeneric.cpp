@@ -16,6 +16,7 @@
 #include "sepa/smandat.h"
 #include "util/appcontext.h"
 #include "util/money.h"
+#include "util/namekey.h"
 #include "util/options.h"
 #include "util/strings.h"
 
@@ -120,7 +121,8 @@ qint64 findOrCreateImpl(RowUnit &unit, const QString &id, const QString &table, 
     // A run finds a name once; what it made is the answer for its next rows.
     ImportRunLookups *run = ImportRunLookups::current();
     const QString lookup =
-        run ? QStringLiteral("named\x1f%1\x1f%2\x1f%3\x1f%4").arg(id, table, field, n) : QString();
+        run ? QStringLiteral("named\x1f%1\x1f%2\x1f%3\x1f%4").arg(id, table, field, thingNameKey(n))
+            : QString();
     if (run)
         if (const std::optional<qint64> kept = run->key(lookup))
             return *kept;
@@ -145,12 +147,14 @@ qint64 findOrCreateImpl(RowUnit &unit, const QString &id, const QString &table, 
         const TableDef *def = Catalogue::instance().table(table);
         if (!c || !def)
             return 0;
-        Params p{Value(n)};
+        Params p;
         const QString own = serverClientFilter(table, p);
-        if (c->selectValue(QStringLiteral("SELECT count(*) FROM ") + tableRef(table) +
-                               QStringLiteral(" WHERE trim(") + field + QStringLiteral(") = ?") + own,
-                           p, Value(qint64(0)))
-                .toInt() > 0)
+        QueryResult names;
+        if (!c->query(QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + tableRef(table) +
+                          QStringLiteral(" WHERE 1 = 1") + own,
+                      p, names))
+            return 0;
+        if (rowNamingThing(names.rows, n) >= 0)
             return keep(1, false);
         QStringList cols, places;
         Params values;
@@ -184,9 +188,8 @@ qint64 findOrCreateImpl(RowUnit &unit, const QString &id, const QString &table, 
                         : 0,
                     true);
     }
-    if (const qint64 k =
-            firstKey(id, QStringLiteral("%d\\") + table + QStringLiteral(" t"), QStringLiteral("t.") + key,
-                     QStringLiteral("trim(t.") + field + QStringLiteral(") = ?"), {Value(n)}))
+    if (const qint64 k = keyByThingName(id, QStringLiteral("%d\\") + table + QStringLiteral(" t"),
+                                        QStringLiteral("t.") + key, {QStringLiteral("t.") + field}, n))
         return keep(k, false);
     if (!bo->new_())
         return 0;

@@ -10,6 +10,7 @@
 #include "io/ximport.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/namekey.h"
 #include "util/prompter.h"
 
 #include <QDir>
@@ -302,10 +303,13 @@ private:
     {
         if (!b.has(QStringLiteral("bez")))
             return true;
-        return m_c.selectValue(QStringLiteral("SELECT count(*) FROM ") + b.cschema + u'.' + b.ctable +
-                                   QStringLiteral(" WHERE trim(bez) = ?") + clientRows(b),
-                               {Value(b.value(QStringLiteral("bez")).toString().trimmed())}, Value(0))
-                   .toInt() == 0;
+        // Compared by the thing's name key over the client's rows: alike on either store.
+        QueryResult r;
+        if (!m_c.query(QStringLiteral("SELECT bez FROM ") + b.cschema + u'.' + b.ctable +
+                           QStringLiteral(" WHERE 1 = 1") + clientRows(b),
+                       {}, r))
+            return true; // the record's insert on the same connection fails and is told
+        return rowNamingThing(r.rows, b.value(QStringLiteral("bez")).toString()) < 0;
     }
 
     QString clientRows(const ximportbo &b) const

@@ -9,6 +9,7 @@
 #include "imports/sarnow.h"
 #include "util/appcontext.h"
 #include "util/money.h"
+#include "util/namekey.h"
 
 namespace kita {
 
@@ -106,10 +107,8 @@ qint64 diMBSarnow::getManBereichNr(const QString &name)
                       QStringLiteral(" WHERE parentnr = ? ORDER BY mannr"),
                   {Value(nmannr ? nmannr : appContext().clientNumber())}, r))
         return 0;
-    for (int i = 0; i < r.size() && !m_nmbnr; ++i)
-        if (r.value(i, QStringLiteral("einrichtng")).toString().trimmed() == n ||
-            r.value(i, QStringLiteral("name")).toString().trimmed() == n)
-            m_nmbnr = r.value(i, QStringLiteral("mannr")).toInt();
+    if (const int found = rowNamingThing(r.rows, n, 1); found >= 0)
+        m_nmbnr = r.value(found, QStringLiteral("mannr")).toInt();
     return m_nmbnr;
 }
 
@@ -120,10 +119,10 @@ qint64 diMBSarnow::getSchuleNr(const QString &name)
         return m_nschulenr;
     m_cschule = n;
     ++lookups;
-    m_nschulenr =
-        n.isEmpty() ? 0
-                    : firstKey(QStringLiteral("su"), QStringLiteral("%d\\schule s"), QStringLiteral("s.sunr"),
-                               QStringLiteral("(trim(s.bez) = ? OR trim(s.name) = ?)"), {Value(n), Value(n)});
+    m_nschulenr = n.isEmpty() ? 0
+                              : keyByThingName(QStringLiteral("su"), QStringLiteral("%d\\schule s"),
+                                               QStringLiteral("s.sunr"),
+                                               {QStringLiteral("s.bez"), QStringLiteral("s.name")}, n);
     return m_nschulenr;
 }
 

@@ -1,6 +1,7 @@
 #include "children/childbos.h"
 #include "children/stafffunctions.h"
 #include "data/connection.h"
+#include "data/datareader.h"
 #include "data/odbc.h"
 #include "data/xibanvalidator.h"
 #include "imports/baseimportconverter.h"
@@ -216,15 +217,8 @@ bool diWinDiva::importPersonRow(RowUnit &unit, QString &why)
         const QString group = cell(groupCol);
         if (group.isEmpty())
             continue;
-        Connection *c = tableConnection(QStringLiteral("gruppe"));
-        Params p{Value(group)};
-        const QString own = serverClientFilter(QStringLiteral("gruppe"), p);
-        const qint64 gr =
-            c ? c->selectValue(QStringLiteral("SELECT grunr FROM ") + tableRef(QStringLiteral("gruppe")) +
-                                   QStringLiteral(" WHERE bez = ?") + own,
-                               p, Value(qint64(0)))
-                    .toInt()
-              : 0;
+        const qint64 gr = keyByThingName(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"),
+                                         QStringLiteral("g.grunr"), {QStringLiteral("g.bez")}, group);
         if (gr <= 0) {
             protocol.lines << QStringLiteral(
                                   "Zeile %1: Gruppe '%2' gibt es nicht, keine Gruppenleitung angelegt.")

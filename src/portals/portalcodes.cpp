@@ -1,6 +1,7 @@
 #include "portals/portalcodes.h"
 
 #include "data/datareader.h"
+#include "util/namekey.h"
 
 #include <QStringList>
 #include <iterator>
@@ -109,7 +110,12 @@ QString getstaat(const QString &text, bool zeroasgerman)
     const QString lower = t.toLower();
     if (lower == u"deutsch")
         return QStringLiteral("001");
-    return codeText("st", "%d\\stangeh s", "s.id", "lower(trim(s.bez)) = ?", lower);
+    QueryResult r;
+    if (!readDataRows(QStringLiteral("st"), QStringLiteral("%d\\stangeh s"), QStringLiteral("s.id, s.bez"),
+                      QString(), {}, QStringLiteral("s.id"), r))
+        return QString();
+    const int found = rowNamingThing(r.rows, t, 1);
+    return found < 0 ? QString() : r.rows.at(found).at(0).toString().trimmed();
 }
 
 QString getgeschlecht(const QString &text)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "util/value.h"
+
+#include <QList>
 #include <QString>
 
 namespace kita {
@@ -14,8 +17,14 @@ namespace kita {
 QString importNameKey(const QString &name);
 
 // The key a thing's name (a group, a school, a municipality, a fee type) is compared by, the
-// same on every store: trimmed and case folded, its marks kept, so that "bären" is the group
-// "Bären" and "Baren" another one everywhere, where a server's collation would take it too.
+// same on every store: trimmed and case folded, Turkish "ı" and "İ" the "i" of a list in
+// capitals, its marks kept, so that "bären" is the group "Bären" and "Baren" another one
+// everywhere, where a server's collation would take it too.
 QString thingNameKey(const QString &name);
+
+// The first of the rows one of whose fields from the first-th on names the thing name by
+// thingNameKey; -1 when none or the name is empty. A look-up reads the rows of its table and
+// compares them here, never in its SQL text.
+int rowNamingThing(const QList<QList<Value>> &rows, const QString &name, int first = 0);
 
 } // namespace kita

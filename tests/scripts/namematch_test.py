@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Checks that scripts/check-namematch refuses a person's name compared in the program's SQL,
-plainly, by LIKE, the other way round, spliced, with the column in a variable, through arg
-or handed to a function that compares it, and lets the look-ups by the name key pass.
+"""Checks that scripts/check-namematch refuses a person's name or a thing's designation compared
+in the program's SQL, plainly, by LIKE, the other way round, spliced, with the column in a
+variable, through arg or handed to a function that compares it, and lets the look-ups by the
+name keys pass.
 
 Each case is a small import source written to a temporary file and checked on its own.
 """
@@ -51,6 +52,25 @@ CASES = [
      'QString f() { return eq(QStringLiteral("k.kindnr")); }', False),
     ("a name written, not compared",
      'QString f() { return QStringLiteral("UPDATE kind SET name = ? WHERE kindnr = ?"); }', False),
+    ("a thing's designation trimmed",
+     'qint64 f() { return keyOf(QStringLiteral("gruppe"), QStringLiteral("grunr"), '
+     'QStringLiteral("trim(bez) = ?"), n); }', True),
+    ("a thing's designation in capitals beside another condition",
+     'QString f() { return QStringLiteral("upper(trim(b.bez)) = ? AND b.bartnr <> ?"); }', True),
+    ("a thing's designation compared plainly",
+     'QString f() { return QStringLiteral("SELECT grunr FROM gruppe WHERE bez = ?"); }', True),
+    ("a thing's designation deleted by its text",
+     'QString f() { return QStringLiteral("DELETE FROM %1 WHERE trim(bez) = ? AND mnr = ?"); }', True),
+    ("a thing's designation column handed to a comparing function",
+     'QString eq(const QString &field) { return QStringLiteral(" WHERE trim(") + field + QStringLiteral(") = ?"); }\n'
+     'QString f() { return eq(QStringLiteral("bez")); }', True),
+    ("a thing by its key over the client's rows",
+     'qint64 f() { return keyByThingName(QStringLiteral("gr"), QStringLiteral("%d\\\\gruppe g"), '
+     'QStringLiteral("g.grunr"),\n {QStringLiteral("g.bez")}, n); }', False),
+    ("a thing's designation written, not compared",
+     'QString f() { return QStringLiteral("UPDATE gruppe SET bez = ? WHERE grunr = ?"); }', False),
+    ("an empty designation asked for",
+     'QString f() { return QStringLiteral("bez IS NULL OR trim(bez) = \'\'"); }', False),
     ("a name in a comment only",
      '// trim(k.name) = ? was the old way\nvoid f() {}', False),
 ]

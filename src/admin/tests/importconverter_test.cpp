@@ -191,6 +191,40 @@ TEST_F(ImportConverter, MasterDataByNameAndFeatures)
     EXPECT_EQ(rows(QStringLiteral("SELECT bez FROM merkmal")), QStringList{QStringLiteral("Schulkind")});
 }
 
+// A youth office, a nationality (for a nationality and a country) and an attribute are found by
+// their names trimmed and case folded, their marks kept, as the groups and schools are.
+TEST_F(ImportConverter, OfficesCodesAndAttributesAreFoundByTheirNameInOtherCase)
+{
+    exec(QStringLiteral("INSERT INTO jugamt (janr, bez, mnr) VALUES (3, ' jugendamt győr ', 1)"));
+    exec(QStringLiteral(
+        "INSERT INTO stangeh (id, bez) VALUES ('163', 'Türkisch'), ('038', 'Österreichisch')"));
+    exec(QStringLiteral("INSERT INTO merkmal (bez, mnr) VALUES ('ılık süt', 1)"));
+    xImportConverter ic;
+    const struct
+    {
+        const char *name;
+        qint64 office;
+    } offices[] = {{"Jugendamt Győr", 3}, {"JUGENDAMT GYŐR", 3}, {"Jugendamt Gyor", 0}};
+    for (const auto &c : offices)
+        EXPECT_EQ(ic.getJugendamtNr(QString::fromUtf8(c.name)), c.office) << c.name;
+    const struct
+    {
+        const char *text, *nationality, *country;
+    } codes[] = {{"TÜRKISCH", "163", "163"},
+                 {" türkisch", "163", "163"},
+                 {"Turkisch", "", ""},
+                 {"ÖSTERREICHISCH", "038", "038"},
+                 {"Osterreichisch", "", ""}};
+    for (const auto &c : codes) {
+        EXPECT_EQ(ic.getStaatsangID(QString::fromUtf8(c.text)), QString::fromLatin1(c.nationality)) << c.text;
+        EXPECT_EQ(ic.getLandID(QString::fromUtf8(c.text)), QString::fromLatin1(c.country)) << c.text;
+    }
+    EXPECT_EQ(ic.addMerkmal(QString(), QStringLiteral("ILIK SÜT")), QStringLiteral(";ILIK SÜT;"));
+    EXPECT_EQ(ic.addMerkmal(QString(), QStringLiteral("Ilik Sut")), QStringLiteral(";Ilik Sut;"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT bez FROM merkmal ORDER BY bez")),
+              (QStringList{QStringLiteral("Ilik Sut"), QStringLiteral("ılık süt")}));
+}
+
 TEST_F(ImportConverter, FindOrCreateMakesEachNameOnce)
 {
     xImportConverter ic;

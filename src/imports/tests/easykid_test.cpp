@@ -277,6 +277,55 @@ TEST_F(EasyKidTest, ExportWithFeeCatalogueOfficesAreasAndFees)
         before);
 }
 
+// The client's fee types and youth office are found by their names trimmed and case folded,
+// their marks kept: the run makes no second one of a name the client wrote otherwise, and a
+// name whose umlaut lost its dots is another one.
+TEST_F(EasyKidTest, TheClientsFeeTypesAndOfficeAreFoundByTheirNamesInOtherCase)
+{
+    const struct
+    {
+        const char *table, *key, *field;
+        int nr;
+        const char *stored, *name;
+        bool found; // the run took the stored record, else it made one of the name
+    } cases[] = {
+        {"beitrart", "bartnr", "bez", 901, " verwaltungsgebühr ", "Verwaltungsgebühr", true},
+        {"beitrart", "bartnr", "bez", 902, "getränkegeld", "Getränkegeld", true},
+        {"beitrart", "bartnr", "bez", 903, "eg-5-w", "EG-5-W", true},
+        {"beitrart", "bartnr", "bez", 904, "Korrektur Getrankegeld", "Korrektur Getränkegeld", false},
+        {"jugamt", "janr", "name", 905, "  LANDRATSAMT OSTRELAU", "Landratsamt Ostrelau", true},
+    };
+    for (const auto &c : cases)
+        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
+                                  .arg(QLatin1String(c.table), QLatin1String(c.key), QLatin1String(c.field)),
+                              {Value(qint64(c.nr)), Value(QString::fromUtf8(c.stored))}))
+            << c.stored;
+    QStringList mia = child(QStringLiteral("Mia"), QStringLiteral("01.06.2021"),
+                            QStringLiteral("Betreuung Krippe ganztags"), QStringLiteral("EK-1"));
+    mia[col("ESSENSGELD")] = QStringLiteral("EG-5-W");
+    mia[col("ESSENSGELD_BETRAG")] = QStringLiteral("83,30");
+    mia[col("GETRÄNKEGELD")] = QStringLiteral("ja");
+    mia[col("GETRÄNKEGELD_BETRAG")] = QStringLiteral("3,00");
+    mia[col("VERWALTUNGSGEBÜHR")] = QStringLiteral("x");
+    const QString file = dir.path() + QStringLiteral("/EasyKid Export.xlsx");
+    writeSheet(file, {kHeader, mia});
+    diKindEasyKid imp;
+    run(file, imp);
+    EXPECT_EQ(imp.protocol.created, 1) << imp.protocol.text().toStdString();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        const QString others = QStringLiteral("SELECT count(*) FROM %1 WHERE %2 <> %3 AND %4 = '%5'")
+                                   .arg(QLatin1String(c.table), QLatin1String(c.key))
+                                   .arg(c.nr)
+                                   .arg(QLatin1String(c.field), QString::fromUtf8(c.name));
+        EXPECT_EQ(rows(others), QStringList{c.found ? "0" : "1"});
+    }
+    // Mia's meal and drinks are billed by the client's own fee types.
+    EXPECT_EQ(rows(QStringLiteral("SELECT p.bartnr FROM bpos p JOIN bbeleg b ON b.bgnr = p.parentnr "
+                                  "WHERE b.btyp = 'V' AND p.bartnr IN (902, 903) ORDER BY p.bartnr")),
+              (QStringList{"902", "903"}));
+}
+
 TEST_F(EasyKidTest, MaintenanceRunSetsSiblingOrderAndSignatureDates)
 {
     const QString file = dir.path() + QStringLiteral("/EasyKid Export.xlsx");

@@ -222,6 +222,41 @@ TEST_F(FacilityImportTest, MatchedAndSkippedMasterDataKeepTheirDependantsOut)
               QStringLiteral("%1/30").arg(scheme));
 }
 
+// An entry of the set is the client's own when their names are alike trimmed and case folded,
+// Turkish "ı" for the "I" of capitals, its marks kept: "Bären" is not the client's "Baren".
+TEST_F(FacilityImportTest, AnEntryOfTheClientsNameInOtherCaseIsNotAddedAgain)
+{
+    const struct
+    {
+        const char *stored, *read;
+        bool added;
+    } cases[] = {
+        {" allergie ", "Allergie", false},         {"ÄRZTLICHES ATTEST", "ärztliches Attest", false},
+        {"Yıldız-Gruppe", "YILDIZ-GRUPPE", false}, // the set's file is written in Windows-1252
+        {"ılık süt", "ILIK SÜT", false},           {"Baren", "Bären", true},
+    };
+    QList<SetFields> records;
+    QStringList expected;
+    for (const auto &c : cases) {
+        ASSERT_TRUE(session.connection().exec(QStringLiteral("INSERT INTO merkmal (bez, mnr) VALUES (?, 7)"),
+                                              {Value(QString::fromUtf8(c.stored))}));
+        records.append({{QStringLiteral("BEZ"), QString::fromUtf8(c.read)}});
+        expected << QString::fromUtf8(c.stored);
+        if (c.added)
+            expected << QString::fromUtf8(c.read);
+    }
+    writeSetFile(set(), "merkmal.xml", "MERKMALE", "MERKMAL", records);
+    run(QDate());
+    QueryResult r;
+    ASSERT_TRUE(session.connection().query(QStringLiteral("SELECT bez FROM merkmal"), {}, r));
+    QStringList stored;
+    for (const auto &row : r.rows)
+        stored << row.at(0).toString();
+    stored.sort();
+    expected.sort();
+    EXPECT_EQ(stored, expected);
+}
+
 TEST_F(FacilityImportTest, OldVersionDeclinedQuestionAndMissingClientRecordImportNothing)
 {
     writeSetFile(set(), "kind.xml", "KINDER", "KIND", {{{"KINDNR", "1"}, {"NAME", "Anna"}}});

@@ -1,6 +1,7 @@
 // The key that imports and the clipboard compare persons' names by.
 
 #include "imports/importmatch.h"
+#include "util/namekey.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,34 @@ TEST(ImportNameKey, ACapitalAndItsSmallLetterAreOneKeyInEveryAlphabet)
     // Only the letter i loses its dot: "Ż", composed or not, is no "Z".
     EXPECT_EQ(importNameKey(QStringLiteral("Z\u0307ak")), importNameKey(QStringLiteral("Żak")));
     EXPECT_NE(importNameKey(QStringLiteral("Żak")), importNameKey(QStringLiteral("Zak")));
+}
+
+// A thing's name (a group, a school, a fee type) as a list in capitals writes it and as typed is
+// one key; its marks and umlauts are kept, unlike a person's: "Baren" is not "Bären".
+TEST(ThingNameKey, FoldsCaseInEveryAlphabetAndKeepsTheMarks)
+{
+    const struct
+    {
+        const char *a, *b;
+        bool same;
+    } cases[] = {
+        {"Bären", " BÄREN ", true},
+        {"Bären", "Baren", false},
+        {"Bären", "Baeren", false},
+        {"Gruppe Ş", " gruppe ş", true},
+        {"Gruppe Ş", "Gruppe S", false},
+        {"YILDIZ-GRUPPE", "Yıldız-Gruppe", true},
+        {"İLKAY-KREIS", "ilkay-kreis", true},
+        {"Łódź", "ŁÓDŹ", true},
+        {"Łódź", "Lodz", false},
+        {"Győr", "GYŐR", true},
+        {"Győr", "Gyor", false},
+        {"Ὀδυσσεύς", "ὈΔΥΣΣΕΎΣ", true},
+        {"Sonnen gruppe", "Sonnengruppe", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(thingNameKey(QString::fromUtf8(c.a)) == thingNameKey(QString::fromUtf8(c.b)), c.same)
+            << c.a << " / " << c.b;
 }
 
 } // namespace

@@ -160,6 +160,41 @@ TEST_F(MasterDataTransfer, ArriveWholeInAnotherInstallationAndAreNotAddedTwice)
     importsHooks().masterDataReconciler = nullptr;
 }
 
+// An attribute read is the client's own when their names are alike trimmed and case folded,
+// Turkish "ı" for the "I" of capitals, its marks kept: "Bären" is not the client's "Baren".
+TEST_F(MasterDataTransfer, AnAttributeOfTheClientsNameInOtherCaseIsNotAddedAgain)
+{
+    const struct
+    {
+        const char *stored, *read;
+        bool added;
+    } cases[] = {
+        {" allergie ", "Allergie", false},         {"ÄRZTLICHES ATTEST", "ärztliches Attest", false},
+        {"Yıldız-Gruppe", "YILDIZ-GRUPPE", false}, // the file is written in Windows-1252
+        {"ılık süt", "ILIK SÜT", false},           {"Baren", "Bären", true},
+    };
+    QList<SetFields> records;
+    QStringList expected;
+    for (const auto &c : cases) {
+        exec("INSERT INTO merkmal (bez, mnr) VALUES (?, 1)", {Value(QString::fromUtf8(c.stored))});
+        records.append({{QStringLiteral("BEZ"), QString::fromUtf8(c.read)}});
+        expected << QString::fromUtf8(c.stored);
+        if (c.added)
+            expected << QString::fromUtf8(c.read);
+    }
+    writeSetFile(folder(), "merkmal.xml", "MERKMALE", "MERKMAL", records);
+    const MasterDataResult r = importMasterData(folder(), {QStringLiteral("mm")});
+    EXPECT_EQ(r.failed, 0) << r.firstError.toStdString();
+    QueryResult rows;
+    ASSERT_TRUE(session.connection().query(QStringLiteral("SELECT bez FROM merkmal"), {}, rows));
+    QStringList stored;
+    for (const auto &row : rows.rows)
+        stored << row.at(0).toString();
+    stored.sort();
+    expected.sort();
+    EXPECT_EQ(stored, expected);
+}
+
 // The answers given before the run are taken by the record they were given for: a fee type
 // added to the file while a question stands open neither takes another's answer nor passes
 // its own on to the next record.

@@ -1,7 +1,6 @@
 #include "ui/forms/itemseditbox.h"
 
 #include "data/bofactory.h"
-#include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/record.h"
 #include "data/session.h"
@@ -11,6 +10,7 @@
 #include "ui/memovalue.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/namekey.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -102,13 +102,11 @@ QString xitemseditbox::validatevalue()
     QStringList kept;
     for (const QString &name : itemNames(text->toPlainText())) {
         bool found = false;
-        if (s && s->isOpen()) {
-            xdatareader dr;
-            dr.setfromfields(catid, category, QStringLiteral("bez"));
-            dr.setwhere(QStringLiteral("bez = ?"), {Value(name)});
-            found = dr.read(QStringLiteral("c_itemcheck")) && dr.getcount() > 0;
-            cursor::drop(s->connection(), QStringLiteral("c_itemcheck"));
-        }
+        // The entry's name key over the client's entries: alike on either store.
+        QueryResult entries;
+        if (s && s->isOpen())
+            found = readDataRows(catid, category, QStringLiteral("bez"), QString(), {}, QString(), entries) &&
+                    rowNamingThing(entries.rows, name) >= 0;
         if (!found) {
             if (!lnewentrysallowed || !MsgYesNo(QStringLiteral("Der Eintrag '") + name +
                                                 QStringLiteral("' ist noch nicht angelegt!\r") +

@@ -16,6 +16,7 @@
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/messages.h"
+#include "util/namekey.h"
 #include "util/platformdefaults.h"
 #include "util/prompter.h"
 
@@ -27,8 +28,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kita {
 
@@ -318,6 +321,40 @@ QString sysfrmpickitems::recordTable() const
     return d->table;
 }
 
+namespace {
+
+// The client's entries of the table (ref) as stored, in the table's order; false when they
+// cannot be read.
+bool clientEntries(Connection &c, const QString &ref, qint64 mnr, QStringList &entries)
+{
+    QueryResult r;
+    if (!c.query(QStringLiteral("SELECT bez FROM %1 WHERE mnr = ?").arg(ref), {Value(mnr)}, r))
+        return false;
+    for (const auto &row : r.rows)
+        entries << row.value(0).toString();
+    return true;
+}
+
+// Removes the client's entries named entry by their name key, alike on either store: each is
+// deleted by its stored text compared byte for byte, which a server's collation would widen
+// to entries of other marks ("Baren" beside "Bären").
+bool deleteNamed(Connection &c, const QString &ref, qint64 mnr, const QString &entry)
+{
+    QStringList entries;
+    if (!clientEntries(c, ref, mnr, entries))
+        return false;
+    const QString wanted = thingNameKey(entry);
+    entries.removeDuplicates();
+    for (const QString &stored : entries)
+        if (thingNameKey(stored) == wanted &&
+            !c.exec(QStringLiteral("DELETE FROM %1 WHERE hex(bez) = hex(?) AND mnr = ?").arg(ref),
+                    {Value(stored), Value(mnr)}))
+            return false;
+    return true;
+}
+
+} // namespace
+
 void sysfrmpickitems::fill()
 {
     oMover->lstSource->clear();
@@ -325,12 +362,17 @@ void sysfrmpickitems::fill()
     const QString table = catalogueTable();
     Connection *c = table.isEmpty() ? nullptr : tableConnection(table);
     if (c) {
-        QueryResult r;
-        if (c->query(QStringLiteral("SELECT DISTINCT trim(bez) FROM %1 WHERE mnr = ?").arg(tableRef(table)),
-                     {Value(appContext().clientNumber())}, r))
-            for (const auto &row : r.rows)
-                if (!row.value(0).toString().isEmpty())
-                    oMover->lstSource->addItem(row.value(0).toString());
+        // One line for the entries of one name key, alike on either store.
+        QStringList entries;
+        QSet<QString> shown;
+        if (clientEntries(*c, tableRef(table), appContext().clientNumber(), entries))
+            for (const QString &entry : entries) {
+                const QString name = entry.trimmed();
+                if (!name.isEmpty() && !shown.contains(thingNameKey(name))) {
+                    shown.insert(thingNameKey(name));
+                    oMover->lstSource->addItem(name);
+                }
+            }
     }
     QString incoming = m_items;
     incoming.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ').replace(u'\r', u' ');
@@ -392,8 +434,7 @@ void sysfrmpickitems::deleteentry(const QString &entry)
                 params);
     }
     if (Connection *c = table.isEmpty() ? nullptr : tableConnection(table))
-        c->exec(QStringLiteral("DELETE FROM %1 WHERE trim(bez) = ? AND mnr = ?").arg(tableRef(table)),
-                {Value(entry), Value(appContext().clientNumber())});
+        deleteNamed(*c, tableRef(table), appContext().clientNumber(), entry);
     oMover->removesourceitem(entry);
 }
 
@@ -421,11 +462,10 @@ void sysfrmpickitems::renameentry(const QString &entry)
     if (Connection *c = table.isEmpty() ? nullptr : tableConnection(table)) {
         const QString ref = tableRef(table);
         const qint64 mnr = appContext().clientNumber();
-        c->exec(QStringLiteral("DELETE FROM %1 WHERE trim(bez) = ? AND mnr = ?").arg(ref),
-                {Value(entry), mnr});
-        if (c->selectValue(QStringLiteral("SELECT count(*) FROM %1 WHERE bez = ? AND mnr = ?").arg(ref),
-                           {Value(name), mnr}, Value(qint64(0)))
-                .toInt() == 0)
+        QStringList entries;
+        if (deleteNamed(*c, ref, mnr, entry) && clientEntries(*c, ref, mnr, entries) &&
+            std::none_of(entries.cbegin(), entries.cend(),
+                         [&name](const QString &e) { return thingNameKey(e) == thingNameKey(name); }))
             c->exec(QStringLiteral("INSERT INTO %1 (bez, mnr) VALUES (?, ?)").arg(ref), {Value(name), mnr});
     }
     oMover->removesourceitem(entry);

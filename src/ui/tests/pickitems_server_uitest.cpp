@@ -118,6 +118,46 @@ TEST_P(PickItemsOnStore, EntriesComeFromAndGoToTheClientsRowsOfTheStore)
     }
 }
 
+// An entry is one name key on either store: the list shows one line for the entries in other
+// case, and removing one takes them all, but not an entry of other marks, which a server's
+// collation alone would take with it.
+TEST_P(PickItemsOnStore, AnEntryIsOneNameInOtherCaseAndNotOfOtherMarks)
+{
+    const struct
+    {
+        const char *stored;
+        bool removed;
+    } cases[] = {{"Gruppe Ş", true},  {" gruppe ş", true}, {"GRUPPE Ş", true},
+                 {"Gruppe S", false}, {"Bären", false},    {"Baren", false}};
+    QStringList kept;
+    for (const auto &c : cases) {
+        ASSERT_TRUE(
+            store().exec(QStringLiteral("INSERT INTO %1 (bez, mnr) VALUES (?, 5)").arg(table("kategori")),
+                         {Value(QString::fromUtf8(c.stored))}))
+            << store().lastError().toStdString();
+        if (!c.removed)
+            kept << QStringLiteral("5|") + QString::fromUtf8(c.stored);
+    }
+    kept << QStringLiteral("5|Aa") << QStringLiteral("5|Bb") << QStringLiteral("5|Cc");
+    prompter.expectMenu(QString(), QStringLiteral("Eintrag löschen"))
+        .expectQuestion(QStringLiteral("wirklich entfernen?"), true);
+    QString items;
+    QStringList offered;
+    EXPECT_FALSE(pick(items, [&](sysfrmpickitems *f) {
+        offered = listTexts(f->oMover->lstSource);
+        rightClickEntry(f->oMover->lstSource, QStringLiteral("Gruppe Ş"));
+        clickButton(f, QStringLiteral("cmdOK"));
+    })) << "nothing was picked";
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    offered.sort();
+    EXPECT_EQ(offered, (QStringList{"Aa", "Baren", "Bb", "Bären", "Cc", "Gruppe S", "Gruppe Ş"}));
+    QStringList stored =
+        storedRows(QStringLiteral("SELECT mnr, bez FROM %1 WHERE mnr = 5").arg(table("kategori")));
+    stored.sort();
+    kept.sort();
+    EXPECT_EQ(stored, kept);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, PickItemsOnStore, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
                          backendName);
 
