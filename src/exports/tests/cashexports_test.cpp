@@ -506,7 +506,9 @@ TEST_F(CashExports, ARunWithoutItsDueDateIsRefusedNamingTheField)
     const struct
     {
         const char *key, *extmanpar, *field; // the first field the due date fills
-    } cases[] = {{"SAPPSCD", "", "Fälligkeit"}, {"VIAS", "4711;001;0815;20;", "Fälligkeit"}};
+    } cases[] = {{"SAPPSCD", "", "Fälligkeit"},
+                 {"VIAS", "4711;001;0815;20;", "Fälligkeit"},
+                 {"HHHKR", "47", "Fälligkeitsjahr"}};
     // SAP-PSCD's main transaction: "T" and the account "110".
     setting("HauptvorgangsPrefix", Value(QStringLiteral("T")));
     for (const auto &c : cases) {
