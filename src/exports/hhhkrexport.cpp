@@ -13,7 +13,6 @@
 #include "util/params.h"
 #include "util/strings.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace kita {
@@ -43,7 +42,64 @@ QString date(const QDate &d)
     return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
+// The fields of a record. Texts are cut to their fields; numbers, codes, amounts and dates
+// must fit. The fields behind the object number move with its digits.
+QList<FixedField> recordFields(bool sepa, int objektstellen)
+{
+    const int s = objektstellen - 4;
+    // clang-format off
+    QList<FixedField> f{
+        // A claim without its due date would be due at once: the record is refused.
+        FixedField::exact(u"Fälligkeitsjahr", 1, 4),
+        FixedField::number(u"Mandant", 5, 2),
+        FixedField::number(u"Personenkonto", 7, 8),
+        FixedField::text(u"Name", 17, 30),
+        FixedField::text(u"Vorname", 77, 30),
+        FixedField::text(u"Titel", 107, 30),
+        FixedField::text(u"Straße", 144, 30),
+        FixedField::text(u"Hausnummer", 174, 7),
+        FixedField::text(u"PLZ", 181, 5),
+        FixedField::text(u"Ort", 186, 30),
+        FixedField::number(u"Bankleitzahl", 216, 8),
+        FixedField::number(u"Kontonummer", 224, 10),
+        FixedField::text(u"Kontoinhaber", 234, 27),
+        FixedField::constant(u"Kennung", 261, u"1OS"),
+        FixedField::number(u"Buchungskonto", 264, 3),
+        FixedField::number(u"Objektnummer", 267, objektstellen),
+        FixedField::text(u"Buchungstext", 271 + s, 30),
+        FixedField::exact(u"Fälligkeit", 301 + s, 10),
+        FixedField::exact(u"Vorzeichen", 311 + s, 1),
+        FixedField::number(u"Betrag", 312 + s, 14, u' '),
+        FixedField::text(u"Buchungstext 2", 341 + s, 30),
+        FixedField::exact(u"Lastschrift", 371 + s, 1),
+        FixedField::exact(u"Haushaltsjahr", 432 + s, 4),
+    };
+    if (sepa)
+        f << FixedField::text(u"BIC", 631 + s, 11)
+          << FixedField::text(u"IBAN", 642 + s, 34)
+          // A payer without a mandate: blank.
+          << FixedField::text(u"Mandatsreferenz", 676 + s, 35).blankWhenUnset()
+          << FixedField::exact(u"Mandatsart", 711 + s, 1).blankWhenUnset()
+          << FixedField::exact(u"Mandat gültig ab", 712 + s, 10).blankWhenUnset()
+          << FixedField::exact(u"Mandatsnullen", 722 + s, 3).blankWhenUnset()
+          << FixedField::exact(u"Mandatskennzeichen", 735 + s, 1).blankWhenUnset();
+    // clang-format on
+    return f;
+}
+
+const FixedLayout kRecord(u"H&H HKR", 498, recordFields(false, 4));
+const FixedLayout kRecord3(u"H&H HKR, object of three digits", 497, recordFields(false, 3));
+const FixedLayout kSepa(u"H&H HKR SEPA", 765, recordFields(true, 4));
+const FixedLayout kSepa3(u"H&H HKR SEPA, object of three digits", 764, recordFields(true, 3));
+
 } // namespace
+
+const FixedLayout &bobehhhkr::recordLayout(bool sepa, int objektstellen)
+{
+    if (sepa)
+        return objektstellen == 3 ? kSepa3 : kSepa;
+    return objektstellen == 3 ? kRecord3 : kRecord;
+}
 
 bobehhhkr::bobehhhkr()
 {
@@ -78,13 +134,11 @@ bool bobehhhkr::Init()
     return true;
 }
 
-QString bobehhhkr::validateexportpar()
+QStringList bobehhhkr::clientchecks()
 {
-    // The booking account (positions 264 to 266) has three digits, the external payers' one
-    // (the part after "/") as well: another account would be written cut or as its digits.
-    QStringList out{bobeitragsexport::validateexportpar()};
-    out << validatebartkonten(3, QStringLiteral("Buchungskonto"), 1)
-        << validatebartkonten(3, QStringLiteral("Buchungskonto externer Zahler"), 2);
+    // Another account would be written cut or as its digits.
+    QStringList out = validatebartkonten(3, QStringLiteral("Buchungskonto"), 1);
+    out << validatebartkonten(3, QStringLiteral("Buchungskonto externer Zahler"), 2);
     // The youth offices' sum records book on the client's first parameter or, without one,
     // on the youth office's account (booked as external: its part after "/" where given).
     if (ocalcbeitrag && ocalcbeitrag->ljaausgeben && !ljaeinzelbuchungen) {
@@ -100,38 +154,37 @@ QString bobehhhkr::validateexportpar()
         }
     }
     out.removeAll(QString());
-    return out.join(u'\r');
+    return out;
+}
+
+QString bobehhhkr::filename(bool credits)
+{
+    return getexportpath() + QStringLiteral("DIDI_") + preparefilename(clientField(QStringLiteral("id"))) +
+           u'_' + QString(cabrperiode).remove(u'/') + (credits ? QStringLiteral("_MINUS") : QString()) +
+           QStringLiteral(".OWI");
 }
 
 QString bobehhhkr::getfilename()
 {
-    cfilename = getexportpath() + QStringLiteral("DIDI_") +
-                preparefilename(clientField(QStringLiteral("id"))) + u'_' +
-                QString(cabrperiode).remove(u'/') +
-                (cplusminusmode == u"H" ? QStringLiteral("_MINUS") : QString()) + QStringLiteral(".OWI");
+    cfilename = filename(m_creditsonly);
     return cfilename;
 }
 
 int bobehhhkr::recordlength() const
 {
-    return (lsepapart ? 765 : 498) - (nobjektstellen == 3 ? 1 : 0);
+    return recordLayout(lsepapart, nobjektstellen).length();
 }
 
-QString bobehhhkr::text(const QString &value, int width)
+QString bobehhhkr::text(const QString &value)
 {
     QString t = ansiText(value, &m_refused);
     for (QChar &ch : t)
         if (ch == u'\r' || ch == u'\n' || ch == u'\t')
             ch = u' ';
-    return t.left(width).leftJustified(width, u' ');
+    return t;
 }
 
-QString bobehhhkr::zeros(const QString &value, int width) const
-{
-    return digitsOfText(value).left(width).rightJustified(width, u'0');
-}
-
-QString bobehhhkr::getbzset(const QString &cBzMode, const QString &cAA)
+void bobehhhkr::setbzset(FixedRecord &r, const QString &cBzMode, const QString &cAA)
 {
     const Payer p = payerOfLetter(cBzMode);
     const auto v = [&](PayerCol c) { return odsbp(p, c).toString().trimmed(); };
@@ -139,29 +192,44 @@ QString bobehhhkr::getbzset(const QString &cBzMode, const QString &cAA)
     ciban = v(PayerCol::Iban);
     nsmnr = odsbp(p, PayerCol::SmNr).toInt();
     const QString street = v(PayerCol::Strasse);
-    return zeros(QString::number(odsbp(p, PayerCol::FadNr).toInt()), 8) + QString(2, u' ') +
-           text(v(PayerCol::NName), 30) + QString(30, u' ') + text(v(PayerCol::Vorname), 30) +
-           text(v(PayerCol::Titel), 30) + QString(7, u' ') + text(getStreetPart(street, 1), 30) +
-           text(getStreetPart(street, 4), 7) + text(v(PayerCol::Plz).left(5), 5) +
-           text(v(PayerCol::Wohnort), 30) + zeros(v(PayerCol::Blz), 8) + zeros(v(PayerCol::KontoNr), 10) +
-           text(v(PayerCol::KontoInh), 27) + QStringLiteral("1OS") + zeros(cAA, 3) +
-           zeros(QString::number(odsbp(p, PayerCol::ObjNr).toInt()), nobjektstellen);
+    r.set(u"Personenkonto", odsbp(p, PayerCol::FadNr).toInt())
+        .set(u"Name", text(v(PayerCol::NName)))
+        .set(u"Vorname", text(v(PayerCol::Vorname)))
+        .set(u"Titel", text(v(PayerCol::Titel)))
+        .set(u"Straße", text(getStreetPart(street, 1)))
+        .set(u"Hausnummer", text(getStreetPart(street, 4)))
+        .set(u"PLZ", text(v(PayerCol::Plz)))
+        .set(u"Ort", text(v(PayerCol::Wohnort)))
+        .set(u"Bankleitzahl", digitsOfText(v(PayerCol::Blz)))
+        .set(u"Kontonummer", digitsOfText(v(PayerCol::KontoNr)))
+        .set(u"Kontoinhaber", text(v(PayerCol::KontoInh)))
+        .set(u"Buchungskonto", digitsOfText(cAA))
+        .set(u"Objektnummer", odsbp(p, PayerCol::ObjNr).toInt());
 }
 
-QString bobehhhkr::getjaset(const QString &cAA)
+void bobehhhkr::setjaset(FixedRecord &r, const QString &cAA)
 {
     cbic.clear();
     ciban.clear();
     nsmnr = 0;
     bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
     if (!ja)
-        return QString();
+        return;
     const QString street = ja->getstrasse();
-    return zeros(QString::number(ja->getfadnr()), 8) + QString(2, u' ') + text(ja->getname(), 30) +
-           QString(30 + 30 + 30 + 7, u' ') + text(getStreetPart(street, 1), 30) +
-           text(getStreetPart(street, 4), 7) + text(ja->getplz().left(5), 5) + text(ja->getort(), 30) +
-           QString(8 + 10, u'0') + QString(27, u' ') + QStringLiteral("1OS") + zeros(cAA, 3) +
-           zeros(QString::number(ja->getobjnr()), nobjektstellen);
+    // An office has no first name, title or bank account in the file.
+    r.set(u"Personenkonto", ja->getfadnr())
+        .set(u"Name", text(ja->getname()))
+        .set(u"Vorname", QString())
+        .set(u"Titel", QString())
+        .set(u"Straße", text(getStreetPart(street, 1)))
+        .set(u"Hausnummer", text(getStreetPart(street, 4)))
+        .set(u"PLZ", text(ja->getplz()))
+        .set(u"Ort", text(ja->getort()))
+        .set(u"Bankleitzahl", QString())
+        .set(u"Kontonummer", QString())
+        .set(u"Kontoinhaber", QString())
+        .set(u"Buchungskonto", digitsOfText(cAA))
+        .set(u"Objektnummer", ja->getobjnr());
 }
 
 QString bobehhhkr::transformbuinfo(const QString &cMuster, qint64 nFadNr, const QString &cKindName,
@@ -180,11 +248,10 @@ void bobehhhkr::writebuchung(const QString &cBzType, qint64 nFadNr, qint64 nObjN
                              const QString &cZahlart, bool lExt)
 {
     Q_UNUSED(nObjNr);
-    if (lplusminusseparat && cSH != cplusminusmode) {
-        if (cSH == u"H" && nBetrag != Money())
-            ++nminus;
+    // With credits apart, a claim goes to the main file, a credit to its own.
+    const bool credit = lplusminusseparat && cSH == u"H";
+    if (lplusminusseparat && !credit && cSH != u"S")
         return;
-    }
     bobarten *ba = ocalcbeitrag ? ocalcbeitrag->obarten : nullptr;
     QString kst;
     if (vBartNr == u"JA") {
@@ -202,30 +269,44 @@ void bobehhhkr::writebuchung(const QString &cBzType, qint64 nFadNr, qint64 nObjN
     const QString text2 = transformbuinfo(caltbutextformat, nFadNr, cKindName, cText, 0, account);
     if (nBetrag == Money())
         return;
+    FixedRecord r(recordLayout(lsepapart, nobjektstellen));
     // The sums of the youth offices belong to no voucher and no first payer: they carry
     // the youth office's own block.
-    const QString block = lExt && lextaufbz && !m_sumrecords ? getbzset(QStringLiteral("B"), account)
-                          : cBzType == u"JA"                 ? getjaset(account)
-                                                             : getbzset(cBzType, account);
+    if (lExt && lextaufbz && !m_sumrecords)
+        setbzset(r, QStringLiteral("B"), account);
+    else if (cBzType == u"JA")
+        setjaset(r, account);
+    else
+        setbzset(r, cBzType, account);
     const QDate due = ocalcbeitrag ? ocalcbeitrag->parameters.dfaelligdate : QDate();
-    const QString year = due.isValid() ? QString::number(due.year()) : QString(4, u' ');
-    QString r = year + zeros(cbuchhaltungsmandant, 2) + block + text(text1, 30) + text(date(due), 10) +
-                (cSH == u"H" ? u'-' : u'+') + nBetrag.toPlainString(2).rightJustified(14, u' ') +
-                QString(15, u' ') + text(text2, 30) + (cZahlart.trimmed().toUpper() == u"L" ? u'T' : u'F') +
-                QString(60, u' ') + year + QString(63, u' ');
+    if (due.isValid())
+        r.set(u"Fälligkeitsjahr", QString::number(due.year()))
+            .set(u"Fälligkeit", date(due))
+            .set(u"Haushaltsjahr", QString::number(due.year()));
+    r.set(u"Mandant", digitsOfText(cbuchhaltungsmandant))
+        .set(u"Buchungstext", text(text1))
+        .set(u"Vorzeichen", cSH == u"H" ? QStringLiteral("-") : QStringLiteral("+"))
+        .set(u"Betrag", nBetrag.toPlainString(2))
+        .set(u"Buchungstext 2", text(text2))
+        .set(u"Lastschrift",
+             cZahlart.trimmed().toUpper() == u"L" ? QStringLiteral("T") : QStringLiteral("F"));
     if (lsepapart) {
-        r += QString(132, u' ') + text(lexportbankverbindung ? cbic : QString(), 11) +
-             text(lexportbankverbindung ? ciban : QString(), 34);
+        r.set(u"BIC", text(lexportbankverbindung ? cbic : QString()))
+            .set(u"IBAN", text(lexportbankverbindung ? ciban : QString()));
         if (!oSEPAM)
             oSEPAM = std::make_unique<xsepamandat>();
         if (lexportmandat && nsmnr > 0 && oSEPAM->getmandat(nsmnr))
-            r += text(oSEPAM->creferenz, 35) + (oSEPAM->cart.trimmed() == u"1" ? u'1' : u'2') +
-                 text(date(oSEPAM->dgueltigab), 10) + QStringLiteral("000") + QString(10, u' ') + u'0' +
-                 QString(30, u' ');
-        else
-            r += QString(90, u' ');
+            r.set(u"Mandatsreferenz", text(oSEPAM->creferenz))
+                .set(u"Mandatsart",
+                     oSEPAM->cart.trimmed() == u"1" ? QStringLiteral("1") : QStringLiteral("2"))
+                .set(u"Mandat gültig ab", date(oSEPAM->dgueltigab))
+                .set(u"Mandatsnullen", QStringLiteral("000"))
+                .set(u"Mandatskennzeichen", QStringLiteral("0"));
     }
-    m_records << r;
+    if (credit)
+        add(m_credits, r);
+    else
+        add(r);
 }
 
 bool bobehhhkr::writebeleg()
@@ -254,7 +335,6 @@ bool bobehhhkr::writebeleg()
             writebuchung(QStringLiteral("JA"), ja->getfadnr(), ja->getobjnr(), kindname,
                          QString::number(getposbartnr(pos)), amount(pos, Payer::Ja), mark(pos, Payer::Ja),
                          getpostext(pos), QString(), true);
-    ++nbuchungencount;
     return true;
 }
 
@@ -277,66 +357,40 @@ bool bobehhhkr::writejabuchungen()
     return true;
 }
 
-bool bobehhhkr::writefile(const QStringList &records)
+bool bobehhhkr::records()
 {
-    if (!openexport())
-        return false;
-    for (const QString &r : records)
-        write(r);
-    return closeexport();
-}
-
-bool bobehhhkr::runexport(const QString &cmode)
-{
-    Q_UNUSED(cmode);
-    nminus = 0;
-    prepareexport();
     m_refused.clear();
     cfilenames.clear();
-    const auto pass = [this] {
-        m_records.clear();
-        writebuchungen();
-        if (ocalcbeitrag && ocalcbeitrag->ljaausgeben && !ljaeinzelbuchungen)
-            writejabuchungen();
-        return m_records;
-    };
-    cplusminusmode = lplusminusseparat ? QStringLiteral("S") : QString();
-    const QStringList debits = pass();
-    QStringList credits;
-    if (lplusminusseparat && nminus > 0) {
-        cplusminusmode = QStringLiteral("H");
-        credits = pass();
-    }
+    m_creditsonly = false;
+    m_credits.path = filename(true);
+    m_credits.failure =
+        QStringLiteral("Die Exportdatei ") + m_credits.path + QStringLiteral(" kann nicht erzeugt werden!");
+    writebuchungen();
+    // A scan that stopped before the cursor's end is no complete file.
+    if (lbuchungenfailed)
+        return false;
+    if (ocalcbeitrag && ocalcbeitrag->ljaausgeben && !ljaeinzelbuchungen)
+        writejabuchungen();
     if (!m_refused.isEmpty())
-        return MsgErr(QStringLiteral("Die HKR-Datei wurde nicht geschrieben: diese Zeichen kann sie nicht "
-                                     "aufnehmen: ") +
-                      m_refused);
-    for (const QString &r : debits + credits)
-        if (r.size() != recordlength())
-            return MsgErr(
-                QStringLiteral("Die HKR-Datei wurde nicht geschrieben: ein Satz hat %1 statt %2 Zeichen.")
-                    .arg(r.size())
-                    .arg(recordlength()));
-    const int count = int(debits.size() + credits.size());
-    if (count == 0)
-        return false;
-    cplusminusmode = lplusminusseparat ? QStringLiteral("S") : QString();
-    if (!writefile(debits))
-        return false;
-    const QString first = cfilename;
-    const bool firstnew = lnewfile;
-    if (!credits.isEmpty()) {
-        cplusminusmode = QStringLiteral("H");
-        if (!writefile(credits)) {
-            // One half of the run in place would be taken for the whole.
-            if (firstnew)
-                QFile::remove(first);
-            return false;
-        }
-        cfilenames = QFileInfo(first).fileName() + u'\r' + QFileInfo(cfilename).fileName();
+        refuse(QStringLiteral("Die HKR-Datei wurde nicht geschrieben: diese Zeichen kann sie nicht "
+                              "aufnehmen: ") +
+               m_refused);
+    m_credits.wanted = !m_credits.lines.isEmpty();
+    // Credits only: their file is the run's one file.
+    if (recordCount() == 0 && m_credits.wanted) {
+        m_creditsonly = true;
+        m_credits.wanted = false;
+        for (const QString &line : std::as_const(m_credits.lines))
+            add(line);
     }
-    nexportcount = count;
     return true;
+}
+
+void bobehhhkr::written()
+{
+    if (m_credits.written)
+        cfilenames = QFileInfo(cfilename).fileName() + u'\r' + QFileInfo(m_credits.path).fileName();
+    nexportcount = recordCount() + (m_credits.written ? int(m_credits.lines.size()) : 0);
 }
 
 } // namespace kita

@@ -9,6 +9,41 @@
 
 namespace kita {
 
+namespace {
+
+// Texts are cut to their fields; numbers, codes and dates must fit.
+// clang-format off
+const FixedLayout kLine(u"SAP-PSCD booking", bobesappscd::kLineWidth, {
+    FixedField::constant(u"Satzart", 1, u"P"),
+    FixedField::exact(u"Vorgang", 2, 2),
+    FixedField::exact(u"Belegdatum", 4, 8),
+    FixedField::exact(u"Buchungsdatum", 12, 8),
+    FixedField::constant(u"Buchungskreis", 36, u"1000"),
+    FixedField::exact(u"Vertragskonto", 40, 20),
+    FixedField::exact(u"Hauptvorgang", 60, 4),
+    FixedField::text(u"Teilvorgang", 64, 4),
+    FixedField::text(u"Vertragsgegenstand", 68, 12),
+    FixedField::text(u"Buchungstext", 82, 50),
+    // A claim without its due date would be due at once: the line is refused.
+    FixedField::exact(u"Fälligkeit", 132, 8),
+    FixedField::number(u"Betrag", 140, 23),
+    FixedField::exact(u"Vorzeichen", 163, 1),
+    FixedField::text(u"Kostenstelle", 168, 10),
+    FixedField::constant(u"Währung", 214, u"EUR"),
+    // A payer without a business partner: blank.
+    FixedField::exact(u"Geschäftspartner", 217, 10).blankWhenUnset(),
+    FixedField::text(u"Name", 227, 30),
+    FixedField::text(u"Vorname", 257, 30),
+});
+// clang-format on
+
+} // namespace
+
+const FixedLayout &bobesappscd::lineLayout()
+{
+    return kLine;
+}
+
 bool bobesappscd::Init()
 {
     cabrperiodeconnchar = QStringLiteral("-");
@@ -29,12 +64,12 @@ bool bobesappscd::Init()
     return true;
 }
 
-QString bobesappscd::validateexportpar()
+QStringList bobesappscd::clientchecks()
 {
     QStringList out;
     bobarten *ba = ocalcbeitrag ? ocalcbeitrag->obarten : nullptr;
     if (!ba)
-        return QString();
+        return out;
     for (qint64 bartnr : gebuchtebarten()) {
         const QString konto = bartkonto(bartnr);
         const QString transaction = chauptvorgangsprefix + konto;
@@ -44,7 +79,7 @@ QString bobesappscd::validateexportpar()
                        "mehr als 4 Zeichen.")
                        .arg(transaction, chauptvorgangsprefix, konto, ba->getbartbez(bartnr).trimmed());
     }
-    return out.join(u'\r');
+    return out;
 }
 
 QString bobesappscd::getfilename()
@@ -62,9 +97,8 @@ QString bobesappscd::getmanberparam(qint64 mbnr, const QString &name) const
     return own.isEmpty() ? GetParam(getmanberentry(0), 2, QStringLiteral(";")).trimmed() : own;
 }
 
-bool bobesappscd::runexport(const QString &)
+bool bobesappscd::records()
 {
-    prepareexport();
     if (!setdebitorennr()) {
         setexportfailed();
         MsgErr(
@@ -73,12 +107,7 @@ bool bobesappscd::runexport(const QString &)
         return false;
     }
     lutf8format = true;
-    if (!openexport())
-        return false;
-    cdataset.clear();
-    writebuchungen();
-    closeexport();
-    return nexportcount > 0;
+    return FixedCashExport::records();
 }
 
 bool bobesappscd::writebeleg()
@@ -132,54 +161,25 @@ void bobesappscd::writebuchung(int pos, Payer payer, qint64 fadnr)
     }
     const auto field = [this](BabCol c) { return odsbp[c]; };
     const qint64 partner = field(BabCol::bzafadnr).toInt();
-    writeentry(Value(QStringLiteral("P")), 1);
-    writeentry(Value(credit ? QStringLiteral("S2") : QStringLiteral("S1")), 2);
-    writeentry(Value(ymd(ref)), 8);
-    writeentry(Value(ymd(ref)), 8);
-    writeentry(Value(QString()), 16);
-    writeentry(Value(QStringLiteral("1000")), 4);
-    writeentry(Value(QString::number(fadnr)), 20);
-    writeentry(Value(chauptvorgangsprefix + konto), 4);
-    writeentry(Value(getmanberparam(field(BabCol::mbnr).toInt(), QStringLiteral("GA"))), 4);
-    writeentry(Value(field(BabCol::bzpraefix).toString().trimmed()), 12);
-    writeentry(Value(QString()), 2);
-    writeentry(Value(u'*' + text), 50);
-    writeentry(Value(ymd(due)), 8);
-    writeentry(Value(betrag.rounded(2).units() / (Money::kScale / 100)), 23);
-    writeentry(Value(credit ? QStringLiteral("-") : QStringLiteral("+")), 1);
-    writeentry(Value(QString()), 4);
-    writeentry(Value(kostenstelle.trimmed()), 10);
-    writeentry(Value(QString()), 12);
-    writeentry(Value(QString()), 24);
-    writeentry(Value(QStringLiteral("EUR")), 3);
-    writeentry(Value(partner > 0 ? QString::number(partner) : QString()), 10);
-    writeentry(Value(field(BabCol::bznname).toString().trimmed()), 30);
-    writeentry(Value(field(BabCol::bzvorname).toString().trimmed()), 30);
-    if (writedataset())
-        ++nexportcount;
-}
-
-void bobesappscd::writeentry(const Value &value, int len)
-{
-    if (value.isString()) {
-        const QString t = value.toString();
-        cdataset += t.size() == len ? t : t.left(len).leftJustified(len, u' ');
-        return;
-    }
-    cdataset += QString::number(value.toInt()).rightJustified(len, u'0', true);
-}
-
-bool bobesappscd::writedataset()
-{
-    const QString line = cdataset;
-    cdataset.clear();
-    // A line of another width would shift every field after it for the cash system.
-    if (line.size() != kLineWidth) {
-        setexportfailed();
-        MsgErr(QStringLiteral("Die Buchungszeile hat nicht die Länge von 286 Zeichen:") + u'\r' + line);
-        return false;
-    }
-    return write(line) > 0;
+    FixedRecord r(lineLayout());
+    r.set(u"Vorgang", credit ? QStringLiteral("S2") : QStringLiteral("S1"))
+        .set(u"Belegdatum", ymd(ref))
+        .set(u"Buchungsdatum", ymd(ref))
+        .set(u"Vertragskonto", QString::number(fadnr))
+        .set(u"Hauptvorgang", chauptvorgangsprefix + konto)
+        .set(u"Teilvorgang", getmanberparam(field(BabCol::mbnr).toInt(), QStringLiteral("GA")))
+        .set(u"Vertragsgegenstand", field(BabCol::bzpraefix).toString().trimmed())
+        .set(u"Buchungstext", u'*' + text)
+        .set(u"Betrag", betrag.rounded(2).units() / (Money::kScale / 100))
+        .set(u"Vorzeichen", credit ? QStringLiteral("-") : QStringLiteral("+"))
+        .set(u"Kostenstelle", kostenstelle.trimmed())
+        .set(u"Name", field(BabCol::bznname).toString().trimmed())
+        .set(u"Vorname", field(BabCol::bzvorname).toString().trimmed());
+    if (due.isValid())
+        r.set(u"Fälligkeit", ymd(due));
+    if (partner > 0)
+        r.set(u"Geschäftspartner", QString::number(partner));
+    add(r);
 }
 
 } // namespace kita

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fees/feeexport.h"
+#include "exports/fixedcashexport.h"
 
 #include <QString>
 
@@ -9,31 +9,31 @@ namespace kita {
 // The booking file of the contract-accounting system SAP-PSCD: one fixed-width line of
 // 286 characters (UTF-8, so umlauts make a line longer in bytes) per payer and fee
 // position of a voucher, a receivable ("S1", "+") or a credit ("S2", "-").
-class bobesappscd : public bobeitragsexport
+class bobesappscd : public FixedCashExport
 {
 public:
     QString cbutextformat = QStringLiteral("[GT] [BP] [KN]");
     QString chauptvorgangsprefix = QStringLiteral("T5");
-    QString cdataset; // the line under construction
+
+    static constexpr int kLineWidth = 286;
+    // The booking line.
+    static const FixedLayout &lineLayout();
 
     bool Init() override;
     QString getfilename() override;
     bool writebeleg() override;
-    // The main transaction of a line is the prefix followed by the fee type's account in
-    // four characters: a fee type whose transaction is longer is refused, as cutting it
-    // would book every such fee type on one transaction.
-    QString validateexportpar() override;
     QString getmanberparam(qint64 mbnr, const QString &name) const override;
 
-    // One field: a number zero-padded on the left to len digits, a text cut or padded
-    // with blanks to len characters.
-    void writeentry(const Value &value, int len);
-    // Writes the line and starts the next one; false when it is not 286 characters wide.
-    bool writedataset();
-    static constexpr int kLineWidth = 286;
-
 protected:
-    bool runexport(const QString &cmode) override;
+    // The main transaction of a line is the prefix followed by the fee type's account in
+    // four characters: a fee type whose transaction is longer is refused, as cutting it
+    // would book every such fee type on one transaction. The account is text otherwise:
+    // accountdigits() stays 0.
+    QStringList clientchecks() override;
+    // Every payer's debtor number first: a line without one would book on no contract.
+    bool records() override;
+    // The youth offices' shares are lines of their vouchers (writebeleg()).
+    bool writejabuchungen() override { return true; }
 
 private:
     void writebuchung(int pos, Payer payer, qint64 fadnr);

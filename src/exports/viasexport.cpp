@@ -52,12 +52,130 @@ static_assert(everyMemberOnce(kRows), "kRows does not name every member of ViasS
 [[maybe_unused]] const bool kJoined = joinSettingTables(QStringLiteral("ViasSettingDefs"),
                                                         [] { return settingRows(viasSettingDefs(), kRows); });
 
-QString zeros(int width)
+// Texts are cut to their fields; numbers, codes, amounts and dates must fit. The number
+// fields that the setting "NumFelderLeer" leaves blank when they hold 0 may stay unset.
+// clang-format off
+const FixedLayout kHead(u"VIA-S head", 141, {
+    FixedField::constant(u"Satzart", 1, u"01"),
+    FixedField::constant(u"Kennung", 3, u"FSIBUEBERGABE"),
+    FixedField::constant(u"Absender", 16, u"QARN"),
+    FixedField::constant(u"Programm", 31, u"VelnarDIVA"),
+    FixedField::number(u"Laufnummer", 46, 6),
+    FixedField::text(u"Anwendernummer", 52, 7),
+    FixedField::text(u"Mandant", 59, 3),
+    FixedField::exact(u"Buchungsdatum", 122, 8),
+    FixedField::constant(u"Version", 137, u"03.02"),
+});
+
+QList<FixedField> debtorFields()
 {
-    return QString(width, u'0');
+    return {
+        FixedField::constant(u"Satzart", 1, u"50"),
+        FixedField::exact(u"Unterart", 3, 1),
+        FixedField::number(u"Debitor", 4, 7),
+        FixedField::number(u"Kontengruppe", 11, 2),
+        FixedField::text(u"Name", 13, 30),
+        FixedField::text(u"Straße", 103, 30),
+        FixedField::text(u"Ort", 133, 30),
+        FixedField::text(u"Kurzname", 166, 10),
+        FixedField::constant(u"Nullen", 196, u"000000000000000000"),
+        FixedField::exact(u"Zahlungsart", 274, 1),
+        FixedField::constant(u"Nullen Bank", 275, u"000000000000000000"),
+        FixedField::text(u"IBAN", 293, 34),
+        FixedField::text(u"BIC", 327, 11),
+        FixedField::text(u"Mandatsreferenz", 338, 35),
+    };
 }
 
+const FixedLayout kDebtor(u"VIA-S debtor", 372, debtorFields());
+const FixedLayout kDebtorSince(u"VIA-S debtor with mandate date", 380,
+                               debtorFields() << FixedField::exact(u"Mandat seit", 373, 8));
+
+const FixedLayout kBooking(u"VIA-S booking", 175, {
+    FixedField::constant(u"Satzart", 1, u"20"),
+    FixedField::number(u"Buchungsnummer", 3, 8).blankWhenUnset(),
+    FixedField::exact(u"Periode", 11, 6),
+    FixedField::exact(u"Art", 17, 2),
+    FixedField::number(u"Debitor", 19, 7).blankWhenUnset(),
+    FixedField::number(u"Zahlenfeld 26", 26, 6).blankWhenUnset(),
+    FixedField::exact(u"Belegdatum", 32, 6),
+    FixedField::number(u"Zahlenfeld 38", 38, 6).blankWhenUnset(),
+    FixedField::number(u"Zahlenfeld 44", 44, 11).blankWhenUnset(),
+    // A claim without its due date would be due at once: the record is refused.
+    FixedField::exact(u"Fälligkeit", 55, 6),
+    FixedField::number(u"Zahlenfeld 61", 61, 6).blankWhenUnset(),
+    FixedField::number(u"Zahlenfeld 67", 67, 6).blankWhenUnset(),
+    FixedField::number(u"Zahlenfeld 73", 73, 3).blankWhenUnset(),
+    FixedField::number(u"Zahlenfeld 76", 76, 3).blankWhenUnset(),
+    FixedField::number(u"Zahlenfeld 79", 79, 3).blankWhenUnset(),
+    FixedField::text(u"Buchungstext", 82, 40),
+    FixedField::number(u"Zahlenfeld 122", 122, 7).blankWhenUnset(),
+    FixedField::constant(u"Währung", 129, u"EUR"),
+    FixedField::number(u"Zahlenfeld 132", 132, 10).blankWhenUnset(),
+    FixedField::number(u"OP-Nummer", 142, 10).blankWhenUnset(),
+    FixedField::text(u"Belegnummer", 152, 20),
+    FixedField::number(u"Abrechnungsbereich", 172, 4).blankWhenUnset(),
+});
+
+const FixedLayout kRevenue(u"VIA-S revenue line", 89, {
+    FixedField::constant(u"Satzart", 1, u"21"),
+    FixedField::number(u"Buchungsnummer", 3, 8).blankWhenUnset(),
+    FixedField::number(u"Konto", 11, 7).blankWhenUnset(),
+    FixedField::exact(u"Betrag", 18, 11),
+    FixedField::number(u"Steuerschlüssel", 29, 2).blankWhenUnset(),
+    FixedField::number(u"Zahlenfeld 31", 31, 11).blankWhenUnset(),
+    FixedField::text(u"Zeilentext", 42, 40),
+    FixedField::number(u"Zahlenfeld 82", 82, 8).blankWhenUnset(),
+});
+
+const FixedLayout kCostCentre(u"VIA-S cost-centre line", 71, {
+    FixedField::constant(u"Satzart", 1, u"22"),
+    FixedField::number(u"Buchungsnummer", 3, 8).blankWhenUnset(),
+    FixedField::number(u"Konto", 11, 7).blankWhenUnset(),
+    FixedField::number(u"Kostenstelle", 18, 8).blankWhenUnset(),
+    FixedField::number(u"Zahlenfeld 27", 27, 8).blankWhenUnset(),
+    FixedField::number(u"Zahlenfeld 35", 35, 15).blankWhenUnset(),
+    FixedField::exact(u"Betrag", 50, 11),
+    FixedField::number(u"Zahlenfeld 61", 61, 11).blankWhenUnset(),
+});
+
+const FixedLayout kFoot(u"VIA-S foot", 10, {
+    FixedField::constant(u"Satzart", 1, u"90"),
+    FixedField::number(u"Satzanzahl", 3, 8),
+});
+// clang-format on
+
 } // namespace
+
+const FixedLayout &bobevias::headLayout()
+{
+    return kHead;
+}
+
+const FixedLayout &bobevias::debtorLayout(bool since)
+{
+    return since ? kDebtorSince : kDebtor;
+}
+
+const FixedLayout &bobevias::bookingLayout()
+{
+    return kBooking;
+}
+
+const FixedLayout &bobevias::revenueLayout()
+{
+    return kRevenue;
+}
+
+const FixedLayout &bobevias::costCentreLayout()
+{
+    return kCostCentre;
+}
+
+const FixedLayout &bobevias::footLayout()
+{
+    return kFoot;
+}
 
 bobevias::bobevias()
 {
@@ -100,7 +218,7 @@ bool bobevias::Init()
     return true;
 }
 
-QString bobevias::validateexportpar()
+QStringList bobevias::clientchecks()
 {
     QStringList out;
     if (canwendernr.isEmpty())
@@ -112,14 +230,13 @@ QString bobevias::validateexportpar()
     if (cstandardkst.isEmpty())
         out << QStringLiteral("Es ist keine Kostenstelle eingetragen.");
     // The booking's revenue account has seven digits: another account would be written as
-    // the digits it holds, or cut.
+    // the digits it holds, or cut. The field is named, so the check is made here.
     out << validatebartkonten(7, QStringLiteral("Erlöskonto"), 1);
-    return out.join(u'\r');
+    return out;
 }
 
-QString bobevias::getfilename()
+QString bobevias::filename() const
 {
-    getnextfilenr();
     // The user number and the cost centre come from the client record: they must not lead
     // the file into another folder.
     QString name = QStringLiteral("DWFSIB_") + canwendernr + u'_' + cstandardkst + QStringLiteral(".ASC");
@@ -129,24 +246,33 @@ QString bobevias::getfilename()
             ch = u'_';
     while (name.contains(QStringLiteral("..")))
         name.replace(QStringLiteral(".."), QStringLiteral("_"));
-    return getexportpath() + name;
+    return name;
 }
 
-QString bobevias::setfield(const QString &value, int width) const
+QString bobevias::getfilename()
 {
-    return ansiText(value, &m_refused).left(width).leftJustified(width, u' ');
+    getnextfilenr();
+    return getexportpath() + filename();
 }
 
-QString bobevias::setnumfield(const Value &value, int width) const
+QString bobevias::text(const QString &value)
+{
+    return ansiText(value, &m_refused);
+}
+
+void bobevias::number(FixedRecord &r, QStringView field, const Value &value) const
 {
     QString d;
     if (value.isString())
         d = digitsOf(value.toString());
     else if (!value.isNull())
         d = QString::number(value.toInt());
-    if (d.isEmpty() || d.toLongLong() == 0)
-        return QString(width, lnumnullempty ? u' ' : u'0');
-    return d.rightJustified(width, u'0').left(width);
+    if (d.isEmpty() || d.toLongLong() == 0) {
+        if (!lnumnullempty)
+            r.set(field, QString());
+        return;
+    }
+    r.set(field, d);
 }
 
 QString bobevias::amountfield(Money amount)
@@ -157,65 +283,53 @@ QString bobevias::amountfield(Money amount)
     return QString::number(cents).rightJustified(11, u'0');
 }
 
-void bobevias::putrecord(const QString &record, int length)
+bool bobevias::records()
 {
-    if (m_failed)
-        return;
-    if (!m_refused.isEmpty()) {
-        m_failed = true;
-        MsgErr(QStringLiteral("Die Exportdatei ") + cfilename +
-               QStringLiteral(" kann nicht erzeugt werden: die Zeichen \"") + m_refused +
-               QStringLiteral("\" sind im Windows-Zeichensatz nicht darstellbar."));
-        return;
-    }
-    // A record of another length would shift every field after it for the reader.
-    if (record.size() != length) {
-        m_failed = true;
-        MsgErr(QStringLiteral("Die Exportdatei ") + cfilename +
-               QStringLiteral(" kann nicht erzeugt werden: ein Satz \"") + record.left(2) +
-               QStringLiteral("\" hat ") + QString::number(record.size()) + QStringLiteral(" statt ") +
-               QString::number(length) + QStringLiteral(" Zeichen."));
-        return;
-    }
-    write(record);
-    ++nlfdnr;
-}
-
-bool bobevias::runexport(const QString &)
-{
-    m_failed = false;
+    m_bookings = m_nr = 0;
     m_refused.clear();
-    nexportcount = ndebitorencount = 0;
-    cdebfilename.clear();
-    prepareexport();
-    nlfdnr = 0;
     if (!validatedebitoren())
         return false;
-    if (!openexport())
+    if (lexportdebitoren && !writedebitoren())
         return false;
-    writehead();
-    if (lexportdebitoren)
-        writedebitoren();
-    writebuchungen();
-    if (lbelegnrfailed)
-        m_failed = true;
-    writefoot();
-    if (!closeexport())
+    // No booking, no file, though the debtors had records.
+    if (!writebuchungen() || m_bookings == 0)
         return false;
-    return !m_failed && nexportcount > 0;
+    if (!m_refused.isEmpty()) {
+        refuse(refusal());
+        return true;
+    }
+    // The foot counts the head, every record and itself.
+    FixedRecord foot(footLayout());
+    foot.set(u"Satzanzahl", qint64(recordCount() + 2));
+    add(foot);
+    return true;
+}
+
+void bobevias::written()
+{
+    nexportcount = m_bookings;
 }
 
 bool bobevias::writehead()
 {
-    const QString d = dbuchungsdatum.toString(QStringLiteral("ddMMyyyy"));
-    putrecord(QStringLiteral("01FSIBUEBERGABE") + setfield(QStringLiteral("QARN"), 15) +
-                  setfield(QStringLiteral("VelnarDIVA"), 15) +
-                  QString::number(nblaufnr).rightJustified(6, u'0') + setfield(canwendernr, 7) +
-                  setfield(cmandant, 3) + QString(60, u' ') + d.leftJustified(8, u' ') + QString(7, u' ') +
-                  QStringLiteral("03.02"),
-              141);
-    nlfdnr = 1;
-    return !m_failed;
+    FixedRecord head(headLayout());
+    head.set(u"Laufnummer", qint64(nblaufnr))
+        .set(u"Anwendernummer", text(canwendernr))
+        .set(u"Mandant", text(cmandant))
+        .set(u"Buchungsdatum", dbuchungsdatum.toString(QStringLiteral("ddMMyyyy")));
+    if (!m_refused.isEmpty())
+        return MsgErr(refusal());
+    if (!head.ok())
+        return MsgErr(head.error());
+    write(head.line());
+    return true;
+}
+
+QString bobevias::refusal()
+{
+    return QStringLiteral("Die Exportdatei ") + getexportpath() + filename() +
+           QStringLiteral(" kann nicht erzeugt werden: die Zeichen \"") + m_refused +
+           QStringLiteral("\" sind im Windows-Zeichensatz nicht darstellbar.");
 }
 
 bool bobevias::writedebitoren()
@@ -226,7 +340,7 @@ bool bobevias::writedebitoren()
     std::vector<DebRow> rows;
     readdebitorrows(rows);
     qint64 last = -1;
-    for (size_t i = 0; i < rows.size() && !m_failed; ++i) {
+    for (size_t i = 0; i < rows.size(); ++i) {
         const DebRow &row = rows[i];
         const qint64 fadnr = row[DebCol::bzfadnr].toInt();
         // A payer with several children is one debtor.
@@ -238,7 +352,7 @@ bool bobevias::writedebitoren()
         ++ndebitorencount;
     }
     cursor::drop(s->connection(), QStringLiteral("curDE"));
-    return !m_failed;
+    return true;
 }
 
 void bobevias::writedebitor(const DebRow &row, const QString &subkind)
@@ -247,30 +361,26 @@ void bobevias::writedebitor(const DebRow &row, const QString &subkind)
     const QString name =
         surname.isEmpty() || first.isEmpty() ? surname + first : surname + QStringLiteral(", ") + first;
     const QDate seit = row[DebCol::bzmdseit].toDate();
-    QString r = QStringLiteral("50") + subkind +
-                QString::number(row[DebCol::bzfadnr].toInt()).rightJustified(7, u'0').left(7) +
-                digitsOf(ckontengruppe).rightJustified(2, u'0').left(2) + setfield(name, 30) +
-                QString(60, u' ') + setfield(row.text(DebCol::bzstrasse), 30) +
-                setfield((row.text(DebCol::bzplz) + u' ' + row.text(DebCol::bzwohnort)).trimmed(), 30) +
-                QString(3, u' ') + setfield(name, 10) + QString(20, u' ') + zeros(18) + QString(60, u' ') +
-                (row.text(DebCol::bzzahlart).toUpper() == u"L" ? u'3' : u'0') + zeros(18) +
-                setfield(row.text(DebCol::bziban), 34) + setfield(row.text(DebCol::bzbic), 11) +
-                setfield(row.text(DebCol::bzmdref), 35);
+    FixedRecord r(debtorLayout(seit.isValid()));
+    r.set(u"Unterart", subkind)
+        .set(u"Debitor", row[DebCol::bzfadnr].toInt())
+        .set(u"Kontengruppe", digitsOf(ckontengruppe))
+        .set(u"Name", text(name))
+        .set(u"Straße", text(row.text(DebCol::bzstrasse)))
+        .set(u"Ort", text((row.text(DebCol::bzplz) + u' ' + row.text(DebCol::bzwohnort)).trimmed()))
+        .set(u"Kurzname", text(name))
+        .set(u"Zahlungsart",
+             row.text(DebCol::bzzahlart).toUpper() == u"L" ? QStringLiteral("3") : QStringLiteral("0"))
+        .set(u"IBAN", text(row.text(DebCol::bziban)))
+        .set(u"BIC", text(row.text(DebCol::bzbic)))
+        .set(u"Mandatsreferenz", text(row.text(DebCol::bzmdref)));
     if (seit.isValid())
-        r += seit.toString(QStringLiteral("yyyyMMdd"));
-    putrecord(r, seit.isValid() ? 380 : 372);
-}
-
-bool bobevias::writefoot()
-{
-    putrecord(QStringLiteral("90") + QString::number(nlfdnr + 1).rightJustified(8, u'0'), 10);
-    return !m_failed;
+        r.set(u"Mandat seit", seit.toString(QStringLiteral("yyyyMMdd")));
+    add(r);
 }
 
 bool bobevias::writebeleg()
 {
-    if (m_failed)
-        return false;
     const auto n = [this](BabCol c) { return odsbp[c].toInt(); };
     const auto t = [this](BabCol c) { return odsbp[c].toString().trimmed(); };
     const QString kindname = t(BabCol::kindname);
@@ -278,14 +388,14 @@ bool bobevias::writebeleg()
     const auto payer = [&](Payer p, qint64 fadnr, bool settle) {
         if (amount(nsumabsidx, p) <= Money())
             return;
-        ++nbuchungencount;
+        ++m_nr;
         const QString kind = mark(nsumidx, p) == u"H" ? QStringLiteral("GU") : QStringLiteral("RE");
         writebuchung(nsumidx, p, kind, fadnr, kindname, belegnr);
         for (int pos = 1; pos <= nposmax; ++pos)
             if (amount(pos, p) > Money())
                 writegegenbuchung(pos, p, kind, fadnr, getposbartnr(pos), getpostext(pos), kindname);
         if (settle && llsausgleich && amount(nsumidx, p) != Money()) {
-            ++nbuchungencount;
+            ++m_nr;
             writebuchung(nsumidx, p, QStringLiteral("ZA"), fadnr, kindname, belegnr);
             writegegenbuchung(nsumidx, p, QStringLiteral("ZA"), fadnr, 0, QString(), kindname);
         }
@@ -301,7 +411,7 @@ bool bobevias::writebeleg()
         if (fadnr > 0)
             payer(Payer::Ja, fadnr, false);
     }
-    return !m_failed;
+    return true;
 }
 
 void bobevias::writebuchung(int row, Payer slot, const QString &kind, qint64 fadnr, const QString &kindname,
@@ -311,21 +421,26 @@ void bobevias::writebuchung(int row, Payer slot, const QString &kind, qint64 fad
     Q_UNUSED(slot);
     const QDate d = dbuchungsdatum;
     const QDate due = ocalcbeitrag ? ocalcbeitrag->parameters.dfaelligdate : QDate();
-    const QString text = transformbuinfo(cbutextformat, fadnr, QString(), kindname, QString(), belegnr);
+    const QString t = transformbuinfo(cbutextformat, fadnr, QString(), kindname, QString(), belegnr);
     const QString beleg = transformbuinfo(cbelegnrformat, fadnr, QString(), kindname, QString(), belegnr);
     const QString op = digitsOf(transformbuinfo(copnrformat, fadnr, QString(), kindname, QString(), belegnr));
-    const Value zero(qint64(0));
-    putrecord(QStringLiteral("20") + setnumfield(Value(qint64(nbuchungencount)), 8) +
-                  d.toString(QStringLiteral("yyyyMM")).leftJustified(6, u' ') + kind +
-                  setnumfield(Value(fadnr), 7) + setnumfield(zero, 6) +
-                  d.toString(QStringLiteral("ddMMyy")).leftJustified(6, u' ') + setnumfield(zero, 6) +
-                  setnumfield(zero, 11) + due.toString(QStringLiteral("ddMMyy")).leftJustified(6, u' ') +
-                  setnumfield(zero, 6) + setnumfield(zero, 6) + setnumfield(zero, 3) + setnumfield(zero, 3) +
-                  setnumfield(zero, 3) + setfield(text, 40) + setnumfield(zero, 7) + QStringLiteral("EUR") +
-                  setnumfield(zero, 10) + setnumfield(Value(op), 10) + setfield(beleg, 20) +
-                  setnumfield(Value(cabrechnungsbereich), 4),
-              175);
-    ++nexportcount;
+    FixedRecord r(bookingLayout());
+    number(r, u"Buchungsnummer", Value(qint64(m_nr)));
+    r.set(u"Periode", d.toString(QStringLiteral("yyyyMM"))).set(u"Art", kind);
+    number(r, u"Debitor", Value(fadnr));
+    r.set(u"Belegdatum", d.toString(QStringLiteral("ddMMyy")))
+        .set(u"Buchungstext", text(t))
+        .set(u"Belegnummer", text(beleg));
+    if (due.isValid())
+        r.set(u"Fälligkeit", due.toString(QStringLiteral("ddMMyy")));
+    number(r, u"OP-Nummer", Value(op));
+    number(r, u"Abrechnungsbereich", Value(cabrechnungsbereich));
+    for (QStringView zero :
+         {u"Zahlenfeld 26", u"Zahlenfeld 38", u"Zahlenfeld 44", u"Zahlenfeld 61", u"Zahlenfeld 67",
+          u"Zahlenfeld 73", u"Zahlenfeld 76", u"Zahlenfeld 79", u"Zahlenfeld 122", u"Zahlenfeld 132"})
+        number(r, zero, Value(qint64(0)));
+    add(r);
+    ++m_bookings;
 }
 
 void bobevias::writegegenbuchung(int row, Payer slot, const QString &kind, qint64 fadnr, qint64 bartnr,
@@ -350,20 +465,28 @@ void bobevias::writegegenbuchung(int row, Payer slot, const QString &kind, qint6
         if (kst.isEmpty())
             kst = cstandardkst;
     }
-    const QString text =
-        transformbuinfo(cbutext2format, fadnr, QString(), kindname, kind == u"ZA" ? QString() : postext,
-                        odsbp[BabCol::extbelegnr].toInt());
-    const Value zero(qint64(0));
-    const QString nr = setnumfield(Value(qint64(nbuchungencount)), 8);
-    const QString acc = setnumfield(Value(konto), 7);
+    const QString t = transformbuinfo(cbutext2format, fadnr, QString(), kindname,
+                                      kind == u"ZA" ? QString() : postext, odsbp[BabCol::extbelegnr].toInt());
+    const Value nr{qint64(m_nr)};
     const QString a = amountfield(betrag);
-    putrecord(QStringLiteral("21") + nr + acc + a + setnumfield(Value(custschluessel), 2) +
-                  setnumfield(zero, 11) + setfield(text, 40) + setnumfield(zero, 8),
-              89);
-    if (kind != u"ZA")
-        putrecord(QStringLiteral("22") + nr + acc + setnumfield(Value(kst), 8) + u' ' + setnumfield(zero, 8) +
-                      setnumfield(zero, 15) + a + setnumfield(zero, 11),
-                  71);
+    FixedRecord line(revenueLayout());
+    number(line, u"Buchungsnummer", nr);
+    number(line, u"Konto", Value(konto));
+    line.set(u"Betrag", a).set(u"Zeilentext", text(t));
+    number(line, u"Steuerschlüssel", Value(custschluessel));
+    for (QStringView zero : {u"Zahlenfeld 31", u"Zahlenfeld 82"})
+        number(line, zero, Value(qint64(0)));
+    add(line);
+    if (kind == u"ZA")
+        return;
+    FixedRecord centre(costCentreLayout());
+    number(centre, u"Buchungsnummer", nr);
+    number(centre, u"Konto", Value(konto));
+    number(centre, u"Kostenstelle", Value(kst));
+    centre.set(u"Betrag", a);
+    for (QStringView zero : {u"Zahlenfeld 27", u"Zahlenfeld 35", u"Zahlenfeld 61"})
+        number(centre, zero, Value(qint64(0)));
+    add(centre);
 }
 
 QString bobevias::transformbuinfo(const QString &pattern, qint64 fadnr, const QString &bzname,

@@ -37,6 +37,18 @@ PLANTS = [
      'class bobeplanted : public bobeitragsexport {};\n'
      'QString entry(const QString &v, int width) { return v.left(width).leftJustified(width); }\n',
      "src/exports/plantedexport.cpp:2: 'bobeplanted' writes fixed-width records off the skeleton"),
+    ("check-feerow", "src/exports/plantedfill.cpp",
+     'class bobeplantedfill : public bobeitragsexport {};\n'
+     'QString entry(const QString &v, int n) { return v.leftJustified(n).left(n); }\n',
+     "src/exports/plantedfill.cpp:2: 'bobeplantedfill' writes fixed-width records off the skeleton"),
+    ("check-feerow", "src/exports/plantedarg.cpp",
+     'class bobeplantedarg : public bobeitragsexport {};\n'
+     'QString entry(const QString &v, int n) { return QStringLiteral("%1").arg(v, -n); }\n',
+     "src/exports/plantedarg.cpp:2: 'bobeplantedarg' writes fixed-width records off the skeleton"),
+    ("check-feerow", "src/exports/plantedpad.cpp",
+     'class bobeplantedpad : public bobeitragsexport {};\n'
+     'QString pad(const QString &s, int n) { return s + QString(n - s.size(), u\' \'); }\n',
+     "src/exports/plantedpad.cpp:2: 'bobeplantedpad' writes fixed-width records off the skeleton"),
     ("check-feerow", "src/fees/plantedhelper.cpp",
      'bool all(Connection &c, QueryResult &r) { return cursor::read(c, QStringLiteral("curBAB"), r); }\n',
      "src/fees/plantedhelper.cpp:1: the fee cursor's name as a text"),

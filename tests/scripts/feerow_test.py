@@ -116,6 +116,29 @@ CASES = [
     ("a fixed-width exporter of layouts off the skeleton",
      'class bobeplant : public bobeitragsexport { bool writebeleg() override; };\n'
      'bool bobeplant::writebeleg() { FixedRecord r(kData);\n write(r.line());\n return true; }', True),
+    ("a fixed-width exporter filling then cutting without a fill off the skeleton",
+     'class bobeplant : public bobeitragsexport { QString entry(const QString &v, int n); };\n'
+     'QString bobeplant::entry(const QString &v, int n) { return v.leftJustified(n).left(n); }', True),
+    ("a fixed-width exporter filling its fields by a negative field width off the skeleton",
+     'class bobeplant : public bobeitragsexport { bool writebeleg() override; };\n'
+     'bool bobeplant::writebeleg() { write(QStringLiteral("%1%2").arg(name(), -30).arg(town(), -n)); return true; }',
+     True),
+    ("a fixed-width exporter with a pad helper of its own appending blanks off the skeleton",
+     'class bobeplant : public bobeitragsexport { bool writebeleg() override; };\n'
+     'QString pad(const QString &s, int n) { return s + QString(n - s.size(), u\' \'); }\n'
+     'bool bobeplant::writebeleg() { write(pad(name(), 30)); return true; }', True),
+    ("a fixed-width exporter with a pad helper of its own growing the text off the skeleton",
+     'class bobeplant : public bobeitragsexport { bool writebeleg() override; };\n'
+     'QString pad(QString s, int width) { s.resize(width, u\' \'); return s; }\n'
+     'bool bobeplant::writebeleg() { write(pad(name(), 30)); return true; }', True),
+    ("a fixed-width exporter with a pad helper of its own filling in a loop off the skeleton",
+     'class bobeplant : public bobeitragsexport { bool writebeleg() override; };\n'
+     'QString pad(QString s, int width) { while (s.size() < width)\n  s += u\' \';\n return s; }\n'
+     'bool bobeplant::writebeleg() { write(pad(name(), 30)); return true; }', True),
+    ("a delimited exporter joining its texts off the skeleton",
+     'class bobeplant : public bobeitragsexport { bool writebeleg() override; };\n'
+     'bool bobeplant::writebeleg() { write(QStringLiteral("%1;%2").arg(name(), town()).left(200)); return true; }',
+     False),
     ("a fixed-width exporter off the skeleton through a base of its own",
      'class boplantbase : public bobeitragsexport {};\nclass bobeplant : public boplantbase {};\n'
      'void bobeplant_line(xfileio &f, qint64 n) { f.write(cashfile::zeros(n, 7)); }', True),

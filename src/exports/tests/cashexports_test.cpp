@@ -499,6 +499,39 @@ TEST_F(CashExports, AnAmountOrNumberTooLongForItsFieldStopsTheExportRatherThanLo
     }
 }
 
+// A claim without its due date would reach the cash system as due at once: the record's
+// due date is a field it must set, and the run is refused without a file.
+TEST_F(CashExports, ARunWithoutItsDueDateIsRefusedNamingTheField)
+{
+    const struct
+    {
+        const char *key, *extmanpar, *field; // the first field the due date fills
+    } cases[] = {{"SAPPSCD", "", "Fälligkeit"},
+                 {"VIAS", "4711;001;0815;20;", "Fälligkeit"},
+                 {"HHHKR", "47", "Fälligkeitsjahr"}};
+    // SAP-PSCD's main transaction: "T" and the account "110".
+    setting("HauptvorgangsPrefix", Value(QStringLiteral("T")));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        exec(("UPDATE sys.sysman SET extmanpar = '" + QByteArray(c.extmanpar) + "' WHERE mannr = 5")
+                 .constData());
+        due = QDate(2026, 4, 1);
+        exportRun(c.key);
+        ASSERT_TRUE(result) << prompter.messages().join(u'\n').toStdString();
+        for (const QString &f : files())
+            QFile::remove(QDir(outDir()).filePath(f));
+        due = QDate();
+        const qsizetype before = prompter.messages().size();
+        exportRun(c.key);
+        EXPECT_FALSE(result);
+        EXPECT_EQ(files(), QStringList());
+        const QString shown = prompter.messages().mid(before).join(u'\n');
+        EXPECT_TRUE(shown.contains(QStringLiteral("Das Feld \"%1\" des Datensatzes ist nicht gesetzt")
+                                       .arg(QString::fromUtf8(c.field))))
+            << shown.toStdString();
+    }
+}
+
 TEST_F(CashExports, EveryFixedRecordLayoutHasItsFieldsInOrderInsideItsLength)
 {
     const struct

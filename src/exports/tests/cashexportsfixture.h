@@ -158,7 +158,7 @@ protected:
     {
         run = std::make_unique<bocalcbbelege>();
         run->parameters.daktivdate = QDate(2026, 3, 1);
-        run->parameters.dfaelligdate = QDate(2026, 4, 1);
+        run->parameters.dfaelligdate = due;
         run->oJA->setdaten();
         run->oJA->addbetrag(Money::fromWhole(30), 1);
     }
@@ -207,6 +207,7 @@ protected:
     }
 
     bool result = false;
+    QDate due{2026, 4, 1}; // the run's due date
 };
 
 } // namespace kita::test

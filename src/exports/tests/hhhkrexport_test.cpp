@@ -157,6 +157,22 @@ TEST_F(HhHkrExport, CreditsGoIntoTheirOwnFileAndTheYouthOfficeSumsStayWithTheDeb
     EXPECT_EQ(at(sum, 341, 370).trimmed(), "");
 }
 
+// A run of credits only has its one file, the credits' own: no empty file of claims beside it.
+TEST_F(HhHkrExport, CreditsOnlyGiveTheCreditsFileAlone)
+{
+    setting("PlusMinusSeparat", Value(QStringLiteral("1")));
+    exec("UPDATE temp.curbab SET betragbz = -ABS(betragbz), betragabz = -ABS(betragabz), betragja = 0");
+    run->ljaausgeben = false;
+    ASSERT_TRUE(exportRun(QStringLiteral("HHHKR"))) << prompter.messages().join(u'\n').toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("DIDI*")}, QDir::Files),
+              QStringList{QStringLiteral("DIDI_T1_032026_MINUS.OWI")});
+    const QList<QByteArray> credits = lines(QStringLiteral("DIDI_T1_032026_MINUS.OWI"));
+    ASSERT_EQ(credits.size(), 4);
+    EXPECT_EQ(exporter->nexportcount, 4);
+    for (const QByteArray &l : credits)
+        EXPECT_EQ(at(l, 311, 311), "-");
+}
+
 TEST_F(HhHkrExport, TheObjectDigitsAndTheSepaPartSetTheRecordLength)
 {
     struct Case
