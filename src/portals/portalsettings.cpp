@@ -67,6 +67,7 @@ const PortalSettingDefs &portalSettingDefs()
         .proxydomainsftp = setting("txtProxyDomainSFTP", St::Group, proxy, "PAR-D", "Domäne des Proxys (SFTP)", Ty::Text, ""),
         .proxypasswort = setting("txtProxyPasswort", St::Group, proxy, "PAR-PW", "Kennwort des Proxys", Ty::Text, "").unlogged(),
         .pfadimportba = setting("txtPfadImportBA", St::User, "Import", "PfadImportBA", "Ordner der zuletzt importierten Portaldatei", Ty::Text, ""),
+        .maxantwortmb = setting("txtMaxAntwortMB", St::System, portal, "MaxAntwortMB", "Höchstgröße einer Portalantwort (MB)", Ty::Number, Value(qint64(200))).range(1, 100000, 6),
     };
     // clang-format on
     return d;
@@ -127,7 +128,8 @@ constexpr SettingDef PortalSettingDefs::*kRows[] = {&PortalSettingDefs::fehleran
                                                     &PortalSettingDefs::proxydomain,
                                                     &PortalSettingDefs::proxydomainsftp,
                                                     &PortalSettingDefs::proxypasswort,
-                                                    &PortalSettingDefs::pfadimportba};
+                                                    &PortalSettingDefs::pfadimportba,
+                                                    &PortalSettingDefs::maxantwortmb};
 static_assert(everyMemberOnce(kRows), "kRows does not name every member of PortalSettingDefs once");
 
 [[maybe_unused]] const bool kJoined =

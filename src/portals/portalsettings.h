@@ -48,6 +48,9 @@ struct PortalSettingDefs
     // [Import] of the user: the folder of the placement portal's XML file taken last.
     SettingDef pfadimportba;
 
+    // [Portal] of the system: the largest answer of a portal taken, in MB.
+    SettingDef maxantwortmb;
+
     QList<const SettingDef *> all() const;
 };
 
