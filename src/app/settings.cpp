@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include "app/xapplication.h"
+#include "app/xprofile.h"
 #include "util/appcontext.h"
 #include "util/options.h"
 
@@ -87,6 +88,21 @@ bool SettingStores::write(const SettingDef &d, const Value &v) const
     }
     const xprofile *p = profile(d.store);
     return p && IniText::set(*p, section(d), d.key, v);
+}
+
+QString IniFileRows::text(const SettingDef &d) const
+{
+    return m_file.isEmpty() ? QString() : ini::Entries::readValue(m_file, d.section, d.key);
+}
+
+bool IniFileRows::write(const SettingDef &d, const QString &value) const
+{
+    return ini::writeValue(m_file, d.section, d.key, value);
+}
+
+bool IniFileRows::replace(const SettingDef &d, const QString &expected, const QString &value) const
+{
+    return ini::Entries::replaceValue(m_file, d.section, d.key, expected, value);
 }
 
 std::pair<QString, QString> IniRows::place(const SettingDef &d) const

@@ -31,10 +31,26 @@ struct SettingChoice
     QString value;
 };
 
+struct SettingDef;
+SettingDef setting(const QString &name, SettingStore store, const QString &section, const QString &key,
+                   const QString &caption, SettingType type = SettingType::Switch,
+                   const Value &def = Value());
+
 // One setting, declared once: forms, accessors and the change log take it from here.
-// A table declares each with setting() and the chained details below.
+// A table declares each with setting() and the chained details below; no other code makes one
+// (its constructor is private), so that a row is read where it is declared and nowhere invented.
 struct SettingDef
 {
+private:
+    friend SettingDef setting(const QString &, SettingStore, const QString &, const QString &,
+                              const QString &, SettingType, const Value &);
+    SettingDef(const QString &n, SettingStore s, const QString &sec, const QString &k, const QString &c,
+               SettingType t, const Value &d)
+        : name(n), store(s), section(sec), key(k), caption(c), type(t), def(d)
+    {
+    }
+
+public:
     QString name; // object name of its control
     SettingStore store = SettingStore::User;
     QString section;
@@ -88,6 +104,14 @@ struct SettingDef
     {
         SettingDef d = *this;
         d.key += suffix;
+        return d;
+    }
+
+    // The same with a prefix too: a document kind's own entry of a print row.
+    SettingDef keyed(const QString &prefix, const QString &suffix) const
+    {
+        SettingDef d = *this;
+        d.key = prefix + d.key + suffix;
         return d;
     }
 
@@ -180,10 +204,9 @@ struct SettingDef
 };
 
 inline SettingDef setting(const QString &name, SettingStore store, const QString &section, const QString &key,
-                          const QString &caption, SettingType type = SettingType::Switch,
-                          const Value &def = Value())
+                          const QString &caption, SettingType type, const Value &def)
 {
-    return {name, store, section, key, caption, type, def};
+    return SettingDef(name, store, section, key, caption, type, def);
 }
 
 // A table of settings is a struct of SettingDef members, filled by name (designated
@@ -285,6 +308,25 @@ private:
 
     const IniProfile &m_ini;
     QString m_section;
+};
+
+// The rows of one named ini file that no store stands for (a transfer's or a peer's own file, or
+// a store's file read whole past the 200 characters its ini object gives), each under the row's
+// section and key: the text trimmed, enclosing quotes removed, "" when missing.
+class IniFileRows
+{
+public:
+    explicit IniFileRows(const QString &file) : m_file(file) {}
+
+    QString text(const SettingDef &d) const;
+    // Writes the row's entry, creating its section or the file when missing.
+    bool write(const SettingDef &d, const QString &value) const;
+    // Writes the row's entry only while it still holds expected (the file's change lock held from
+    // the read to the write); false when it holds another value or the lock is not given.
+    bool replace(const SettingDef &d, const QString &expected, const QString &value) const;
+
+private:
+    QString m_file;
 };
 
 // The setting's value as its type has it (bool, qint64 or text), with the default

@@ -104,7 +104,7 @@ bool writeText(const QString &file, const QString &text)
     return f.commit();
 }
 
-QString readValue(const QString &file, const QString &section, const QString &key)
+QString Entries::readValue(const QString &file, const QString &section, const QString &key)
 {
     QStringList lines;
     if (!readLines(file, lines))
@@ -202,8 +202,8 @@ bool writeValue(const QString &file, const QString &section, const QString &key,
     return writeHeld(file, section, key, value);
 }
 
-bool replaceValue(const QString &file, const QString &section, const QString &key, const QString &expected,
-                  const QString &value)
+bool Entries::replaceValue(const QString &file, const QString &section, const QString &key,
+                           const QString &expected, const QString &value)
 {
     if (file.isEmpty() || section.trimmed().isEmpty() || key.trimmed().isEmpty())
         return false;
@@ -332,7 +332,7 @@ QString xprofile::getpriv(const QString &file, const QString &section, const QSt
 {
     if (lbuffered)
         return getitemvalue(section, key);
-    QString v = ini::readValue(file, section, key).left(200);
+    QString v = ini::Entries::readValue(file, section, key).left(200);
     v.replace(QChar(0), u' ');
     return v.trimmed();
 }

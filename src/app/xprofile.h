@@ -13,6 +13,10 @@ class QLockFile;
 
 namespace kita {
 
+class IniFileRows;
+class xprofile;
+struct IniTestAccess;
+
 // The per-client definitions behind `manini` (group "INI", key "section.key").
 // The settings store of the data layer implements it for the active client.
 class ManDefStore
@@ -48,15 +52,30 @@ namespace ini {
 bool readLines(const QString &file, QStringList &lines);
 // Replaces the file with the lines joined by CR LF (atomically).
 bool writeText(const QString &file, const QString &text);
-// The trimmed value of section/key (enclosing quotes removed), "" when missing.
-QString readValue(const QString &file, const QString &section, const QString &key);
 // Writes section/key, creating the section or the file when missing. The file is read and
 // written under its change lock; false when the lock is not given within 10 seconds.
 bool writeValue(const QString &file, const QString &section, const QString &key, const QString &value);
-// Writes section/key only while it still holds expected (trimmed), the change lock held from
-// the read to the write; false when it holds another value or the lock is not given.
-bool replaceValue(const QString &file, const QString &section, const QString &key, const QString &expected,
-                  const QString &value);
+
+// The entries of a named file by their section and key. Only the settings layer reads them so
+// (IniFileRows, for the rows of a transfer's or a peer's own file, and the ini objects for their
+// stores): everywhere else an entry is named by its declared row, so that a misspelt key does not
+// compile and every entry has its default in one place.
+class Entries final
+{
+    friend class kita::IniFileRows;
+    friend class kita::xprofile;
+    // The tests' set-up and reading of ini files (tests/support/initestaccess.h only).
+    friend struct kita::IniTestAccess;
+
+    Entries() = delete;
+
+    // The trimmed value of section/key (enclosing quotes removed), "" when missing.
+    static QString readValue(const QString &file, const QString &section, const QString &key);
+    // Writes section/key only while it still holds expected (trimmed), the change lock held from
+    // the read to the write; false when it holds another value or the lock is not given.
+    static bool replaceValue(const QString &file, const QString &section, const QString &key,
+                             const QString &expected, const QString &value);
+};
 // The lock of one change of an ini (the lock file "<file>.lock" beside it). A change reads
 // the whole file and writes it back: two programs changing one ini at the same moment would
 // each write back what they read before the other's change — a file number another
@@ -81,7 +100,7 @@ private:
 // workstation, "sysini" the system, "groupini" the client group, "userini" the user,
 // "manini" the active client's definitions. With cinifilename set, every read and
 // write goes to that file.
-class xprofile : public IniProfile
+class xprofile final : public IniProfile
 {
 public:
     explicit xprofile(const QString &membername = QString(), const ProfileParent *parent = nullptr);
@@ -105,18 +124,16 @@ public:
     void resetbuffer();
     bool readinifile(const QString &file);
     void additem(const QString &section, const QString &name, const QString &value);
-    QString getitemvalue(const QString &section, const QString &name) const;
     void dimitems(int capacity);
 
-protected:
-    // Read and written by text only through IniText (see IniProfile); a store made on this one
-    // may reach its own.
+private:
+    // Read and written by text only through IniText (see IniProfile); the class is final, so that
+    // no store made on this one opens them again.
     QString get(const QString &section, const QString &key, const QString &def = QString()) const override;
     bool set(const QString &section, const QString &key, const Value &value) const override;
     double getnum(const QString &section, const QString &key, double def = 0) const override;
     bool getbool(const QString &section, const QString &key, bool def = false) const override;
 
-private:
     // The tests' reads of the files and the levels (tests/support/initestaccess.h only).
     friend struct IniTestAccess;
 
@@ -130,6 +147,8 @@ private:
                    const QString &def = QString()) const;
     // The write of a named file by text, as getpriv reads it.
     bool setpriv(const QString &file, const QString &section, const QString &key, const Value &value) const;
+    // An entry of the buffer by its section and name, as getpriv reads it while buffered.
+    QString getitemvalue(const QString &section, const QString &name) const;
 
     enum class Store { File, Client };
     // The file of get/set (for the client store: none).

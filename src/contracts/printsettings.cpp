@@ -168,9 +168,7 @@ QList<const SettingDef *> PrintSettingDefs::all() const
 
 SettingDef printKeyed(const SettingDef &d, const QString &prefix, const QString &suffix)
 {
-    SettingDef k = d;
-    k.key = prefix + d.key + suffix;
-    return k;
+    return d.keyed(prefix, suffix);
 }
 
 SettingDef printDefaulted(const SettingDef &d, const Value &def)

@@ -42,6 +42,7 @@ const DataSettingDefs &dataSettingDefs()
         .devoption = setting("txtDevOption", St::Workstation, dev, "Option", "Option des Treibers", Ty::Text, "16387"),
         .bankverzeichnisstand = setting("txtBankverzeichnisStand", St::System, "Bankleitzahlen", "Stand", "Stand des Bankleitzahlenverzeichnisses",
                 Ty::Text, ""),
+        .migrationpar = setting("txtMigrationPAR", St::System, odbc, "PAR", "Verbindungsangabe (verschlüsselt)", Ty::Text, ""),
     };
     // clang-format on
     return d;
@@ -81,7 +82,8 @@ constexpr SettingDef DataSettingDefs::*kRows[] = {&DataSettingDefs::sqldbms,
                                                   &DataSettingDefs::devpwd,
                                                   &DataSettingDefs::devdatabase,
                                                   &DataSettingDefs::devoption,
-                                                  &DataSettingDefs::bankverzeichnisstand};
+                                                  &DataSettingDefs::bankverzeichnisstand,
+                                                  &DataSettingDefs::migrationpar};
 static_assert(everyMemberOnce(kRows), "kRows does not name every member of DataSettingDefs once");
 
 [[maybe_unused]] const bool kJoined =

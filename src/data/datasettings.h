@@ -27,6 +27,10 @@ struct DataSettingDefs
     // bankverzeichnis.ini beside the directory's table.
     SettingDef bankverzeichnisstand;
 
+    // A connection's six entries PAR1 to PAR6 (server, driver, user, password, database, option) as the
+    // migration to the SQL server keeps them, encrypted, in the connection's own section: read keyed().
+    SettingDef migrationpar;
+
     QList<const SettingDef *> all() const;
 };
 

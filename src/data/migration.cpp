@@ -29,16 +29,6 @@ namespace kita {
 
 namespace {
 
-// A connection's six entries PAR1 to PAR6 (server, driver, user, password, database, option),
-// encrypted, in the connection's own section.
-const SettingDef &parRow()
-{
-    static const SettingDef d =
-        setting(QStringLiteral("txtPAR"), SettingStore::System, QStringLiteral("ODBC-Connection"),
-                QStringLiteral("PAR"), QStringLiteral("Verbindungsangabe (verschlüsselt)"), SettingType::Text,
-                Value(QString()));
-    return d;
-}
 // Values are padded before encryption so that the stored length does not tell
 // short values (a short password) apart.
 constexpr int kPadTo = 24;
@@ -66,8 +56,8 @@ void xsqlparams::initoptionen(const IniProfile &sysini)
 {
     QString *targets[] = {&cserver, &cdriver, &cuser, &cpassword, &cdatabase, &coptions};
     for (int i = 0; i < 6; ++i)
-        *targets[i] =
-            decryptord(IniRows(sysini).text(parRow().in(cinisect).keyed(QString::number(i + 1)), QString()));
+        *targets[i] = decryptord(IniRows(sysini).text(
+            dataSettingDefs().migrationpar.in(cinisect).keyed(QString::number(i + 1)), QString()));
     if (lmssql && coptions.isEmpty())
         coptions = QStringLiteral("16387");
 }
@@ -79,7 +69,7 @@ bool xsqlparams::saveoptionen(const IniProfile &sysini) const
         ok = IniRows(sysini).write(dataSettingDefs().sqldbms.in(cinisect), Value(QStringLiteral("MSSQL")));
     const QString *values[] = {&cserver, &cdriver, &cuser, &cpassword, &cdatabase, &coptions};
     for (int i = 0; i < 6; ++i) {
-        const SettingDef row = parRow().in(cinisect).keyed(QString::number(i + 1));
+        const SettingDef row = dataSettingDefs().migrationpar.in(cinisect).keyed(QString::number(i + 1));
         const QString plain = values[i]->trimmed();
         // A value this workstation cannot read was shown empty: it stays as stored unless
         // a new one was entered; without a key nothing is stored in place of one.

@@ -388,10 +388,11 @@ void giveBackUndeliveredFileNumbers(QStringList &notices)
             const qint64 drawn = fields.value(1).toLongLong(&ok);
             if (!committed.contains(kJournalPrefix + unit) && ok && !section.isEmpty()) {
                 const SettingDef &d = optionDefs().dateinummer;
-                const QString sec = d.section.isEmpty() ? section : d.section;
-                const QString counter = ini::readValue(file, sec, d.key);
+                const SettingDef row = d.section.isEmpty() ? d.in(section) : d;
+                const IniFileRows counters(file);
+                const QString counter = counters.text(row);
                 if (standsRightAfter(drawn, counter.toLongLong()) &&
-                    ini::replaceValue(file, sec, d.key, counter, QString::number(drawn))) {
+                    counters.replace(row, counter, QString::number(drawn))) {
                     changeLog().addmsg(
                         QStringLiteral("EXPORT"), QStringLiteral("Dateinummer zurückgegeben"),
                         QStringLiteral("Die Dateinummer %1 eines abgebrochenen Beitragsexports "

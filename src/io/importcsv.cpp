@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "io/importxls.h"
+#include "io/iosettings.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 
@@ -101,30 +102,12 @@ void xImportCSV::closeDocument()
     m_record.clear();
 }
 
-namespace {
-
-// A procedure's source and target folders, in its own section [Import<procedure>] of the system ini.
-const SettingDef &quellPfad()
-{
-    static const SettingDef d = setting("txtQuellPfad", SettingStore::System, "Import", "QuellPfad",
-                                        "Quellpfad", SettingType::Text, "");
-    return d;
-}
-const SettingDef &zielPfad()
-{
-    static const SettingDef d =
-        setting("txtZielPfad", SettingStore::System, "Import", "ZielPfad", "Zielpfad", SettingType::Text, "");
-    return d;
-}
-
-} // namespace
-
 bool xImportCSV::initImportVerzeichnisse()
 {
     const IniProfile &ini = appContext().ini(IniScope::System);
     const QString section = QStringLiteral("Import") + cimpverfahren;
-    const QString source = IniRows(ini).text(quellPfad().in(section), QString()).trimmed();
-    const QString dest = IniRows(ini).text(zielPfad().in(section), QString()).trimmed();
+    const QString source = IniRows(ini).text(ioSettingDefs().quellpfad.in(section), QString()).trimmed();
+    const QString dest = IniRows(ini).text(ioSettingDefs().zielpfad.in(section), QString()).trimmed();
     if (source.isEmpty() || !QFileInfo(source).isDir()) {
         MsgErr(QStringLiteral("Der Quellpfad für den Datenimport ist nicht korrekt!"));
         return false;

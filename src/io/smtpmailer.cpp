@@ -439,7 +439,7 @@ MailSettings MailSettings::read(const IniProfile &sysini, const IniProfile &grou
     s.user = ini.text(rows.mailusername).trimmed();
     // Read whole: the encrypted form of a longer password passes the profile's 200 characters.
     const SettingDef &passwordRow = appSettingDefs().mailpassword;
-    const QString stored = ini::readValue(p.getinifilename(), passwordRow.section, passwordRow.key).trimmed();
+    const QString stored = IniFileRows(p.getinifilename()).text(passwordRow).trimmed();
     if (isEncryptedForm(stored)) {
         // Encrypted under another key, or the key file is missing: the value is neither
         // sent nor stored again, so the workstations with the right key keep their mail.

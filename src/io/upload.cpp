@@ -1,6 +1,7 @@
 #include "io/upload.h"
 
-#include "app/xprofile.h"
+#include "app/settings.h"
+#include "io/iosettings.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/prompter.h"
@@ -104,50 +105,50 @@ bool xuploadbase::alert(const QString &msg)
 
 void xuploadbase::readCredentials(const QString &iniFile, const QString &iniSect)
 {
-    const auto get = [&](const char *key) {
-        return ini::readValue(iniFile, iniSect, QString::fromLatin1(key));
-    };
-    cuser = decrypt_ord(get("Par10"));
-    cpassword = decrypt_ord(get("Par9"));
+    const IoSettingDefs &d = ioSettingDefs();
+    const IniFileRows file(iniFile);
+    const auto get = [&](const SettingDef &row) { return file.text(row.in(iniSect)); };
+    cuser = decrypt_ord(get(d.par10));
+    cpassword = decrypt_ord(get(d.par9));
     // Values an administrator wrote in clear are read once and then kept only encrypted.
-    const QString plainUser = get("FTPUser").trimmed();
-    const QString plainPassw = get("FTPPassw").trimmed();
+    const QString plainUser = get(d.ftpuser).trimmed();
+    const QString plainPassw = get(d.ftppassw).trimmed();
     // A clear value goes only once its encrypted form is stored: without a key it stays.
     bool clearUser = !plainUser.isEmpty(), clearPassw = !plainPassw.isEmpty();
     if (cuser.isEmpty() && !plainUser.isEmpty()) {
         cuser = plainUser;
         const QString stored = cryptord(plainUser);
-        clearUser = !stored.isEmpty() && ini::writeValue(iniFile, iniSect, QStringLiteral("Par10"), stored);
+        clearUser = !stored.isEmpty() && file.write(d.par10.in(iniSect), stored);
     }
     if (cpassword.isEmpty() && !plainPassw.isEmpty()) {
         cpassword = plainPassw;
         const QString stored = cryptord(plainPassw);
-        clearPassw = !stored.isEmpty() && ini::writeValue(iniFile, iniSect, QStringLiteral("Par9"), stored);
+        clearPassw = !stored.isEmpty() && file.write(d.par9.in(iniSect), stored);
     }
     if (clearUser)
-        ini::writeValue(iniFile, iniSect, QStringLiteral("FTPUser"), QString());
+        file.write(d.ftpuser.in(iniSect), QString());
     if (clearPassw)
-        ini::writeValue(iniFile, iniSect, QStringLiteral("FTPPassw"), QString());
+        file.write(d.ftppassw.in(iniSect), QString());
 }
 
 bool xuploadbase::initftppar(const QString &iniFile, const QString &iniSect)
 {
-    const auto get = [&](const char *key) {
-        return ini::readValue(iniFile, iniSect, QString::fromLatin1(key));
-    };
-    curl = get("URL").trimmed();
-    csubdir = decrypt_ord(get("Par3")).trimmed().toLower();
-    cserver = get("Server").trimmed();
-    const QString port = get("ProxyPortNr").trimmed();
+    const IoSettingDefs &d = ioSettingDefs();
+    const IniFileRows file(iniFile);
+    const auto get = [&](const SettingDef &row) { return file.text(row.in(iniSect)); };
+    curl = get(d.url).trimmed();
+    csubdir = decrypt_ord(get(d.par3)).trimmed().toLower();
+    cserver = get(d.server).trimmed();
+    const QString port = get(d.proxyportnr).trimmed();
     nportnr = port.isEmpty() ? 21 : port.toInt();
     readCredentials(iniFile, iniSect);
-    cinitdir = get("InitDir").trimmed();
-    lpassive = flag(get("Passiv").trimmed(), lpassive);
-    lexplicittls = flag(get("ExplicitTLS").trimmed(), lexplicittls);
-    lftps = flag(get("FTPS").trimmed(), lftps);
+    cinitdir = get(d.initdir).trimmed();
+    lpassive = flag(get(d.passiv).trimmed(), lpassive);
+    lexplicittls = flag(get(d.explicittls).trimmed(), lexplicittls);
+    lftps = flag(get(d.ftps).trimmed(), lftps);
     if (lftps)
         nportnr = 990;
-    ccafile = get("CAFile").trimmed();
+    ccafile = get(d.cafile).trimmed();
     return true;
 }
 
@@ -432,16 +433,17 @@ xftpplain::xftpplain()
 bool xftpplain::initftppar(const QString &iniFile, const QString &iniSect)
 {
     const QString file = settingsFile(iniFile);
-    const auto get = [&](const char *key) { return ini::readValue(file, iniSect, QString::fromLatin1(key)); };
-    curl = get("URL").trimmed();
-    csubdir = decrypt_ord(get("Par3")).trimmed().toLower();
-    cserver = get("Server").trimmed();
-    cproxy = get("Proxy").trimmed();
-    const int port = get("ProxyPortNr").trimmed().toInt();
+    const IoSettingDefs &d = ioSettingDefs();
+    const auto get = [&](const SettingDef &row) { return IniFileRows(file).text(row.in(iniSect)); };
+    curl = get(d.url).trimmed();
+    csubdir = decrypt_ord(get(d.par3)).trimmed().toLower();
+    cserver = get(d.server).trimmed();
+    cproxy = get(d.proxy).trimmed();
+    const int port = get(d.proxyportnr).trimmed().toInt();
     nportnr = port > 0 ? port : 21;
     readCredentials(file, iniSect);
-    cinitdir = get("InitDir").trimmed();
-    readPassive(get("Passiv").trimmed());
+    cinitdir = get(d.initdir).trimmed();
+    readPassive(get(d.passiv).trimmed());
     // These transports speak no TLS; a section's TLS keys are not theirs.
     lexplicittls = false;
     lftps = false;
@@ -510,9 +512,9 @@ bool xftp::initftppar(const QString &iniFile, const QString &iniSect)
     xftpplain::initftppar(iniFile, iniSect);
     lpassive = false;
     if (nparversion == 1) {
-        const QString file = settingsFile(iniFile);
-        cuser = ordstrtostr(ini::readValue(file, iniSect, QStringLiteral("Init1")));
-        cpassword = ordstrtostr(ini::readValue(file, iniSect, QStringLiteral("Init2")));
+        const IniFileRows rows(settingsFile(iniFile));
+        cuser = ordstrtostr(rows.text(ioSettingDefs().init1.in(iniSect)));
+        cpassword = ordstrtostr(rows.text(ioSettingDefs().init2.in(iniSect)));
     }
     return true;
 }

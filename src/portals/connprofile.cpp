@@ -1,6 +1,6 @@
 #include "portals/connprofile.h"
 
-#include "app/xprofile.h"
+#include "app/settings.h"
 #include "data/catalogue.h"
 #include "data/connection.h"
 #include "data/mandef.h"
@@ -204,9 +204,8 @@ QString passPhraseKey(const QString &section)
 // The pass phrase's entry in the connection's own section, by the rule above.
 SettingDef passPhraseEntry(const QString &section)
 {
-    static const SettingDef sftp = setting("txtSFTPPAR7", SettingStore::System, "Portal", "SFTPPAR7",
-                                           "Passphrase des SFTP-Schlüssels", SettingType::Text, "");
-    return passPhraseKey(section) == u"PAR7" ? peerEntry(section, 7) : sftp.in(section);
+    const PeerSettingDefs &d = peerSettingDefs();
+    return (passPhraseKey(section) == u"PAR7" ? d.par7 : d.sftppar7).in(section);
 }
 
 } // namespace
@@ -233,20 +232,19 @@ SftpParams readSftpParams(const QString &name, bool fromProfile)
     const IniProfile &ini = systemIni();
     // Read whole: an encrypted value is longer than the ini objects' 200 characters.
     const QString file = ini.getinifilename();
-    const auto raw = [&](const QString &key) {
-        return file.isEmpty() ? QString() : ini::readValue(file, sect, key);
-    };
-    const auto get = [&](const QString &key) { return plainOf(raw(key)); };
-    p.port = raw(QStringLiteral("PAR1")).trimmed().toLongLong();
-    p.host = get(QStringLiteral("PAR2"));
-    p.folder = get(QStringLiteral("PAR3"));
-    p.user = get(QStringLiteral("PAR4"));
-    p.password = get(QStringLiteral("PAR5"));
-    p.keyFile = get(QStringLiteral("PAR6"));
-    p.keyPassword = get(passPhraseKey(sect));
+    const PeerSettingDefs &d = peerSettingDefs();
+    const auto raw = [&](const SettingDef &row) { return IniFileRows(file).text(row.in(sect)); };
+    const auto get = [&](const SettingDef &row) { return plainOf(raw(row)); };
+    p.port = raw(d.par1).trimmed().toLongLong();
+    p.host = get(d.par2);
+    p.folder = get(d.par3);
+    p.user = get(d.par4);
+    p.password = get(d.par5);
+    p.keyFile = get(d.par6);
+    p.keyPassword = plainOf(IniFileRows(file).text(passPhraseEntry(sect)));
     // A pass phrase saved before it had a key of its own sits encrypted in PAR7, where the
     // DivaPlaner form keeps its interface type "1" or "2" in clear.
-    const QString older = raw(QStringLiteral("PAR7")).trimmed();
+    const QString older = raw(d.par7).trimmed();
     if (p.keyPassword.isEmpty() && passPhraseKey(sect) != u"PAR7" && isEncryptedForm(older))
         p.keyPassword = decryptord(older);
     return p;
@@ -268,7 +266,8 @@ bool storeSftpParams(const QString &name, bool toProfile, const SftpParams &p)
     }
     const QString sect = name.trimmed();
     const IniProfile &ini = systemIni();
-    bool ok = IniRows(ini).write(peerEntry(sect, 1), Value(QString::number(p.port)));
+    const PeerSettingDefs &d = peerSettingDefs();
+    bool ok = IniRows(ini).write(d.par1.in(sect), Value(QString::number(p.port)));
     const auto put = [&](const SettingDef &entry, const QString &text) {
         const QString t = text.trimmed();
         const QString stored = t.isEmpty() ? QString() : cryptord(t);
@@ -276,11 +275,11 @@ bool storeSftpParams(const QString &name, bool toProfile, const SftpParams &p)
             return false;
         return IniRows(ini).write(entry, Value(stored.isNull() ? QString() : stored));
     };
-    ok = put(peerEntry(sect, 2), p.host) && ok;
-    ok = put(peerEntry(sect, 3), p.folder) && ok;
-    ok = put(peerEntry(sect, 4), p.user) && ok;
-    ok = put(peerEntry(sect, 5), p.password) && ok;
-    ok = put(peerEntry(sect, 6), p.keyFile) && ok;
+    ok = put(d.par2.in(sect), p.host) && ok;
+    ok = put(d.par3.in(sect), p.folder) && ok;
+    ok = put(d.par4.in(sect), p.user) && ok;
+    ok = put(d.par5.in(sect), p.password) && ok;
+    ok = put(d.par6.in(sect), p.keyFile) && ok;
     ok = put(passPhraseEntry(sect), p.keyPassword) && ok;
     return ok;
 }
@@ -291,12 +290,13 @@ QString proxyPasswordOf(const IniProfile &ini)
     if (file.isEmpty())
         return QString();
     const SettingDef &row = portalSettingDefs().proxypasswort;
-    const QString stored = ini::readValue(file, row.section, row.key).trimmed();
+    const IniFileRows rows(file);
+    const QString stored = rows.text(row).trimmed();
     if (stored.isEmpty() || isEncryptedForm(stored))
         return plainOf(stored);
     const QString encrypted = cryptord(stored);
     if (!encrypted.isNull())
-        ini::writeValue(file, row.section, row.key, encrypted);
+        rows.write(row, encrypted);
     return stored;
 }
 

@@ -103,8 +103,7 @@ void xwsconnectordorazede::setdorazedeparams()
         // Read whole: an encrypted value is longer than the ini objects' 200 characters.
         const QString file = systemIni().getinifilename();
         const SettingDef &keyRow = ltestmode ? d.dorazedepartnerkeytest : d.dorazedepartnerkey;
-        const QString key =
-            file.isEmpty() ? QString() : ini::readValue(file, keyRow.section, keyRow.key).trimmed();
+        const QString key = IniFileRows(file).text(keyRow).trimmed();
         cpartnerclientkey = isEncryptedForm(key) ? decryptord(key) : key;
     } else {
         cdomain = portalText(ltestmode ? d.dorazedeapihost1test : d.dorazedeapihost1, systemIni());

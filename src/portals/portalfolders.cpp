@@ -7,6 +7,7 @@
 #include "portals/connprofile.h"
 #include "portals/portalbase.h"
 #include "portals/portalcert.h"
+#include "portals/portalsettings.h"
 #include "portals/webservice.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
@@ -40,9 +41,7 @@ QString boportalbase::getpath(const QString &csubpath)
     if (cportalpath.isEmpty()) {
         const QString section = QStringLiteral("Portal") + verfahren;
         // The procedure's folder in its own section: the group's before the system's.
-        static const SettingDef pfadRow = setting("txtPfad", SettingStore::System, "Portal", "Pfad",
-                                                  "Ordner des Portals", SettingType::Text, "");
-        const SettingDef pfad = pfadRow.in(section);
+        const SettingDef pfad = peerSettingDefs().pfad.in(section);
         const QString sys = IniRows(c.ini(IniScope::System)).text(pfad, QString());
         QString path = IniRows(c.ini(IniScope::Group)).text(pfad, sys).trimmed();
         if (path.isEmpty() || !QFileInfo(path).isDir()) {

@@ -67,6 +67,7 @@ const PortalSettingDefs &portalSettingDefs()
         .proxydomainsftp = setting("txtProxyDomainSFTP", St::Group, proxy, "PAR-D", "Domäne des Proxys (SFTP)", Ty::Text, ""),
         .proxypasswort = setting("txtProxyPasswort", St::Group, proxy, "PAR-PW", "Kennwort des Proxys", Ty::Text, "").unlogged(),
         .pfadimportba = setting("txtPfadImportBA", St::User, "Import", "PfadImportBA", "Ordner der zuletzt importierten Portaldatei", Ty::Text, ""),
+        .maxantwortmb = setting("txtMaxAntwortMB", St::System, portal, "MaxAntwortMB", "Höchstgröße einer Portalantwort (MB)", Ty::Number, Value(qint64(200))).range(1, 100000, 6),
     };
     // clang-format on
     return d;
@@ -127,7 +128,8 @@ constexpr SettingDef PortalSettingDefs::*kRows[] = {&PortalSettingDefs::fehleran
                                                     &PortalSettingDefs::proxydomain,
                                                     &PortalSettingDefs::proxydomainsftp,
                                                     &PortalSettingDefs::proxypasswort,
-                                                    &PortalSettingDefs::pfadimportba};
+                                                    &PortalSettingDefs::pfadimportba,
+                                                    &PortalSettingDefs::maxantwortmb};
 static_assert(everyMemberOnce(kRows), "kRows does not name every member of PortalSettingDefs once");
 
 [[maybe_unused]] const bool kJoined =
@@ -150,11 +152,45 @@ QString portalText(const SettingDef &d, const IniProfile &ini)
     return IniStores(ini).text(d).trimmed();
 }
 
-SettingDef peerEntry(const QString &section, int position)
+const PeerSettingDefs &peerSettingDefs()
 {
-    static const SettingDef d = setting("txtPAR", SettingStore::System, "Portal", "PAR",
-                                        "Angabe der Verbindung", SettingType::Text, "");
-    return d.in(section).keyed(QString::number(position));
+    using St = SettingStore;
+    using Ty = SettingType;
+    // clang-format off
+    const QString peer = "Portal";
+    static const PeerSettingDefs d{
+        .par1 = setting("txtPeerPAR1", St::System, peer, "PAR1", "Port der Verbindung", Ty::Text, ""),
+        .par2 = setting("txtPeerPAR2", St::System, peer, "PAR2", "Server der Verbindung (verschlüsselt)", Ty::Text, ""),
+        .par3 = setting("txtPeerPAR3", St::System, peer, "PAR3", "Verzeichnis der Verbindung (verschlüsselt)", Ty::Text, ""),
+        .par4 = setting("txtPeerPAR4", St::System, peer, "PAR4", "Benutzer der Verbindung (verschlüsselt)", Ty::Text, "").unlogged(),
+        .par5 = setting("txtPeerPAR5", St::System, peer, "PAR5", "Kennwort der Verbindung (verschlüsselt)", Ty::Text, "").unlogged(),
+        .par6 = setting("txtPeerPAR6", St::System, peer, "PAR6", "Schlüsseldatei der Verbindung (verschlüsselt)", Ty::Text, ""),
+        .par7 = setting("txtPeerPAR7", St::System, peer, "PAR7", "Passphrase des Schlüssels (verschlüsselt)", Ty::Text, "").unlogged(),
+        .sftppar7 = setting("txtSFTPPAR7", St::System, peer, "SFTPPAR7", "Passphrase des SFTP-Schlüssels", Ty::Text, "").unlogged(),
+        .pfad = setting("txtPeerPfad", St::System, peer, "Pfad", "Ordner des Portals", Ty::Text, ""),
+        .log = setting("chbPeerLog", St::System, peer, "Log", "Protokoll der Verbindung", Ty::Text, ""),
+    };
+    // clang-format on
+    return d;
+}
+
+namespace {
+
+constexpr SettingDef PeerSettingDefs::*kPeerRows[] = {
+    &PeerSettingDefs::par1, &PeerSettingDefs::par2, &PeerSettingDefs::par3, &PeerSettingDefs::par4,
+    &PeerSettingDefs::par5, &PeerSettingDefs::par6, &PeerSettingDefs::par7, &PeerSettingDefs::sftppar7,
+    &PeerSettingDefs::pfad, &PeerSettingDefs::log,
+};
+static_assert(everyMemberOnce(kPeerRows), "kPeerRows does not name every member of PeerSettingDefs once");
+
+[[maybe_unused]] const bool kPeerJoined =
+    joinSettingTables(QStringLiteral("PeerSettingDefs"), [] { return peerSettingDefs().all(); });
+
+} // namespace
+
+QList<const SettingDef *> PeerSettingDefs::all() const
+{
+    return settingRows(*this, kPeerRows);
 }
 
 QString portalSecret(const SettingDef &d, const IniProfile &ini)

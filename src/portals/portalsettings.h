@@ -48,14 +48,30 @@ struct PortalSettingDefs
     // [Import] of the user: the folder of the placement portal's XML file taken last.
     SettingDef pfadimportba;
 
+    // [Portal] of the system: the largest answer of a portal taken, in MB.
+    SettingDef maxantwortmb;
+
     QList<const SettingDef *> all() const;
 };
 
 const PortalSettingDefs &portalSettingDefs();
 
-// A peer's numbered entries PAR1, PAR2, ... in its own section, named at run time (an SFTP
-// connection's, a portal's): the entry at that position there.
-SettingDef peerEntry(const QString &section, int position);
+// The entries of a peer's own section, named at run time (an SFTP connection's, a portal's, a portal
+// procedure's [Portal<procedure>]), read and written in that section (in()); the section a row names
+// is the usual one.
+struct PeerSettingDefs
+{
+    // The numbered entries: the port, the host, the folder, the user, the password, the key file
+    // and the key's pass phrase (all but the port scrambled); [Portal] keeps that pass phrase in
+    // sftppar7, its PAR7 being the DivaPlaner's interface type.
+    SettingDef par1, par2, par3, par4, par5, par6, par7, sftppar7;
+    // A portal procedure's folder; a connection's log switch.
+    SettingDef pfad, log;
+
+    QList<const SettingDef *> all() const;
+};
+
+const PeerSettingDefs &peerSettingDefs();
 
 // A switch of the portal settings as the given ini keeps it: on only with "1".
 bool portalOn(const SettingDef &d, const IniProfile &ini);

@@ -227,9 +227,7 @@ bool xSFTPConnector::initparams(const QString &cIniSect, bool lReg)
         cproxydomain = portalText(d.proxydomainsftp, sys);
     }
     // The connection's log switch, in its own section: the group's before the system's.
-    static const SettingDef logRow = setting("chbLog", SettingStore::System, "Portal", "Log",
-                                             "Protokoll der Verbindung", SettingType::Text, "");
-    const SettingDef log = logRow.in(name);
+    const SettingDef log = peerSettingDefs().log.in(name);
     QString logFlag = IniRows(appContext().ini(IniScope::Group)).text(log, QString()).trimmed();
     if (logFlag.isEmpty())
         logFlag = IniRows(sys).text(log, QString()).trimmed();

@@ -111,12 +111,7 @@ long proxyAuthOf(const QString &method)
 
 const SettingDef &portalAnswerLimitSetting()
 {
-    static const SettingDef def =
-        setting(QStringLiteral("txtMaxAntwortMB"), SettingStore::System, QStringLiteral("Portal"),
-                QStringLiteral("MaxAntwortMB"), QStringLiteral("Höchstgröße einer Portalantwort (MB)"),
-                SettingType::Number, Value(qint64(200)))
-            .range(1, 100000, 6);
-    return def;
+    return portalSettingDefs().maxantwortmb;
 }
 
 qint64 portalAnswerLimitBytes()

@@ -227,7 +227,7 @@ bool xsepa::sendpersftp()
     // Read whole: the encrypted values are longer than the profile's 200 characters.
     const auto par = [](const SettingDef &row) {
         const QString file = appContext().ini(IniScope::System).getinifilename();
-        return file.isEmpty() ? QString() : ini::readValue(file, row.section, row.key);
+        return IniFileRows(file).text(row);
     };
     const SepaSettingDefs &d = sepaSettingDefs();
     sftp.nportnr = par(d.sftpport).trimmed().toInt();

@@ -68,13 +68,31 @@ protected:
     }
 };
 
-// The group ini, noting at each write of the file number whether the export's lock is held.
-class WatchedIni : public xprofile
+// The group ini, noting at each write of the file number whether the export's lock is held: a
+// store over the ini file that hands every read and write on to it.
+class WatchedIni : public IniProfile
 {
 public:
     std::function<bool()> lockHeld;
     mutable QStringList writes;    // "<number>:<held>"
     mutable QStringList keyWrites; // "<key>:<held>", every key
+    xprofile file;
+
+    QString getinifilename() const override { return file.getinifilename(); }
+
+private:
+    QString get(const QString &section, const QString &key, const QString &def) const override
+    {
+        return IniTestAccess::get(file, section, key, def);
+    }
+    double getnum(const QString &section, const QString &key, double def) const override
+    {
+        return IniTestAccess::getnum(file, section, key, def);
+    }
+    bool getbool(const QString &section, const QString &key, bool def) const override
+    {
+        return IniTestAccess::getbool(file, section, key, def);
+    }
     bool set(const QString &section, const QString &key, const Value &value) const override
     {
         if (lockHeld) {
@@ -83,7 +101,7 @@ public:
                 writes << value.toString() + held;
             keyWrites << key + held;
         }
-        return xprofile::set(section, key, value);
+        return IniTestAccess::set(file, section, key, value);
     }
 };
 
@@ -107,7 +125,7 @@ protected:
         registerBeitragsExport(QStringLiteral("boBEFailing"),
                                [] { return std::make_unique<FailingExport>(); });
         registerBeitragsExport(QStringLiteral("boBECutOff"), [] { return std::make_unique<CutOffExport>(); });
-        watched.cinifilename = inis.filePath(QStringLiteral("group.ini"));
+        watched.file.cinifilename = inis.filePath(QStringLiteral("group.ini"));
         ctx.setIni(IniScope::Group, &watched);
     }
     void TearDown() override

@@ -7,6 +7,7 @@
 
 #include "app/xprofile.h"
 #include "assistantchild.h"
+#include "support/initestaccess.h"
 
 #include <QSysInfo>
 
@@ -31,7 +32,7 @@ protected:
     QString groupIni() const { return inis.filePath(QStringLiteral("group.ini")); }
     QString counter() const
     {
-        return ini::readValue(groupIni(), QStringLiteral("Beitrag"), QStringLiteral("Dateinummer"));
+        return IniTestAccess::readValue(groupIni(), QStringLiteral("Beitrag"), QStringLiteral("Dateinummer"));
     }
     // The records of numbers drawn by exports that have not ended.
     QStringList records() const

@@ -5,9 +5,11 @@ Each case is a small C++ file planted in a temporary folder and checked on its o
 read by a literal section and key, a table of settings filled by position or not joined to the
 registry of tables, a setting written by a literal key (told from a record's set(field, value)),
 a key read one step removed (a local helper or lambda taking it as text, getvar, getext, getpriv
-and ini::readValue by a literal key, QSettings, a row made where it is read), and, as the ones that must pass, a table bound by name and joined, read and written through its
+and ini::readValue by a literal key, QSettings, a row made where it is read or one whose section or key is
+changed by hand), and, as the ones that must pass, a table bound by name and joined, read and written through its
 row, and a record's field set by its name. The list of reads let pass is tried on a copy of the check in a small tree of
-its own: a line there that waits for a row fails, a read with a reason passes.
+its own: a line there that waits for a row fails, and so does one that no read matches any more; a read
+with a reason passes.
 """
 import os
 import shutil
@@ -140,6 +142,18 @@ CASES = [
        '    return d;\n}\n'
        'QString f(const QString &file, const SettingDef &row) { return ini::readValue(file, row.section, row.key); }\n',
      0, ""),
+    ("a row's key changed by hand", STRUCT + NAMED + JOINED
+     + 'QString p(const QString &f)\n{\n    SettingDef d = demoSettingDefs().pfad;\n    d.key = QStringLiteral("Par10");\n'
+       '    return IniFileRows(f).text(d);\n}\n',
+     1, "the key of the row d changed by hand"),
+    ("a row's section changed by hand through a reference", STRUCT + NAMED + JOINED
+     + 'void p(SettingDef &row, const QString &s) { row.section = s; }\n',
+     1, "the section of the row row changed by hand"),
+    ("a row's entry in a section and under a key the run names", STRUCT + NAMED + JOINED
+     + 'QString p(const QString &f, const QString &s, int n)\n{\n'
+       '    const SettingDef d = demoSettingDefs().pfad.in(s).keyed(QString::number(n));\n'
+       '    return IniFileRows(f).text(d);\n}\n',
+     0, ""),
     ("rows by position", STRUCT + NAMED.replace(".pfad = ", "").replace(".aktiv = ", "") + JOINED, 1,
      "bound by position"),
     ("not joined", STRUCT + NAMED, 1, "does not join the registry"),
@@ -153,6 +167,9 @@ LISTED = [
     ("a read waiting for its row", "src/demo.cpp: [Demo] Neu -- still to be declared", 1,
      "[Demo] Neu waits for its row"),
     ("no line for the read", "", 1, "[Demo] Neu read by a literal key"),
+    # A line that no read matches any more fails, also where the tree's last file reads a file by a row.
+    ("a line no read matches", "src/demo.cpp: [Demo] Neu -- the section is named at run time\n"
+     "src/demo.cpp: [Demo] Alt -- the section is named at run time", 1, "[Demo] Alt is no longer read that way"),
 ]
 
 
@@ -166,7 +183,9 @@ def listed_case(tmp, n, line):
     with open(os.path.join(tree, "scripts", "check-settings.allowed"), "w", encoding="utf-8") as f:
         f.write(line + "\n")
     with open(os.path.join(tree, "src", "demo.cpp"), "w", encoding="utf-8") as f:
-        f.write('QString p() { return appContext().ini(IniScope::System).get("Demo", QStringLiteral("Neu")); }\n')
+        f.write('QString p() { return appContext().ini(IniScope::System).get("Demo", QStringLiteral("Neu")); }\n'
+                'QString q(const xprofile &x, const QString &f, const SettingDef &r) '
+                '{ return x.getpriv(f, r.section, r.key); }\n')
     return subprocess.run([sys.executable, os.path.join(tree, "scripts", "check-settings")], capture_output=True,
                           text=True)
 

@@ -7,6 +7,10 @@
 
 namespace kita {
 
+namespace ini {
+class Entries;
+}
+
 struct IniTestAccess
 {
     static QString get(const IniProfile &ini, const QString &section, const QString &key, const QString &def)
@@ -38,6 +42,18 @@ struct IniTestAccess
                           const QString &def)
     {
         return ini.getvar(level, section, key, def);
+    }
+    // An ini object's buffered entry by its section and name.
+    template <class Profile>
+    static QString getitemvalue(const Profile &ini, const QString &section, const QString &name)
+    {
+        return ini.getitemvalue(section, name);
+    }
+    // A named file's entry by its section and key (the test includes app/xprofile.h).
+    template <class Files = ini::Entries>
+    static QString readValue(const QString &file, const QString &section, const QString &key)
+    {
+        return Files::readValue(file, section, key);
     }
     template <class Profile>
     static QString getext(const Profile &ini, const QString &levels, const QString &section,

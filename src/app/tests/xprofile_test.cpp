@@ -273,8 +273,8 @@ TEST_F(ProfileTest, ItemBufferAnswersReadsWhileOn)
     xprofile p;
     ASSERT_TRUE(p.readinifile(file("b.ini")));
     EXPECT_EQ(p.nitemcount, 1);
-    EXPECT_EQ(p.getitemvalue("SEC", "name"), "Wert");
-    EXPECT_EQ(p.getitemvalue("Sec", "fehlt"), "");
+    EXPECT_EQ(IniTestAccess::getitemvalue(p, "SEC", "name"), "Wert");
+    EXPECT_EQ(IniTestAccess::getitemvalue(p, "Sec", "fehlt"), "");
     p.lbuffered = true;
     EXPECT_EQ(IniTestAccess::getpriv(p, file("other.ini"), "sec", "NAME"), "Wert");
     for (int i = 0; i < 150; ++i)
@@ -309,7 +309,7 @@ TEST_F(ProfileTest, AChangeWaitsForAnotherProgramsChangeOfTheSameFile)
     ASSERT_TRUE(change->wait(15000));
     delete change;
     EXPECT_TRUE(written);
-    EXPECT_EQ(ini::readValue(ini, QStringLiteral("Beitrag"), QStringLiteral("Dateinummer")), "4");
-    EXPECT_EQ(ini::readValue(ini, QStringLiteral("Beitrag"), QStringLiteral("BVExportPfad")), "/x");
+    EXPECT_EQ(IniTestAccess::readValue(ini, QStringLiteral("Beitrag"), QStringLiteral("Dateinummer")), "4");
+    EXPECT_EQ(IniTestAccess::readValue(ini, QStringLiteral("Beitrag"), QStringLiteral("BVExportPfad")), "/x");
     EXPECT_FALSE(QFile::exists(ini + QStringLiteral(".lock")));
 }

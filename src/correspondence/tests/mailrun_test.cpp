@@ -10,6 +10,7 @@
 #include "reports/mailtemplate.h"
 #include "reports/rowscope.h"
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 #include "support/smtpsink.h"
 
 #include <QFile>
@@ -191,8 +192,8 @@ TEST_F(MailRun, APreviewMailGoesToTheAddressTheUserGives)
     EXPECT_TRUE(log.contains(QStringLiteral("E-Mail für Elter 1 würde an '") + addr(1) +
                              QStringLiteral("' gesendet werden.")))
         << log.toStdString();
-    EXPECT_EQ(ini::readValue(groupini.cinifilename, QStringLiteral("Daten"),
-                             QStringLiteral("VorschauEMailAdresse")),
+    EXPECT_EQ(IniTestAccess::readValue(groupini.cinifilename, QStringLiteral("Daten"),
+                                       QStringLiteral("VorschauEMailAdresse")),
               preview);
 }
 

@@ -7,6 +7,7 @@
 #include "data/migration.h"
 #include "data/tablecopy.h"
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 #include "util/scramble.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ protected:
     }
     QString value(const QString &section, const QString &key) const
     {
-        return ini::readValue(ini.cinifilename, section, key);
+        return IniTestAccess::readValue(ini.cinifilename, section, key);
     }
     xprofile ini;
 };

@@ -7,6 +7,7 @@
 #include "app/xprofile.h"
 #include "exports/tests/feerunfixture.h"
 #include "fees/feerunexport.h"
+#include "support/initestaccess.h"
 #include "util/options.h"
 
 #include <gtest/gtest.h>
@@ -98,8 +99,8 @@ protected:
     }
     QString counter() const
     {
-        return ini::readValue(inis.filePath(QStringLiteral("group.ini")), QStringLiteral("Beitrag"),
-                              QStringLiteral("Dateinummer"));
+        return IniTestAccess::readValue(inis.filePath(QStringLiteral("group.ini")), QStringLiteral("Beitrag"),
+                                        QStringLiteral("Dateinummer"));
     }
     void check(const char *which);
     static QMap<QString, QByteArray> filesIn(const QString &folder)

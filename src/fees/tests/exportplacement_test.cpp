@@ -13,6 +13,7 @@
 #include "fees/tests/literalrunfixture.h"
 #include "fees/tests/probeexport.h"
 #include "io/safefile.h"
+#include "support/initestaccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -304,7 +305,7 @@ TEST_F(ExportPlacement, ARecordOfAFileNumberIsSettledWhateverMachineItsDeadUnitR
     const QString ini = dir.path() + QStringLiteral("/group.ini");
     const QString record = ini + QStringLiteral(".dateinummer-k1a2-1");
     const auto counter = [&ini] {
-        return ini::readValue(ini, QStringLiteral("Beitrag"), QStringLiteral("Dateinummer"));
+        return IniTestAccess::readValue(ini, QStringLiteral("Beitrag"), QStringLiteral("Dateinummer"));
     };
     const struct
     {

@@ -7,6 +7,7 @@
 #include "app/xprofile.h"
 #include "io/smtpmailer.h"
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 #include "support/smtpsink.h"
 
 #include <QDir>
@@ -48,7 +49,7 @@ protected:
     }
     QString storedPassword() const
     {
-        return ini::readValue(shared, QStringLiteral("EMail"), QStringLiteral("Password"));
+        return IniTestAccess::readValue(shared, QStringLiteral("EMail"), QStringLiteral("Password"));
     }
     // Sends one mail to the address of name with the settings as this workstation reads
     // them; false with no mail when the settings are refused.

@@ -5,6 +5,7 @@
 #include "app/xprofile.h"
 #include "io/smtpmailer.h"
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 #include "support/smtpsink.h"
 
 #include <gtest/gtest.h>
@@ -309,7 +310,7 @@ TEST_F(SmtpMailerTest, SettingsComeFromOneLevelAndTheSenderFromTheClient)
     EXPECT_EQ(s.user, QStringLiteral("sysuser"));
     // A plain value written by hand is read, and stored encrypted from then on.
     EXPECT_EQ(s.password, QStringLiteral("klartext"));
-    const QString stored = ini::readValue(sys, QStringLiteral("EMail"), QStringLiteral("Password"));
+    const QString stored = IniTestAccess::readValue(sys, QStringLiteral("EMail"), QStringLiteral("Password"));
     EXPECT_NE(stored, QStringLiteral("klartext"));
     EXPECT_FALSE(stored.contains(QStringLiteral("klartext")));
     EXPECT_EQ(MailSettings::read(sysini, groupini).password, QStringLiteral("klartext"));

@@ -5,6 +5,7 @@
 
 #include "app/xprofile.h"
 #include "io/upload.h"
+#include "support/initestaccess.h"
 #include "support/tempdir.h"
 #include "support/testprogram.h"
 #include "util/appcontext.h"
@@ -223,7 +224,7 @@ TEST_F(UploadTest, SettingsOfTheIniSection)
     EXPECT_EQ(plain.cuser, QStringLiteral("kita"));
     EXPECT_EQ(plain.cpassword, QStringLiteral("Sonne 7"));
     EXPECT_FALSE(readAll(file).contains("Sonne"));
-    EXPECT_EQ(decrypt_ord(ini::readValue(file, QStringLiteral("Upload"), QStringLiteral("Par9"))),
+    EXPECT_EQ(decrypt_ord(IniTestAccess::readValue(file, QStringLiteral("Upload"), QStringLiteral("Par9"))),
               QStringLiteral("Sonne 7"));
     xftpes again;
     again.initftppar(file, QStringLiteral("Upload"));

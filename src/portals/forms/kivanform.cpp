@@ -1,6 +1,6 @@
 #include "portals/forms/kivanform.h"
 
-#include "app/xprofile.h"
+#include "app/settings.h"
 #include "portals/connprofile.h"
 #include "portals/forms/connboxes.h"
 #include "portals/portalsettings.h"
@@ -98,30 +98,32 @@ public:
 private:
     // The ini form keeps the values in the system ini's section "Portal"; the three
     // exchange switches belong to a profile only.
-    QString iniRaw(const char *key) const
+    QString iniRaw(const SettingDef &row) const
     {
         const QString file = appContext().ini(IniScope::System).getinifilename();
-        return file.isEmpty() ? QString() : ini::readValue(file, m_sect, QString::fromLatin1(key)).trimmed();
+        return IniFileRows(file).text(row.in(m_sect)).trimmed();
     }
-    QString iniSecret(const char *key) const
+    QString iniSecret(const SettingDef &row) const
     {
-        const QString s = iniRaw(key);
+        const QString s = iniRaw(row);
         return s.isEmpty() ? QString() : (isEncryptedForm(s) ? decryptord(s) : s);
     }
 
     void load()
     {
         if (m_ini) {
-            txtPort->setText(QString::number(iniRaw("PAR1").toLongLong()));
-            txtServer->setText(iniSecret("PAR2"));
-            txtPfad->setText(iniSecret("PAR3"));
-            txtUser->setText(iniSecret("PAR4"));
-            txtApiKey->setText(iniSecret("PAR5"));
-            chkHort->setChecked(iniRaw("Hort") == u"1");
-            txtZertifikat->setText(iniSecret("PAR8"));
-            txtZertPasswort->setText(iniSecret("PAR9"));
-            chkWochenstunden->setChecked(iniRaw("PAR10") == u"1");
-            txtSSL->setText(iniRaw("PAR11"));
+            const PeerSettingDefs &peer = peerSettingDefs();
+            const PortalSettingDefs &portal = portalSettingDefs();
+            txtPort->setText(QString::number(iniRaw(peer.par1).toLongLong()));
+            txtServer->setText(iniSecret(peer.par2));
+            txtPfad->setText(iniSecret(peer.par3));
+            txtUser->setText(iniSecret(peer.par4));
+            txtApiKey->setText(iniSecret(peer.par5));
+            chkHort->setChecked(iniRaw(portal.hort) == u"1");
+            txtZertifikat->setText(iniSecret(portal.zertifikat));
+            txtZertPasswort->setText(iniSecret(portal.zertifikatpasswort));
+            chkWochenstunden->setChecked(iniRaw(portal.wochenstunden) == u"1");
+            txtSSL->setText(iniRaw(portal.sslprotokoll));
             for (QCheckBox *c : {chkKeinImport, chkKeinExport, chkNurBasis})
                 c->setVisible(false);
             return;
@@ -156,24 +158,25 @@ private:
         const QString port = QString::number(txtPort->text().trimmed().toLongLong());
         if (m_ini) {
             const IniProfile &ini = appContext().ini(IniScope::System);
-            bool ok = IniRows(ini).write(peerEntry(m_sect, 1), Value(port));
-            const auto put = [&](int position, const QLineEdit *e) {
+            const PeerSettingDefs &peer = peerSettingDefs();
+            const PortalSettingDefs &portal = portalSettingDefs();
+            bool ok = IniRows(ini).write(peer.par1.in(m_sect), Value(port));
+            const auto put = [&](const SettingDef &row, const QLineEdit *e) {
                 const QString t = e->text().trimmed();
                 const QString stored = t.isEmpty() ? QString() : cryptord(t);
                 if (!t.isEmpty() && stored.isNull())
                     return false;
-                return IniRows(ini).write(peerEntry(m_sect, position),
-                                          Value(stored.isNull() ? QString() : stored));
+                return IniRows(ini).write(row.in(m_sect), Value(stored.isNull() ? QString() : stored));
             };
-            ok = put(2, txtServer) && ok;
-            ok = put(3, txtPfad) && ok;
-            ok = put(4, txtUser) && ok;
-            ok = put(5, txtApiKey) && ok;
-            ok = IniRows(ini).write(portalSettingDefs().hort.in(m_sect), Value(flag(chkHort))) && ok;
-            ok = put(8, txtZertifikat) && ok;
-            ok = put(9, txtZertPasswort) && ok;
-            ok = IniRows(ini).write(peerEntry(m_sect, 10), Value(flag(chkWochenstunden))) && ok;
-            ok = IniRows(ini).write(peerEntry(m_sect, 11), Value(txtSSL->text().trimmed())) && ok;
+            ok = put(peer.par2, txtServer) && ok;
+            ok = put(peer.par3, txtPfad) && ok;
+            ok = put(peer.par4, txtUser) && ok;
+            ok = put(peer.par5, txtApiKey) && ok;
+            ok = IniRows(ini).write(portal.hort.in(m_sect), Value(flag(chkHort))) && ok;
+            ok = put(portal.zertifikat, txtZertifikat) && ok;
+            ok = put(portal.zertifikatpasswort, txtZertPasswort) && ok;
+            ok = IniRows(ini).write(portal.wochenstunden.in(m_sect), Value(flag(chkWochenstunden))) && ok;
+            ok = IniRows(ini).write(portal.sslprotokoll.in(m_sect), Value(txtSSL->text().trimmed())) && ok;
             if (!ok)
                 MsgErr(QStringLiteral("Eintrag konnte nicht gespeichert werden!"));
             return true;

@@ -9,6 +9,7 @@
 #include "portals/forms/connforms.h"
 #include "portals/forms/kivanform.h"
 #include "portals/tests/transportfixture.h"
+#include "support/initestaccess.h"
 #include "support/widgets.h"
 #include "ui/forms/xform.h"
 #include "util/scramble.h"
@@ -111,11 +112,13 @@ TEST_F(KivanForm, TheIniFormHidesTheSwitchesAndKeepsTheFolderEncrypted)
         clickButton(d, QStringLiteral("cmdOK"));
     });
     const QString file = sysini.getinifilename();
-    const QString folder = ini::readValue(file, QStringLiteral("Portal"), QStringLiteral("PAR3"));
+    const QString folder = IniTestAccess::readValue(file, QStringLiteral("Portal"), QStringLiteral("PAR3"));
     EXPECT_NE(folder, QStringLiteral("/kivan/"));
     EXPECT_EQ(decryptord(folder), QStringLiteral("/kivan/"));
-    EXPECT_EQ(ini::readValue(file, QStringLiteral("Portal"), QStringLiteral("PAR1")), QStringLiteral("0"));
-    EXPECT_EQ(ini::readValue(file, QStringLiteral("Portal"), QStringLiteral("Hort")), QStringLiteral("1"));
+    EXPECT_EQ(IniTestAccess::readValue(file, QStringLiteral("Portal"), QStringLiteral("PAR1")),
+              QStringLiteral("0"));
+    EXPECT_EQ(IniTestAccess::readValue(file, QStringLiteral("Portal"), QStringLiteral("Hort")),
+              QStringLiteral("1"));
     EXPECT_FALSE(ConnectionProfile::exists(QStringLiteral("Portal")));
 }
 

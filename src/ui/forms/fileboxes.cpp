@@ -129,7 +129,7 @@ QString IniStore::read() const
     if (!isSet())
         return QString();
     if (isFile())
-        return ini::readValue(cinifile.trimmed(), cinisection.trimmed(), cinikey.trimmed());
+        return IniFileRows(cinifile.trimmed()).text(entryOf(cinisection, cinikey));
     const IniProfile *p = storeOf(cinifile);
     return p ? IniRows(*p).text(entryOf(cinisection, cinikey), QString()).trimmed() : QString();
 }
@@ -139,7 +139,7 @@ void IniStore::write(const QString &value) const
     if (!isSet())
         return;
     if (isFile())
-        ini::writeValue(cinifile.trimmed(), cinisection.trimmed(), cinikey.trimmed(), value);
+        IniFileRows(cinifile.trimmed()).write(entryOf(cinisection, cinikey), value);
     else if (const IniProfile *p = storeOf(cinifile))
         IniRows(*p).write(entryOf(cinisection, cinikey), Value(value));
 }

@@ -76,8 +76,8 @@ void xcomboprinters::start()
     for (const QString &r : rows)
         addItem(r, r);
     m_loading = was;
-    if (!m_row.key.isEmpty() && ini) {
-        ciniprinter = IniRows(*ini).text(m_row, QString());
+    if (m_row && !m_row->key.isEmpty() && ini) {
+        ciniprinter = IniRows(*ini).text(*m_row, QString());
         setvalue(ciniprinter);
     } else {
         setvalue(QString());
@@ -123,9 +123,9 @@ void xcomboprinters::setstdprinter()
 void xcomboprinters::setiniprinter()
 {
     const QString v = getvalue();
-    if (m_row.key.isEmpty() || !ini || v == ciniprinter)
+    if (!m_row || m_row->key.isEmpty() || !ini || v == ciniprinter)
         return;
-    if (IniRows(*ini).write(m_row, Value(v)))
+    if (IniRows(*ini).write(*m_row, Value(v)))
         ciniprinter = v;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace kita {
 
@@ -60,7 +61,7 @@ protected:
 
 private:
     // The row the choice is remembered under; none (no key): not remembered.
-    SettingDef m_row;
+    std::optional<SettingDef> m_row;
 };
 
 } // namespace kita

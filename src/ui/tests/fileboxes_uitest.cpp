@@ -3,6 +3,7 @@
 
 #include "app/xprofile.h"
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/fileboxes.h"
@@ -44,7 +45,7 @@ protected:
     }
     QString stored(const char *key)
     {
-        return ini::readValue(iniFile, QStringLiteral("Pfade"), QString::fromLatin1(key));
+        return IniTestAccess::readValue(iniFile, QStringLiteral("Pfade"), QString::fromLatin1(key));
     }
 
     xform form;

@@ -3,6 +3,7 @@
 
 #include "app/xprofile.h"
 #include "support/clientfixture.h"
+#include "support/initestaccess.h"
 #include "support/widgets.h"
 #include "ui/forms/combos.h"
 #include "ui/forms/controls.h"
@@ -206,7 +207,7 @@ TEST_F(PickDialogs, FolderIsStoredWhenItExistsAndRefusedWhenItDoesNot)
     });
     EXPECT_EQ(selectPath(), QDir::toNativeSeparators(good));
     const auto stored = [&] {
-        return ini::readValue(ini, QStringLiteral("Drucken"), QStringLiteral("PDFExportPfad"));
+        return IniTestAccess::readValue(ini, QStringLiteral("Drucken"), QStringLiteral("PDFExportPfad"));
     };
     EXPECT_EQ(stored(), QDir::toNativeSeparators(good));
 
