@@ -56,6 +56,8 @@ struct AccountField
     QStringList taken; // of "KST-GB", "KST9", "1234567890", "4000": those the field takes
     // The refusal of an account, %1 the account.
     const char *refusal;
+    // The youth office's period that KORVA's status report asks of the youth office's children.
+    bool youthOfficePeriod = false;
 };
 
 // An account that a setting gives. "%1" in a setting's, an option's or a client field's
@@ -367,6 +369,19 @@ const std::vector<AccountField> &accountFields()
          delimited(),
          {QStringLiteral("4000")},
          nullptr},
+        {"KORVA",
+         {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "300"}},
+         {},
+         {},
+         true,
+         "DIDI000",
+         [](const QByteArray &file, const QString &account) {
+             return file.contains('|' + account.toLatin1() + '|');
+         },
+         {QStringLiteral("KST9"), QStringLiteral("4000")},
+         "Das Konto '%1' der Beitragsart 'Grundbeitrag' passt nicht in das Feld 'Festsetzungsart': es nimmt "
+         "höchstens 4 Zeichen.",
+         true},
     };
     return cases;
 }
@@ -486,6 +501,12 @@ protected:
         return written;
     }
 
+    // The youth office's children paid by it until the end of August.
+    void youthOfficePeriod()
+    {
+        update("bbeleg", QStringLiteral("SET jazahltbis = ? WHERE kindnr IN (5, 6)"),
+               {Value(QDate(2025, 8, 31))});
+    }
     void check(const char *key);
     void checkSetting(size_t row);
 
@@ -501,6 +522,8 @@ void AssistantAccounts::check(const char *key)
     ASSERT_TRUE(found);
     const AccountField &c = *found;
     choose(c.key, c.settings, c.options, c.client, c.cash);
+    if (c.youthOfficePeriod)
+        youthOfficePeriod();
 
     // Each account the field does not take stops the export on the page of the determined
     // fees, told in the message and the protocol, before any number is drawn.
@@ -548,8 +571,7 @@ void AssistantAccounts::checkSetting(size_t row)
     SCOPED_TRACE(c.name);
     accounts(QStringLiteral("840"), QStringLiteral("840"));
     if (c.youthOfficePeriod)
-        update("bbeleg", QStringLiteral("SET jazahltbis = ? WHERE kindnr IN (5, 6)"),
-               {Value(QDate(2025, 8, 31))});
+        youthOfficePeriod();
     for (const QString &account : {QStringLiteral("KST9"), c.tooMany, QStringLiteral("4711")}) {
         if (c.taken.contains(account))
             continue;
@@ -608,6 +630,11 @@ TEST_P(AssistantAccounts, Datev)
     if (!stopped())
         check("DATEV");
 }
+TEST_P(AssistantAccounts, Korva)
+{
+    if (!stopped())
+        check("KORVA");
+}
 
 // The meals paid by the youth office alone (children 5 and 6 by "Betrag je Position", the
 // other children's meals none this month), on an account the field does not take: every
@@ -627,6 +654,8 @@ TEST_P(AssistantAccounts, AFeeTypeTheYouthOfficeAlonePaysIsChecked)
             continue;
         SCOPED_TRACE(c.key);
         choose(c.key, c.settings, c.options, c.client, c.cash);
+        if (c.youthOfficePeriod)
+            youthOfficePeriod();
         for (const char *a : {"KST-GB", "KST9", "1234567890", "4000"}) {
             const QString account = QString::fromLatin1(a);
             if (c.taken.contains(account))
