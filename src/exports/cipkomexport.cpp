@@ -1,5 +1,6 @@
 #include "exports/cipkomexport.h"
 
+#include "app/feeprocedures.h"
 #include "app/optiondefs.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
@@ -64,6 +65,20 @@ bool bobecipkom::Init()
     lnobatchmode = !lfortlaufend;
     afterinit();
     return true;
+}
+
+QStringList bobecipkom::clientchecks()
+{
+    // The youth offices' sum lines take the client's first parameter as a number, in the field
+    // of the fee types' cost centres (as long as the procedure's cost-centre box): letters
+    // would give way to the youth office's account unseen, more digits would not be the cost
+    // centre meant.
+    if (!ocalcbeitrag || !ocalcbeitrag->ljaausgeben || ljaeinzelbuchungen)
+        return {};
+    const QString refusal = einstellungskonto(
+        extmanparItem(1), procedureTraits(QStringLiteral("CIPKOM")).costCentreLength,
+        QStringLiteral("Kostenstelle"), schnittstellenparameter(1, QStringLiteral("Kostenstelle Jugendamt")));
+    return refusal.isEmpty() ? QStringList() : QStringList{refusal};
 }
 
 QString bobecipkom::getfilename()

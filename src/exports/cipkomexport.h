@@ -11,7 +11,8 @@ namespace kita {
 // fields per fee position and payer of every voucher, the youth offices' shares either per
 // position or summed per youth office after the vouchers. Payers are known to the cash
 // system by their PK number and object number. The cost centre is a text field: the run
-// checks no fee type's account, nor any client parameter.
+// checks no fee type's account; the client's youth-office parameter, read as a number, is
+// checked (clientchecks()).
 class bobecipkom : public FixedCashExport
 {
 public:
@@ -31,6 +32,7 @@ public:
     bool setadressnummern();
 
 protected:
+    QStringList clientchecks() override;
     bool records() override;
 
 private:

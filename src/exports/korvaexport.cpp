@@ -72,9 +72,41 @@ bool bobekorva::Init()
 
 QString bobekorva::validateexportpar()
 {
+    QStringList out;
     bool ok = false;
     const qint64 n = cbuchhaltungsmandant.toLongLong(&ok);
-    return ok && n != 0 ? QString() : QStringLiteral("Es ist keine Kundennummer eingetragen.");
+    if (!ok || n == 0)
+        out << QStringLiteral("Es ist keine Kundennummer eingetragen.");
+    // The kind of assessment is written as the account text stands ("$$" becomes the two
+    // digits of the facility number): a longer one would have to be cut and would assess
+    // another kind.
+    // whose: empty, or " der Beitragsart '…'" for a fee type's account.
+    const auto refusal = [this](const QString &kind, const QString &whose) {
+        return QStringLiteral(
+                   "Das Konto '%1'%2 passt nicht in das Feld 'Festsetzungsart': es nimmt höchstens "
+                   "%3 Zeichen.")
+            .arg(kind, whose)
+            .arg(nsachkontenlaenge);
+    };
+    bobarten *ba = ocalcbeitrag ? ocalcbeitrag->obarten : nullptr;
+    if (ba)
+        for (qint64 bartnr : gebuchtebarten()) {
+            const QString kind = ba->getbartkst(bartnr).trimmed();
+            if (kind.size() > nsachkontenlaenge)
+                out << refusal(kind, QStringLiteral(" der Beitragsart '") + ba->getbartbez(bartnr).trimmed() +
+                                         u'\'');
+        }
+    // The youth offices' sum records: the client's first parameter or the youth office's account.
+    if (ocalcbeitrag && ocalcbeitrag->ljaausgeben && !ljaeinzelbuchungen) {
+        const QString own = extmanparItem(1);
+        const QString kind = own.isEmpty() ? jakontotext() : own;
+        if (kind.size() > nsachkontenlaenge)
+            out << einstellung(own.isEmpty()
+                                   ? jakontoeinstellung()
+                                   : schnittstellenparameter(1, QStringLiteral("Kostenstelle Jugendamt"))) +
+                       refusal(kind, QString());
+    }
+    return out.join(u'\r');
 }
 
 int bobekorva::getnextfilenr()
@@ -149,7 +181,8 @@ QString bobekorva::getfestsetzungsart(const QString &vbart) const
     } else if (ba) {
         kind = ba->getbartkst(vbart.toLongLong());
     }
-    kind = kind.left(nsachkontenlaenge).trimmed();
+    // validateexportpar() refused a kind longer than the field: none is cut here.
+    kind = kind.trimmed();
     if (kind.contains(QStringLiteral("$$")))
         kind.replace(QStringLiteral("$$"), geteinrichtungsnummer());
     return kind;

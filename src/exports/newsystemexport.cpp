@@ -143,7 +143,14 @@ bool bobenewsystem::Init()
 
 QString bobenewsystem::validateexportpar()
 {
-    return QString();
+    // The youth offices' totals take the client's first parameter as their levy type, read as
+    // a number of at most the 4 digits the client settings give it: letters would give way to
+    // the youth office's account unseen, a longer number would be another levy type.
+    bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
+    if (!ja || !ja->ljaausgeben || ljaeinzelbuchungen)
+        return QString();
+    return einstellungskonto(extmanparItem(1), 4, QStringLiteral("Abgabeart"),
+                             schnittstellenparameter(1, QStringLiteral("Kostenstelle Jugendamt")));
 }
 
 void bobenewsystem::initunterkonten()

@@ -274,7 +274,7 @@ bool bobevarial::Init()
     cmandfilename = getfilenamepattern(text(s.mandatedateiname));
     lexportfilemandate = flag(s.exportdateimandate);
     llsausgleich = flag(s.lsausgleichsbuchungen);
-    clskonto = digitsOf(text(s.lsausgleichskonto));
+    clskonto = text(s.lsausgleichskonto).trimmed();
     czahlungskondition = text(s.zahlungskondition);
     csteuerschluessel = text(s.steuerschluessel);
     cabstimmkonto = text(s.abstimmkonto);
@@ -292,6 +292,12 @@ QStringList bobevarial::clientchecks()
     if (ocalcbeitrag && ocalcbeitrag->ljaausgeben && !ljaeinzelbuchungen)
         msg << einstellungskonto(GetParam(jakontotext(), 1, QStringLiteral("/")), accountdigits(),
                                  QStringLiteral("Haben"), jakontoeinstellung());
+    // The balancing bookings debit the clearing account in the debit field, with as many digits
+    // as a debtor number there: its digits alone, or a longer number, would book elsewhere.
+    if (llsausgleich)
+        msg << einstellungskonto(clskonto, is8() ? 8 : 7, QStringLiteral("Soll"),
+                                 QStringLiteral("'Verrechnungskonto der Lastschrift-Ausgleichsbuchungen' "
+                                                "(LSAusgleichsKonto der Exporteinstellungen)"));
     msg.removeAll(QString());
     return msg;
 }

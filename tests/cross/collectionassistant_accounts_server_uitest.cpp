@@ -4,7 +4,8 @@
 // digits or of four is refused at the determined fees, naming the fee type, the field and
 // its width, or written whole; never written as 0 or cut. The same holds for a fee type that
 // the youth office alone pays, and for the accounts that settings give: the youth office's
-// account ("auf Kostenstelle") and the client's interface parameters.
+// account ("auf Kostenstelle"), the client's interface parameters and the clearing account of
+// the direct-debit balancing bookings.
 
 #include "assistantstore.h"
 #include "fees/forms/collectionassistant.h"
@@ -55,6 +56,8 @@ struct AccountField
     QStringList taken; // of "KST-GB", "KST9", "1234567890", "4000": those the field takes
     // The refusal of an account, %1 the account.
     const char *refusal;
+    // The youth office's period that KORVA's status report asks of the youth office's children.
+    bool youthOfficePeriod = false;
 };
 
 // An account that a setting gives. "%1" in a setting's, an option's or a client field's
@@ -71,6 +74,8 @@ struct SettingAccount
     QStringList taken;
     QString fits;        // an account the field takes, written whole
     const char *refusal; // %1 the account
+    // The youth office's period that KORVA's status report asks of the youth office's children.
+    bool youthOfficePeriod = false;
 };
 
 const char *const kYouthOfficeAccount =
@@ -84,25 +89,39 @@ const char *const kParameter =
 const std::vector<SettingAccount> &settingAccounts()
 {
     static const std::string youthOffice(kYouthOfficeAccount), bank(kBankAccount),
+        youthOfficeParameter =
+            "Einstellung 'Kostenstelle Jugendamt' (Schnittstellenparameter 1 des Mandanten in "
+            "der Mandantenverwaltung unter 'Einstellungen'): ",
         first = QString::fromLatin1(kParameter).arg(1).toStdString(),
         fourth = QString::fromLatin1(kParameter).arg(4).toStdString();
-    static const std::string varial = youthOffice +
-                                      "Das Konto '%1' passt nicht in das Feld 'Haben': es nimmt nur "
-                                      "Ziffern, höchstens 8.",
-                             allfor1 = youthOffice +
-                                       "Das Konto '%1' passt nicht in das Feld 'ACC2': es nimmt nur "
-                                       "Ziffern, höchstens 18.",
-                             vlkomm = youthOffice + "Die Haushaltsstelle '%1' hat mehr als 4 Zeichen.",
-                             vlkomm4 = fourth + "Die Haushaltsstelle '%1' hat mehr als 4 Zeichen.",
-                             addison = bank +
-                                       "Das Konto '%1' passt nicht in das Feld 'Gegenkonto': es nimmt nur "
-                                       "Ziffern, höchstens 18.",
-                             hhhkr = first +
-                                     "Das Konto '%1' passt nicht in das Feld 'Buchungskonto': es nimmt nur "
-                                     "Ziffern, höchstens 3.",
-                             hhhkrJa = youthOffice +
-                                       "Das Konto '%1' passt nicht in das Feld 'Buchungskonto': es "
-                                       "nimmt nur Ziffern, höchstens 3.";
+    static const std::string
+        varial = youthOffice + "Das Konto '%1' passt nicht in das Feld 'Haben': es nimmt nur "
+                               "Ziffern, höchstens 8.",
+        allfor1 = youthOffice + "Das Konto '%1' passt nicht in das Feld 'ACC2': es nimmt nur "
+                                "Ziffern, höchstens 18.",
+        vlkomm = youthOffice + "Die Haushaltsstelle '%1' hat mehr als 4 Zeichen.",
+        vlkomm4 = fourth + "Die Haushaltsstelle '%1' hat mehr als 4 Zeichen.",
+        addison = bank + "Das Konto '%1' passt nicht in das Feld 'Gegenkonto': es nimmt nur "
+                         "Ziffern, höchstens 18.",
+        hhhkr = first + "Das Konto '%1' passt nicht in das Feld 'Buchungskonto': es nimmt nur "
+                        "Ziffern, höchstens 3.",
+        hhhkrJa = youthOffice + "Das Konto '%1' passt nicht in das Feld 'Buchungskonto': es "
+                                "nimmt nur Ziffern, höchstens 3.",
+        clearing = "Einstellung 'Verrechnungskonto der Lastschrift-Ausgleichsbuchungen' "
+                   "(LSAusgleichsKonto der Exporteinstellungen): Das Konto '%1' passt nicht "
+                   "in das Feld 'Soll': es nimmt nur Ziffern, höchstens 7.",
+        korva = youthOffice + "Das Konto '%1' passt nicht in das Feld 'Festsetzungsart': es "
+                              "nimmt höchstens 4 Zeichen.",
+        korva1 = youthOfficeParameter + "Das Konto '%1' passt nicht in das Feld "
+                                        "'Festsetzungsart': es nimmt höchstens 4 Zeichen.",
+        cipkom = youthOfficeParameter + "Das Konto '%1' passt nicht in das Feld "
+                                        "'Kostenstelle': es nimmt nur Ziffern, höchstens 7.",
+        newsystem = youthOfficeParameter + "Das Konto '%1' passt nicht in das Feld "
+                                           "'Abgabeart': es nimmt nur Ziffern, höchstens 4.";
+    // A field of a file delimited by "|".
+    const auto piped = [](const QByteArray &file, const QString &account) {
+        return file.contains('|' + account.toLatin1() + '|');
+    };
     const QString nineteen = QStringLiteral("1234567890123456789");
     static const std::vector<SettingAccount> cases{
         {"Varial, youth office's sum booking",
@@ -193,6 +212,76 @@ const std::vector<SettingAccount> &settingAccounts()
          {},
          QStringLiteral("471"),
          hhhkrJa.c_str()},
+        {"Varial, the direct-debit balancing bookings' clearing account",
+         "VARIAL",
+         {{"LSAusgleichsBuchungen", "1"}, {"LSAusgleichsKonto", "%1"}},
+         {},
+         {},
+         true,
+         "XXSEQINP.TXT",
+         [](const QByteArray &file, const QString &account) {
+             for (const QByteArray &record : file.split('\n'))
+                 if (record.startsWith("XX") &&
+                     record.mid(39, 9) == "1 " + account.rightJustified(7, u'0').toLatin1())
+                     return true;
+             return false;
+         },
+         QStringLiteral("12345678"),
+         {QStringLiteral("4711")},
+         QStringLiteral("4711"),
+         clearing.c_str()},
+        {"KORVA, youth office's sum record on its account",
+         "KORVA",
+         {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "%1"}},
+         {},
+         {{"extmanpar", ";5"}},
+         true,
+         "DIDI000",
+         piped,
+         QStringLiteral("47110"),
+         {QStringLiteral("KST9"), QStringLiteral("4711")},
+         QStringLiteral("KST9"),
+         korva.c_str(),
+         true},
+        {"KORVA, youth office's sum record on the client's first parameter",
+         "KORVA",
+         {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "300"}},
+         {},
+         {{"extmanpar", "%1;5"}},
+         true,
+         "DIDI000",
+         piped,
+         QStringLiteral("47110"),
+         {QStringLiteral("KST9"), QStringLiteral("4711")},
+         QStringLiteral("4711"),
+         korva1.c_str(),
+         true},
+        {"Cipkom, youth office's cost centre on the client's first parameter",
+         "CIPKOM",
+         {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "300"}},
+         {},
+         {{"extmanpar", "%1"}},
+         true,
+         "KITACI12",
+         [](const QByteArray &file, const QString &account) {
+             return file.contains('\t' + account.toLatin1() + '\t');
+         },
+         QStringLiteral("12345678"),
+         {QStringLiteral("4711")},
+         QStringLiteral("4711"),
+         cipkom.c_str()},
+        {"newsystem, youth office's levy type on the client's first parameter",
+         "NEWSYSTEM",
+         {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "300"}},
+         {},
+         {{"extmanpar", "%1"}},
+         false,
+         "KSvelnarIMP1.txt",
+         piped,
+         QStringLiteral("12345"),
+         {QStringLiteral("4711")},
+         QStringLiteral("4711"),
+         newsystem.c_str()},
     };
     return cases;
 }
@@ -280,6 +369,19 @@ const std::vector<AccountField> &accountFields()
          delimited(),
          {QStringLiteral("4000")},
          nullptr},
+        {"KORVA",
+         {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "300"}},
+         {},
+         {},
+         true,
+         "DIDI000",
+         [](const QByteArray &file, const QString &account) {
+             return file.contains('|' + account.toLatin1() + '|');
+         },
+         {QStringLiteral("KST9"), QStringLiteral("4000")},
+         "Das Konto '%1' der Beitragsart 'Grundbeitrag' passt nicht in das Feld 'Festsetzungsart': es nimmt "
+         "höchstens 4 Zeichen.",
+         true},
     };
     return cases;
 }
@@ -399,6 +501,12 @@ protected:
         return written;
     }
 
+    // The youth office's children paid by it until the end of August.
+    void youthOfficePeriod()
+    {
+        update("bbeleg", QStringLiteral("SET jazahltbis = ? WHERE kindnr IN (5, 6)"),
+               {Value(QDate(2025, 8, 31))});
+    }
     void check(const char *key);
     void checkSetting(size_t row);
 
@@ -414,6 +522,8 @@ void AssistantAccounts::check(const char *key)
     ASSERT_TRUE(found);
     const AccountField &c = *found;
     choose(c.key, c.settings, c.options, c.client, c.cash);
+    if (c.youthOfficePeriod)
+        youthOfficePeriod();
 
     // Each account the field does not take stops the export on the page of the determined
     // fees, told in the message and the protocol, before any number is drawn.
@@ -460,6 +570,8 @@ void AssistantAccounts::checkSetting(size_t row)
     const SettingAccount &c = settingAccounts()[row];
     SCOPED_TRACE(c.name);
     accounts(QStringLiteral("840"), QStringLiteral("840"));
+    if (c.youthOfficePeriod)
+        youthOfficePeriod();
     for (const QString &account : {QStringLiteral("KST9"), c.tooMany, QStringLiteral("4711")}) {
         if (c.taken.contains(account))
             continue;
@@ -518,6 +630,11 @@ TEST_P(AssistantAccounts, Datev)
     if (!stopped())
         check("DATEV");
 }
+TEST_P(AssistantAccounts, Korva)
+{
+    if (!stopped())
+        check("KORVA");
+}
 
 // The meals paid by the youth office alone (children 5 and 6 by "Betrag je Position", the
 // other children's meals none this month), on an account the field does not take: every
@@ -537,6 +654,8 @@ TEST_P(AssistantAccounts, AFeeTypeTheYouthOfficeAlonePaysIsChecked)
             continue;
         SCOPED_TRACE(c.key);
         choose(c.key, c.settings, c.options, c.client, c.cash);
+        if (c.youthOfficePeriod)
+            youthOfficePeriod();
         for (const char *a : {"KST-GB", "KST9", "1234567890", "4000"}) {
             const QString account = QString::fromLatin1(a);
             if (c.taken.contains(account))
@@ -595,6 +714,31 @@ TEST_P(AssistantAccounts, HhHkrYouthOfficeAccount)
 {
     if (!stopped())
         checkSetting(6);
+}
+TEST_P(AssistantAccounts, VarialClearingAccount)
+{
+    if (!stopped())
+        checkSetting(7);
+}
+TEST_P(AssistantAccounts, KorvaYouthOfficeAccount)
+{
+    if (!stopped())
+        checkSetting(8);
+}
+TEST_P(AssistantAccounts, KorvaYouthOfficeParameter)
+{
+    if (!stopped())
+        checkSetting(9);
+}
+TEST_P(AssistantAccounts, CipkomYouthOfficeParameter)
+{
+    if (!stopped())
+        checkSetting(10);
+}
+TEST_P(AssistantAccounts, NewsystemYouthOfficeParameter)
+{
+    if (!stopped())
+        checkSetting(11);
 }
 
 // A new client's first DATEV export without the base fee's cost centre: the message names

@@ -250,7 +250,7 @@ TEST_P(ExporterFromTheAssistant, Varial)
 
 TEST_P(ExporterFromTheAssistant, Korva)
 {
-    costCentres("$$10", "E$$20", "1900");
+    costCentres("$$10", "E$$2", "1900");
     // What the status report of the assistant asks of a KORVA export before it runs: the
     // youth office's period and the external payer's debtor number.
     update("bbeleg", QStringLiteral("SET jazahltbis = ? WHERE kindnr IN (5, 6)"),

@@ -75,6 +75,48 @@ TEST_F(CashExports, CipkomYouthOfficeObjectAndFileNumberSettings)
     }
 }
 
+// The youth offices' lines take the client's first parameter, read as a number, as their cost
+// centre: one of letters or longer than the cost-centre field is refused naming the parameter,
+// where letters gave way to the youth office's account before.
+TEST_F(CashExports, CipkomRefusesAYouthOfficeCostCentreParameterThatIsNoNumberOfItsField)
+{
+    const struct
+    {
+        const char *extmanpar, *refused; // refused: the value named, nullptr where it is written
+        const char *fields;              // the youth office's line, fields 1 to 4
+    } cases[] = {{"KST9;07", "KST9", nullptr},
+                 {"12345678;07", "12345678", nullptr},
+                 {"1234567;07", nullptr, "12\t8001\t12\t1234567"},
+                 {"0;07", nullptr, "12\t8001\t12\t300"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.extmanpar);
+        QDir(outDir()).removeRecursively();
+        QDir().mkpath(outDir());
+        exec(("UPDATE sys.sysman SET extmanpar = '" + QByteArray(c.extmanpar) + "' WHERE mannr = 5")
+                 .constData());
+        const qsizetype before = prompter.messages().size();
+        exportRun("CIPKOM");
+        const QString shown = prompter.messages().mid(before).join(u'\n');
+        if (c.refused) {
+            EXPECT_FALSE(result);
+            EXPECT_EQ(files(), QStringList());
+            EXPECT_TRUE(shown.contains(
+                QStringLiteral(
+                    "Die Konten aus den Einstellungen passen nicht in die Exportdatei!\rEinstellung "
+                    "'Kostenstelle Jugendamt' (Schnittstellenparameter 1 des Mandanten in der "
+                    "Mandantenverwaltung unter 'Einstellungen'): Das Konto '%1' passt nicht in das "
+                    "Feld 'Kostenstelle': es nimmt nur Ziffern, höchstens 7.")
+                    .arg(QString::fromLatin1(c.refused))))
+                << shown.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(result) << shown.toStdString();
+        const QList<QByteArray> lines = file(QStringLiteral("KITACI12")).split('\n');
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines.at(lines.size() - 2).split('\t').mid(0, 4).join('\t'), QByteArray(c.fields));
+    }
+}
+
 TEST_F(CashExports, CipkomTakesMissingNumbersFromTheAddresses)
 {
     setting("SetFADOfBZ", Value(true));

@@ -126,8 +126,9 @@ void ExportRepeatOfTheRun::check(const char *which)
             continue;
         prepare(c);
         const QString key = QString::fromLatin1(c.key);
-        // H&H HKR's booking account and City's cost centre have three digits.
-        if (key == u"HHHKR" || key == u"CITYNT")
+        // H&H HKR's booking account and City's cost centre have three digits, KORVA's kind of
+        // assessment four characters.
+        if (key == u"HHHKR" || key == u"CITYNT" || key == u"KORVA")
             for (const auto &[nr, account] :
                  {std::pair{BillingFixture::kBase, "840"}, std::pair{BillingFixture::kMeals, "841"},
                   std::pair{BillingFixture::kOuting, "842"}, std::pair{BillingFixture::kRefund, "849"}})

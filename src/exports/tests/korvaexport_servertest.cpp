@@ -20,7 +20,7 @@ protected:
             return;
         // Kinds of assessment with the facility number ("KST9" gives 09) and a meal fee type.
         for (const auto &[nr, kst] : {std::pair{BillingFixture::kBase, "$$10"},
-                                      {BillingFixture::kMeals, "E$$20"},
+                                      {BillingFixture::kMeals, "E$$2"},
                                       {BillingFixture::kRefund, "1900"}})
             update("beitrart", QStringLiteral("SET kostenst = ? WHERE bartnr = ?"),
                    {Value(QString::fromLatin1(kst)), Value(nr)});

@@ -26,8 +26,8 @@ protected:
         installExports();
         exec("UPDATE sys.sysman SET extmanpar = '4711;5' WHERE mannr = 5");
         exec("INSERT INTO main.beitrart (bartnr, bez, refbartnr, kostenst, variabel, mnr) VALUES "
-             "(1, 'Grundbeitrag', 0, '$$1', 0, 5), (2, 'Essen', 0, 'E0123', 0, 5), (3, 'Erstattung', 0, "
-             "'11000', 0, "
+             "(1, 'Grundbeitrag', 0, '$$1', 0, 5), (2, 'Essen', 0, 'E012', 0, 5), (3, 'Erstattung', 0, "
+             "'1100', 0, "
              "5)");
         exec("INSERT INTO main.jugamt (janr, bez, fadnr, objnr, praefix, mnr) VALUES "
              "(1, 'Jugendamt Stadt', 9001, 0, 'JA', 5)");
@@ -192,6 +192,83 @@ TEST_F(KorvaExport, AFailedRunLeavesNoFileAndKeepsItsNumber)
         EXPECT_EQ(storedFileNumber(), 7) << c.what;
         if (c.undo)
             exec(c.undo);
+    }
+}
+
+// The kind of assessment has at most "SachkontenLaenge" characters, whether it comes from a
+// fee type, the client's youth-office parameter or the youth office's account: a longer one
+// is refused naming it and the field, and no file is written, where it was cut before and
+// booked as another kind.
+TEST_F(KorvaExport, AKindOfAssessmentLongerThanItsFieldIsRefusedNotCut)
+{
+    const QString feeTypes =
+        QStringLiteral("Die Angaben zu den Konten der Beitragsarten sind unvollständig!\r");
+    const QString settings =
+        QStringLiteral("Die Konten aus den Einstellungen passen nicht in die Exportdatei!\r");
+    const QString parameter =
+        QStringLiteral("Einstellung 'Kostenstelle Jugendamt' (Schnittstellenparameter 1 des Mandanten in der "
+                       "Mandantenverwaltung unter 'Einstellungen'): ");
+    const QString account =
+        QStringLiteral("Einstellung 'auf Kostenstelle' (Kostenstelle des Jugendamts in den Optionen): ");
+    const QString field = QStringLiteral("passt nicht in das Feld 'Festsetzungsart': es nimmt höchstens");
+    struct Case
+    {
+        const char *what;
+        qint64 bartnr; // the fee type given kostenst, 0 for none
+        const char *kostenst;
+        const char *extmanpar, *jakst;
+        int length; // SachkontenLaenge, 0 for the default 4
+        QString refusal;
+        const char *written; // the field as written when it is taken
+    } cases[] = {
+        {"a meal's kind of five characters", 2, "E0123", "4711;5", "", 0,
+         feeTypes + QStringLiteral("Das Konto 'E0123' der Beitragsart 'Essen' ") + field +
+             QStringLiteral(" 4 Zeichen."),
+         nullptr},
+        {"the facility's placeholder in five characters", 1, "$$123", "4711;5", "", 0,
+         feeTypes + QStringLiteral("Das Konto '$$123' der Beitragsart 'Grundbeitrag' ") + field +
+             QStringLiteral(" 4 Zeichen."),
+         nullptr},
+        {"five characters where the field takes five", 2, "E0123", "4711;5", "", 5, QString(), "|E0123|"},
+        {"the client's youth-office parameter", 0, nullptr, "47110;5", "", 0,
+         settings + parameter + QStringLiteral("Das Konto '47110' ") + field + QStringLiteral(" 4 Zeichen."),
+         nullptr},
+        {"the youth office's account without the parameter", 0, nullptr, ";5", "KST90", 0,
+         settings + account + QStringLiteral("Das Konto 'KST90' ") + field + QStringLiteral(" 4 Zeichen."),
+         nullptr},
+        {"the youth office's account of four characters", 0, nullptr, ";5", "KST9", 0, QString(), "|KST9|"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.bartnr > 0)
+            exec(QStringLiteral("UPDATE main.beitrart SET kostenst = '%1' WHERE bartnr = %2")
+                     .arg(QString::fromLatin1(c.kostenst))
+                     .arg(c.bartnr)
+                     .toUtf8()
+                     .constData());
+        exec(QStringLiteral("UPDATE sys.sysman SET extmanpar = '%1' WHERE mannr = 5")
+                 .arg(QString::fromLatin1(c.extmanpar))
+                 .toUtf8()
+                 .constData());
+        ASSERT_TRUE(run->obarten->setbartarray());
+        run->obarten->cjakst = QString::fromLatin1(c.jakst);
+        setting("SachkontenLaenge", c.length > 0 ? Value(qint64(c.length)) : Value());
+        const bool exported = exportRun();
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(exported) << prompter.messages().join(u'\n').toStdString();
+            EXPECT_TRUE(file(QStringLiteral("DIDI007")).contains(c.written))
+                << file(QStringLiteral("DIDI007")).toStdString();
+            QFile::remove(QDir(dir.path()).filePath(QStringLiteral("DIDI007")));
+            setting("Dateinummer", Value(qint64(7)));
+        } else {
+            EXPECT_FALSE(exported);
+            ASSERT_FALSE(prompter.messages().isEmpty());
+            EXPECT_EQ(prompter.messages().last(), c.refusal);
+            EXPECT_EQ(exportFiles(), QStringList());
+            EXPECT_EQ(storedFileNumber(), 7);
+        }
+        exec("UPDATE main.beitrart SET kostenst = CASE bartnr WHEN 1 THEN '$$1' WHEN 2 THEN 'E012' ELSE "
+             "'1100' END");
     }
 }
 

@@ -43,6 +43,47 @@ TEST_F(NewsystemExport, TheMonthGivesTheGoldenFile)
         EXPECT_EQ(l.size(), bobenewsystem::kFields) << l.join(u'|').toStdString();
 }
 
+// The youth office's totals take the client's first parameter as their levy type, a number of
+// at most 4 digits: one of letters or of more digits is refused naming the parameter, where
+// letters gave way to the youth office's account before and more digits were written.
+TEST_F(NewsystemExport, TheYouthOfficesLevyTypeParameterIsRefusedWhenItIsNoNumberOfFourDigits)
+{
+    const struct
+    {
+        const char *extmanpar, *refused; // refused: the value named, nullptr where it is written
+    } cases[] = {{"KST9;KST9;X", "KST9"}, {"47110;KST9;X", "47110"}, {"4711;KST9;X", nullptr}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.extmanpar);
+        for (const QString &f : QDir(dir.path()).entryList({QStringLiteral("KSvelnar*")}, QDir::Files))
+            QFile::remove(QDir(dir.path()).filePath(f));
+        setting("Dateinummer", Value(qint64(1)));
+        exec(("UPDATE sys.sysman SET extmanpar = '" + QByteArray(c.extmanpar) + "' WHERE mannr = 5")
+                 .constData());
+        const qsizetype before = prompter.messages().size();
+        const bool ok = exportRun(QStringLiteral("NEWSYSTEM"));
+        const QString shown = prompter.messages().mid(before).join(u'\n');
+        if (c.refused) {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("KSvelnar*")}, QDir::Files), QStringList());
+            EXPECT_TRUE(shown.contains(
+                QStringLiteral(
+                    "Die Konten aus den Einstellungen passen nicht in die Exportdatei!\rEinstellung "
+                    "'Kostenstelle Jugendamt' (Schnittstellenparameter 1 des Mandanten in der "
+                    "Mandantenverwaltung unter 'Einstellungen'): Das Konto '%1' passt nicht in das "
+                    "Feld 'Abgabeart': es nimmt nur Ziffern, höchstens 4.")
+                    .arg(QString::fromLatin1(c.refused))))
+                << shown.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(ok) << shown.toStdString();
+        QStringList levies;
+        for (const QStringList &l : lines(QStringLiteral("KSvelnarIMP1.txt")))
+            if (l.value(15) == QStringLiteral("Amt für Jugend"))
+                levies << l.value(8);
+        EXPECT_EQ(levies, (QStringList{QStringLiteral("4711"), QStringLiteral("12")}));
+    }
+}
+
 TEST_F(NewsystemExport, EffectAndSalutationKeysFollowTheirTables)
 {
     bobenewsystem e;

@@ -123,6 +123,58 @@ TEST_F(VarialExport, SplitBookingsAndDirectDebitBalancingUseTheClearingAccount)
     expectLengths(file(QStringLiteral("XXSEQINP.TXT")), {629}, "split");
 }
 
+// The balancing bookings debit the clearing account in the debit field, whose number has the
+// debtor numbers' 7 or 8 digits: a clearing account of letters or of more digits is refused
+// naming the setting, where its letters were dropped before and it was booked as its digits.
+TEST_F(VarialExport, RefusesAClearingAccountThatIsNoNumberOfTheDebitFieldsDigits)
+{
+    setting("LSAusgleichsBuchungen", Value(true));
+    exec("UPDATE temp.curbab SET bzzahlart = 'L' WHERE bznr = 20");
+    const QString where =
+        QStringLiteral("Einstellung 'Verrechnungskonto der Lastschrift-Ausgleichsbuchungen' "
+                       "(LSAusgleichsKonto der Exporteinstellungen): ");
+    const struct
+    {
+        int digits; // DebitorenNrStellen
+        const char *account;
+        const char *soll; // the balancing booking's debit field; nullptr: refused
+    } cases[] = {
+        {7, "KST9", nullptr}, {7, "12345678", nullptr},  {7, "4711", "1 0004711"},
+        {8, "KST9", nullptr}, {8, "123456789", nullptr}, {8, "12345678", "112345678"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.digits) + " " + c.account);
+        QDir(outDir()).removeRecursively();
+        QDir().mkpath(outDir());
+        setting("DebitorenNrStellen", Value(qint64(c.digits)));
+        setting("LSAusgleichsKonto", Value(QString::fromLatin1(c.account)));
+        const qsizetype before = prompter.messages().size();
+        exportRun("VARIAL");
+        const QString shown = prompter.messages().mid(before).join(u'\n');
+        if (!c.soll) {
+            EXPECT_FALSE(result);
+            EXPECT_EQ(files(), QStringList());
+            EXPECT_TRUE(
+                shown.contains(QStringLiteral("Die Konten aus den Einstellungen passen nicht in die "
+                                              "Exportdatei!\r") +
+                               where +
+                               QStringLiteral("Das Konto '%1' passt nicht in das Feld 'Soll': es nimmt "
+                                              "nur Ziffern, höchstens %2.")
+                                   .arg(QString::fromLatin1(c.account))
+                                   .arg(c.digits)))
+                << shown.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(result) << shown.toStdString();
+        const FixedLayout &l = bobevarial::bookingLayout(c.digits == 8);
+        QList<QByteArray> debits;
+        for (const QByteArray &r : records("XXSEQINP.TXT"))
+            if (!r.trimmed().isEmpty())
+                debits << l.read(r, u"Soll");
+        EXPECT_TRUE(debits.contains(QByteArray(c.soll))) << debits.join(' ').toStdString();
+    }
+}
+
 // The credit account is the account's digits zero-filled to eight: an account that is a
 // text or longer is refused before any number is drawn, naming the fee type.
 TEST_F(VarialExport, RefusesAFeeTypeAccountThatIsNoNumberOfAtMostEightDigits)
