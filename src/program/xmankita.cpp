@@ -5,6 +5,7 @@
 #include "correspondence/tasks.h"
 #include "data/clientschema.h"
 #include "data/dataenv.h"
+#include "data/serverupdate.h"
 #include "data/session.h"
 #include "data/upgrade.h"
 #include "fees/exportunit.h"
@@ -68,11 +69,37 @@ void xmankita::afteractivate()
 
 void xmankita::afteropen()
 {
-    // A client database at the program's data version that still lacks a table or column
-    // of the catalogue (made before the catalogue grew) gets it now, before anything
-    // writes there.
-    if (!appContext().serverMode() && clientSchemaIncomplete())
-        ManUpdate();
+    if (!appContext().serverMode()) {
+        // A client whose update the start could not run because another workstation was
+        // writing its file is tried once more; failing that, the user is told once and the
+        // money runs refuse with the same words rather than work on the old layout. Any
+        // other client is never told it is behind.
+        Session *s = currentSession();
+        const QString folder = s ? s->clientFolder() : QString();
+        if (!folder.isEmpty() && clientLayoutPending(folder)) {
+            const UpgradeOptions options = programUpgradeOptions(false);
+            setClientLayoutPending(folder, clientLeftBehindByLock(upgradeClientDatabase(options), options));
+        }
+        if (!folder.isEmpty() && clientLayoutPending(folder)) {
+            const QString refusal = clientLayoutFailureText();
+            // A second open of the same client in one run has told it already.
+            if (layoutRefusal() != refusal)
+                MsgErr(refusal);
+            setLayoutRefusal(refusal);
+            // Nothing is written to the old layout.
+            return;
+        }
+        setLayoutRefusal(QString());
+        // A client database at the program's data version that still lacks a table or
+        // column of the catalogue (made before the catalogue grew) gets it now, before
+        // anything writes there.
+        if (clientSchemaIncomplete())
+            ManUpdate();
+    } else if (currentSession()) {
+        // A restore whose server part committed while this workstation's did not is
+        // finished before anything works on the client.
+        xrestore::finishserverrestore(currentDataEnv());
+    }
     createBeitragsvorgaben();
     // The files of an export cut off after its commit go under their names as soon as the
     // client is open; while another workstation exports (or a connection cut off by a kill
