@@ -462,15 +462,17 @@ bool xrestore::restoreonserver(const QString &cBackupFile, const QString &cTempP
         changeLog().addmsg(
             QStringLiteral("RESTORE"),
             QStringLiteral("Datenwiederherstellung der Einrichtung '%1' nicht abgeschlossen").arg(cbidinfo),
-            QStringLiteral("Backupdatei '%1' wurde auf dem SQL-Server eingelesen, auf dem Arbeitsplatz nicht: "
-                           "%2")
-                    .arg(QFileInfo(cBackupFile).fileName(), detail.trimmed())
-                    .toHtmlEscaped(),
+            QStringLiteral(
+                "Backupdatei '%1' wurde auf dem SQL-Server eingelesen, auf dem Arbeitsplatz nicht: "
+                "%2")
+                .arg(QFileInfo(cBackupFile).fileName(), detail.trimmed())
+                .toHtmlEscaped(),
             &target);
-        return MsgErr(QStringLiteral("Die Datenwiederherstellung ist auf dem SQL-Server eingelesen, auf diesem "
-                                     "Arbeitsplatz aber nicht abgeschlossen.\rSie wird beim nächsten Öffnen "
-                                     "des Mandanten aus der Sicherung '%1' wiederholt.")
-                          .arg(QDir::toNativeSeparators(cBackupFile)));
+        return MsgErr(
+            QStringLiteral("Die Datenwiederherstellung ist auf dem SQL-Server eingelesen, auf diesem "
+                           "Arbeitsplatz aber nicht abgeschlossen.\rSie wird beim nächsten Öffnen "
+                           "des Mandanten aus der Sicherung '%1' wiederholt.")
+                .arg(QDir::toNativeSeparators(cBackupFile)));
     }
     if (!failure.isEmpty())
         return failedrestore(cBackupFile, failure, detail, target);
@@ -502,9 +504,10 @@ bool xrestore::finishserverrestore(const DataEnv &target)
     xrestore again;
     if (!again.restoremandant(set, userFolder() + QStringLiteral("temp/xml/"), &target))
         return false;
-    MsgInfo(QStringLiteral("Die letzte Datenwiederherstellung des Mandanten war auf diesem Arbeitsplatz nicht "
-                           "abgeschlossen. Sie wurde jetzt aus der Sicherung '%1' wiederholt.")
-                .arg(QDir::toNativeSeparators(set)));
+    MsgInfo(
+        QStringLiteral("Die letzte Datenwiederherstellung des Mandanten war auf diesem Arbeitsplatz nicht "
+                       "abgeschlossen. Sie wurde jetzt aus der Sicherung '%1' wiederholt.")
+            .arg(QDir::toNativeSeparators(set)));
     return true;
 }
 

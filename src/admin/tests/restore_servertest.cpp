@@ -341,8 +341,8 @@ TEST_F(RestoreOnServer, AWorkstationCommitFailingAfterTheServersIsRepeatedAtTheN
     session.sqlite().setBusyTimeout(SqliteConnection::kDefaultBusyTimeoutMs);
 
     // The next open of the client finishes it: the restore runs once more, told once.
-    const QString restores =
-        QStringLiteral("SELECT count(*) FROM chlog WHERE type = 'RESTORE' AND mnr = 1 AND value LIKE '%ausgeführt%'");
+    const QString restores = QStringLiteral(
+        "SELECT count(*) FROM chlog WHERE type = 'RESTORE' AND mnr = 1 AND value LIKE '%ausgeführt%'");
     const QString done = onServer(restores);
     const int before = int(prompter.messages().size());
     EXPECT_TRUE(xrestore::finishserverrestore(currentDataEnv()));

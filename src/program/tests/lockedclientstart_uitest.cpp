@@ -119,14 +119,16 @@ TEST(LockedClientStart, TheStartThatCannotUpdateTheClientSaysSoOnceAndTheMoneyRu
         if (k.behind) {
             ASSERT_EQ(told.size(), 1) << told.join(QStringLiteral("\n---\n")).toStdString();
             EXPECT_TRUE(told.first().contains(kBehind)) << told.first().toStdString();
-            EXPECT_TRUE(told.first().contains(QStringLiteral("anderer Arbeitsplatz"))) << told.first().toStdString();
+            EXPECT_TRUE(told.first().contains(QStringLiteral("anderer Arbeitsplatz")))
+                << told.first().toStdString();
             EXPECT_FALSE(told.first().contains(QStringLiteral("SQL"))) << told.first().toStdString();
             // The money runs refuse with the words of the start.
             EXPECT_EQ(refusal, told.first());
             EXPECT_EQ(storedVersion(other), QStringLiteral("7507"));
             EXPECT_FALSE(hasColumn(other, "blauf", "expdateien"));
         } else {
-            EXPECT_FALSE(told.join(u'\n').contains(kBehind)) << told.join(QStringLiteral("\n---\n")).toStdString();
+            EXPECT_FALSE(told.join(u'\n').contains(kBehind))
+                << told.join(QStringLiteral("\n---\n")).toStdString();
             EXPECT_EQ(refusal, QString());
         }
 
