@@ -70,13 +70,15 @@ void xmankita::afteractivate()
 void xmankita::afteropen()
 {
     if (!appContext().serverMode()) {
-        // A client whose update the start could not run because another workstation was
-        // writing its file is tried once more; failing that, the user is told once and the
-        // money runs refuse with the same words rather than work on the old layout. Any
-        // other client is never told it is behind.
+        // A client database that still lacks a table or column of the catalogue (made before
+        // the catalogue grew, or left behind at the start) gets it now, before anything
+        // writes there; so does a client whose update the start could not run because
+        // another workstation was writing its file. Failing that for the same reason, the
+        // user is told once and the money runs refuse with the same words rather than work
+        // on the old layout. Any other client is never told it is behind.
         Session *s = currentSession();
         const QString folder = s ? s->clientFolder() : QString();
-        if (!folder.isEmpty() && clientLayoutPending(folder)) {
+        if (!folder.isEmpty() && (clientLayoutPending(folder) || clientSchemaIncomplete())) {
             const UpgradeOptions options = programUpgradeOptions(false);
             setClientLayoutPending(folder, clientLeftBehindByLock(upgradeClientDatabase(options), options));
         }
@@ -90,11 +92,6 @@ void xmankita::afteropen()
             return;
         }
         setLayoutRefusal(QString());
-        // A client database at the program's data version that still lacks a table or
-        // column of the catalogue (made before the catalogue grew) gets it now, before
-        // anything writes there.
-        if (clientSchemaIncomplete())
-            ManUpdate();
     } else if (currentSession()) {
         // A restore whose server part committed while this workstation's did not is
         // finished before anything works on the client.

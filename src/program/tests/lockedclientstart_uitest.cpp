@@ -14,6 +14,7 @@
 #include "users/xuser.h"
 #include "util/scriptedprompter.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -115,6 +116,24 @@ TEST(LockedClientStart, TheStartThatCannotUpdateTheClientSaysSoOnceAndTheMoneyRu
             root.run(home, QString(), QString());
         }
         const QStringList told = prompter.messages().mid(before);
+        // A behind client is told so at every start the other workstation writes it, also in
+        // a program run that knows nothing of the last one's and finds the installation's
+        // version recorded.
+        if (k.behind) {
+            setClientLayoutPending(QFileInfo(clientFile).absolutePath(), false);
+            setLayoutRefusal(QString());
+            const qsizetype again = prompter.messages().size();
+            QString refusedAgain;
+            {
+                ProgramRoot root(true);
+                ScopedPrompter scoped(&prompter);
+                atTheMainWindow([&] { refusedAgain = layoutRefusal(); });
+                root.run(home, QString(), QString());
+            }
+            const QStringList toldAgain = prompter.messages().mid(again);
+            EXPECT_EQ(toldAgain, told.mid(0, 1)) << toldAgain.join(QStringLiteral("\n---\n")).toStdString();
+            EXPECT_EQ(refusedAgain, refusal);
+        }
         ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
         if (k.behind) {
             ASSERT_EQ(told.size(), 1) << told.join(QStringLiteral("\n---\n")).toStdString();
@@ -132,7 +151,10 @@ TEST(LockedClientStart, TheStartThatCannotUpdateTheClientSaysSoOnceAndTheMoneyRu
             EXPECT_EQ(refusal, QString());
         }
 
-        // The start after the other workstation let go.
+        // The start after the other workstation let go, a program run of its own that knows
+        // nothing of the last one's clients.
+        setClientLayoutPending(QFileInfo(clientFile).absolutePath(), false);
+        setLayoutRefusal(QString());
         const qsizetype later = prompter.messages().size();
         {
             ProgramRoot root(true);
