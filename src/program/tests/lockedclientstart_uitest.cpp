@@ -7,6 +7,7 @@
 #include "data/serverupdate.h"
 #include "data/session.h"
 #include "data/upgrade.h"
+#include "fees/exportunit.h"
 #include "program/forms/programroot.h"
 #include "support/atmainwindow.h"
 #include "support/initestaccess.h"
@@ -109,10 +110,17 @@ TEST(LockedClientStart, TheStartThatCannotUpdateTheClientSaysSoOnceAndTheMoneyRu
                   SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
         QString refusal = QStringLiteral("(no main window)");
+        QString exportRefused;
         {
             ProgramRoot root(true);
             ScopedPrompter scoped(&prompter);
-            atTheMainWindow([&] { refusal = layoutRefusal(); });
+            atTheMainWindow([&] {
+                refusal = layoutRefusal();
+                // An export (as each of the fee exports begins its unit).
+                ExportUnit unit;
+                if (unit.begin(exportRefused, false))
+                    exportRefused = QStringLiteral("(the export began)");
+            });
             root.run(home, QString(), QString());
         }
         const QStringList told = prompter.messages().mid(before);
@@ -143,12 +151,15 @@ TEST(LockedClientStart, TheStartThatCannotUpdateTheClientSaysSoOnceAndTheMoneyRu
             EXPECT_FALSE(told.first().contains(QStringLiteral("SQL"))) << told.first().toStdString();
             // The money runs refuse with the words of the start.
             EXPECT_EQ(refusal, told.first());
+            EXPECT_EQ(exportRefused, told.first());
             EXPECT_EQ(storedVersion(other), QStringLiteral("7507"));
             EXPECT_FALSE(hasColumn(other, "blauf", "expdateien"));
         } else {
             EXPECT_FALSE(told.join(u'\n').contains(kBehind))
                 << told.join(QStringLiteral("\n---\n")).toStdString();
             EXPECT_EQ(refusal, QString());
+            // The lock may keep the export from beginning; the layout does not.
+            EXPECT_FALSE(exportRefused.contains(kBehind)) << exportRefused.toStdString();
         }
 
         // The start after the other workstation let go, a program run of its own that knows
