@@ -333,11 +333,12 @@ bool copy(Connection &work, Connection &server, const DataEnv &target, QString *
 
 // The server and the workstation commit one after the other: between the two commits the
 // restore is done on the server only. What the workstation needs to finish it, the set's
-// path, lies in the client's folder from before the first commit until both are done; the
-// client's next open repeats the restore while it lies there.
-QString pendingFile(const Session &live)
+// path, lies beside the session's system database (in server mode the session has no client
+// folder of its own) from before the first commit until both are done; the client's next
+// open repeats the restore while it lies there.
+QString pendingFile(const DataEnv &target)
 {
-    return live.clientFolder() + QStringLiteral("/restore.server");
+    return target.session->systemFolder() + QStringLiteral("/restore-%1.server").arg(target.clientNumber);
 }
 
 bool writePending(const QString &file, const QByteArray &content, QString *error)
@@ -388,7 +389,7 @@ bool xrestore::restoreonserver(const QString &cBackupFile, const QString &cTempP
     // see the client half filled.
     const QString scratch = userFolder() + QStringLiteral("temp/restoresql");
     removeTree(scratch);
-    const QString pending = serverrestore::pendingFile(*target.session);
+    const QString pending = serverrestore::pendingFile(target);
     std::optional<QByteArray> pendingBefore;
     if (QFileInfo::exists(pending)) {
         QFile f(pending);
@@ -484,7 +485,7 @@ bool xrestore::finishserverrestore(const DataEnv &target)
 {
     if (!appContext().serverMode() || !target.session || !target.session->isOpen())
         return true;
-    const QString pending = serverrestore::pendingFile(*target.session);
+    const QString pending = serverrestore::pendingFile(target);
     if (!QFileInfo::exists(pending))
         return true;
     QFile f(pending);

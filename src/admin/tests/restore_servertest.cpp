@@ -305,6 +305,11 @@ TEST_F(RestoreOnServer, AWorkstationCommitFailingAfterTheServersIsRepeatedAtTheN
     migrate();
     if (HasFatalFailure())
         return;
+    // The workstation's session as the program opens it on a server: the system folder's
+    // database beside the work's cursors, no client folder of its own.
+    const QString system = session.systemFolder();
+    session.close();
+    ASSERT_TRUE(session.openSystem(system)) << session.lastError().toStdString();
     // What a restore that runs through gives, on the server and on the workstation.
     prompter.expectConfirm(QStringLiteral("Datenrücksicherung"), true);
     xrestore whole;
@@ -318,11 +323,9 @@ TEST_F(RestoreOnServer, AWorkstationCommitFailingAfterTheServersIsRepeatedAtTheN
 
     // Another program reads the workstation's files throughout the restore.
     SqliteConnection reader;
-    ASSERT_TRUE(reader.open(session.clientFolder() + QStringLiteral("/DIDI.db")));
-    ASSERT_TRUE(reader.attach(session.systemFolder() + QStringLiteral("/DIDI.db"), QStringLiteral("sys")));
+    ASSERT_TRUE(reader.open(system + QStringLiteral("/DIDI.db")));
     ASSERT_TRUE(reader.exec(QStringLiteral("BEGIN")));
-    reader.selectValue(QStringLiteral("SELECT (SELECT count(*) FROM main.sqlite_master) + (SELECT count(*) "
-                                      "FROM sys.sqlite_master)"));
+    reader.selectValue(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     session.sqlite().setBusyTimeout(100);
     prompter.expectConfirm(QStringLiteral("Datenrücksicherung"), true);
     const int seen = int(prompter.messages().size());
