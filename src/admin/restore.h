@@ -64,6 +64,10 @@ public:
     bool restoremandant(const QString &cBackupFile, const QString &cTempPath, const DataEnv *env = nullptr);
     // The restore of a client set into the client on the SQL server (server mode).
     bool restoreonserver(const QString &cBackupFile, const QString &cTempPath, const DataEnv &target);
+    // A restore into the client on the SQL server whose server part committed while this
+    // workstation's part did not: repeated from its set, and the user told (at the client's
+    // open). True when none waited or the repeat went through.
+    static bool finishserverrestore(const DataEnv &target);
     // The change-log entry of a restore done; of one stopped, with the message that says why
     // (false).
     void loggedrestore(const QString &cBackupFile, const DataEnv &target) const;

@@ -1,15 +1,25 @@
 #include "admin/backupfolders_p.h"
 #include "admin/restore.h"
 #include "admin/restore_p.h"
+#include "data/boenv.h"
 #include "data/catalogue.h"
+#include "data/changelog.h"
 #include "data/clientschema.h"
 #include "data/odbc.h"
 #include "data/services_tables.h"
 #include "data/session.h"
+#include "data/sqliteconnection.h"
 #include "data/systables.h"
 #include "io/backupxml.h"
 #include "util/appcontext.h"
 #include "util/crashpoint.h"
+#include "util/messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <optional>
 
 namespace kita {
 
@@ -321,6 +331,48 @@ bool copy(Connection &work, Connection &server, const DataEnv &target, QString *
     return true;
 }
 
+// The server and the workstation commit one after the other: between the two commits the
+// restore is done on the server only. What the workstation needs to finish it, the set's
+// path, lies beside the session's system database (in server mode the session has no client
+// folder of its own) from before the first commit until both are done; the client's next
+// open repeats the restore while it lies there.
+QString pendingFile(const DataEnv &target)
+{
+    return target.session->systemFolder() + QStringLiteral("/restore-%1.server").arg(target.clientNumber);
+}
+
+bool writePending(const QString &file, const QByteArray &content, QString *error)
+{
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size() || !f.commit()) {
+        *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+// The record of a restore waiting to be finished as it was before this one began: none, or
+// the earlier restore's, which a restore that changed nothing leaves waiting.
+bool putBackPending(const QString &file, const std::optional<QByteArray> &before)
+{
+    QString ignored;
+    if (before)
+        return writePending(file, *before, &ignored);
+    return !QFileInfo::exists(file) || QFile::remove(file);
+}
+
+// The workstation's commit after the server's: a lock it cannot have is told by the
+// restore's own message, not by a box of its own before it.
+bool commitQuietly(Session &live, Transaction &t)
+{
+    SqliteConnection &c = live.sqlite();
+    const bool shown = c.showLockMessage();
+    c.setShowLockMessage(false);
+    const bool ok = t.commit();
+    c.setShowLockMessage(shown);
+    return ok;
+}
+
 } // namespace serverrestore
 
 } // namespace
@@ -337,7 +389,19 @@ bool xrestore::restoreonserver(const QString &cBackupFile, const QString &cTempP
     // see the client half filled.
     const QString scratch = userFolder() + QStringLiteral("temp/restoresql");
     removeTree(scratch);
+    const QString pending = serverrestore::pendingFile(target);
+    std::optional<QByteArray> pendingBefore;
+    if (QFileInfo::exists(pending)) {
+        QFile f(pending);
+        if (!f.open(QIODevice::ReadOnly))
+            return failedrestore(cBackupFile,
+                                 QStringLiteral("Die Angaben einer früheren, nicht abgeschlossenen "
+                                                "Datenwiederherstellung konnten nicht gelesen werden."),
+                                 f.errorString(), target);
+        pendingBefore = f.readAll();
+    }
     QString failure, detail;
+    bool half = false;
     {
         Session work;
         DataEnv fill = target;
@@ -374,12 +438,20 @@ bool xrestore::restoreonserver(const QString &cBackupFile, const QString &cTempP
                           (why.isEmpty() ? QString() : u'\r' + why);
             } else {
                 crashpoint("restore-filled");
-                if (!onServer.commit()) {
+                if (!serverrestore::writePending(pending, QFileInfo(cBackupFile).absoluteFilePath().toUtf8(),
+                                                 &detail)) {
+                    failure = kNotCommitted;
+                } else if (!onServer.commit()) {
                     failure = kNotCommitted;
                     detail = server->lastError();
-                } else if (!onLive.commit()) {
-                    failure = kNotCommitted;
+                    serverrestore::putBackPending(pending, pendingBefore);
+                } else if (!serverrestore::commitQuietly(*target.session, onLive)) {
+                    half = true;
                     detail = live.lastError();
+                } else if (!QFile::remove(pending)) {
+                    // Left lying, the next open would repeat a restore that is whole.
+                    appContext().silentLog(QStringLiteral("Die Datei '%1' ließ sich nicht entfernen.")
+                                               .arg(QDir::toNativeSeparators(pending)));
                 }
             }
         }
@@ -387,9 +459,56 @@ bool xrestore::restoreonserver(const QString &cBackupFile, const QString &cTempP
         work.close();
     }
     removeTree(scratch);
+    if (half) {
+        changeLog().addmsg(
+            QStringLiteral("RESTORE"),
+            QStringLiteral("Datenwiederherstellung der Einrichtung '%1' nicht abgeschlossen").arg(cbidinfo),
+            QStringLiteral(
+                "Backupdatei '%1' wurde auf dem SQL-Server eingelesen, auf dem Arbeitsplatz nicht: "
+                "%2")
+                .arg(QFileInfo(cBackupFile).fileName(), detail.trimmed())
+                .toHtmlEscaped(),
+            &target);
+        return MsgErr(
+            QStringLiteral("Die Datenwiederherstellung ist auf dem SQL-Server eingelesen, auf diesem "
+                           "Arbeitsplatz aber nicht abgeschlossen.\rSie wird beim nächsten Öffnen "
+                           "des Mandanten aus der Sicherung '%1' wiederholt.")
+                .arg(QDir::toNativeSeparators(cBackupFile)));
+    }
     if (!failure.isEmpty())
         return failedrestore(cBackupFile, failure, detail, target);
     loggedrestore(cBackupFile, target);
+    return true;
+}
+
+bool xrestore::finishserverrestore(const DataEnv &target)
+{
+    if (!appContext().serverMode() || !target.session || !target.session->isOpen())
+        return true;
+    const QString pending = serverrestore::pendingFile(target);
+    if (!QFileInfo::exists(pending))
+        return true;
+    QFile f(pending);
+    if (!f.open(QIODevice::ReadOnly))
+        return MsgErr(QStringLiteral("Die letzte Datenwiederherstellung des Mandanten ist auf diesem "
+                                     "Arbeitsplatz nicht abgeschlossen; ihre Angaben konnten nicht gelesen "
+                                     "werden.\rBitte lesen Sie die Sicherung des Mandanten erneut ein."));
+    const QString set = QString::fromUtf8(f.readAll()).trimmed();
+    f.close();
+    if (set.isEmpty() || !QFileInfo::exists(set))
+        return MsgErr(QStringLiteral("Die letzte Datenwiederherstellung des Mandanten ist auf diesem "
+                                     "Arbeitsplatz nicht abgeschlossen, und ihre Sicherung '%1' ist nicht "
+                                     "mehr vorhanden.\rBitte lesen Sie eine Sicherung des Mandanten erneut "
+                                     "ein.")
+                          .arg(QDir::toNativeSeparators(set)));
+    // The restore says itself why it stopped; the record stays for the next open then.
+    xrestore again;
+    if (!again.restoremandant(set, userFolder() + QStringLiteral("temp/xml/"), &target))
+        return false;
+    MsgInfo(
+        QStringLiteral("Die letzte Datenwiederherstellung des Mandanten war auf diesem Arbeitsplatz nicht "
+                       "abgeschlossen. Sie wurde jetzt aus der Sicherung '%1' wiederholt.")
+            .arg(QDir::toNativeSeparators(set)));
     return true;
 }
 

@@ -153,6 +153,14 @@ QString layoutFailureText(const QStringList &refusedRights);
 // The start sets it; the runs refuse with it.
 QString layoutRefusal();
 void setLayoutRefusal(const QString &text);
+// What the user reads when a client's database file could not be brought to the program's
+// layout because another workstation was writing it; the money runs refuse with it.
+QString clientLayoutFailureText();
+// The clients (by folder) whose file the start could not bring to the program's layout
+// because another workstation was writing it, kept for the program run: their open tries
+// once more, and a client not among them is never told it is behind.
+void setClientLayoutPending(const QString &clientFolder, bool pending);
+bool clientLayoutPending(const QString &clientFolder);
 // The four denomination rows (rk, ru, k, uk) and the nationality 001 "deutsch"
 // through the updater, into the tables the server has.
 void serverUpdateSD(xupdatesql &update);

@@ -9,6 +9,7 @@
 #include "data/hooks.h"
 #include "data/pdc.h"
 #include "data/session.h"
+#include "data/sqliteconnection.h"
 #include "data/statcodes.h"
 #include "data/tables.h"
 #include "data/update.h"
@@ -182,6 +183,21 @@ UpgradeResult runUpgradePlan(const QList<UpgradeStep> &plan, bool system, const 
     const QString macro = system ? QStringLiteral("%s\\") : QStringLiteral("%d\\");
     xupdate u(s);
     u.beginn(opt.automatic);
+    // A file another workstation writes makes every step of a client's update wait and fail
+    // alike: the caller tells it once, by the result, instead of a box for every statement.
+    struct QuietLocks
+    {
+        SqliteConnection &c;
+        bool was;
+        ~QuietLocks() { c.setShowLockMessage(was); }
+    } quiet{s->sqlite(), s->sqlite().showLockMessage()};
+    if (!system)
+        s->sqlite().setShowLockMessage(false);
+    const auto failed = [&]() {
+        if (c.lastErrorKind() == Connection::ErrorKind::Busy)
+            res.lockedByOther = true;
+        fail(u, c.lastError());
+    };
     const auto finish = [&]() {
         res.changes = u.nchanges;
         if (opt.showInfo)
@@ -280,7 +296,7 @@ UpgradeResult runUpgradePlan(const QList<UpgradeStep> &plan, bool system, const 
 
     Transaction tr(c, Connection::TransactionMode::Immediate);
     if (!tr.isActive()) {
-        fail(u, c.lastError());
+        failed();
         release();
         return finish();
     }
@@ -355,7 +371,7 @@ UpgradeResult runUpgradePlan(const QList<UpgradeStep> &plan, bool system, const 
             }
             u.closetable();
             if (!c.exec(QString(sql).replace(QStringLiteral("{t}"), schema + u'.' + st.table)))
-                fail(u, c.lastError());
+                failed();
             break;
         }
         case UpgradeStep::Op::Number:
@@ -363,12 +379,12 @@ UpgradeResult runUpgradePlan(const QList<UpgradeStep> &plan, bool system, const 
                     QStringLiteral("UPDATE %1 AS t SET \"%2\" = q.n FROM (SELECT rowid AS r, row_number() "
                                    "OVER (ORDER BY rowid) AS n FROM %1) AS q WHERE t.rowid = q.r")
                         .arg(schema + u'.' + st.table, st.column)))
-                fail(u, c.lastError());
+                failed();
             break;
         case UpgradeStep::Op::ClientNumber:
             if (!c.exec(QStringLiteral("UPDATE %1 SET \"%2\" = ?").arg(schema + u'.' + st.table, st.column),
                         {Value(appContext().clientNumber())}))
-                fail(u, c.lastError());
+                failed();
             break;
         case UpgradeStep::Op::Hook: {
             u.closetable();
@@ -417,9 +433,9 @@ UpgradeResult runUpgradePlan(const QList<UpgradeStep> &plan, bool system, const 
     u.closetable();
     // A run with failures keeps the old version, so the next start tries again.
     if (u.nerrors == 0 && !writeVersion(c, system, opt.programVersion))
-        fail(u, c.lastError());
+        failed();
     if (!tr.commit()) {
-        fail(u, c.lastError());
+        failed();
         tr.rollback();
     }
     release();
@@ -461,6 +477,14 @@ UpgradeResult upgradeClientDatabase(const UpgradeOptions &options)
 {
     registerClientSchema();
     return runUpgradePlan(clientUpgradePlan(), false, options);
+}
+
+bool clientLeftBehindByLock(const UpgradeResult &result, const UpgradeOptions &options)
+{
+    // A file that records no version is taken by its tables alone.
+    return !result.ok && result.lockedByOther &&
+           ((result.storedVersion > 0 && result.storedVersion < options.programVersion) ||
+            clientSchemaIncomplete());
 }
 
 UpgradeResult upgradeSystemDatabase(const UpgradeOptions &options)

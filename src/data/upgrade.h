@@ -74,10 +74,11 @@ QString upgradeTableModule(const QString &table);
 
 struct UpgradeResult
 {
-    bool ok = false;       // false: refused, tables held, or a step failed
-    bool refused = false;  // the database is newer than the program
-    int storedVersion = 0; // the database's version before the run
-    int changes = 0;       // protocol lines
+    bool ok = false;            // false: refused, tables held, or a step failed
+    bool refused = false;       // the database is newer than the program
+    int storedVersion = 0;      // the database's version before the run
+    int changes = 0;            // protocol lines
+    bool lockedByOther = false; // another workstation was writing the file
     QString protocol;
 };
 
@@ -90,6 +91,10 @@ struct UpgradeResult
 // held by another session the protocol names it and nothing changes. The whole
 // run is one transaction.
 UpgradeResult upgradeClientDatabase(const UpgradeOptions &options = {});
+// Whether a client's update left its file behind the program's layout because another
+// workstation was writing it (a file already at the layout is not behind, whatever the lock;
+// one that records no version is judged by its tables).
+bool clientLeftBehindByLock(const UpgradeResult &result, const UpgradeOptions &options);
 // The same for the system database (the session's system schema).
 UpgradeResult upgradeSystemDatabase(const UpgradeOptions &options = {});
 // Runs any plan over the current session (tests use small plans).

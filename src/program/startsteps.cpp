@@ -156,8 +156,15 @@ bool updatelocaldatabase(xapplkita &app)
     xmandant &man = *app.man;
     const bool filter = man.lgroupfilteron;
     man.lgroupfilteron = false;
-    while (man.scanmandanten(QStringLiteral("EXCLUSIVE")))
-        ManUpdate();
+    // A client whose file another workstation writes keeps its old layout; its open tries
+    // once more and, failing that, says so (one message, not one for every statement).
+    // A client already at the program's layout is not behind, whatever the lock.
+    while (man.scanmandanten(QStringLiteral("EXCLUSIVE"))) {
+        const UpgradeOptions options = programUpgradeOptions(false);
+        const UpgradeResult r = upgradeClientDatabase(options);
+        if (Session *s = currentSession())
+            setClientLayoutPending(s->clientFolder(), clientLeftBehindByLock(r, options));
+    }
     man.lgroupfilteron = filter;
     // The client login of this start chooses the client to work with.
     man.closedb();
@@ -227,6 +234,11 @@ bool updateuserfiles(xapplkita &app)
     const auto due = [&app](const xprofile &ini) {
         return app.lupdateran || IniRows(ini).text(versionRow()) != app.cversionsnr;
     };
+    // A write to the user's or the group's tables takes every file of the session, the
+    // client's too: while another workstation writes the client's file, which kept its layout
+    // old, they wait for the next start instead of a box for every definition.
+    if (!app.lserverdb && !layoutRefusal().isEmpty())
+        return true;
     if (due(app.userini)) {
         app.lserverdb ? ServerUserUpdate() : UserUpdate();
         app.lupdateran = true;
@@ -276,11 +288,13 @@ void installProgramSteps(xapplkita &app)
     // nothing left to do.
     st.updateclientsonserver = [&app] { return !app.lupdateran || ServerManUpdate(); };
     st.updateuserfiles = [&app] { return updateuserfiles(app); };
-    st.changelogentry = [](const QString &type) {
+    st.changelogentry = [&app](const QString &type) {
         // The change log lies beside the client's data: before a client is open there is
         // nowhere to write it.
+        // A client whose file another workstation writes, kept at its old layout, gets no
+        // entry: it would wait and fail with a box of its own.
         const Session *s = currentSession();
-        if (s && s->isOpen())
+        if (s && s->isOpen() && (app.lserverdb || layoutRefusal().isEmpty()))
             changeLog().add(QString(), type, QString());
     };
     st.autostart = [&app] { app.showonstart(app.lfirststart); };

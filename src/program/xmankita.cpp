@@ -5,6 +5,7 @@
 #include "correspondence/tasks.h"
 #include "data/clientschema.h"
 #include "data/dataenv.h"
+#include "data/serverupdate.h"
 #include "data/session.h"
 #include "data/upgrade.h"
 #include "fees/exportunit.h"
@@ -68,11 +69,34 @@ void xmankita::afteractivate()
 
 void xmankita::afteropen()
 {
-    // A client database at the program's data version that still lacks a table or column
-    // of the catalogue (made before the catalogue grew) gets it now, before anything
-    // writes there.
-    if (!appContext().serverMode() && clientSchemaIncomplete())
-        ManUpdate();
+    if (!appContext().serverMode()) {
+        // A client database that still lacks a table or column of the catalogue (made before
+        // the catalogue grew, or left behind at the start) gets it now, before anything
+        // writes there; so does a client whose update the start could not run because
+        // another workstation was writing its file. Failing that for the same reason, the
+        // user is told once and the money runs refuse with the same words rather than work
+        // on the old layout. Any other client is never told it is behind.
+        Session *s = currentSession();
+        const QString folder = s ? s->clientFolder() : QString();
+        if (!folder.isEmpty() && (clientLayoutPending(folder) || clientSchemaIncomplete())) {
+            const UpgradeOptions options = programUpgradeOptions(false);
+            setClientLayoutPending(folder, clientLeftBehindByLock(upgradeClientDatabase(options), options));
+        }
+        if (!folder.isEmpty() && clientLayoutPending(folder)) {
+            const QString refusal = clientLayoutFailureText();
+            // A second open of the same client in one run has told it already.
+            if (layoutRefusal() != refusal)
+                MsgErr(refusal);
+            setLayoutRefusal(refusal);
+            // Nothing is written to the old layout.
+            return;
+        }
+        setLayoutRefusal(QString());
+    } else if (currentSession()) {
+        // A restore whose server part committed while this workstation's did not is
+        // finished before anything works on the client.
+        xrestore::finishserverrestore(currentDataEnv());
+    }
     createBeitragsvorgaben();
     // The files of an export cut off after its commit go under their names as soon as the
     // client is open; while another workstation exports (or a connection cut off by a kill

@@ -10,6 +10,7 @@
 #include "data/clientschema.h"
 #include "data/migration.h"
 #include "data/odbc.h"
+#include "data/sqliteconnection.h"
 #include "data/systables.h"
 #include "server/mariadbenv.h"
 #include "users/usertables.h"
@@ -280,6 +281,85 @@ TEST_F(RestoreOnServer, ATextLongerThanItsColumnOnTheServerStopsTheRestoreNaming
     EXPECT_TRUE(shown.contains(QStringLiteral("unverändert"))) << shown.toStdString();
     EXPECT_EQ(clientRows(), before);
     EXPECT_EQ(onServer(QStringLiteral("SELECT count(*) FROM kind")), QStringLiteral("0"));
+}
+
+// The server commits first, then the workstation: a restore whose workstation commit fails
+// after the server's (another program reads the workstation's files of the client, so the
+// commit cannot have them) is done on the server only. It does not say the data were left
+// unchanged: it says the restore is repeated, and the client's next open repeats it from the
+// set, after which the server and the workstation hold what a restore that ran through gives.
+TEST_F(RestoreOnServer, AWorkstationCommitFailingAfterTheServersIsRepeatedAtTheNextOpen)
+{
+    Connection &local = session.connection();
+    ASSERT_TRUE(fillClient(local, 1, 3));
+    valuesTheServerHolds(local);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(local.exec(QStringLiteral("UPDATE main.kind SET vorname = ? WHERE kindnr = 2"),
+                           {Value(QStringLiteral("Zeynep Şahin"))}));
+    const QString dest = dir.path() + QStringLiteral("/ziel");
+    QDir().mkpath(dest);
+    xbackup b;
+    ASSERT_TRUE(b.backupactivemandant(dest, true));
+    const QString set = dest + u'/' + b.cbackupfilename;
+    migrate();
+    if (HasFatalFailure())
+        return;
+    // The workstation's session as the program opens it on a server: the system folder's
+    // database beside the work's cursors, no client folder of its own.
+    const QString system = session.systemFolder();
+    session.close();
+    ASSERT_TRUE(session.openSystem(system)) << session.lastError().toStdString();
+    // What a restore that runs through gives, on the server and on the workstation.
+    prompter.expectConfirm(QStringLiteral("Datenrücksicherung"), true);
+    xrestore whole;
+    assignAll(whole, 1);
+    ASSERT_TRUE(whole.restore(set)) << prompter.messages().join(u'\n').toStdString();
+    const QMap<QString, int> carried = clientRows();
+    const auto onWorkstation = snapshotOf(local);
+    // The client changes on the server after it.
+    ASSERT_TRUE(server().exec(QStringLiteral("DELETE FROM kind WHERE kindnr = 3")));
+    ASSERT_NE(clientRows(), carried);
+
+    // Another program reads the workstation's files throughout the restore.
+    SqliteConnection reader;
+    ASSERT_TRUE(reader.open(system + QStringLiteral("/DIDI.db")));
+    ASSERT_TRUE(reader.exec(QStringLiteral("BEGIN")));
+    reader.selectValue(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    session.sqlite().setBusyTimeout(100);
+    prompter.expectConfirm(QStringLiteral("Datenrücksicherung"), true);
+    const int seen = int(prompter.messages().size());
+    xrestore half;
+    assignAll(half, 1);
+    EXPECT_FALSE(half.restore(set));
+    const QString shown = prompter.messages().mid(seen).join(u'\n');
+    EXPECT_EQ(prompter.messages().size(), seen + 1) << shown.toStdString();
+    // The server's part went through: the data are not unchanged, and the user reads so.
+    EXPECT_EQ(clientRows(), carried);
+    EXPECT_FALSE(shown.contains(QStringLiteral("unverändert"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("beim nächsten Öffnen des Mandanten"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("database is locked"))) << shown.toStdString();
+    reader.exec(QStringLiteral("ROLLBACK"));
+    reader.close();
+    session.sqlite().setBusyTimeout(SqliteConnection::kDefaultBusyTimeoutMs);
+
+    // The next open of the client finishes it: the restore runs once more, told once.
+    const QString restores = QStringLiteral(
+        "SELECT count(*) FROM chlog WHERE type = 'RESTORE' AND mnr = 1 AND value LIKE '%ausgeführt%'");
+    const QString done = onServer(restores);
+    const int before = int(prompter.messages().size());
+    EXPECT_TRUE(xrestore::finishserverrestore(currentDataEnv()));
+    const QStringList told = prompter.messages().mid(before);
+    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told.first().contains(QStringLiteral("wiederholt"))) << told.first().toStdString();
+    EXPECT_EQ(onServer(restores).toInt(), done.toInt() + 1);
+    EXPECT_EQ(clientRows(), carried);
+    EXPECT_TRUE(snapshotOf(local) == onWorkstation);
+    // Done, it is not repeated again.
+    const int after = int(prompter.messages().size());
+    EXPECT_TRUE(xrestore::finishserverrestore(currentDataEnv()));
+    EXPECT_EQ(prompter.messages().size(), after);
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }
 
 } // namespace
