@@ -296,7 +296,8 @@ TEST(ChildrenImportMenu, AFileThatIsNoSpreadsheetIsRefusedUnderWhatRefusedIt)
     f.close();
     SavingPrompter prompter;
     prompter.allowMessages(true);
-    prompter.expectOpenFile(text).expectProtocol(QStringLiteral("Es konnten keine Kinder importiert werden!"));
+    prompter.expectOpenFile(text).expectProtocol(
+        QStringLiteral("Es konnten keine Kinder importiert werden!"));
     ProgramRoot root(true);
     ScopedPrompter scoped(&prompter);
     atTheMainWindow([&] {
