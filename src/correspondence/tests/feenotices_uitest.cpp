@@ -334,7 +334,8 @@ TEST_F(FeeNotices, APrintedNoticeIsTitledByTheNoticeAndItsChild)
     } cases[] = {{"kindnr > 0", "Beitragsbescheid"}, {"kindnr = 1", "Beitragsbescheid Kind01 Anna"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.keep);
-        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.bbeleg WHERE NOT (%1)").arg(QLatin1String(c.keep))));
+        ASSERT_TRUE(
+            db().exec(QStringLiteral("DELETE FROM main.bbeleg WHERE NOT (%1)").arg(QLatin1String(c.keep))));
         printed.clear();
         printedTitles.clear();
         delete form;
