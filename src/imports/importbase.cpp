@@ -14,6 +14,11 @@ namespace kita {
 QString ImportProtocol::text() const
 {
     QStringList out;
+    // A file refused before its first row (no spreadsheet, columns missing) is headed by
+    // what refused it: a count of nothing imported would read as a run that went through.
+    if (read == 0 && created + updated == 0 && !cancelled && !lines.isEmpty())
+        return (QStringList{QStringLiteral("Es konnten keine %1 importiert werden!").arg(what.many)} + lines)
+            .join(u'\n');
     out << what.count(created + updated) + QStringLiteral(" importiert");
     out << countsLine() << QStringLiteral("%1 angelegt: %2").arg(what.many).arg(created)
         << QStringLiteral("%1 aktualisiert: %2").arg(what.many).arg(updated);

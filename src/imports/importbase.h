@@ -33,7 +33,8 @@ struct ImportProtocol
     ImportNoun what; // who is counted
     // "12 Kinder importiert" ("ein Kind importiert"), the counts of rows read, taken
     // (created, updated or already so) and refused in the words of every import, the
-    // created and updated ones, then the lines.
+    // created and updated ones, then the lines. A file refused before its first row is
+    // headed "Es konnten keine Kinder importiert werden!" above the lines that say why.
     QString text() const;
     // The rows read, taken (created, updated or already so) and refused in the words of
     // every import: "4 Kinder gelesen, 3 übernommen, 1 abgewiesen".

@@ -334,6 +334,19 @@ void xllreport::printextletter(xreport &report, bool)
     if (open(QString(), true)) {
         createstddataobjects();
         setbriefdaten(QStringLiteral("O"), true);
+        // The document's title names the file a print saved as PDF is offered under: the
+        // letter's name, and the child's where every letter is for the same one.
+        QString title = report.definition().value(QStringLiteral("name")).toString().trimmed();
+        QStringList children;
+        for (rows.current = 0; !rows.atEnd(); ++rows.current) {
+            const QString child = text(rows.column(QStringLiteral("kindname"))).trimmed();
+            if (!children.contains(child))
+                children << child;
+        }
+        rows.current = 0;
+        if (children.size() == 1 && !children.first().isEmpty())
+            title += u' ' + children.first();
+        dollfun(engine().defineVariable(lljob, QStringLiteral("rp.listtitel"), title.trimmed()));
         if (llprintstart()) {
             for (rows.current = 0; !rows.atEnd(); ++rows.current) {
                 setbriefdaten(QStringLiteral("O"));

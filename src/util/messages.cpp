@@ -47,6 +47,11 @@ bool MsgYesNo(const QString &text)
     return prompter().question(EvalMsgText(text), appContext().caption(), true);
 }
 
+bool MsgAskYesNo(const QString &text)
+{
+    return prompter().plainQuestion(EvalMsgText(text), appContext().caption(), true);
+}
+
 bool MsgNoYes(const QString &text)
 {
     return prompter().question(EvalMsgText(text), appContext().caption(), false);

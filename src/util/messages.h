@@ -16,6 +16,8 @@ Q_DECL_COLD_FUNCTION bool MsgInfo(const QString &text); // information icon; alw
 Q_DECL_COLD_FUNCTION bool MsgErr(const QString &text);  // error icon; always false
 bool MsgYesNo(const QString &text);                     // "Ja" is the default; true for "Ja"
 bool MsgNoYes(const QString &text);                     // "Nein" is the default; true for "Ja"
+// MsgYesNo under a question mark: a question that offers a way on and warns of nothing.
+bool MsgAskYesNo(const QString &text);
 
 // The small modal dialogs. An empty caption gives the application caption.
 // Confirmation by typing "JA" (trimmed, any case); false when cancelled.

@@ -56,6 +56,11 @@ QString Prompter::chooseColor(const QString &, const QString &)
     return QString();
 }
 
+bool Prompter::plainQuestion(const QString &text, const QString &caption, bool defaultYes)
+{
+    return question(text, caption, defaultYes);
+}
+
 QString Prompter::saveFile(const QString &, const QStringList &, const QString &)
 {
     return QString();

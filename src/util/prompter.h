@@ -54,6 +54,9 @@ public:
     virtual void message(Icon icon, const QString &text, const QString &caption) = 0;
     // A yes/no question; defaultYes marks the default button. True for "Ja".
     virtual bool question(const QString &text, const QString &caption, bool defaultYes) = 0;
+    // The same under a question mark instead of question()'s warning sign: for a question
+    // that offers a way on and warns of nothing. A prompter without icons asks question().
+    virtual bool plainQuestion(const QString &text, const QString &caption, bool defaultYes);
     // A one-line input; returns the entry, or a null QString when cancelled.
     virtual QString input(const QString &label, const QString &caption, const QString &defaultText,
                           int maxLength) = 0;

@@ -165,9 +165,20 @@ void ScriptedPrompter::message(Icon icon, const QString &text, const QString &ca
 
 bool ScriptedPrompter::question(const QString &text, const QString &caption, bool defaultYes)
 {
+    return ask(Icon::Warning, text, caption, defaultYes);
+}
+
+bool ScriptedPrompter::plainQuestion(const QString &text, const QString &caption, bool defaultYes)
+{
+    return ask(Icon::Question, text, caption, defaultYes);
+}
+
+// A question recorded with the icon its box shows.
+bool ScriptedPrompter::ask(Icon icon, const QString &text, const QString &caption, bool defaultYes)
+{
     Prompt p;
     p.kind = Kind::Question;
-    p.icon = Icon::Question;
+    p.icon = icon;
     p.text = text;
     p.caption = caption;
     p.defaultYes = defaultYes;

@@ -35,7 +35,7 @@ public:
     struct Prompt
     {
         Kind kind = Kind::Message;
-        Icon icon = Icon::Information; // messages only
+        Icon icon = Icon::Information; // messages and questions
         QString text;                  // message, question or label text
         QString caption;
         QString defaultText;      // inputs
@@ -90,6 +90,7 @@ public:
 
     void message(Icon icon, const QString &text, const QString &caption) override;
     bool question(const QString &text, const QString &caption, bool defaultYes) override;
+    bool plainQuestion(const QString &text, const QString &caption, bool defaultYes) override;
     QString input(const QString &label, const QString &caption, const QString &defaultText,
                   int maxLength) override;
     QString inputChecked(const QString &label, const QString &caption, const QString &defaultText,
@@ -114,6 +115,7 @@ public:
     void zipStatusClose() override;
 
 private:
+    bool ask(Icon icon, const QString &text, const QString &caption, bool defaultYes);
     struct Expectation
     {
         Kind kind;

@@ -558,9 +558,11 @@ TEST_F(CollectionAssistant, InternalBillingNeedsItsRightAndEndsOnTheResultPage)
     EXPECT_EQ(stored("SELECT count(*) FROM szahlung"), QStringList{QStringLiteral("0")});
 }
 
-// A month before any agreement finds nothing and says why; the same assistant, given the
-// month with agreements after going back, determines it afresh: where the agreements name
-// no payer to debit it names their children, and once they do it goes on to the list.
+// A month before any agreement finds nothing and says why, in its message and on the
+// protocol's page that Weiter leads to, where nothing else goes on; the same assistant,
+// given the month with agreements after going back, determines it afresh: where the
+// agreements name no payer to debit it names their children, and once they do it goes on
+// to the list.
 TEST_F(CollectionAssistant, AMonthChangedAfterAMonthWithoutAgreementsIsDeterminedAfresh)
 {
     ASSERT_TRUE(db().exec(QStringLiteral("CREATE TEMP TABLE payers AS SELECT bgnr, bznr FROM bbeleg")));
@@ -584,6 +586,9 @@ TEST_F(CollectionAssistant, AMonthChangedAfterAMonthWithoutAgreementsIsDetermine
         EXPECT_TRUE(shown.contains(QString::fromUtf8(c.reason))) << c.day << ": " << shown.toStdString();
         EXPECT_EQ(form->page(), 2);
         EXPECT_FALSE(form->cmdWeiter->isEnabled());
+        const QString page = form->htmProtokoll->toPlainText();
+        for (const QString &line : QString::fromUtf8(c.reason).split(u'\n'))
+            EXPECT_TRUE(page.contains(line)) << c.day << ": " << page.toStdString();
         QTest::mouseClick(form->cmdZurueck, Qt::LeftButton);
         ASSERT_EQ(form->page(), 1);
     }

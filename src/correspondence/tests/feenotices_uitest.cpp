@@ -321,6 +321,48 @@ TEST_F(FeeNotices, ANewInstallationPrintsTheShippedNoticeOfTheDeterminedFees)
     }
 }
 
+// A notice printed from the determined fees is titled by the notice and, where it is for
+// one child only, by the child: the title names the file a print saved as PDF is offered
+// under, which was "Dokument.pdf" for every notice.
+TEST_F(FeeNotices, APrintedNoticeIsTitledByTheNoticeAndItsChild)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM sys.auswert WHERE id = '0936'")));
+    const struct
+    {
+        const char *keep; // the agreements the month bills
+        const char *title;
+    } cases[] = {{"kindnr > 0", "Beitragsbescheid"}, {"kindnr = 1", "Beitragsbescheid Kind01 Anna"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keep);
+        ASSERT_TRUE(
+            db().exec(QStringLiteral("DELETE FROM main.bbeleg WHERE NOT (%1)").arg(QLatin1String(c.keep))));
+        printed.clear();
+        printedTitles.clear();
+        delete form;
+        form = new assbeitragserhebung;
+        ASSERT_TRUE(form->Init());
+        form->show();
+        QTest::mouseClick(form->optModus->findChildren<QRadioButton *>().value(1), Qt::LeftButton);
+        QTest::mouseClick(form->cmdWeiter, Qt::LeftButton);
+        ASSERT_EQ(form->page(), 2) << prompter.messages().join(u';').toStdString();
+        QTest::mouseClick(form->cmdWeiter, Qt::LeftButton);
+        ASSERT_EQ(form->page(), 6);
+        QListWidget *reports = form->lstAuswertung->lstBerichte;
+        const QList<QListWidgetItem *> notice =
+            reports->findItems(QStringLiteral("Beitragsbescheid"), Qt::MatchExactly);
+        ASSERT_EQ(notice.size(), 1) << listTexts(reports).join(u'|').toStdString();
+        reports->setCurrentItem(notice.first());
+        reportsHooks().reportDialog = [](xreport &r, QChar) {
+            r.lsendmails = false;
+            r.lpreview = false;
+            return true;
+        };
+        QTest::mouseClick(form->cmdWeiter, Qt::LeftButton);
+        EXPECT_EQ(printedTitles, QStringList{QString::fromUtf8(c.title)})
+            << prompter.texts().join(u'\n').toStdString();
+    }
+}
+
 // The notice as the user prints it after her month: March is billed on the 3rd with the
 // direct debits due on the 7th, and on the 20th the assistant prints the shipped notice of
 // March's fees. The payer who pays by direct debit reads the debit's day, the payers by

@@ -398,32 +398,40 @@ bool assbeitragserhebung::getfaelligebeitraege()
             names += QStringLiteral("<br>") + r.toHtmlEscaped();
         log.addpar(QStringLiteral("<b>Für folgende Kinder wurden keine Beiträge ermittelt:</b>") + names);
     }
-    clogfile = log.getlogfilename();
-    log.closelog();
     if (count < 1) {
-        QString text = QStringLiteral("Es konnten keine Beiträge ermittelt werden!");
+        // Why nothing was found stands on the protocol's page too: that page is where the
+        // assistant goes on to, and the message is gone once it is read.
+        QString why;
         if (!reasons.isEmpty()) {
-            text += QStringLiteral("\n\n") + reasons.mid(0, 10).join(u'\n');
+            why = reasons.mid(0, 10).join(u'\n');
             if (reasons.size() > 10)
-                text += QStringLiteral("\n...");
+                why += QStringLiteral("\n...");
         } else if (!ok) {
-            text += QStringLiteral("\n\nKein Kind hat im Abrechnungsmonat eine Beitragsvereinbarung dieses "
-                                   "Beitragsschemas.");
+            why = QStringLiteral("Kein Kind hat im Abrechnungsmonat eine Beitragsvereinbarung dieses "
+                                 "Beitragsschemas.");
+            log.addpar(why.toHtmlEscaped());
         }
         // Fees were found, but a debit or an export needs the payer each is due from.
         if (const QStringList nopayer = ok && (cabrart == u"E" || cabrart == u"D")
                                             ? run.getkinderohnebeitragszahler()
                                             : QStringList();
             !nopayer.isEmpty()) {
-            text +=
-                QStringLiteral("\n\nIn der Beitragsvereinbarung folgender Kinder ist kein Beitragszahler "
+            const QString payers =
+                QStringLiteral("In der Beitragsvereinbarung folgender Kinder ist kein Beitragszahler "
                                "angegeben:\n") +
                 nopayer.mid(0, 10).join(u'\n') + (nopayer.size() > 10 ? QStringLiteral("\n...") : QString()) +
                 QStringLiteral("\n\nGeben Sie den Beitragszahler in der Beitragsvereinbarung des Kindes an.");
+            why += (why.isEmpty() ? QString() : QStringLiteral("\n\n")) + payers;
+            log.addpar(payers.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
         }
-        MsgInfo(text);
+        clogfile = log.getlogfilename();
+        log.closelog();
+        MsgInfo(QStringLiteral("Es konnten keine Beiträge ermittelt werden!") +
+                (why.isEmpty() ? QString() : QStringLiteral("\n\n") + why));
         return cmode == u"A";
     }
+    clogfile = log.getlogfilename();
+    log.closelog();
     m_nextenabled = run.nerrorcount == 0;
     // What stops the export is told, not only written into the protocol below.
     if (cabrart == u"E" && boBExport && run.nerrorcount > 0)

@@ -215,7 +215,9 @@ TEST_F(KindGenericTest, RefusalsFacilitiesAndCancel)
     writeSheet(wrong, {{"NAME"}, {"Kind"}});
     diKindGeneric none;
     EXPECT_FALSE(none.importFile(wrong));
-    EXPECT_TRUE(none.protocol.text().startsWith(QStringLiteral("0 Kinder importiert")));
+    EXPECT_TRUE(none.protocol.text().startsWith(QStringLiteral("Es konnten keine Kinder importiert werden!\n"
+                                                               "Die ausgewählte Datei entspricht nicht")))
+        << none.protocol.text().toStdString();
 }
 
 TEST_F(KindGenericTest, CodesByKeyOrNameAndUnknownOnesRefused)

@@ -81,7 +81,9 @@ TEST_F(StaffGenericTest, RowsBecomeStaffWithEmploymentsAndRefusalsNameTheRow)
     writeSheet(wrong, {{"NAME"}, {"Kind"}});
     diPersonalGeneric none;
     EXPECT_FALSE(none.importFile(wrong));
-    EXPECT_TRUE(none.protocol.text().startsWith(QStringLiteral("0 Personen importiert")));
+    EXPECT_TRUE(
+        none.protocol.text().startsWith(QStringLiteral("Es konnten keine Personen importiert werden!\n")))
+        << none.protocol.text().toStdString();
 }
 
 } // namespace

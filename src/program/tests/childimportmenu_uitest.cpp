@@ -18,6 +18,7 @@
 #include "util/scriptedprompter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMenu>
@@ -277,5 +278,42 @@ TEST(ChildrenImportMenu, EachImportAndItsTemplateAreChosenFromTheMenu)
     EXPECT_EQ(prompter.proposed, (QStringList{"Kinder-Vorlage.xlsx", "Kinderliste-Vorlage.xlsx"}));
     EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
     EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    currentUser() = xuser();
+}
+
+// A file that is no spreadsheet is refused under what refused it: a headline counting the
+// children imported would read as a run that went through with nobody in it.
+TEST(ChildrenImportMenu, AFileThatIsNoSpreadsheetIsRefusedUnderWhatRefusedIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString home = prepareLoggedInInstallation(dir.path() + QStringLiteral("/inst"));
+    ASSERT_FALSE(home.isEmpty());
+    const QString text = dir.path() + QStringLiteral("/Kinderliste Şule.txt");
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Name;Vorname\nKaya;\xc5\x9eule\n");
+    f.close();
+    SavingPrompter prompter;
+    prompter.allowMessages(true);
+    prompter.expectOpenFile(text).expectProtocol(
+        QStringLiteral("Es konnten keine Kinder importiert werden!"));
+    ProgramRoot root(true);
+    ScopedPrompter scoped(&prompter);
+    atTheMainWindow([&] {
+        QMenu *popup = programMainMenu()->popup(QStringLiteral("export"));
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(choose(popup, kImport));
+    });
+    EXPECT_EQ(root.run(home, QString(), QString()), 0);
+    EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    const QStringList protocol = prompter.texts().filter(QStringLiteral("importiert"));
+    ASSERT_EQ(protocol.size(), 1) << prompter.texts().join(u'\n').toStdString();
+    const QStringList lines = protocol.first().split(u'\n');
+    EXPECT_EQ(lines.value(0), QStringLiteral("Es konnten keine Kinder importiert werden!"));
+    EXPECT_TRUE(lines.value(1).contains(QStringLiteral("entspricht nicht dem erwarteten Format")))
+        << protocol.first().toStdString();
+    EXPECT_FALSE(protocol.first().contains(QStringLiteral("0 Kinder"))) << protocol.first().toStdString();
     currentUser() = xuser();
 }

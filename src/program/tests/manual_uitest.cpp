@@ -901,6 +901,11 @@ TEST(Manual, WithoutABrowserOrPdfViewerTheHelpMenuSaysSoAndOffersTheProgramsOwn)
                       .indexOf(QString::fromLatin1(file)),
                   0)
             << sp.texts().join(u'\n').toStdString();
+    // They ask which way on the user takes, and warn of nothing: a question mark, no warning sign.
+    for (const ScriptedPrompter::Prompt &p : sp.prompts())
+        if (p.kind == ScriptedPrompter::Kind::Question) {
+            EXPECT_EQ(p.icon, Prompter::Icon::Question) << p.text.toStdString();
+        }
 }
 
 // The desktop's program is judged by what xdg-open reports: a program that opens the file

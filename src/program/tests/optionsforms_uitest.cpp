@@ -10,6 +10,7 @@
 #include "support/scopedprocedure.h"
 #include "support/testprogram.h"
 #include "support/widgets.h"
+#include "ui/forms/controls.h"
 #include "ui/forms/toolbars.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
@@ -24,6 +25,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -549,6 +551,21 @@ TEST_F(OptionsForm, ActiveFieldColourFromTheColourDialog)
     click("cmdOK");
     EXPECT_EQ(iniGet(app.userini, QStringLiteral("Allgemein"), QStringLiteral("CursorFarbe")),
               QString::number(1 + 256 * 2 + 65536 * 3));
+}
+
+// The sign beside the buttons opens the change history: it shows a list of entries, not the
+// (i) of an information sign, under which a user looks for help on the page.
+TEST_F(OptionsForm, TheHistorySignIsNoInformationSign)
+{
+    open();
+    auto *sign = window->findChild<xlogindicator *>();
+    ASSERT_NE(sign, nullptr);
+    EXPECT_TRUE(sign->isVisible());
+    EXPECT_EQ(sign->toolTip(), QStringLiteral("Änderungshistorie anzeigen"));
+    ASSERT_FALSE(sign->pixmap().isNull());
+    const QImage shown = sign->pixmap().toImage();
+    for (QStyle::StandardPixmap info : {QStyle::SP_FileDialogInfoView, QStyle::SP_MessageBoxInformation})
+        EXPECT_NE(shown, sign->style()->standardIcon(info).pixmap(sign->pixmap().size()).toImage()) << info;
 }
 
 } // namespace

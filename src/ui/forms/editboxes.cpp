@@ -298,8 +298,9 @@ bool xedittextbs::eventFilter(QObject *watched, QEvent *event)
 
 xlogindicator::xlogindicator(QWidget *parent) : QLabel(parent)
 {
-    // A small history sign rather than a letter of a symbol font.
-    setPixmap(style()->standardIcon(QStyle::SP_FileDialogInfoView).pixmap(16, 16));
+    // A small list of entries rather than a letter of a symbol font; not the (i) of an
+    // information sign, which a user takes for help on the form.
+    setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(16, 16));
     setObjectName(QStringLiteral("xlogindicator"));
     setToolTip(QStringLiteral("Änderungshistorie anzeigen"));
     setCursor(Qt::PointingHandCursor);

@@ -64,7 +64,17 @@ void QtPrompter::message(Icon icon, const QString &text, const QString &caption)
 
 bool QtPrompter::question(const QString &text, const QString &caption, bool defaultYes)
 {
-    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::NoButton, parentWindow());
+    return ask(QMessageBox::Warning, text, caption, defaultYes);
+}
+
+bool QtPrompter::plainQuestion(const QString &text, const QString &caption, bool defaultYes)
+{
+    return ask(QMessageBox::Question, text, caption, defaultYes);
+}
+
+bool QtPrompter::ask(int icon, const QString &text, const QString &caption, bool defaultYes)
+{
+    QMessageBox box(QMessageBox::Icon(icon), caption, text, QMessageBox::NoButton, parentWindow());
     QPushButton *yes = box.addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
     QPushButton *no = box.addButton(QStringLiteral("Nein"), QMessageBox::NoRole);
     box.setDefaultButton(defaultYes ? yes : no);

@@ -17,6 +17,7 @@ public:
 
     void message(Icon icon, const QString &text, const QString &caption) override;
     bool question(const QString &text, const QString &caption, bool defaultYes) override;
+    bool plainQuestion(const QString &text, const QString &caption, bool defaultYes) override;
     QString input(const QString &label, const QString &caption, const QString &defaultText,
                   int maxLength) override;
     QString inputChecked(const QString &label, const QString &caption, const QString &defaultText,
@@ -50,6 +51,8 @@ public:
     static QString fileFilter(const QStringList &extensions);
 
 private:
+    // A yes/no box under the icon given (a QMessageBox::Icon).
+    bool ask(int icon, const QString &text, const QString &caption, bool defaultYes);
     QPointer<xstatusform> m_status;
     QPointer<xzipstatusform> m_zip;
 };

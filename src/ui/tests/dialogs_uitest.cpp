@@ -272,10 +272,13 @@ TEST_F(Dialogs, MessageBoxesHaveGermanButtonsIconsAndCaptions)
     MsgErr("Kaputt");
     look(true);
     MsgInfo("Fertig");
+    look(true);
+    EXPECT_TRUE(MsgAskYesNo("Stattdessen das Hilfefenster?"));
     const QString warn = QString::number(QMessageBox::Warning);
     EXPECT_EQ(seen, (QStringList{"Kita-Test|" + warn + "|Ja,Nein|Ja", "Kita-Test|" + warn + "|Ja,Nein|Nein",
                                  "Kita-Test - Fehler|" + QString::number(QMessageBox::Critical) + "|OK|OK",
-                                 "Kita-Test|" + QString::number(QMessageBox::Information) + "|OK|OK"}));
+                                 "Kita-Test|" + QString::number(QMessageBox::Information) + "|OK|OK",
+                                 "Kita-Test|" + QString::number(QMessageBox::Question) + "|Ja,Nein|Ja"}));
 }
 
 TEST_F(Dialogs, StatusWindowsOfTheQtPrompter)

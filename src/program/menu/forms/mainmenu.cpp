@@ -71,7 +71,8 @@ bool openFileOrOffer(const QString &file, const QString &missing, const QString 
             : QStringLiteral(" konnte nicht geöffnet werden: Auf diesem Rechner ist dafür kein Programm "
                              "eingerichtet (") +
                   missing + QStringLiteral(").");
-    if (!MsgYesNo(QFileInfo(file).fileName() + why + QStringLiteral("\r\r") + offer))
+    // A question of which way on, under a question mark: nothing is at risk in either answer.
+    if (!MsgAskYesNo(QFileInfo(file).fileName() + why + QStringLiteral("\r\r") + offer))
         return false;
     return instead();
 }

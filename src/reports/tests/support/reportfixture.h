@@ -80,8 +80,9 @@ protected:
             previews << doc;
             previewTitles << title;
         };
-        reportsHooks().printer = [this](const ReportDocument &doc, const QString &, bool dialog) {
+        reportsHooks().printer = [this](const ReportDocument &doc, const QString &title, bool dialog) {
             printed << doc;
+            printedTitles << title;
             printerDialogs << dialog;
             return true;
         };
@@ -92,6 +93,7 @@ protected:
     QList<ReportDocument> previews;
     QStringList previewTitles;
     QList<ReportDocument> printed;
+    QStringList printedTitles;
     QList<bool> printerDialogs;
 };
 
