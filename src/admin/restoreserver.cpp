@@ -1,6 +1,7 @@
+#include "admin/restoreserver.h"
+
 #include "admin/backupfolders_p.h"
-#include "admin/restore.h"
-#include "admin/restore_p.h"
+#include "admin/restorecommon.h"
 #include "data/catalogue.h"
 #include "data/clientschema.h"
 #include "data/odbc.h"
@@ -325,19 +326,22 @@ bool copy(Connection &work, Connection &server, const DataEnv &target, QString *
 
 } // namespace
 
-bool xrestore::restoreonserver(const QString &cBackupFile, const QString &cTempPath, const DataEnv &target)
+bool restoreOnServer(const QString &cTempPath, const QString &appVersion, const DataEnv &target,
+                     QString &failure, QString &detail)
 {
+    failure.clear();
+    detail.clear();
     Connection *server = serverConnection();
-    if (!server || !target.session)
-        return failedrestore(cBackupFile, QStringLiteral("Es besteht keine Verbindung zum SQL-Server."),
-                             QString(), target);
+    if (!server || !target.session) {
+        failure = QStringLiteral("Es besteht keine Verbindung zum SQL-Server.");
+        return false;
+    }
     // The set is read as a local restore reads it, into a database of its own; then the
     // client's rows on the server are replaced by those rows in one transaction of the
     // server connection, which a failure rolls back whole: the other workstations never
     // see the client half filled.
     const QString scratch = userFolder() + QStringLiteral("temp/restoresql");
     removeTree(scratch);
-    QString failure, detail;
     {
         Session work;
         DataEnv fill = target;
@@ -358,8 +362,8 @@ bool xrestore::restoreonserver(const QString &cBackupFile, const QString &cTempP
             {
                 serverrestore::LocalView local(appContext());
                 ScopedAppContext scope(&local);
-                res = importxmlbackup(target.clientNumber, cTempPath, cbidappversion, ClientImportKeys::Own,
-                                      &fill);
+                res =
+                    importxmlbackup(target.clientNumber, cTempPath, appVersion, ClientImportKeys::Own, &fill);
             }
             if (!res.ok) {
                 failure = importfailure(res);
@@ -387,10 +391,7 @@ bool xrestore::restoreonserver(const QString &cBackupFile, const QString &cTempP
         work.close();
     }
     removeTree(scratch);
-    if (!failure.isEmpty())
-        return failedrestore(cBackupFile, failure, detail, target);
-    loggedrestore(cBackupFile, target);
-    return true;
+    return failure.isEmpty();
 }
 
 } // namespace kita

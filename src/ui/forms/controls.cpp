@@ -7,7 +7,6 @@
 #include "ui/controlslogic.h"
 #include "ui/forms/controls_p.h"
 #include "ui/forms/editmodulframe.h"
-#include "ui/forms/formbuilder.h"
 #include "ui/hooks.h"
 #include "util/appcontext.h"
 #include "util/dates.h"

@@ -850,4 +850,39 @@ void xform::savewindowpos(const QString &entry)
                        storedPairText(w->y(), w->x()));
 }
 
+// ---------------------------------------------------------------- the form's dialog rows
+
+void applyButtonRights(xform &form)
+{
+    for (xbutton *b : form.findChildren<xbutton *>()) {
+        const QVariant right = b->property(kButtonRightProperty);
+        if (!right.isValid())
+            continue;
+        const bool granted = form.allowed(right.value<QChar>(), false);
+        if (b->property(kButtonHideWithoutRightProperty).toBool())
+            b->setHidden(!granted);
+        else
+            b->setEnabled(granted);
+    }
+}
+
+void presetDialog(xform &form, const QString &name, const QString &caption, const Value &result, bool sizable)
+{
+    form.cname = name;
+    form.setObjectName(name);
+    form.setWindowTitle(caption);
+    form.lmodal = true;
+    form.lautocenter = true;
+    form.lsizable = sizable;
+    form.ureturnvalue = result;
+}
+
+OkCancel addOkCancel(QBoxLayout *layout, xform &form, std::function<void()> onOk)
+{
+    const OkCancel b = addOkCancel(layout, &form);
+    QObject::connect(b.ok, &QPushButton::clicked, &form, std::move(onOk));
+    QObject::connect(b.cancel, &QPushButton::clicked, &form, &xform::closeForm);
+    return b;
+}
+
 } // namespace kita

@@ -12,12 +12,14 @@
 #include <type_traits>
 #include <utility>
 
+class QBoxLayout;
 class QMenu;
 
 namespace kita {
 
 class InputControl;
 class xbutton;
+struct OkCancel;
 
 // Where forms keep their window places ([WindowPositions], [WindowSize] of the user
 // ini). The default reads and writes the application's user ini; tests install theirs.
@@ -238,5 +240,18 @@ template <class F, class... Args> void registerForm(FormFactory &factory, const 
         (std::index_sequence_for<Args...>{});
     });
 }
+
+// The buttons of a row whose right letter the user lacks are disabled or hidden;
+// the form's opening (xform::Init) calls this.
+void applyButtonRights(xform &form);
+
+// What every modal dialog shares: its name (also the object name), caption, modal,
+// centred, of a fixed size unless sizable, and its result before any choice.
+void presetDialog(xform &form, const QString &name, const QString &caption, const Value &result = Value(),
+                  bool sizable = false);
+
+// The usual row under a form (formbuilder.h): OK runs onOk, "Abbrechen" and Escape close the
+// dialog with its preset result.
+OkCancel addOkCancel(QBoxLayout *layout, xform &form, std::function<void()> onOk);
 
 } // namespace kita
