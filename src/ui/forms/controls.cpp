@@ -140,6 +140,43 @@ ControlForm *controlFormOf(const QObject *o)
     return nullptr;
 }
 
+// ---------------------------------------------------------------- the deferred check
+
+void ControlForm::setValidatecontrol(InputControl *c)
+{
+    m_pending = c && c->widget() ? c : nullptr;
+    m_pendingWidget = m_pending ? m_pending->widget() : nullptr;
+}
+
+bool ControlForm::controlArrives(InputControl *c)
+{
+    InputControl *pending = validatecontrol();
+    if (c->validateenabled && pending && pending != c && pending->name() != c->name()) {
+        QPointer<QWidget> back = pending->widget();
+        if (!pending->validate()) {
+            m_refusedArrival = c;
+            QTimer::singleShot(0, m_formWidget, [back] {
+                if (back)
+                    back->setFocus(Qt::OtherFocusReason);
+            });
+            return false;
+        }
+    }
+    c->arrived();
+    return true;
+}
+
+void ControlForm::controlLeaves(InputControl *c)
+{
+    if (c == m_refusedArrival) {
+        // The control the focus was refused to never took part.
+        m_refusedArrival = nullptr;
+        return;
+    }
+    if (c->validateenabled)
+        setValidatecontrol(c);
+}
+
 ControlForm *InputControl::form() const
 {
     return controlFormOf(m_self);

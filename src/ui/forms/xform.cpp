@@ -336,7 +336,7 @@ ManagedForm *formShell(xform *content, bool modal)
     return new Shell<ModelessForm>(content);
 }
 
-xform::xform(QWidget *parent) : QWidget(parent)
+xform::xform(QWidget *parent) : QWidget(parent), ControlForm(this)
 {
     installEventFilter(this);
 }
@@ -463,41 +463,6 @@ bool xform::refreshactivecontrol()
 }
 
 // ---------------------------------------------------------------- deferred validation
-
-void xform::setValidatecontrol(InputControl *c)
-{
-    m_pending = c && c->widget() ? c : nullptr;
-    m_pendingWidget = m_pending ? m_pending->widget() : nullptr;
-}
-
-bool xform::controlArrives(InputControl *c)
-{
-    InputControl *pending = validatecontrol();
-    if (c->validateenabled && pending && pending != c && pending->name() != c->name()) {
-        QPointer<QWidget> back = pending->widget();
-        if (!pending->validate()) {
-            m_refusedArrival = c;
-            QTimer::singleShot(0, this, [back] {
-                if (back)
-                    back->setFocus(Qt::OtherFocusReason);
-            });
-            return false;
-        }
-    }
-    c->arrived();
-    return true;
-}
-
-void xform::controlLeaves(InputControl *c)
-{
-    if (c == m_refusedArrival) {
-        // The control the focus was refused to never took part.
-        m_refusedArrival = nullptr;
-        return;
-    }
-    if (c->validateenabled)
-        setValidatecontrol(c);
-}
 
 void xform::buttonArrives(xbutton *b, bool byMouse)
 {

@@ -74,12 +74,6 @@ public:
     // The result a modal form hands back when it closes.
     Value ureturnvalue;
 
-    // The control waiting for its deferred validation (nullptr when none).
-    // A control whose widget has gone is none.
-    InputControl *validatecontrol() const override { return m_pendingWidget ? m_pending : nullptr; }
-    void setValidatecontrol(InputControl *c) override;
-    QWidget *formWidget() override { return this; }
-
     // True unless module id and right letter are known and the user lacks the right; with
     // message the refusal says "Sie haben keine Berechtigung für diese Funktion!".
     bool allowed(QChar letter = QChar(), bool message = false) const;
@@ -161,10 +155,7 @@ public:
     void restorewindowplace();
     void savewindowplace();
 
-    // The deferred validation, called by the controls' focus events.
-    // Returns false when the pending control refused (the focus goes back to it).
-    bool controlArrives(InputControl *control) override;
-    void controlLeaves(InputControl *control) override;
+    // The deferred validation at a button (the controls' own is ControlForm's).
     void buttonArrives(xbutton *button, bool byMouse = true);
     void buttonLeaves(xbutton *button);
     // Validates the pending control and the focused one before a key of the form acts
@@ -192,12 +183,9 @@ protected:
 private:
     QWidget *topWindow() const;
 
-    InputControl *m_pending = nullptr;
-    QPointer<QWidget> m_pendingWidget; // the pending control's widget, to see it go
     QPointer<QWidget> m_window;
     ManagedForm *m_managed = nullptr;
     QPointer<QWidget> m_swallowClick;
-    InputControl *m_refusedArrival = nullptr;
 };
 
 // The form a control or module sits on: the nearest form among o's parents; null for
