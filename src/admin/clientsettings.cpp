@@ -37,23 +37,24 @@ QString digitsOnly(const QString &text)
 
 QString shown(const ExportBox &box, const QString &stored)
 {
-    if (box.kind == u'n' || box.kind == u'p')
+    if (box.kind == BoxKind::Number || box.kind == BoxKind::Padded)
         return QString::number(leadingNumber(stored));
     return stored.trimmed();
 }
 
 QString stored(const ExportBox &box, const QString &text)
 {
-    switch (box.kind.unicode()) {
-    case 'n':
+    switch (box.kind) {
+    case BoxKind::Number:
         return QString::number(leadingNumber(text));
-    case 'p':
+    case BoxKind::Padded:
         return QString::number(leadingNumber(text)).rightJustified(box.len, u'0');
-    case '3':
+    case BoxKind::ThreeDigits:
         return digitsOnly(text).rightJustified(3, u'0');
-    default:
-        return text.trimmed();
+    case BoxKind::Text:
+        break;
     }
+    return text.trimmed();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/backup.h"
+#include "admin/restorecommon.h"
 #include "io/zip.h"
 
 #include <QDate>
@@ -85,18 +86,5 @@ public:
     // "restorepassword", by default the installation's former built-in one.
     static QString restorepassword();
 };
-
-// Empties the tables of the client of env (without one, the active client) and
-// its rows of the shared system tables (inside the caller's transaction); false
-// on an SQL error. The base data shared by all clients (option "lsinglebasedata")
-// stay; the staff tables of the sibling edition go only with lDeleteAll.
-bool deleteallmansets(bool lDeleteAll = false, const DataEnv *env = nullptr);
-// Deletes the rows of the client of env (without one, the active client) of the
-// table of the business object cDataBO ("boKind"): those whose client column
-// (cRefField, else a numeric mnr, else a numeric mannr) holds the client's
-// number; in a client's own database every row. A table without a client column
-// is left alone. False on an SQL error.
-bool tabledeletemansets(const QString &cDataBO, const QString &cRefField = QString(),
-                        const DataEnv *env = nullptr);
 
 } // namespace kita

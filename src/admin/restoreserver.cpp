@@ -1,7 +1,7 @@
+#include "admin/restoreserver.h"
+
 #include "admin/backupfolders_p.h"
-#include "admin/restore.h"
-#include "admin/restore_p.h"
-#include "data/boenv.h"
+#include "admin/restorecommon.h"
 #include "data/catalogue.h"
 #include "data/changelog.h"
 #include "data/clientschema.h"
@@ -336,11 +336,6 @@ bool copy(Connection &work, Connection &server, const DataEnv &target, QString *
 // path, lies beside the session's system database (in server mode the session has no client
 // folder of its own) from before the first commit until both are done; the client's next
 // open repeats the restore while it lies there.
-QString pendingFile(const DataEnv &target)
-{
-    return target.session->systemFolder() + QStringLiteral("/restore-%1.server").arg(target.clientNumber);
-}
-
 bool writePending(const QString &file, const QByteArray &content, QString *error)
 {
     QSaveFile f(file);
@@ -377,31 +372,40 @@ bool commitQuietly(Session &live, Transaction &t)
 
 } // namespace
 
-bool xrestore::restoreonserver(const QString &cBackupFile, const QString &cTempPath, const DataEnv &target)
+QString serverRestorePendingFile(const DataEnv &target)
 {
+    return target.session->systemFolder() + QStringLiteral("/restore-%1.server").arg(target.clientNumber);
+}
+
+bool restoreOnServer(const QString &cTempPath, const QString &appVersion, const QString &backupFile,
+                     const DataEnv &target, QString &failure, QString &detail, bool &half)
+{
+    failure.clear();
+    detail.clear();
+    half = false;
     Connection *server = serverConnection();
-    if (!server || !target.session)
-        return failedrestore(cBackupFile, QStringLiteral("Es besteht keine Verbindung zum SQL-Server."),
-                             QString(), target);
+    if (!server || !target.session) {
+        failure = QStringLiteral("Es besteht keine Verbindung zum SQL-Server.");
+        return false;
+    }
     // The set is read as a local restore reads it, into a database of its own; then the
     // client's rows on the server are replaced by those rows in one transaction of the
     // server connection, which a failure rolls back whole: the other workstations never
     // see the client half filled.
     const QString scratch = userFolder() + QStringLiteral("temp/restoresql");
     removeTree(scratch);
-    const QString pending = serverrestore::pendingFile(target);
+    const QString pending = serverRestorePendingFile(target);
     std::optional<QByteArray> pendingBefore;
     if (QFileInfo::exists(pending)) {
         QFile f(pending);
-        if (!f.open(QIODevice::ReadOnly))
-            return failedrestore(cBackupFile,
-                                 QStringLiteral("Die Angaben einer früheren, nicht abgeschlossenen "
-                                                "Datenwiederherstellung konnten nicht gelesen werden."),
-                                 f.errorString(), target);
+        if (!f.open(QIODevice::ReadOnly)) {
+            failure = QStringLiteral("Die Angaben einer früheren, nicht abgeschlossenen "
+                                     "Datenwiederherstellung konnten nicht gelesen werden.");
+            detail = f.errorString();
+            return false;
+        }
         pendingBefore = f.readAll();
     }
-    QString failure, detail;
-    bool half = false;
     {
         Session work;
         DataEnv fill = target;
@@ -422,8 +426,8 @@ bool xrestore::restoreonserver(const QString &cBackupFile, const QString &cTempP
             {
                 serverrestore::LocalView local(appContext());
                 ScopedAppContext scope(&local);
-                res = importxmlbackup(target.clientNumber, cTempPath, cbidappversion, ClientImportKeys::Own,
-                                      &fill);
+                res =
+                    importxmlbackup(target.clientNumber, cTempPath, appVersion, ClientImportKeys::Own, &fill);
             }
             if (!res.ok) {
                 failure = importfailure(res);
@@ -438,7 +442,7 @@ bool xrestore::restoreonserver(const QString &cBackupFile, const QString &cTempP
                           (why.isEmpty() ? QString() : u'\r' + why);
             } else {
                 crashpoint("restore-filled");
-                if (!serverrestore::writePending(pending, QFileInfo(cBackupFile).absoluteFilePath().toUtf8(),
+                if (!serverrestore::writePending(pending, QFileInfo(backupFile).absoluteFilePath().toUtf8(),
                                                  &detail)) {
                     failure = kNotCommitted;
                 } else if (!onServer.commit()) {
@@ -459,57 +463,7 @@ bool xrestore::restoreonserver(const QString &cBackupFile, const QString &cTempP
         work.close();
     }
     removeTree(scratch);
-    if (half) {
-        changeLog().addmsg(
-            QStringLiteral("RESTORE"),
-            QStringLiteral("Datenwiederherstellung der Einrichtung '%1' nicht abgeschlossen").arg(cbidinfo),
-            QStringLiteral(
-                "Backupdatei '%1' wurde auf dem SQL-Server eingelesen, auf dem Arbeitsplatz nicht: "
-                "%2")
-                .arg(QFileInfo(cBackupFile).fileName(), detail.trimmed())
-                .toHtmlEscaped(),
-            &target);
-        return MsgErr(
-            QStringLiteral("Die Datenwiederherstellung ist auf dem SQL-Server eingelesen, auf diesem "
-                           "Arbeitsplatz aber nicht abgeschlossen.\rSie wird beim nächsten Öffnen "
-                           "des Mandanten aus der Sicherung '%1' wiederholt.")
-                .arg(QDir::toNativeSeparators(cBackupFile)));
-    }
-    if (!failure.isEmpty())
-        return failedrestore(cBackupFile, failure, detail, target);
-    loggedrestore(cBackupFile, target);
-    return true;
-}
-
-bool xrestore::finishserverrestore(const DataEnv &target)
-{
-    if (!appContext().serverMode() || !target.session || !target.session->isOpen())
-        return true;
-    const QString pending = serverrestore::pendingFile(target);
-    if (!QFileInfo::exists(pending))
-        return true;
-    QFile f(pending);
-    if (!f.open(QIODevice::ReadOnly))
-        return MsgErr(QStringLiteral("Die letzte Datenwiederherstellung des Mandanten ist auf diesem "
-                                     "Arbeitsplatz nicht abgeschlossen; ihre Angaben konnten nicht gelesen "
-                                     "werden.\rBitte lesen Sie die Sicherung des Mandanten erneut ein."));
-    const QString set = QString::fromUtf8(f.readAll()).trimmed();
-    f.close();
-    if (set.isEmpty() || !QFileInfo::exists(set))
-        return MsgErr(QStringLiteral("Die letzte Datenwiederherstellung des Mandanten ist auf diesem "
-                                     "Arbeitsplatz nicht abgeschlossen, und ihre Sicherung '%1' ist nicht "
-                                     "mehr vorhanden.\rBitte lesen Sie eine Sicherung des Mandanten erneut "
-                                     "ein.")
-                          .arg(QDir::toNativeSeparators(set)));
-    // The restore says itself why it stopped; the record stays for the next open then.
-    xrestore again;
-    if (!again.restoremandant(set, userFolder() + QStringLiteral("temp/xml/"), &target))
-        return false;
-    MsgInfo(
-        QStringLiteral("Die letzte Datenwiederherstellung des Mandanten war auf diesem Arbeitsplatz nicht "
-                       "abgeschlossen. Sie wurde jetzt aus der Sicherung '%1' wiederholt.")
-            .arg(QDir::toNativeSeparators(set)));
-    return true;
+    return failure.isEmpty() && !half;
 }
 
 } // namespace kita

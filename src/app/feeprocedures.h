@@ -15,19 +15,41 @@ struct SettingDef;
 // An export switch of the options, named by its row of optionDefs() (&OptionDefs::objekt).
 using ExportSwitch = SettingDef OptionDefs::*;
 
-// One box of the client's fee-export page: where its value lives (0: extmanid, n: position n
-// of extmanpar), the box it fills (1 to 12; 0 the debtor-number suffix box), its caption,
-// what may be typed (d digits, c any characters, f free text; len 0: up to the field),
-// how the value is shown and stored (t text, n number, p number padded to len digits,
-// 3 the digits padded to three) and its status-bar hint (or label tooltip).
+// A number of an export page's box, a type of its own per number: a box written by position, or
+// with where its value lives and the box it fills swapped, does not compile. It reads as its number.
+template <class Tag> class BoxNumber
+{
+public:
+    constexpr explicit BoxNumber(int n) : m_n(n) {}
+    constexpr operator int() const { return m_n; }
+
+private:
+    int m_n;
+};
+// Where a box's value lives: 0 the export identifier (extmanid), n position n of the parameter
+// text (extmanpar).
+using BoxTarget = BoxNumber<struct BoxTargetTag>;
+// The box a value fills on the page: 1 to 12, 0 the debtor-number suffix box.
+using BoxPlace = BoxNumber<struct BoxPlaceTag>;
+
+// What may be typed in a box: digits only, any characters, free text (with len 0: up to the
+// field).
+enum class BoxRule { Digits, Chars, Free };
+// How a box's value is shown and stored: as text, as a number, as a number padded to the
+// box's length, as its digits padded to three.
+enum class BoxKind { Text, Number, Padded, ThreeDigits };
+
+// One box of the client's fee-export page: where its value lives, the box it fills, its
+// caption, what may be typed and how many, how the value is shown and stored, and its
+// status-bar hint (or label tooltip).
 struct ExportBox
 {
-    int target = 0;
-    int box = 1;
+    BoxTarget target = BoxTarget(0);
+    BoxPlace box = BoxPlace(1);
     QString caption;
-    QChar rule = u'c';
+    BoxRule rule = BoxRule::Chars;
     int len = 0;
-    QChar kind = u't';
+    BoxKind kind = BoxKind::Text;
     QString hint = QString();
     bool labelTip = false;
 };

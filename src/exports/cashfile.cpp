@@ -32,9 +32,8 @@ bool setVoucherPayerNumbers(const FeeCursorName &cursorName, Payer payer, qint64
     }
     Session *s = currentSession();
     return s && s->isOpen() &&
-           s->connection().exec(QStringLiteral("UPDATE ") + cursorName.table() + QStringLiteral(" SET ") +
-                                    sets + QStringLiteral(" WHERE belegnr = ?"),
-                                {Value(fadnr), Value(objnr), Value(belegnr)});
+           cursorName.setOnVoucher(s->connection(), belegnr,
+                                   {{*fadcol, Value(fadnr)}, {*objcol, Value(objnr)}});
 }
 
 bool readAddressNumbers(qint64 adrnr, qint64 &extadrnr, qint64 &objnr)

@@ -365,9 +365,9 @@ void bobekorva::setfadofbz()
                             QStringLiteral(" WHERE bgnr = ?") + f,
                         p);
             }
-            s->connection().exec(QStringLiteral("UPDATE ") + cursorname().table() + set +
-                                     QStringLiteral(" WHERE belegnr = ?"),
-                                 {Value(fadnr), Value(objnr), Value(belegnr)});
+            cursorname().setOnVoucher(s->connection(), belegnr,
+                                      {{*payerColumn(payer, PayerCol::FadNr), Value(fadnr)},
+                                       {*payerColumn(payer, PayerCol::ObjNr), Value(objnr)}});
         }
     }
 }

@@ -152,9 +152,8 @@ void bobesagencl::keepbelegnr()
 {
     odsbp[BabCol::extbelegnr] = Value(nbelegnr);
     if (Session *s = currentSession(); s && s->isOpen())
-        s->connection().exec(QStringLiteral("UPDATE ") + cursorname().table() +
-                                 QStringLiteral(" SET extbelegnr = ? WHERE belegnr = ?"),
-                             {Value(nbelegnr), odsbp[BabCol::belegnr]});
+        cursorname().setOnVoucher(s->connection(), odsbp[BabCol::belegnr].toInt(),
+                                  {{BabCol::extbelegnr, Value(nbelegnr)}});
 }
 
 bool bobesagencl::writebeleg()

@@ -173,6 +173,23 @@ qint64 FeeCursorName::count(Connection &c) const
     return cursor::count(c, m_name);
 }
 
+bool FeeCursorName::setOnVoucher(Connection &c, qint64 belegnr,
+                                 std::initializer_list<std::pair<BabCol, Value>> values) const
+{
+    if (values.size() == 0)
+        return false;
+    QStringList sets;
+    Params p;
+    for (const auto &[column, value] : values) {
+        sets << babColumnName(column) + QStringLiteral(" = ?");
+        p << value;
+    }
+    p << Value(belegnr);
+    return c.exec(QStringLiteral("UPDATE ") + table() + QStringLiteral(" SET ") +
+                      sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE belegnr = ?"),
+                  p);
+}
+
 namespace {
 QString asideName(const QString &name)
 {

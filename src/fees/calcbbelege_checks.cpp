@@ -54,13 +54,13 @@ QString prefixOf(const QString &slot)
 
 // The payer's mandate found by oSM goes into the slot's mandate columns of every row of the
 // child whose slot holds this payer; the valid flag stays as the voucher has it.
-void takeovermandat(Connection *c, const FeeCursorName &cursorName, const xsepamandat &oSM, qint64 kindnr,
+void takeovermandat(Connection *c, const QString &cursorTable, const xsepamandat &oSM, qint64 kindnr,
                     qint64 adrnr, const QString &slot)
 {
     if (!c)
         return;
     const QString p = prefixOf(slot);
-    c->exec(QStringLiteral("UPDATE ") + cursorName.table() + QStringLiteral(" SET ") + p +
+    c->exec(QStringLiteral("UPDATE ") + cursorTable + QStringLiteral(" SET ") + p +
                 QStringLiteral("smnr = ?, ") + p + QStringLiteral("mdref = ?, ") + p +
                 QStringLiteral("mdseit = ?, ") + p + QStringLiteral("mdls = ?, ") + p +
                 QStringLiteral("mdart = ? WHERE kindnr = ? AND ") + p + QStringLiteral("nr = ?"),
@@ -216,7 +216,7 @@ QString bocalcbbelege::validatesepamandat(qint64 kindnr, qint64 adrnr, const QSt
             return QStringLiteral("Kein SEPA-Mandat vorhanden ") + tail;
         }
         if (found != smnr) {
-            takeovermandat(local(), ccursorname, *oSM, kindnr, adrnr, slot);
+            takeovermandat(local(), ccursorname.table(), *oSM, kindnr, adrnr, slot);
             ref = oSM->creferenz.trimmed();
         }
     } else if (ref.isEmpty() || !gueltigab.isValid() || art.trimmed().isEmpty()) {
@@ -272,7 +272,7 @@ void bocalcbbelege::setsepamandat(qint64 kindnr, qint64 adrnr, const QString &sl
         oSM = std::make_unique<xsepamandat>();
     const qint64 found = oSM->getmandatofadress(adrnr, kindnr);
     if (found > 0 && found != smnr)
-        takeovermandat(local(), ccursorname, *oSM, kindnr, adrnr, slot);
+        takeovermandat(local(), ccursorname.table(), *oSM, kindnr, adrnr, slot);
 }
 
 void bocalcbbelege::repairbeitragszahler(BeitragsSatz &record)

@@ -7,7 +7,9 @@
 #include <QString>
 #include <array>
 #include <bitset>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 // The fee cursor curBAB's columns in their order: name, type letter and width (0: the
 // type's own). The cursor's table, its column enum and its row are made from this list.
@@ -65,6 +67,8 @@ inline constexpr int kBabColumnCount = 0
 
 class babcursorrows;
 class bocalcbbelege;
+class bobeitragsexport;
+class frmeditvarbeitraege;
 
 // A column of the fee cursor, named as the cursor names it (BabCol::kindname). It is made
 // only from its name: no number becomes a column, so that a column read by its place
@@ -106,17 +110,16 @@ inline constexpr std::array<BabCol, kBabColumnCount> kBabColumns{
 
 class Connection;
 
-// The name of the fee cursor. It is no text and gives none: the readers of a cursor by its
-// name (cursor::read into a QueryResult, feecursorrows) do not take it, so that the fee
-// cursor is opened only as its typed rows (babcursorrows, readcursorrows into BabRow rows).
-// A statement on the cursor names its table by table().
+// The name of the fee cursor. It is no text and gives none outside the run, its typed readers
+// and the pages that edit its rows: the readers of a cursor by its name (cursor::read into a
+// QueryResult, feecursorrows) do not take it, and a statement naming its table (table()) is
+// written only there, so that anywhere else the fee cursor is opened only as its typed rows
+// (babcursorrows, readcursorrows into BabRow rows) and changed by column (setOnVoucher).
 class FeeCursorName
 {
 public:
     FeeCursorName() = default;
     bool operator==(const FeeCursorName &) const = default;
-    // The cursor's table for an SQL statement ("temp.curbab").
-    QString table() const;
     bool exists(Connection &c) const;
     bool drop(Connection &c) const;
     // The cursor's rows; -1 when it does not exist.
@@ -127,11 +130,20 @@ public:
     // cursor could not be moved (then it stays or comes back as it was).
     bool setAside(Connection &c) const;
     bool takeBack(Connection &c) const;
+    // Every row of the voucher belegnr takes the values in the columns named: the numbers an
+    // export gives a voucher or its payers stay in the cursor for the passes after it.
+    bool setOnVoucher(Connection &c, qint64 belegnr,
+                      std::initializer_list<std::pair<BabCol, Value>> values) const;
 
 private:
-    // The run that makes the cursor and the typed reader that opens it.
+    // The run that makes the cursor, the typed reader that opens it, the export's base that
+    // makes the debtor cursor from it and the page that edits the run's variable fees.
     friend class bocalcbbelege;
     friend class babcursorrows;
+    friend class bobeitragsexport;
+    friend class frmeditvarbeitraege;
+    // The cursor's table for an SQL statement ("temp.curbab").
+    QString table() const;
     QString m_name = QStringLiteral("curBAB");
 };
 

@@ -93,11 +93,11 @@ QString textAt(const CursorRow &row, const char *f)
 
 // The fee cursor in one pass: every row's position columns, and the voucher columns
 // of the first row of each voucher (after its belegnr), in the cursor's order.
-bool readrunrows(Connection &l, const FeeCursorName &cursorName, QueryResult &rows, QueryResult &heads)
+bool readrunrows(Connection &l, const QString &cursorTable, QueryResult &rows, QueryResult &heads)
 {
     auto st = l.prepare(QStringLiteral("SELECT ") + QString::fromLatin1(kPositionColumns) +
                         QStringLiteral(", ") + QString::fromLatin1(kVoucherColumns) +
-                        QStringLiteral(" FROM ") + cursorName.table() + QStringLiteral(" ORDER BY rowid"));
+                        QStringLiteral(" FROM ") + cursorTable + QStringLiteral(" ORDER BY rowid"));
     if (!st->isValid() || !st->exec())
         return false;
     const int all = st->columnCount();
@@ -370,7 +370,7 @@ bool bocalcbbelege::writeabrechnungspositionen(bool setBezahltBeiLs, qint64 blau
     Connection *c = tableConnection(QStringLiteral("bbeleg"));
     Connection *l = local();
     QueryResult rows, heads;
-    if (!c || !l || !ccursorname.exists(*l) || !readrunrows(*l, ccursorname, rows, heads)) {
+    if (!c || !l || !ccursorname.exists(*l) || !readrunrows(*l, ccursorname.table(), rows, heads)) {
         MsgErr(QStringLiteral("Der Beitragslauf konnte nicht geschrieben werden: es sind keine fälligen "
                               "Beiträge ermittelt."));
         return false;

@@ -203,8 +203,8 @@ void diXLSBrechtal::importKind()
     rows.tell = [this](const QString &line) { addLog(line.toHtmlEscaped()); };
     rows.start();
     int created = 0;
-    const QStringList dates = Column::texts(
-        {"KIND_GEBDATUM", "ANMELDUNG", "EINTRITT", "EB1_GEBDATUM", "EB2_GEBDATUM", "EB3_GEBDATUM"});
+    const std::vector<Column> dates = {"KIND_GEBDATUM", "ANMELDUNG",    "EINTRITT",
+                                       "EB1_GEBDATUM",  "EB2_GEBDATUM", "EB3_GEBDATUM"};
     Outcome outcome = Outcome::Created;
     Previous before;
     QString who;

@@ -13,9 +13,9 @@ namespace kita {
 
 namespace {
 
-const QStringList &timeColumns()
+const std::vector<diMandantenGeneric::Column> &timeColumns()
 {
-    static const QStringList cols = diMandantenGeneric::Column::texts(
+    static const std::vector<diMandantenGeneric::Column> cols(
         {"VON_MO", "BIS_MO", "VON_DI", "BIS_DI", "VON_MI", "BIS_MI", "VON_DO", "BIS_DO", "VON_FR", "BIS_FR"});
     return cols;
 }
@@ -50,11 +50,11 @@ bool diMandantenGeneric::importFile(const QString &file)
     rows.progress = progress;
     rows.start();
     for (ndatarow = 2; !getField("EINRICHTUNG").isEmpty(); ++ndatarow) {
-        const QString why = unreadableColumns(
-            *this, Column::texts({"DIVA_INBETRIEBNAHMEDATUM"}),
-            Column::texts({"STAT_EINRNUMMER", "STAT_REGIO", "PLAETZE_U3", "PLAETZE_REGEL", "PLAETZE_SCHUELER",
-                           "PLAETZE_INTEGRATIV", "DIVA_BAUJAHR", "DIVA_INBETRIEBNAHMEJAHR"}),
-            timeColumns());
+        const QString why = unreadableColumns(*this, {"DIVA_INBETRIEBNAHMEDATUM"},
+                                              {"STAT_EINRNUMMER", "STAT_REGIO", "PLAETZE_U3", "PLAETZE_REGEL",
+                                               "PLAETZE_SCHUELER", "PLAETZE_INTEGRATIV", "DIVA_BAUJAHR",
+                                               "DIVA_INBETRIEBNAHMEJAHR"},
+                                              timeColumns());
         const QString openid = m_openid;
         rows.row(
             ndatarow, getField("EINRICHTUNG"), why,

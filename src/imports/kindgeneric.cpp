@@ -95,13 +95,6 @@ const Column kNumberColumns[] = {"GESCHWISTER",
                                  "ESSENSBEITRAG",
                                  "ZUSATZBEITRAG"};
 
-bool isNumberText(const QString &t)
-{
-    static const QRegularExpression num(
-        QStringLiteral("^-?(\\d{1,3}(\\.\\d{3})+|\\d+)(,\\d+)?$|^-?\\d+(\\.\\d+)?$"));
-    return num.match(t.trimmed()).hasMatch();
-}
-
 qint64 firstKey(const QString &id, const QString &from, const QString &key, const QString &where,
                 const Params &p)
 {
@@ -230,20 +223,11 @@ QString weekTimes(const xImportXLS &sheet, const QString &prefixFrom, const QStr
     return joined(items, QString()).isEmpty() ? QString() : items.join(u'#');
 }
 
-QString unreadableColumns(const xImportXLS &sheet, const QStringList &dates, const QStringList &numbers,
-                          const QStringList &times)
+bool isNumberText(const QString &t)
 {
-    QStringList bad;
-    for (const QString &col : dates)
-        if (!sheet.getField(col).isEmpty() && !sheet.getDateField(col).isValid())
-            bad << QStringLiteral("%1 '%2' ist kein gültiges Datum").arg(col, sheet.getField(col));
-    for (const QString &col : numbers)
-        if (!sheet.getField(col).isEmpty() && !isNumberText(sheet.getField(col)))
-            bad << QStringLiteral("%1 '%2' ist keine Zahl").arg(col, sheet.getField(col));
-    for (const QString &col : times)
-        if (!sheet.getField(col).isEmpty() && sheet.getTimeField(col).isEmpty())
-            bad << QStringLiteral("%1 '%2' ist keine gültige Uhrzeit").arg(col, sheet.getField(col));
-    return bad.join(QStringLiteral("; "));
+    static const QRegularExpression num(
+        QStringLiteral("^-?(\\d{1,3}(\\.\\d{3})+|\\d+)(,\\d+)?$|^-?\\d+(\\.\\d+)?$"));
+    return num.match(t.trimmed()).hasMatch();
 }
 
 int bookingCategoryOf(double hoursPerDay, const QString &band, double weeklyHours)

@@ -14,6 +14,8 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <type_traits>
+#include <vector>
 
 namespace kita {
 
@@ -29,10 +31,29 @@ QString joined(const QStringList &parts, const QString &sep);
 // end columns prefixFrom + day and prefixTo + day (day MO ... FR); a day without both
 // times or whose start is not before its end stays empty; "" when all days are.
 QString weekTimes(const xImportXLS &sheet, const QString &prefixFrom, const QString &prefixTo);
+// Whether a cell's text is a number as the sheets write them ("1.234,5", "12.5", "-3").
+bool isNumberText(const QString &t);
+// The columns of one kind that unreadableColumns checks: the sheet's declared columns, so that a
+// misspelt one does not compile, nor does a list of texts.
+template <const auto &Names> using DeclaredColumns = std::type_identity_t<std::vector<ImportColumns<Names>>>;
 // The refusal of the row's filled columns of those kinds that cannot be read so: dates,
 // numbers, times; "" when all can.
-QString unreadableColumns(const xImportXLS &sheet, const QStringList &dates, const QStringList &numbers,
-                          const QStringList &times);
+template <const auto &Names, class Reader>
+QString unreadableColumns(const DeclaredSheet<Names, Reader> &sheet, const DeclaredColumns<Names> &dates,
+                          const DeclaredColumns<Names> &numbers, const DeclaredColumns<Names> &times)
+{
+    QStringList bad;
+    for (const ImportColumns<Names> &col : dates)
+        if (const QString t = sheet.getField(col); !t.isEmpty() && !sheet.getDateField(col).isValid())
+            bad << QStringLiteral("%1 '%2' ist kein gültiges Datum").arg(col.text(), t);
+    for (const ImportColumns<Names> &col : numbers)
+        if (const QString t = sheet.getField(col); !t.isEmpty() && !isNumberText(t))
+            bad << QStringLiteral("%1 '%2' ist keine Zahl").arg(col.text(), t);
+    for (const ImportColumns<Names> &col : times)
+        if (const QString t = sheet.getField(col); !t.isEmpty() && sheet.getTimeField(col).isEmpty())
+            bad << QStringLiteral("%1 '%2' ist keine gültige Uhrzeit").arg(col.text(), t);
+    return bad.join(QStringLiteral("; "));
+}
 // Sets a text field when it fits its length; else why names the column and false.
 bool putImportText(class xbo &bo, const QString &field, const QString &value, const QString &column,
                    QString &why);

@@ -287,7 +287,7 @@ diJvlSAP::Row diJvlSAP::getBaseDaten() const
 QString diJvlSAP::checkRow(const Row &r) const
 {
     QStringList bad;
-    const QString dates = unreadableColumns(*this, Column::texts({cGebdatum, cBegin, cEnd}), {}, {});
+    const QString dates = unreadableColumns(*this, {cGebdatum, cBegin, cEnd}, {}, {});
     if (!dates.isEmpty())
         bad << dates;
     // The numbers become the agreement's debtor number and the payer's partner number.

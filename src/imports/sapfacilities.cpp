@@ -126,9 +126,7 @@ bool diMandantenJorvel::importFile(const QString &file)
     for (ndatarow = 2; !getField(kName).isEmpty(); ++ndatarow) {
         const QString who = QStringLiteral("Zeile %1 (%2)").arg(ndatarow).arg(getField(kName));
         QString why = unreadableColumns(
-            *this, {},
-            Column::texts({"BAUJAHR", "PLATZ", "PLATZ03", "PLATZ36", "PLATZGS", "PLATZHS", "PLATZINTEGRAT"}),
-            {});
+            *this, {}, {"BAUJAHR", "PLATZ", "PLATZ03", "PLATZ36", "PLATZGS", "PLATZHS", "PLATZINTEGRAT"}, {});
         rows.row(ndatarow, getField(kName), why, [&](RowUnit &unit, QString &refused, RowResult &) {
             if (!addMandant(unit, refused))
                 return false;

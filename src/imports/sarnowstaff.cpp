@@ -91,7 +91,7 @@ void diMBSarnow::importMabFunRows()
         ++protocol.read;
         const QString who = getField("MABNAME");
         const QString art = getField("ART");
-        QString why = unreadableColumns(*this, Column::texts({"SEIT", "BIS"}), {}, {});
+        QString why = unreadableColumns(*this, {"SEIT", "BIS"}, {}, {});
         const qint64 id = firstNumberIn(getField("ID"));
         qint64 adrnr = 0;
         if (why.isEmpty() && id > 0) {

@@ -41,7 +41,7 @@ bool diPersonalGeneric::importFile(const QString &file)
     if (const QString missing = missingColumnsLine({"EINRICHTUNG"}); !missing.isEmpty())
         protocol.lines << missing;
     ndatarow = 2;
-    const QStringList times = Column::texts(
+    const std::vector<Column> times(
         {"VON_MO", "BIS_MO", "VON_DI", "BIS_DI", "VON_MI", "BIS_MI", "VON_DO", "BIS_DO", "VON_FR", "BIS_FR"});
     SheetImport run;
     run.setup.title = QStringLiteral("Personal aus Exceltabelle importieren");
@@ -59,9 +59,8 @@ bool diPersonalGeneric::importFile(const QString &file)
         ImportRows::SheetRow row;
         row.who = getField("NAME") + QStringLiteral(", ") + getField("VORNAME");
         row.check = unreadableColumns(
-            *this,
-            Column::texts({"GEBURTSDATUM", "EINTRITT", "AUSTRITT", "ANSTELLUNG_VON", "ANSTELLUNG_BIS"}),
-            Column::texts({"PERSON_KIBIGWEB_ID", "ARBEITSZEIT"}), times);
+            *this, {"GEBURTSDATUM", "EINTRITT", "AUSTRITT", "ANSTELLUNG_VON", "ANSTELLUNG_BIS"},
+            {"PERSON_KIBIGWEB_ID", "ARBEITSZEIT"}, times);
         row.unitBody = [this](RowUnit &unit, QString &why, RowResult &) { return importRow(unit, why); };
         return row;
     };

@@ -83,8 +83,6 @@ private:
     // does not compile.
     template <const auto &Names, class Reader> friend class DeclaredSheet;
     friend QString weekTimes(const xImportXLS &, const QString &, const QString &);
-    friend QString unreadableColumns(const xImportXLS &, const QStringList &, const QStringList &,
-                                     const QStringList &);
     friend bool putImportCode(xbo &, const QString &, const QString &, const QString &, const QString &,
                               const xImportXLS &, QString &);
     friend bool putImportCodes(xbo &, const xImportXLS &, const QString &, QString &);

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Checks that scripts/check-layering keeps the input controls away from their form's class: the
 controls reach their form only through ControlForm, and an include of the form's header through
-headers in between (a dialog's header, a header of its own) is refused like the straight one; a
-file holding bodies of the controls (textboxes.cpp, a new one) may not name the form's header, and
-an include in angle brackets counts like one in quotes.
+headers in between (a dialog's header, a header of its own) is refused like the straight one,
+from controls.cpp as from any file holding bodies of the controls (textboxes.cpp, a new one); an
+include in angle brackets counts like one in quotes. The form builder keeps away from the form,
+and the server's restore from the restore's header, in the same way.
 
 Each case changes a copy of the tree (no .git) and runs the check there.
 """
@@ -29,8 +30,27 @@ CASES = [
      {"src/ui/forms/plantedhop.h": '#pragma once\n#include "ui/forms/pickdialogs.h"\n',
       "src/ui/forms/controls_p.h": '#include "ui/forms/plantedhop.h"\n'}, 1,
      'controls_p.h:1: #include "ui/forms/plantedhop.h" -> src/ui/forms/pickdialogs.h -> src/ui/forms/xform.h'),
-    ("another control file may open a dialog", {"src/ui/forms/textboxes.cpp": '#include "ui/forms/pickdialogs.h"\n'},
-     0, ""),
+    ("a control body file reaching the form's header through a dialog's header",
+     {"src/ui/forms/textboxes.cpp": '#include "ui/forms/pickdialogs.h"\n'}, 1,
+     'textboxes.cpp:1: #include "ui/forms/pickdialogs.h" -> src/ui/forms/xform.h'),
+    ("a control body file reaching the form's header through a new header of the folder",
+     {"src/ui/forms/plantedhop.h": '#pragma once\n#include "ui/forms/pickdialogs.h"\n',
+      "src/ui/forms/editboxes.cpp": '#include "ui/forms/plantedhop.h"\n'}, 1,
+     'editboxes.cpp:1: #include "ui/forms/plantedhop.h" -> src/ui/forms/pickdialogs.h -> src/ui/forms/xform.h'),
+    ("a control body file opening the calendar by its declaration",
+     {"src/ui/forms/editboxes.cpp": '#include "ui/forms/pickdate.h"\n'}, 0, ""),
+    ("the form builder reaching the form's header",
+     {"src/ui/forms/formbuilder.cpp": '#include "ui/forms/xform.h"\n'}, 1,
+     'formbuilder.cpp:1: #include "ui/forms/xform.h"'),
+    ("the form builder's header reaching the form's header through a dialog's header",
+     {"src/ui/forms/formbuilder.h": '#include "ui/forms/pickdialogs.h"\n'}, 1,
+     'formbuilder.h:1: #include "ui/forms/pickdialogs.h" -> src/ui/forms/xform.h'),
+    ("the server's restore naming the restore's header",
+     {"src/admin/restoreserver.cpp": '#include "admin/restore.h"\n'}, 1,
+     'restoreserver.cpp:1: #include "admin/restore.h"'),
+    ("the server's restore reaching the restore's header through the shared one",
+     {"src/admin/restorecommon.h": '#include "admin/restore.h"\n'}, 1,
+     'restoreserver.cpp:4: #include "admin/restorecommon.h" -> src/admin/restore.h'),
     ("the form's header in angle brackets", {CONTROLS: '#include <ui/forms/xform.h>\n'}, 1,
      'controls.cpp:1: #include <ui/forms/xform.h>'),
     ("a control body file names the form's header",

@@ -84,6 +84,25 @@ CASES = [
     ("a column of the fee cursor selected by a statement",
      'void f(Connection &c) { QueryResult r;\n'
      ' c.query(QStringLiteral("SELECT DISTINCT bartnr FROM ") + cursorname().table(), {}, r); }', False),
+    ("the fee cursor's name given another friend",
+     'class FeeCursorName {\npublic:\n bool exists(Connection &c) const;\nprivate:\n'
+     ' friend class babcursorrows;\n friend class bobeplant;\n QString table() const;\n};', True,
+     "src/fees/calcbbelege_columns.h"),
+    ("the fee cursor's name with its friends",
+     'class FeeCursorName {\nprivate:\n friend class bocalcbbelege;\n friend class babcursorrows;\n'
+     ' QString table() const;\n};', False, "src/fees/calcbbelege_columns.h"),
+    ("the fee cursor's table handed out by a friend",
+     'QString bobeitragsexport::cursortable() const { return cursorname().table(); }', True,
+     "src/fees/feeexport_scan.cpp"),
+    ("the fee cursor's table handed out in a statement's text",
+     'QString bobeitragsexport::everything() const {\n'
+     ' return QStringLiteral("SELECT * FROM ") + cursorname().table(); }', True, "src/fees/feeexport_scan.cpp"),
+    ("a friend's query on the fee cursor's table returning its result",
+     'bool bocalcbbelege::first(Connection &c, QueryResult &r) const {\n'
+     ' return c.query(QStringLiteral("SELECT bartnr FROM ") + ccursorname.table(), {}, r); }', False,
+     "src/fees/calcbbelege_reports.cpp"),
+    ("the fee cursor's table handed out as a pointer to its member",
+     'QString (FeeCursorName::*kTable)() const = &FeeCursorName::table;', True, "src/fees/babrow.cpp"),
     ("a column taken by its number from the list of columns",
      'void f() { const Value v = odsbp[kBabColumns[57]]; }', True),
     ("a column taken by its place from the list's start",

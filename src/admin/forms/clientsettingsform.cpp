@@ -306,11 +306,11 @@ private:
         label->setText(caption);
         label->show();
         e->show();
-        mask(e, u'd', digits);
+        mask(e, BoxRule::Digits, digits);
     }
-    static void mask(QLineEdit *e, QChar rule, int len)
+    static void mask(QLineEdit *e, BoxRule rule, int len)
     {
-        if (rule == u'd')
+        if (rule == BoxRule::Digits)
             e->setValidator(new QRegularExpressionValidator(
                 QRegularExpression(QStringLiteral("\\d{0,%1}").arg(len > 0 ? len : 10)), e));
         if (len > 0)

@@ -465,8 +465,16 @@ TEST_F(ClientSettingsForm, ARegisteredProcedureBringsItsExportPage)
 {
     FeeProcedureTraits t;
     t.key = QStringLiteral("ZZNEU");
-    ExportBox id{0, 1, QStringLiteral("Zett-Mandant"), u'c', 4},
-        kst{1, 2, QStringLiteral("Zett-Stelle"), u'd', 3};
+    const ExportBox id{.target = BoxTarget(0),
+                       .box = BoxPlace(1),
+                       .caption = QStringLiteral("Zett-Mandant"),
+                       .rule = BoxRule::Chars,
+                       .len = 4},
+        kst{.target = BoxTarget(1),
+            .box = BoxPlace(2),
+            .caption = QStringLiteral("Zett-Stelle"),
+            .rule = BoxRule::Digits,
+            .len = 3};
     t.page = ExportPage{QStringLiteral("Zett"), {id, kst}};
     const ScopedProcedure row(t);
     ctx.setOption(QStringLiteral("beitragsverfahren"), Value(QStringLiteral("ZZNEU")));

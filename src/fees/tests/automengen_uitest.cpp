@@ -248,7 +248,8 @@ TEST_F(AutoMengen, TheCollectionAssistantsGridCountsIntoTheRunsCursor)
     delete grid;
     // Only the changed rows are marked for the assistant to write; nothing is stored yet.
     EXPECT_EQ(
-        queryRows(db(), QStringLiteral("SELECT kindnr, menge FROM ") + run.ccursorname.table() +
+        queryRows(db(), QStringLiteral("SELECT kindnr, menge FROM ") +
+                            cursor::qualified(QStringLiteral("curBAB")) +
                             QStringLiteral(" WHERE bartnr = 302 AND editstat = '1' AND kindnr IN (1, 7, "
                                            "11) ORDER BY kindnr")),
         (QStringList{QStringLiteral("1|11.0000"), QStringLiteral("7|10.0000")}));

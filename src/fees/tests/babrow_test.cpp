@@ -3,6 +3,7 @@
 // letters), and a column the cursor or the payer lacks reported to the test that reads it.
 
 #include "data/cursors.h"
+#include "data/session.h"
 #include "fees/feeexport.h"
 #include "fees/tests/feecursor.h"
 #include "fees/tests/literalrunfixture.h"
@@ -254,6 +255,40 @@ static_assert(!std::is_convertible_v<FeeCursorName, QString> &&
               "the fee cursor's name gives no text a reader by name could take");
 static_assert(ReadIntoAPlainResult<QString> && SteppedByName<QString>, "another cursor is read by name");
 static_assert(requires(babcursorrows & rows, const FeeCursorName &name) { rows.open(name); });
+// Nor does it give its table's text to a statement written outside the cursor's layer
+// ("SELECT * FROM " + name.table(), then read by a misspelt name): the cursor is changed there
+// by column.
+template <class N>
+concept GivesItsTable = requires(const N &name)
+{
+    name.table();
+};
+static_assert(!GivesItsTable<FeeCursorName>, "the fee cursor's table is named only in its layer");
+static_assert(requires(Connection & c, const FeeCursorName &name) {
+    name.setOnVoucher(c, qint64(1), {{BabCol::extbelegnr, Value(qint64(1))}});
+});
+
+// A voucher's numbers set by column reach every row of that voucher and no other.
+TEST_F(FeeCursorByColumn, ColumnsSetOnAVoucherReachItsRowsOnly)
+{
+    startRun(QDate(2026, 3, 1), QDate(2026, 3, 15));
+    for (const qint64 belegnr : {1, 1, 2})
+        row({{QStringLiteral("belegnr"), Value(belegnr)}, {QStringLiteral("bzfadnr"), Value(qint64(5))}});
+    Session *s = currentSession();
+    ASSERT_TRUE(s && s->isOpen());
+    ASSERT_TRUE(FeeCursorName().setOnVoucher(
+        s->connection(), 1, {{BabCol::bzfadnr, Value(qint64(7001))}, {BabCol::bzobjnr, Value(qint64(42))}}));
+    babcursorrows cursor;
+    ASSERT_TRUE(cursor.open(FeeCursorName(), {BabCol::belegnr, BabCol::bzfadnr, BabCol::bzobjnr}));
+    QStringList seen;
+    while (cursor.next())
+        seen << QStringLiteral("%1:%2/%3")
+                    .arg(cursor.value(BabCol::belegnr).toInt())
+                    .arg(cursor.value(BabCol::bzfadnr).toInt())
+                    .arg(cursor.value(BabCol::bzobjnr).toInt());
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("1:7001/42"), QStringLiteral("1:7001/42"),
+                                 QStringLiteral("2:5/0")}));
+}
 
 // The untyped reader refuses the fee cursor under any name: held in a variable or copied, it is
 // still the fee cursor, read by its columns only. Another cursor it reads by name.

@@ -41,7 +41,7 @@ public:
         run.row = [this] {
             ImportRows::SheetRow row;
             row.who = getField("NACHNAME") + QStringLiteral(", ") + getField("VORNAME");
-            row.check = unreadableColumns(*this, Column::texts({"GEBURTSTAG"}), {}, {});
+            row.check = unreadableColumns(*this, {"GEBURTSTAG"}, {}, {});
             row.unitBody = [this](RowUnit &unit, QString &why, RowResult &result) {
                 return writeRow(unit, why, result);
             };

@@ -7,7 +7,6 @@
 #include "ui/controlslogic.h"
 #include "ui/forms/controls_p.h"
 #include "ui/forms/editmodulframe.h"
-#include "ui/forms/formbuilder.h"
 #include "ui/hooks.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
@@ -139,6 +138,43 @@ ControlForm *controlFormOf(const QObject *o)
         if (auto *f = dynamic_cast<ControlForm *>(p))
             return f;
     return nullptr;
+}
+
+// ---------------------------------------------------------------- the deferred check
+
+void ControlForm::setValidatecontrol(InputControl *c)
+{
+    m_pending = c && c->widget() ? c : nullptr;
+    m_pendingWidget = m_pending ? m_pending->widget() : nullptr;
+}
+
+bool ControlForm::controlArrives(InputControl *c)
+{
+    InputControl *pending = validatecontrol();
+    if (c->validateenabled && pending && pending != c && pending->name() != c->name()) {
+        QPointer<QWidget> back = pending->widget();
+        if (!pending->validate()) {
+            m_refusedArrival = c;
+            QTimer::singleShot(0, m_formWidget, [back] {
+                if (back)
+                    back->setFocus(Qt::OtherFocusReason);
+            });
+            return false;
+        }
+    }
+    c->arrived();
+    return true;
+}
+
+void ControlForm::controlLeaves(InputControl *c)
+{
+    if (c == m_refusedArrival) {
+        // The control the focus was refused to never took part.
+        m_refusedArrival = nullptr;
+        return;
+    }
+    if (c->validateenabled)
+        setValidatecontrol(c);
 }
 
 ControlForm *InputControl::form() const

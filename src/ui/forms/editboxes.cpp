@@ -9,7 +9,6 @@
 #include "ui/forms/controls_p.h"
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/formbuilder.h"
-#include "ui/forms/pickdialogs.h"
 #include "ui/hooks.h"
 #include "util/appcontext.h"
 #include "util/expr.h"

@@ -1,7 +1,6 @@
 #include "ui/forms/formbuilder.h"
 
 #include "data/catalogue.h"
-#include "ui/forms/xform.h"
 #include "util/messages.h"
 
 #include <QBoxLayout>
@@ -14,8 +13,6 @@ namespace kita {
 
 namespace {
 
-const char *const kRight = "kitaRight";
-const char *const kHideWithoutRight = "kitaHideWithoutRight";
 const char *const kRequired = "kitaRequired";
 
 // The width of a box for n characters of the form's font.
@@ -97,8 +94,8 @@ QList<xbutton *> addButtonRow(QBoxLayout *layout, QWidget *parent, const QList<B
         if (!d.tip.isEmpty())
             b->setToolTip(d.tip);
         if (!d.right.isNull()) {
-            b->setProperty(kRight, QVariant::fromValue(d.right));
-            b->setProperty(kHideWithoutRight, d.hideWithoutRight);
+            b->setProperty(kButtonRightProperty, QVariant::fromValue(d.right));
+            b->setProperty(kButtonHideWithoutRightProperty, d.hideWithoutRight);
         }
         row->addWidget(b);
         made << b;
@@ -107,31 +104,6 @@ QList<xbutton *> addButtonRow(QBoxLayout *layout, QWidget *parent, const QList<B
         row->addStretch(1);
     layout->addLayout(row);
     return made;
-}
-
-void applyButtonRights(xform &form)
-{
-    for (xbutton *b : form.findChildren<xbutton *>()) {
-        const QVariant right = b->property(kRight);
-        if (!right.isValid())
-            continue;
-        const bool granted = form.allowed(right.value<QChar>(), false);
-        if (b->property(kHideWithoutRight).toBool())
-            b->setHidden(!granted);
-        else
-            b->setEnabled(granted);
-    }
-}
-
-void presetDialog(xform &form, const QString &name, const QString &caption, const Value &result, bool sizable)
-{
-    form.cname = name;
-    form.setObjectName(name);
-    form.setWindowTitle(caption);
-    form.lmodal = true;
-    form.lautocenter = true;
-    form.lsizable = sizable;
-    form.ureturnvalue = result;
 }
 
 AssistantHead addAssistantHead(QBoxLayout *layout, QWidget *parent)
@@ -161,14 +133,6 @@ OkCancel addOkCancel(QBoxLayout *layout, QWidget *dialog, const OkCancelRow &def
     xbutton *ok = row.at(row.size() - 2);
     ok->setDefault(true);
     return {ok, row.last(), row};
-}
-
-OkCancel addOkCancel(QBoxLayout *layout, xform &form, std::function<void()> onOk)
-{
-    const OkCancel b = addOkCancel(layout, &form);
-    QObject::connect(b.ok, &QPushButton::clicked, &form, std::move(onOk));
-    QObject::connect(b.cancel, &QPushButton::clicked, &form, &xform::closeForm);
-    return b;
 }
 
 bool requiredFilled(QWidget *scope)

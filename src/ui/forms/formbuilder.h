@@ -17,7 +17,6 @@ class QTableWidget;
 
 namespace kita {
 
-class xform;
 class xlistmodul;
 class xpageframe;
 class xuniversalcombobox;
@@ -41,6 +40,11 @@ struct ButtonDef
     QString tip = QString();
 };
 
+// The properties under which a row's button carries its right letter and whether it hides
+// without the right, for the form's opening to apply (applyButtonRights, xform.h).
+inline constexpr char kButtonRightProperty[] = "kitaRight";
+inline constexpr char kButtonHideWithoutRightProperty[] = "kitaHideWithoutRight";
+
 // How a button row stands: across with the gap as the buttons say, across and
 // centred, or down as a column (the buttons "at the left" at the top).
 enum class ButtonRowShape { Row, Centred, Column };
@@ -53,15 +57,6 @@ QList<xbutton *> addButtonRow(QBoxLayout *layout, QWidget *parent, const QList<B
 // A caption goes with the field it stands for: hiding the field (or its row of fields)
 // hides the caption, showing it shows the caption again.
 void captionFollows(QWidget *field, QWidget *caption);
-
-// The buttons of a row whose right letter the user lacks are disabled or hidden;
-// the form's opening (xform::Init) calls this.
-void applyButtonRights(xform &form);
-
-// What every modal dialog shares: its name (also the object name), caption, modal,
-// centred, of a fixed size unless sizable, and its result before any choice.
-void presetDialog(xform &form, const QString &name, const QString &caption, const Value &result = Value(),
-                  bool sizable = false);
 
 // The OK/Abbrechen row of a dialog, after the buttons given before it (a button
 // at the left stands before the gap). Enter presses the focused button of the row,
@@ -81,9 +76,6 @@ struct OkCancel
     QList<xbutton *> row;
 };
 OkCancel addOkCancel(QBoxLayout *layout, QWidget *dialog, const OkCancelRow &row = {});
-// The usual row under a form: OK runs onOk, "Abbrechen" and Escape close the
-// dialog with its preset result.
-OkCancel addOkCancel(QBoxLayout *layout, xform &form, std::function<void()> onOk);
 
 // The head of a step-by-step assistant, added to its layout: the step line
 // (`lblSchritt`), the step's title in a larger bold font (`lblTitel`) and the stacked

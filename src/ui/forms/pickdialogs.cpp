@@ -13,6 +13,7 @@
 #include "ui/forms/fileboxes.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/moverlists.h"
+#include "ui/forms/pickdate.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/messages.h"
@@ -79,6 +80,11 @@ QString sysfrmpickdate::pick(const QString &date)
         return QString();
     }
     return f->openWindow().toString();
+}
+
+QString pickDateFromCalendar(const QString &date)
+{
+    return sysfrmpickdate::pick(date);
 }
 
 void sysfrmpickdate::take(const QDate &day)

@@ -9,7 +9,7 @@
 #include "ui/forms/controls_p.h"
 #include "ui/forms/editmodulframe.h"
 #include "ui/forms/formbuilder.h"
-#include "ui/forms/pickdialogs.h"
+#include "ui/forms/pickdate.h"
 #include "ui/hooks.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
@@ -24,6 +24,7 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
@@ -403,7 +404,7 @@ void xdatetextbox::opencalendar()
 {
     if (isReadOnly() || !isEnabled())
         return;
-    const QString chosen = sysfrmpickdate::pick(text().trimmed());
+    const QString chosen = pickDateFromCalendar(text().trimmed());
     if (chosen.isEmpty())
         return;
     setValue(Value(QDate::fromString(chosen, QStringLiteral("dd.MM.yyyy"))));

@@ -336,7 +336,7 @@ ManagedForm *formShell(xform *content, bool modal)
     return new Shell<ModelessForm>(content);
 }
 
-xform::xform(QWidget *parent) : QWidget(parent)
+xform::xform(QWidget *parent) : QWidget(parent), ControlForm(this)
 {
     installEventFilter(this);
 }
@@ -463,41 +463,6 @@ bool xform::refreshactivecontrol()
 }
 
 // ---------------------------------------------------------------- deferred validation
-
-void xform::setValidatecontrol(InputControl *c)
-{
-    m_pending = c && c->widget() ? c : nullptr;
-    m_pendingWidget = m_pending ? m_pending->widget() : nullptr;
-}
-
-bool xform::controlArrives(InputControl *c)
-{
-    InputControl *pending = validatecontrol();
-    if (c->validateenabled && pending && pending != c && pending->name() != c->name()) {
-        QPointer<QWidget> back = pending->widget();
-        if (!pending->validate()) {
-            m_refusedArrival = c;
-            QTimer::singleShot(0, this, [back] {
-                if (back)
-                    back->setFocus(Qt::OtherFocusReason);
-            });
-            return false;
-        }
-    }
-    c->arrived();
-    return true;
-}
-
-void xform::controlLeaves(InputControl *c)
-{
-    if (c == m_refusedArrival) {
-        // The control the focus was refused to never took part.
-        m_refusedArrival = nullptr;
-        return;
-    }
-    if (c->validateenabled)
-        setValidatecontrol(c);
-}
 
 void xform::buttonArrives(xbutton *b, bool byMouse)
 {
@@ -848,6 +813,41 @@ void xform::savewindowpos(const QString &entry)
         return;
     formSettings().set(QStringLiteral("WindowPositions"), entry.isEmpty() ? cname : entry,
                        storedPairText(w->y(), w->x()));
+}
+
+// ---------------------------------------------------------------- the form's dialog rows
+
+void applyButtonRights(xform &form)
+{
+    for (xbutton *b : form.findChildren<xbutton *>()) {
+        const QVariant right = b->property(kButtonRightProperty);
+        if (!right.isValid())
+            continue;
+        const bool granted = form.allowed(right.value<QChar>(), false);
+        if (b->property(kButtonHideWithoutRightProperty).toBool())
+            b->setHidden(!granted);
+        else
+            b->setEnabled(granted);
+    }
+}
+
+void presetDialog(xform &form, const QString &name, const QString &caption, const Value &result, bool sizable)
+{
+    form.cname = name;
+    form.setObjectName(name);
+    form.setWindowTitle(caption);
+    form.lmodal = true;
+    form.lautocenter = true;
+    form.lsizable = sizable;
+    form.ureturnvalue = result;
+}
+
+OkCancel addOkCancel(QBoxLayout *layout, xform &form, std::function<void()> onOk)
+{
+    const OkCancel b = addOkCancel(layout, &form);
+    QObject::connect(b.ok, &QPushButton::clicked, &form, std::move(onOk));
+    QObject::connect(b.cancel, &QPushButton::clicked, &form, &xform::closeForm);
+    return b;
 }
 
 } // namespace kita

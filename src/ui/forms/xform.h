@@ -12,12 +12,14 @@
 #include <type_traits>
 #include <utility>
 
+class QBoxLayout;
 class QMenu;
 
 namespace kita {
 
 class InputControl;
 class xbutton;
+struct OkCancel;
 
 // Where forms keep their window places ([WindowPositions], [WindowSize] of the user
 // ini). The default reads and writes the application's user ini; tests install theirs.
@@ -71,12 +73,6 @@ public:
     qint64 nformmannr = 0;
     // The result a modal form hands back when it closes.
     Value ureturnvalue;
-
-    // The control waiting for its deferred validation (nullptr when none).
-    // A control whose widget has gone is none.
-    InputControl *validatecontrol() const override { return m_pendingWidget ? m_pending : nullptr; }
-    void setValidatecontrol(InputControl *c) override;
-    QWidget *formWidget() override { return this; }
 
     // True unless module id and right letter are known and the user lacks the right; with
     // message the refusal says "Sie haben keine Berechtigung für diese Funktion!".
@@ -159,10 +155,7 @@ public:
     void restorewindowplace();
     void savewindowplace();
 
-    // The deferred validation, called by the controls' focus events.
-    // Returns false when the pending control refused (the focus goes back to it).
-    bool controlArrives(InputControl *control) override;
-    void controlLeaves(InputControl *control) override;
+    // The deferred validation at a button (the controls' own is ControlForm's).
     void buttonArrives(xbutton *button, bool byMouse = true);
     void buttonLeaves(xbutton *button);
     // Validates the pending control and the focused one before a key of the form acts
@@ -190,12 +183,9 @@ protected:
 private:
     QWidget *topWindow() const;
 
-    InputControl *m_pending = nullptr;
-    QPointer<QWidget> m_pendingWidget; // the pending control's widget, to see it go
     QPointer<QWidget> m_window;
     ManagedForm *m_managed = nullptr;
     QPointer<QWidget> m_swallowClick;
-    InputControl *m_refusedArrival = nullptr;
 };
 
 // The form a control or module sits on: the nearest form among o's parents; null for
@@ -238,5 +228,18 @@ template <class F, class... Args> void registerForm(FormFactory &factory, const 
         (std::index_sequence_for<Args...>{});
     });
 }
+
+// The buttons of a row whose right letter the user lacks are disabled or hidden;
+// the form's opening (xform::Init) calls this.
+void applyButtonRights(xform &form);
+
+// What every modal dialog shares: its name (also the object name), caption, modal,
+// centred, of a fixed size unless sizable, and its result before any choice.
+void presetDialog(xform &form, const QString &name, const QString &caption, const Value &result = Value(),
+                  bool sizable = false);
+
+// The usual row under a form (formbuilder.h): OK runs onOk, "Abbrechen" and Escape close the
+// dialog with its preset result.
+OkCancel addOkCancel(QBoxLayout *layout, xform &form, std::function<void()> onOk);
 
 } // namespace kita
