@@ -78,8 +78,13 @@ void xmankita::afteropen()
         // on the old layout. Any other client is never told it is behind.
         Session *s = currentSession();
         const QString folder = s ? s->clientFolder() : QString();
-        if (!folder.isEmpty() && (clientLayoutPending(folder) || clientSchemaIncomplete())) {
-            const UpgradeOptions options = programUpgradeOptions(false);
+        const UpgradeOptions options = programUpgradeOptions(false);
+        // A client left behind at a start that still recorded the installation's version (the
+        // other workstation let go later, or this is another program run) is known by its own
+        // recorded version; the start's version says nothing of it.
+        const int stored = folder.isEmpty() ? 0 : storedDataVersion(false);
+        const bool versionBehind = stored > 0 && stored < options.programVersion;
+        if (!folder.isEmpty() && (clientLayoutPending(folder) || versionBehind || clientSchemaIncomplete())) {
             setClientLayoutPending(folder, clientLeftBehindByLock(upgradeClientDatabase(options), options));
         }
         if (!folder.isEmpty() && clientLayoutPending(folder)) {

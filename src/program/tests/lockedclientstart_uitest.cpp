@@ -67,7 +67,10 @@ TEST(LockedClientStart, TheStartThatCannotUpdateTheClientSaysSoOnceAndTheMoneyRu
     {
         const char *name;
         bool behind;
-    } cases[] = {{"behind", true}, {"at the layout", false}};
+        bool lacksColumn; // behind by a column of the catalogue too, or by its version alone
+    } cases[] = {{"behind", true, true},
+                 {"behind by its version alone", true, false},
+                 {"at the layout", false, false}};
     for (const auto &k : cases) {
         SCOPED_TRACE(k.name);
         QTemporaryDir dir;
@@ -82,9 +85,11 @@ TEST(LockedClientStart, TheStartThatCannotUpdateTheClientSaysSoOnceAndTheMoneyRu
             ScopedPrompter scoped(&prompter);
             atTheMainWindow([&] {
                 Connection &c = currentSession()->connection();
-                if (k.behind) {
+                if (k.lacksColumn) {
                     ASSERT_TRUE(c.exec(QStringLiteral("ALTER TABLE main.blauf DROP COLUMN expdateien")))
                         << c.lastError().toStdString();
+                }
+                if (k.behind) {
                     for (const char *sql :
                          {"DELETE FROM main.ids WHERE upper(trim(tablename)) = 'VERSION'",
                           "INSERT INTO main.ids (tablename, nextid, returnids) VALUES ('VERSION', 7507, '')"})
@@ -153,7 +158,7 @@ TEST(LockedClientStart, TheStartThatCannotUpdateTheClientSaysSoOnceAndTheMoneyRu
             EXPECT_EQ(refusal, told.first());
             EXPECT_EQ(exportRefused, told.first());
             EXPECT_EQ(storedVersion(other), QStringLiteral("7507"));
-            EXPECT_FALSE(hasColumn(other, "blauf", "expdateien"));
+            EXPECT_EQ(hasColumn(other, "blauf", "expdateien"), !k.lacksColumn);
         } else {
             EXPECT_FALSE(told.join(u'\n').contains(kBehind))
                 << told.join(QStringLiteral("\n---\n")).toStdString();
