@@ -23,10 +23,9 @@ namespace {
 
 // Every row, in the order of the table; the check below fails to compile when one is left out or
 // named twice.
-constexpr SettingDef FeeExportSettingDefs::*kRows[] = {&FeeExportSettingDefs::abdatabuchungstextformat,
-                                                       &FeeExportSettingDefs::cipkomjafadaufbz,
-                                                       &FeeExportSettingDefs::cipkomsetfadofbz,
-                                                       &FeeExportSettingDefs::citybuchungstextformat};
+constexpr SettingDef FeeExportSettingDefs::*kRows[] = {
+    &FeeExportSettingDefs::abdatabuchungstextformat, &FeeExportSettingDefs::cipkomjafadaufbz,
+    &FeeExportSettingDefs::cipkomsetfadofbz, &FeeExportSettingDefs::citybuchungstextformat};
 static_assert(everyMemberOnce(kRows), "kRows does not name every member of FeeExportSettingDefs once");
 
 [[maybe_unused]] const bool kJoined =

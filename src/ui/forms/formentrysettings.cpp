@@ -20,9 +20,8 @@ namespace {
 
 // Every row, in the order of the table; the check below fails to compile when one is left out or
 // named twice.
-constexpr SettingDef FormEntrySettingDefs::*kRows[] = {&FormEntrySettingDefs::formentry,
-                                                       &FormEntrySettingDefs::inicheck,
-                                                       &FormEntrySettingDefs::inifile};
+constexpr SettingDef FormEntrySettingDefs::*kRows[] = {
+    &FormEntrySettingDefs::formentry, &FormEntrySettingDefs::inicheck, &FormEntrySettingDefs::inifile};
 static_assert(everyMemberOnce(kRows), "kRows does not name every member of FormEntrySettingDefs once");
 
 [[maybe_unused]] const bool kJoined =
