@@ -86,6 +86,11 @@ public:
     QString unless = QString();
     SettingStore elseStore = SettingStore::User;
     QString elseSection = QString(), elseKey = QString();
+    // The section or the key is named only by the run (a form's entry under its own name, a
+    // layout's format entry): the row declares the family's store and type, and each read names
+    // its entry with in() and keyed(). Such a row has no entry of its own that a control could
+    // store and read back, so the round trip of every control leaves it out.
+    bool namedAtRun = false;
 
     // The setting as kept while the switch is off.
     SettingDef otherwise() const
@@ -191,6 +196,11 @@ public:
     SettingDef &&under(const QString &hd) &&
     {
         header = hd;
+        return std::move(*this);
+    }
+    SettingDef &&runtimeNamed() &&
+    {
+        namedAtRun = true;
         return std::move(*this);
     }
     SettingDef &&elseIn(SettingStore s, const QString &sec, const QString &k, const QString &sw) &&

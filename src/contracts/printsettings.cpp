@@ -101,6 +101,7 @@ const PrintSettingDefs &printSettingDefs()
         .createpdffiles = setting("chbCreatePDFFiles", St::User, "Drucken", "CreatePDFFiles", "PDF-Dateien erzeugen"),
         .sendpermail = setting("chbSendPerMail", St::User, "Drucken", "SendPerMail", "Per E-Mail senden"),
         .addtoarchive = setting("chbAddToArchive", St::User, "Drucken", "AddToArchive", "Kopie in Archiv"),
+        .drucken = setting("txtDrucken", St::System, "Drucken", "", "Eintrag zum Druck", Ty::Text, "").runtimeNamed(),
     };
     // clang-format on
     return defs;
@@ -153,7 +154,8 @@ constexpr SettingDef PrintSettingDefs::*kRows[] = {&PrintSettingDefs::vertragkue
                                                    &PrintSettingDefs::seperateprintjobs,
                                                    &PrintSettingDefs::createpdffiles,
                                                    &PrintSettingDefs::sendpermail,
-                                                   &PrintSettingDefs::addtoarchive};
+                                                   &PrintSettingDefs::addtoarchive,
+                                                   &PrintSettingDefs::drucken};
 static_assert(everyMemberOnce(kRows), "kRows does not name every member of PrintSettingDefs once");
 
 [[maybe_unused]] const bool kJoined =

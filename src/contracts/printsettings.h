@@ -34,6 +34,8 @@ struct PrintSettingDefs
     SettingDef verlaengerungsvertrag, druckebeitragsbescheid, kuendigung, vertragsexemplare;
     // The panel's choices per document kind, kept as "Vertrag", the kind's letter and the key.
     SettingDef exemplare, leerseiten, seperateprintjobs, createpdffiles, sendpermail, addtoarchive;
+    // An entry of [Drucken] of the system or the client group under the key a print row names.
+    SettingDef drucken;
 
     QList<const SettingDef *> all() const;
 };

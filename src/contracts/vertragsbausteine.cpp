@@ -18,8 +18,6 @@ namespace kita {
 
 namespace {
 
-const QString kDrucken = QStringLiteral("Drucken");
-
 // The numeric value of a cell as the old tables read it: leading blanks, a sign and
 // digits; anything else ends the number, no digits give 0.
 int val(const QString &text)
@@ -50,13 +48,13 @@ bovertragsbausteine::Setup bovertragsbausteine::Setup::fromProgram()
     s.qarn = istrue(opt::lqarn.value(ctx));
     s.sepa = ctx.flag(AppFlag::Sepa);
     // An entry of [Drucken] under the key a print row names.
-    static const SettingDef drucken =
-        setting("txtDrucken", SettingStore::System, kDrucken, "", "Eintrag zum Druck", SettingType::Text, "");
     s.sysDrucken = [](const QString &key) {
-        return IniRows(appContext().ini(IniScope::System)).text(drucken.keyed(key), QString());
+        return IniRows(appContext().ini(IniScope::System))
+            .text(printSettingDefs().drucken.keyed(key), QString());
     };
     s.groupDrucken = [](const QString &key) {
-        return IniRows(appContext().ini(IniScope::Group)).text(drucken.keyed(key), QString());
+        return IniRows(appContext().ini(IniScope::Group))
+            .text(printSettingDefs().drucken.keyed(key), QString());
     };
     s.configFile = getIndividualFileName(QStringLiteral("%v\\vertragsdruck.cfg"));
     return s;

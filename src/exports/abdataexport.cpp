@@ -1,6 +1,7 @@
 #include "exports/abdataexport.h"
 
 #include "app/optiondefs.h"
+#include "exports/feeexportsettings.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
 #include "fees/feesettings.h"
@@ -13,19 +14,6 @@
 #include <algorithm>
 
 namespace kita {
-
-namespace {
-
-// The ab-data exporter's own entry of the fee section.
-const SettingDef &buchungstextformat()
-{
-    static const SettingDef d = setting(QStringLiteral("txtBuchungstextFormat"), SettingStore::Fee, QString(),
-                                        QStringLiteral("BuchungstextFormat"), QStringLiteral("Buchungstext"),
-                                        SettingType::Text, QStringLiteral("Elternbeiträge Monat: [BP]"));
-    return d;
-}
-
-} // namespace
 
 bobeabdata::bobeabdata()
 {
@@ -40,7 +28,7 @@ bool bobeabdata::Init()
 {
     bobeitragsexport::Init();
     const FeeSectionStores fee(*oini, cinisect);
-    cbutextformat = settingValue(buchungstextformat(), fee).toString();
+    cbutextformat = settingValue(feeExportSettingDefs().abdatabuchungstextformat, fee).toString();
     lfortlaufend = feeSwitch(optionDefs().fortlaufend, fee, false);
     afterinit();
     return true;

@@ -2,6 +2,7 @@
 
 #include "app/feeprocedures.h"
 #include "app/optiondefs.h"
+#include "exports/feeexportsettings.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
 #include "fees/feesettings.h"
@@ -15,22 +16,6 @@
 namespace kita {
 
 namespace {
-
-// The Cipkom exporter's own entries of the fee section.
-const SettingDef &jafadaufbz()
-{
-    static const SettingDef d =
-        setting(QStringLiteral("chbJAFADAufBZ"), SettingStore::Fee, QString(), QStringLiteral("JAFADAufBZ"),
-                QStringLiteral("Jugendamtsanteile auf PK-Nummer des Beitragszahlers"));
-    return d;
-}
-const SettingDef &setfadofbz()
-{
-    static const SettingDef d =
-        setting(QStringLiteral("chbSetFADOfBZ"), SettingStore::Fee, QString(), QStringLiteral("SetFADOfBZ"),
-                QStringLiteral("PK-Nummern aus den Adressen der Beitragszahler übernehmen"));
-    return d;
-}
 
 QString text(const Value &v)
 {
@@ -59,8 +44,8 @@ bool bobecipkom::Init()
     const FeeSectionStores fee(*oini, cinisect);
     m_mitobjekt = procedureSwitch(&OptionDefs::objekt, fee, QStringLiteral("CIPKOM"));
     lvalidateobjektnr = m_mitobjekt;
-    ljafadaufbzfad = feeSwitch(jafadaufbz(), fee, false);
-    lsetfadofbz = feeSwitch(setfadofbz(), fee, false);
+    ljafadaufbzfad = feeSwitch(feeExportSettingDefs().cipkomjafadaufbz, fee, false);
+    lsetfadofbz = feeSwitch(feeExportSettingDefs().cipkomsetfadofbz, fee, false);
     lfortlaufend = feeSwitch(optionDefs().fortlaufend, fee, false);
     lnobatchmode = !lfortlaufend;
     afterinit();

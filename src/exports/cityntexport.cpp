@@ -4,6 +4,7 @@
 #include "data/cursors.h"
 #include "data/odbc.h"
 #include "data/session.h"
+#include "exports/feeexportsettings.h"
 #include "fees/calcbbelege.h"
 #include "fees/fadnr.h"
 #include "fees/feelookups.h"
@@ -23,16 +24,6 @@ namespace kita {
 using cashfile::zeros;
 
 namespace {
-
-// The City exporter's own entry of the section "Beitrag".
-const SettingDef &buchungstextformat()
-{
-    static const SettingDef d =
-        setting(QStringLiteral("txtCityBuchungstextformat"), SettingStore::Fee, QStringLiteral("Beitrag"),
-                QStringLiteral("Buchungstextformat"), QStringLiteral("Buchungstext"), SettingType::Text,
-                QStringLiteral("[SBT]"));
-    return d;
-}
 
 qint64 digitsValue(const QString &text)
 {
@@ -150,7 +141,9 @@ bool bobecitynt::Init()
     bobeitragsexport::Init();
     oFadNr = createFadNr(QStringLiteral("bofadnrcitynt"));
     csubversion = opt::validatepandanr() ? QStringLiteral("NT") : QStringLiteral("MPS");
-    cbutextformat = settingValue(buchungstextformat(), FeeSectionStores(*oini, cinisect)).toString();
+    cbutextformat =
+        settingValue(feeExportSettingDefs().citybuchungstextformat, FeeSectionStores(*oini, cinisect))
+            .toString();
     lnobatchmode = true;
     afterinit();
     return true;

@@ -11,6 +11,7 @@
 #include "reports/dataobjects.h"
 #include "reports/letterformat.h"
 #include "reports/mailer.h"
+#include "reports/reportsettings.h"
 #include "reports/systemrows.h"
 #include "reports/xllreport.h"
 #include "reports/xrepgen.h"
@@ -113,9 +114,7 @@ QString xllreport::getformatvar(const QString &sect, const QString &key, const Q
 {
     // A format entry of the layout (its images and positions), in the section and under the key
     // the layout names.
-    static const SettingDef formatRow =
-        setting("txtFormat", SettingStore::Group, "Format", "", "Angabe des Formats", SettingType::Text, "");
-    const SettingDef entry = formatRow.in(sect).keyed(key);
+    const SettingDef entry = reportSettingDefs().format.in(sect).keyed(key);
     QString v;
     if (!m_layoutSettings.isEmpty()) {
         xprofile ini;

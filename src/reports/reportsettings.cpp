@@ -29,6 +29,7 @@ const ReportSettingDefs &reportSettingDefs()
         .vorschauemailadresse = setting("txtVorschauEMailAdresse", St::Group, "Daten", "VorschauEMailAdresse",
                 "Adresse der Vorschau-E-Mail", SettingType::Text, ""),
         .etikform = setting("txtEtikform", St::Workstation, "Allgemein", "Etikform", "Zuletzt gewähltes Etikettenformat", SettingType::Text, ""),
+        .format = setting("txtFormat", St::Group, "Format", "", "Angabe des Formats", SettingType::Text, "").runtimeNamed(),
     };
     // clang-format on
     return defs;
@@ -38,12 +39,17 @@ namespace {
 
 // Every row, in the order of the table; the check below fails to compile when one is left out or
 // named twice.
-constexpr SettingDef ReportSettingDefs::*kRows[] = {
-    &ReportSettingDefs::llclosejob,           &ReportSettingDefs::lldebug,
-    &ReportSettingDefs::benutzerdruckerpfad,  &ReportSettingDefs::emailexportpfad,
-    &ReportSettingDefs::emailexportanzahl,    &ReportSettingDefs::emailtrennzeichen,
-    &ReportSettingDefs::testohnemailversand,  &ReportSettingDefs::testemailadresse,
-    &ReportSettingDefs::vorschauemailadresse, &ReportSettingDefs::etikform};
+constexpr SettingDef ReportSettingDefs::*kRows[] = {&ReportSettingDefs::llclosejob,
+                                                    &ReportSettingDefs::lldebug,
+                                                    &ReportSettingDefs::benutzerdruckerpfad,
+                                                    &ReportSettingDefs::emailexportpfad,
+                                                    &ReportSettingDefs::emailexportanzahl,
+                                                    &ReportSettingDefs::emailtrennzeichen,
+                                                    &ReportSettingDefs::testohnemailversand,
+                                                    &ReportSettingDefs::testemailadresse,
+                                                    &ReportSettingDefs::vorschauemailadresse,
+                                                    &ReportSettingDefs::etikform,
+                                                    &ReportSettingDefs::format};
 static_assert(everyMemberOnce(kRows), "kRows does not name every member of ReportSettingDefs once");
 
 [[maybe_unused]] const bool kJoined =

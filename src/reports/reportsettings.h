@@ -24,6 +24,9 @@ struct ReportSettingDefs
     SettingDef testemailadresse, vorschauemailadresse;
     // [Allgemein] of the workstation: the label format chosen last (its id).
     SettingDef etikform;
+    // [Format] of the client group: a layout's format entry (its images and positions), in the
+    // section and under the key the layout names.
+    SettingDef format;
 
     QList<const SettingDef *> all() const;
 };

@@ -5,8 +5,8 @@ Each case is a small C++ file planted in a temporary folder and checked on its o
 read by a literal section and key, a table of settings filled by position or not joined to the
 registry of tables, a setting written by a literal key (told from a record's set(field, value)),
 a key read one step removed (a local helper or lambda taking it as text, getvar, getext, getpriv
-and ini::readValue by a literal key, QSettings, a row made where it is read or one whose section or key is
-changed by hand), and, as the ones that must pass, a table bound by name and joined, read and written through its
+and ini::readValue by a literal key, QSettings, a row made where it is read, also a
+helper's static row outside a table, or one whose section or key is changed by hand), and, as the ones that must pass, a table bound by name and joined, read and written through its
 row, and a record's field set by its name. The list of reads let pass is tried on a copy of the check in a small tree of
 its own: a line there that waits for a row fails, and so does one that no read matches any more; a read
 with a reason passes.
@@ -40,6 +40,12 @@ JOINED = """[[maybe_unused]] const bool kJoined =
 READ = """QString demoPath()
 {
     return settingText(demoSettingDefs().pfad);
+}
+"""
+STATIC_ROW = """const SettingDef &neu()
+{
+    static const SettingDef d = setting("chbNeu", St::Fee, QString(), "Neu", "Neu");
+    return d;
 }
 """
 
@@ -136,12 +142,16 @@ CASES = [
      + 'bool p()\n{\n    const SettingDef d = setting(QStringLiteral("chbNeu"), St::System, "Demo", "Neu", "Neu");\n'
        '    return settingFlag(d);\n}\n',
      1, "a setting row made where it is read"),
-    ("a helper that takes the row, a row's own declaration", STRUCT + NAMED + JOINED
+    ("a helper that takes the row", STRUCT + NAMED + JOINED
      + 'bool on(const IniProfile &ini, const SettingDef &row) { return IniRows(ini).flag(row); }\n'
-       'const SettingDef &neu()\n{\n    static const SettingDef d = setting("chbNeu", St::Fee, QString(), "Neu", "Neu");\n'
-       '    return d;\n}\n'
        'QString f(const QString &file, const SettingDef &row) { return ini::readValue(file, row.section, row.key); }\n',
      0, ""),
+    # A helper's static row is made once, but outside every table: no round trip sees it, at a read
+    # site nor beside a table in its file.
+    ("a static row of a helper at a read site", STATIC_ROW + 'bool p() { return settingFlag(neu()); }\n',
+     1, "a setting row made where it is read"),
+    ("a static row of a helper beside a table", STRUCT + NAMED + JOINED + STATIC_ROW,
+     1, "a setting row made where it is read"),
     ("a row's key changed by hand", STRUCT + NAMED + JOINED
      + 'QString p(const QString &f)\n{\n    SettingDef d = demoSettingDefs().pfad;\n    d.key = QStringLiteral("Par10");\n'
        '    return IniFileRows(f).text(d);\n}\n',

@@ -126,10 +126,13 @@ protected:
 
 TEST_F(SettingDefs, EveryDefinitionReadsBackWhatItsControlStored)
 {
-    // Each setting of every table in its place, and where a switch sends it elsewhere, there too.
+    // Each setting of every table in its place, and where a switch sends it elsewhere, there too; a
+    // family whose section or key only the run names has no entry of its own to store.
     QList<SettingDef> defs;
     for (const SettingTable &table : settingTables()) {
         for (const SettingDef *d : table.rows()) {
+            if (d->namedAtRun)
+                continue;
             defs << *d;
             if (!d->unless.isEmpty())
                 defs << d->otherwise();

@@ -4,6 +4,7 @@
 #include "app/xprofile.h"
 #include "ui/fileboxlogic.h"
 #include "ui/forms/controls.h"
+#include "ui/forms/formentrysettings.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/options.h"
@@ -117,9 +118,7 @@ namespace {
 // The entry a box is bound to: its row's section and key, or the ones its properties name.
 SettingDef entryOf(const QString &section, const QString &key)
 {
-    static const SettingDef row =
-        setting("txtIniFile", SettingStore::User, "Allgemein", "", "Datei der Maske", SettingType::Text, "");
-    return row.in(section.trimmed()).keyed(key.trimmed());
+    return formEntrySettingDefs().inifile.in(section.trimmed()).keyed(key.trimmed());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "data/datareader.h"
 #include "data/session.h"
 #include "ui/displaytext.h"
+#include "ui/forms/formentrysettings.h"
 #include "ui/forms/xform.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -105,9 +106,7 @@ namespace {
 // The box's entry: its row's, or the section and key its name gives.
 SettingDef entryOf(const QString &section, const QString &key)
 {
-    static const SettingDef row = setting("chkIni", SettingStore::User, "Allgemein", "", "Schalter der Maske",
-                                          SettingType::Switch, false);
-    return row.in(section).keyed(key);
+    return formEntrySettingDefs().inicheck.in(section).keyed(key);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "data/pdef.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/formbuilder.h"
+#include "ui/forms/formentrysettings.h"
 #include "ui/forms/formwidgets.h"
 #include "ui/forms/mainwindow.h"
 #include "ui/forms/stdtoolbar.h"
@@ -40,9 +41,7 @@ namespace {
 // of its kind and under the form's name.
 SettingDef formEntry(const QString &section, const QString &key)
 {
-    static const SettingDef row = setting("txtFormEntry", SettingStore::User, "WindowSize", "",
-                                          "Angabe eines Fensters", SettingType::Text, "");
-    return row.in(section).keyed(key);
+    return formEntrySettingDefs().formentry.in(section).keyed(key);
 }
 
 } // namespace
