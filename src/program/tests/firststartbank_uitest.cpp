@@ -19,6 +19,7 @@
 #include "util/scriptedprompter.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -92,6 +93,10 @@ protected:
     int start(std::function<void()> act = {})
     {
         ProgramRoot root(true);
+        // Two years after the installed bank file: its age is known to the test, whatever
+        // the machine's date.
+        const QDateTime now(blzFileDate(installedBlzFile()).addYears(2), QTime(9, 0));
+        root.clock = [now] { return now; };
         ScopedPrompter scoped(&prompter);
         atTheMainWindow(act);
         return root.run(home, QString(), QString());
@@ -159,13 +164,11 @@ TEST_F(FirstStartBank, TheFirstStartTakesTheInstalledBankDirectoryAndGoesOnWitho
     EXPECT_TRUE(asked);
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
     EXPECT_EQ(systemValue(QStringLiteral("SELECT dioezese FROM sys.sysuse")), QStringLiteral("T"));
-    if (stand < QDate::currentDate().addYears(-1)) {
-        EXPECT_TRUE(
-            statusBarText().startsWith(QStringLiteral("Das Bankleitzahlenverzeichnis vom %1 ist älter als "
-                                                      "ein Jahr")
-                                           .arg(stand.toString(QStringLiteral("dd.MM.yyyy")))))
-            << statusBarText().toStdString();
-    }
+    EXPECT_TRUE(
+        statusBarText().startsWith(QStringLiteral("Das Bankleitzahlenverzeichnis vom %1 ist älter als "
+                                                  "ein Jahr")
+                                       .arg(stand.toString(QStringLiteral("dd.MM.yyyy")))))
+        << statusBarText().toStdString();
 }
 
 namespace {
