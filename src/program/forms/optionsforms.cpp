@@ -19,8 +19,10 @@
 #include "util/messages.h"
 #include "util/options.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace kita {
@@ -181,9 +183,44 @@ private:
             ctl("cboVerfahren")->setEnabled(m_feeEditable);
             m_procAtOpen = value("cboVerfahren");
             visibility();
+            reserveFeeRoom();
         }
         panel().record(m_diff, 1);
         recordExport(1);
+    }
+
+    // The dialog keeps one size whichever procedure is chosen: the fee page keeps the room of
+    // the procedure that shows the most rows, with the switches that open rows on. Otherwise a
+    // procedure chosen would grow the open dialog, and every later opening, centred with that
+    // height, would come up higher on the screen.
+    void reserveFeeRoom()
+    {
+        auto *list = findChild<QComboBox *>(QStringLiteral("cboVerfahren"));
+        QWidget *page = list;
+        while (page && page->parentWidget() && !qobject_cast<QStackedWidget *>(page->parentWidget()))
+            page = page->parentWidget();
+        if (!page || !page->parentWidget())
+            return;
+        QList<std::pair<SettingControl *, Value>> kept;
+        for (const char *name : {"chbJABeitraegeAusgeben", "chbFortlaufendeDateinummer"})
+            if (SettingControl *c = panel().control(QLatin1String(name))) {
+                kept.append({c, c->value()});
+                c->setValue(Value(true));
+            }
+        const int chosen = list->currentIndex();
+        QSize most = page->sizeHint();
+        for (int i = 0; i < list->count(); ++i) {
+            list->setCurrentIndex(i);
+            visibility();
+            for (QLayout *l : page->findChildren<QLayout *>())
+                l->invalidate();
+            most = most.expandedTo(page->sizeHint());
+        }
+        list->setCurrentIndex(chosen);
+        for (const auto &[c, v] : kept)
+            c->setValue(v);
+        visibility();
+        page->setMinimumSize(most);
     }
 
     // Which export options the procedure offers.

@@ -1,8 +1,11 @@
-// The steps of the intake assistant, the overview's summary, a tall form and a tall page's
-// print preview on a laptop's screen of 1366 x 768: each fits the area or scrolls with its
-// commands in sight.
+// The steps of the intake assistant, the overview's summary, a tall form, a tall page's
+// print preview and the options dialog opened again and again on a laptop's screen of
+// 1366 x 768: each fits the area or scrolls with its commands in sight.
 
+#include "program/menu/commands.h"
 #include "screenfit.h"
+
+#include <QTabWidget>
 
 namespace kita {
 namespace {
@@ -250,6 +253,58 @@ TEST_F(ScreenFit, ThePrintPreviewOfATallPageOpensInsideTheScreen)
     EXPECT_LE(at.height(), kScreen.height());
     EXPECT_EQ(misplaced(&preview), QString());
     EXPECT_TRUE(renderPng(&preview, QStringLiteral("screenfit_preview_1366x768")));
+}
+
+// The options dialog opened again and again from the menu, as an administrator does while
+// setting the fee export up: at the first opening the procedure list is opened (a double
+// click on its caption) and DATEV chosen, whose page shows the export's rows; the later
+// openings are left by "Abbruch". Every opening comes up with one size at one place, inside
+// the area of the laptop's screen.
+TEST_F(ScreenFit, TheOptionsDialogKeepsItsSizeAndPlaceWhenAProcedureIsChosen)
+{
+    QList<QRect> frames;
+    QStringList outside;
+    {
+        ProgramRoot root(true);
+        ScopedPrompter scoped(&prompter);
+        atTheMainWindow([&] {
+            for (int i = 0; i < 4; ++i) {
+                whenModal([&, i](QWidget *w) {
+                    for (int k = 0; k < 5; ++k)
+                        QTest::qWait(10);
+                    const QRect frame = w->frameGeometry();
+                    frames << frame;
+                    if (!w->screen()->availableGeometry().contains(frame))
+                        outside << QStringLiteral("opening %1").arg(i + 1);
+                    if (i > 0) {
+                        clickButton(w, QStringLiteral("Abbruch"));
+                        return;
+                    }
+                    control<QTabWidget>(w, QString())->setCurrentIndex(3);
+                    QTest::mouseDClick(control<QWidget>(w, QStringLiteral("lblVerfahren")), Qt::LeftButton);
+                    auto *list = control<QComboBox>(w, QStringLiteral("cboVerfahren"));
+                    ASSERT_TRUE(list->isEnabled());
+                    list->setFocus();
+                    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+                    QTest::keyClicks(list, QStringLiteral("DATEV"));
+                    QApplication::processEvents();
+                    ASSERT_EQ(list->currentText(), QStringLiteral("DATEV-Format für pro-Anwendungen"));
+                    clickButton(w, QStringLiteral("OK"));
+                });
+                EXPECT_TRUE(commandRegistry().run(QStringLiteral("showOptionen")));
+                QApplication::processEvents();
+            }
+        });
+        EXPECT_EQ(root.run(home, QString(), QString()), 0);
+    }
+    EXPECT_TRUE(outside.isEmpty()) << outside.join(u'\n').toStdString();
+    ASSERT_EQ(frames.size(), 4);
+    for (int i = 1; i < frames.size(); ++i) {
+        const QRect &at = frames.at(i), &first = frames.first();
+        EXPECT_EQ(at, first) << "opening " << i + 1 << " at " << at.x() << ',' << at.y() << ' ' << at.width()
+                             << 'x' << at.height() << ", the first at " << first.x() << ',' << first.y()
+                             << ' ' << first.width() << 'x' << first.height();
+    }
 }
 
 } // namespace
