@@ -11,6 +11,7 @@
 #include "ui/forms/areacombo.h"
 #include "ui/forms/combos.h"
 #include "ui/forms/commandpanel.h"
+#include "ui/forms/mainwindow.h"
 #include "ui/forms/selectform.h"
 #include "ui/forms/selectlistmodul.h"
 #include "ui/formsregistry.h"
@@ -21,7 +22,9 @@
 #include "util/options.h"
 
 #include <QLabel>
+#include <QMdiArea>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 
 namespace kita {
@@ -42,6 +45,12 @@ public:
     {
         setWindowTitle(QStringLiteral("Kinder suchen"));
         setMinimumWidth(900);
+        // The list of the children found takes the height the window can have: the main
+        // window's area, or the screen's for a window of its own.
+        if (MainWindow *m = MainWindow::instance())
+            resize(minimumWidth(), m->mdiArea()->viewport()->height());
+        else if (QScreen *s = screen())
+            resize(minimumWidth(), s->availableGeometry().height());
         cmoduleid = QStringLiteral("ki");
         slm->cmoduleid = QStringLiteral("ki");
         // The mail list copies the addresses of the children's guardians.
@@ -89,39 +98,35 @@ public:
     }
 
 private:
+    // The criteria stand several to a row, so that the list below keeps the window's height
+    // for the children found also on a laptop's screen.
     void criteria()
     {
         row({addText(QStringLiteral("txtCaName"), QStringLiteral("Name/Vorn.")).beginsWith(),
-             addText(QStringLiteral("txtCaVorname"), QString()).beginsWith()});
-        row({addText(QStringLiteral("txtBezugsperson"), QStringLiteral("Bezugsperson"),
+             addText(QStringLiteral("txtCaVorname"), QString()).beginsWith(),
+             addText(QStringLiteral("txtBezugsperson"), QStringLiteral("Bezugsperson"),
                      std::make_unique<xguardiancriterion>(QStringLiteral("txtBezugsperson")))
                  .tip(QStringLiteral("Suche nach dem Namen einer Bezugsperson des Kindes")),
              addText(QStringLiteral("txtNaKindid"), QStringLiteral("Kind-ID"))
                  .tip(QStringLiteral("Suche nach der eindeutigen ID eines Kindes"))});
         row({addText(QStringLiteral("txtCaPlz"), QStringLiteral("Wohnort")),
              addText(QStringLiteral("txtCaWohnort"), QString()).like(),
-             addText(QStringLiteral("txtCaOrtsteil"), QStringLiteral("Ortsteil")).like()});
+             addText(QStringLiteral("txtCaOrtsteil"), QStringLiteral("Ortsteil")).like(),
+             addText(QStringLiteral("txtNaAnzgeschw"), QStringLiteral("Geschwister")).maxLength(2)});
         row({addPeriod(QStringLiteral("perGebdatum"), QStringLiteral("Geburtsdatum"))
                  .field(QStringLiteral("a.gebdatum"))
                  .withoutPresets(),
              addYears(QStringLiteral("txtAlter"), QStringLiteral("Alter"), QStringLiteral("a.gebdatum"))
                  .maxLength(2)});
-        addPeriod(QStringLiteral("perAufnahme"), QStringLiteral("Aufnahme"), true)
-            .field(QStringLiteral("a.aufndat"));
-        addPeriod(QStringLiteral("perAustritt"), QStringLiteral("Austritt"), true)
-            .field(QStringLiteral("a.austrdat"));
-        addPeriod(QStringLiteral("perAnmeldung"), QStringLiteral("Anmeldung"), true)
-            .field(QStringLiteral("a.anmdat"));
-        row({addCombo(QStringLiteral("cboNiGrunr_gr"), QStringLiteral("Gruppe")),
-             addCombo(QStringLiteral("cboNrGrunr_gr"), QStringLiteral("Aktionsgr."))});
-        row({addItems(QStringLiteral("txtMerkmale"), QStringLiteral("Merkmal(e)"),
-                      QStringLiteral("a.merkmale"))
-                 .tip(QStringLiteral("Merkmale, durch \";\" getrennt")),
-             addCombo(QStringLiteral("cboCaKonfess_ko"), QStringLiteral("Konfession"))});
-        row({addText(QStringLiteral("txtStaatsang"), QStringLiteral("Staatsang."),
+        row({addPeriod(QStringLiteral("perAufnahme"), QStringLiteral("Aufnahme"), true)
+                 .field(QStringLiteral("a.aufndat")),
+             addPeriod(QStringLiteral("perAustritt"), QStringLiteral("Austritt"), true)
+                 .field(QStringLiteral("a.austrdat"))});
+        row({addPeriod(QStringLiteral("perAnmeldung"), QStringLiteral("Anmeldung"), true)
+                 .field(QStringLiteral("a.anmdat")),
+             addText(QStringLiteral("txtStaatsang"), QStringLiteral("Staatsang."),
                      QStringLiteral("a.staatsang;a.doppstaat"))
                  .maxLength(3),
-             addText(QStringLiteral("txtNaAnzgeschw"), QStringLiteral("Geschwister")).maxLength(2),
              addValues(QStringLiteral("cboGeschlecht"), QStringLiteral("m/w/d"),
                        QStringLiteral("a.geschlecht"),
                        {{Value(QStringLiteral("m")), QStringLiteral("männl.")},
@@ -129,9 +134,12 @@ private:
                         {Value(QStringLiteral("d")), QStringLiteral("divers")},
                         {Value(QStringLiteral("o")), QStringLiteral("ohne Ang.")}})
                  .tip(QStringLiteral("Auswahl nach dem Geschlecht der Kinder"))});
-        addPattern(QStringLiteral("cboSuchmuster"), QStringLiteral("Suchmuster"), QStringLiteral("AWM_KI"));
-        row({addCombo(QStringLiteral("cboNbGemnr_ge"), QStringLiteral("Zuschussgemeinde")),
-             addText(QStringLiteral("txtNbBuzeitkat"), QStringLiteral("Stundenkategorie")).maxLength(2)});
+        row({addCombo(QStringLiteral("cboNiGrunr_gr"), QStringLiteral("Gruppe")),
+             addCombo(QStringLiteral("cboNrGrunr_gr"), QStringLiteral("Aktionsgr.")),
+             addItems(QStringLiteral("txtMerkmale"), QStringLiteral("Merkmal(e)"),
+                      QStringLiteral("a.merkmale"))
+                 .tip(QStringLiteral("Merkmale, durch \";\" getrennt")),
+             addCombo(QStringLiteral("cboCaKonfess_ko"), QStringLiteral("Konfession"))});
         // The booking text is searched in the remark or the time description, as the
         // user last chose.
         auto *which = new xcombobox(QStringLiteral("cboSuchfeldKiBu"), this);
@@ -155,7 +163,9 @@ private:
                  [butext] { return butext->text().trimmed().isEmpty(); }),
              addCombo(QStringLiteral("cboNbSchule_su"), QStringLiteral("Schule")),
              addText(QStringLiteral("txtKlasse"), QStringLiteral("Klasse"),
-                     std::make_unique<xklassecriterion>(QStringLiteral("txtKlasse")))});
+                     std::make_unique<xklassecriterion>(QStringLiteral("txtKlasse"))),
+             addPattern(QStringLiteral("cboSuchmuster"), QStringLiteral("Suchmuster"),
+                        QStringLiteral("AWM_KI"))});
         if (opt::beitragsexport())
             addText(QStringLiteral("txtDebitor"), QStringLiteral("Debitorennr."),
                     std::make_unique<xdebtorcriterion>(QStringLiteral("txtDebitor")))
@@ -166,7 +176,9 @@ private:
                        QStringLiteral("dsfkindopt")),
              addChoice(QStringLiteral("cboEBErst"), QStringLiteral("EB-Erst."),
                        QStringLiteral("dsfkindebeopt"))});
-        addKeyDates();
+        // The booking's municipality and hours stand beside the key dates.
+        row({addKeyDates(), addCombo(QStringLiteral("cboNbGemnr_ge"), QStringLiteral("Zuschussgemeinde")),
+             addText(QStringLiteral("txtNbBuzeitkat"), QStringLiteral("Stundenkategorie")).maxLength(2)});
         addArea(QString(), true);
     }
 

@@ -8,8 +8,10 @@
 #include "children/tests/childfixture.h"
 #include "data/clientschema.h"
 #include "support/clientfixture.h"
+#include "support/laptoparea.h"
 #include "support/widgets.h"
 #include "ui/forms/criteriawidgets.h"
+#include "ui/forms/mainwindow.h"
 #include "ui/forms/selectform.h"
 #include "ui/forms/selectlistmodul.h"
 #include "ui/formsregistry.h"
@@ -17,6 +19,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 
 namespace kita::test {
@@ -388,6 +395,39 @@ TEST_F(ChildSearch, AGroupAddedWhileTheListIsClosedIsOfferedWhenItOpensAgain)
 class ChildPick : public ChildSearch
 {
 };
+
+// On a laptop's screen the search, opened in the main window as from its menu, gives the
+// list of the children found the height its criteria leave: rows of criteria side by side,
+// the window as tall as the area, so that seven children and more are in sight below every
+// criterion, none of them scrolled away or outside the window.
+TEST_F(ChildSearch, OnALaptopsScreenTheListShowsSevenChildrenBelowTheCriteria)
+{
+    MainWindow main;
+    showAtLaptopArea(main);
+    formsRegistry().doform(QStringLiteral("dsfKinder"));
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    QMdiSubWindow *sub = main.mdiArea()->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    form = sub->findChild<xselectform *>(QStringLiteral("dsfKinder"));
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(main.mdiArea()->viewport()->rect().contains(sub->geometry()));
+    QTableView *list = form->slm->lstList;
+    const int rowsInSight = list->viewport()->height() / list->verticalHeader()->defaultSectionSize();
+    EXPECT_GE(rowsInSight, 7) << "list " << list->viewport()->height() << " px";
+    auto *scroll = form->findChild<QScrollArea *>(QStringLiteral("formScroll"));
+    EXPECT_FALSE(scroll && (scroll->verticalScrollBar()->maximum() > 0 ||
+                            scroll->horizontalScrollBar()->maximum() > 0));
+    QStringList out;
+    for (const char *name :
+         {"txtCaName", "txtNaKindid", "perAufnahme", "perAnmeldung", "cboCaKonfess_ko", "cboGeschlecht",
+          "cboSuchmuster", "txtKlasse", "cboEBErst", "txtStichtagBis", "cboSuchbereich"}) {
+        auto *w = form->findChild<QWidget *>(QString::fromLatin1(name));
+        if (!w || !w->isVisible() || !sub->rect().contains(QRect(w->mapTo(sub, QPoint(0, 0)), w->size())))
+            out << QString::fromLatin1(name);
+    }
+    EXPECT_TRUE(out.isEmpty()) << out.join(QStringLiteral(", ")).toStdString();
+}
 
 TEST_F(ChildPick, PickAChildByItsNames)
 {

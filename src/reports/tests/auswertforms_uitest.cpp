@@ -4,11 +4,13 @@
 #include "reports/auswert.h"
 #include "reports/forms/auswertforms.h"
 #include "reports/hooks.h"
+#include "support/laptoparea.h"
 #include "support/reportfixture.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/dliform.h"
 #include "ui/forms/emform.h"
+#include "ui/forms/mainwindow.h"
 #include "ui/forms/selectform.h"
 #include "ui/forms/selectlistmodul.h"
 #include "ui/formsregistry.h"
@@ -17,6 +19,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
@@ -443,6 +450,49 @@ TEST_F(AuswertFormsTest, TheSearchOverTheSystemCopyMatchesEitherColumn)
         ASSERT_TRUE(f->search());
         EXPECT_EQ(listed(), c.found) << c.field << " " << c.text;
     }
+}
+
+// On a laptop's screen the new definition, opened by the list's "Neu", is taller than the
+// main window's area and scrolls up and down, never sideways: its window inside the area
+// and every button of its sight (the letter's "Briefeigenschaften" at the right edge) whole,
+// its caption not cut.
+TEST_F(AuswertFormsTest, ANewDefinitionFitsTheLaptopsAreaWithItsButtonsWhole)
+{
+    MainWindow main;
+    showAtLaptopArea(main);
+    auto *list = open<xdliform>(QStringLiteral("sysdliAuswert"));
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list->cmdNew, Qt::LeftButton);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    xemform *edit = nullptr;
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *f = qobject_cast<xemform *>(w); f && f->isVisible() && f->objectName() == u"sysdemAuswert")
+            edit = f;
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->windowTitle(), QStringLiteral("Bericht hinzufügen"));
+    QMdiSubWindow *sub = main.mdiArea()->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(main.mdiArea()->viewport()->rect().contains(sub->geometry()))
+        << sub->geometry().x() << "+" << sub->geometry().width();
+    auto *scroll = edit->findChild<QScrollArea *>(QStringLiteral("formScroll"));
+    ASSERT_NE(scroll, nullptr) << "the form is taller than the area";
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    QWidget *view = scroll->viewport();
+    QStringList cut;
+    for (QPushButton *b : edit->findChildren<QPushButton *>()) {
+        if (!b->isVisible())
+            continue;
+        const int left = b->mapTo(sub, QPoint(0, 0)).x();
+        const int inView = view->isAncestorOf(b) ? b->mapTo(view, QPoint(0, 0)).x() : 0;
+        // A field's "..." has the fixed width of its short caption.
+        const bool fixed = b->minimumWidth() == b->maximumWidth();
+        if ((!fixed && b->sizeHint().width() > b->width()) || left + b->width() > sub->width() ||
+            (view->isAncestorOf(b) && (inView < 0 || inView + b->width() > view->width())))
+            cut << b->objectName() + u' ' + b->text();
+    }
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
+    EXPECT_NE(edit->findChild<QPushButton *>(QStringLiteral("cmdBriefOpt")), nullptr);
 }
 
 TEST_F(AuswertFormsTest, Screenshots)

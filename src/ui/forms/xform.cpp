@@ -258,7 +258,12 @@ private:
                 own->direction() == QBoxLayout::LeftToRight || own->direction() == QBoxLayout::RightToLeft;
             kept = across ? QSize(beside.width() + own->spacing(), 0) : QSize(0, beside.height());
         }
-        inner->least = (wanted - kept).expandedTo(QSize(0, 0));
+        // The scrolled part lies inside the form's margins, which the form's smallest size
+        // held: counted twice, the part would be wider than its view and scroll sideways.
+        const QMargins margins = own->contentsMargins();
+        inner->least =
+            (wanted - kept - QSize(margins.left() + margins.right(), margins.top() + margins.bottom()))
+                .expandedTo(QSize(0, 0));
         m_scroll->setWidget(inner);
         own->addWidget(m_scroll, 1);
         if (row)
