@@ -27,6 +27,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDirIterator>
 #include <QGuiApplication>
 #include <QImage>
@@ -38,6 +39,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -368,6 +370,83 @@ TEST(Manual, EveryMenuPathItNamesIsInTheMenuANewInstallationShowsOrSaysWhatItNee
         .expectChoice(bankOffer, QStringLiteral("S"));
     const QHash<QString, bool> admin = startAndRead(second);
     ASSERT_TRUE(admin.contains(QStringLiteral("Menü Administration › Befehlszeile")));
+
+    // The server chapter's second step, as the administrator takes it: the prompt's
+    // "setmssqlparams", the database and login typed, a right click on the script's button.
+    // The chapter names the file the program reports, in the system folder, and the section
+    // both clicks store the window's entries in.
+    {
+        login(QStringLiteral("SYSADMIN"), adminPassword);
+        ScriptedPrompter script;
+        script.expectInput(QStringLiteral("Geben Sie das Diözesankennzeichen an."), QStringLiteral("T"))
+            .expectChoice(bankOffer, QStringLiteral("S"))
+            .expectMessage(QStringLiteral("Das Migrations-Skript für mySQL wurde in die Datei"));
+        bool formSeen = false;
+        test::whenModalTitled(
+            QStringLiteral("Optionen zur Anbindung einer MS-SQL-Datenbank per ODBC"),
+            [&formSeen](QWidget *w) {
+                formSeen = true;
+                test::typeInto(w, QStringLiteral("txtDatabase"), QStringLiteral("kita"), test::After::Stay);
+                test::typeInto(w, QStringLiteral("txtUser"), QStringLiteral("kita"), test::After::Stay);
+                QWidget *button = w->findChild<QWidget *>(QStringLiteral("cmdScript"));
+                ASSERT_NE(button, nullptr);
+                QContextMenuEvent rc(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                     button->mapToGlobal(QPoint(5, 5)));
+                QApplication::sendEvent(button, &rc);
+                QApplication::processEvents();
+                w->close();
+            },
+            3000);
+        {
+            ProgramRoot root(true);
+            ScopedPrompter use(&script);
+            test::atTheMainWindow([] {
+                QMenu *adminMenu = programMainMenu()->popup(QStringLiteral("popadmin"));
+                ASSERT_NE(adminMenu, nullptr);
+                for (QAction *a : adminMenu->actions())
+                    if (a->text().remove(u'&') == u"Befehlszeile")
+                        a->trigger();
+                QApplication::processEvents();
+                QLineEdit *line = nullptr;
+                for (QWidget *w : QApplication::allWidgets())
+                    if (w->objectName() == u"txtBefehl" && w->isVisible())
+                        line = qobject_cast<QLineEdit *>(w);
+                ASSERT_NE(line, nullptr);
+                line->setText(QStringLiteral("setmssqlparams"));
+                test::press(line, Qt::Key_Return);
+                QApplication::processEvents();
+            });
+            EXPECT_EQ(root.run(home, QString(), QString()), 0);
+        }
+        currentUser() = xuser();
+        EXPECT_TRUE(formSeen);
+        EXPECT_TRUE(script.satisfied()) << script.unexpected().join(u'\n').toStdString()
+                                        << "\npending: " << script.pending().join(u'\n').toStdString();
+        const QString chapter = plain(readText(builtManual() + QStringLiteral("/sqlserver.html")));
+        const QString file = QStringLiteral("velnarkita-mysql-migration.sql");
+        QString told;
+        for (const QString &t : script.texts())
+            if (t.contains(QStringLiteral("Migrations-Skript")))
+                told = t;
+        EXPECT_TRUE(told.contains(QDir::toNativeSeparators(home + QStringLiteral("system/") + file)))
+            << told.toStdString();
+        EXPECT_TRUE(QFile::exists(home + QStringLiteral("system/") + file));
+        EXPECT_TRUE(chapter.contains(file + QStringLiteral(" im Systemordner der Installation")));
+        EXPECT_FALSE(chapter.contains(QStringLiteral("Ordner der Mandantengruppe")));
+        const QString ini = readText(home + QStringLiteral("system/diva.ini"));
+        EXPECT_TRUE(ini.contains(QStringLiteral("[MSSQL-ODBC-Connection]"))) << ini.toStdString();
+        EXPECT_TRUE(chapter.contains(QStringLiteral("im Abschnitt [MSSQL-ODBC-Connection]")));
+        // The first workstation's own entry names its own program folder, the shared one.
+        QSettings ws(home + QStringLiteral("diva.ini"), QSettings::IniFormat);
+        EXPECT_EQ(QDir::cleanPath(QDir::fromNativeSeparators(
+                      ws.value(QStringLiteral("Allgemein/NetzwerkPfad")).toString())),
+                  QDir::cleanPath(home));
+        EXPECT_TRUE(chapter.contains(QStringLiteral("Am ersten Arbeitsplatz hat der erste Start dort dessen "
+                                                    "eigenes Programmverzeichnis eingetragen")));
+        // Each administrator login asks for the region, as the chapter says.
+        EXPECT_TRUE(
+            chapter.contains(QStringLiteral("Bei jeder Anmeldung als Administrator fragt das Programm")));
+    }
 
     // A second client of the installation, as the client administration makes it.
     {
