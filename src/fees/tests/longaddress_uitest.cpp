@@ -163,8 +163,18 @@ TEST_F(LongAddress, ThePayerFormHasItsPropertiesAndPrintAndHidesCaptionsWithThei
     });
     formsRegistry().doform(QStringLiteral("demBZahler"), {Value(qint64(30))});
     EXPECT_EQ(rows("SELECT arzt, bzahler FROM main.adressen WHERE adrnr = 30"), QStringList{"1|1"});
+    // A new payer starts in the salutation, as on the user's screen, where the window is
+    // active; left untouched by the click on "Abbrechen", it changes nothing, and the
+    // question is the one for an entry nobody has typed into.
     whenModal([this](QWidget *w) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Beitragszahler anlegen"));
+        QApplication::setActiveWindow(w);
+        w->activateWindow();
+        QApplication::processEvents();
+        QWidget *anrede = control<QWidget>(w, QStringLiteral("cboAnrede"));
+        anrede->setFocus();
+        QApplication::processEvents();
+        EXPECT_TRUE(anrede->hasFocus() || anrede->isAncestorOf(QApplication::focusWidget()));
         prompter.expectChoice(QStringLiteral("Möchten Sie den neuen Eintrag speichern?"),
                               QStringLiteral("N"));
         clickButton(w, QStringLiteral("cmdCancel"));

@@ -646,9 +646,11 @@ void xcombobox::focusInEvent(QFocusEvent *e)
 
 void xcombobox::focusOutEvent(QFocusEvent *e)
 {
-    // An entry emptied by the user empties the value, as a choice does.
+    // An entry emptied by the user empties the value, as a choice does. A row that is blank
+    // itself (the empty choice a list starts with) was not emptied: leaving it untouched
+    // changes nothing.
     if (isEditable() && lineEdit() && lineEdit()->text().trimmed().isEmpty() && currentIndex() >= 0 &&
-        !lineEdit()->isReadOnly()) {
+        !itemText(currentIndex()).trimmed().isEmpty() && !lineEdit()->isReadOnly()) {
         setCurrentIndex(-1);
         userChanged();
     }
