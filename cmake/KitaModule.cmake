@@ -163,6 +163,23 @@ function(kita_test_dated file var)
   endif()
 endfunction()
 
+# Every test is bounded, so that a hang fails it and the run goes on: CTest ends a test
+# program after KITA_TEST_TIMEOUT seconds (all tests of one file), and the test mains fail a
+# single test that runs longer than KITA_TEST_LIMIT seconds (300 unless set) by its name.
+set(KITA_TEST_TIMEOUT 600 CACHE STRING "Seconds CTest gives a test before it ends it as hung")
+
+# kita_test_timeout(<seconds> <tests...>): a longer bound for the tests that need it (the kill
+# tables, which kill and restart programs case by case); <seconds> bounds a single test too.
+function(kita_test_timeout seconds)
+  foreach(_t ${ARGN})
+    if(NOT TEST ${_t})
+      message(FATAL_ERROR "kita_test_timeout: no test ${_t}")
+    endif()
+    set_property(TEST ${_t} PROPERTY TIMEOUT ${seconds})
+    set_property(TEST ${_t} APPEND PROPERTY ENVIRONMENT "KITA_TEST_LIMIT=${seconds}")
+  endforeach()
+endfunction()
+
 # kita_tests(<name> <stem> <dir> <libs...>): one test program <stem>_<label> per label for
 # the test files in <dir>, with the files of <dir>/support/ compiled into each of them.
 # A file picks its label by its name: _uitest.cpp "ui" (with a QApplication), _servertest.cpp
@@ -278,7 +295,7 @@ function(kita_tests name stem dir)
     add_test(NAME ${_exe}_unclaimed COMMAND ${_exe} --gtest_filter=-${_filter})
     list(APPEND _names ${_exe}_unclaimed)
 
-    set_tests_properties(${_names} PROPERTIES LABELS ${_label}
+    set_tests_properties(${_names} PROPERTIES LABELS ${_label} TIMEOUT ${KITA_TEST_TIMEOUT}
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
     if(_label STREQUAL "server")
       set_tests_properties(${_names} PROPERTIES FIXTURES_REQUIRED mariadb)

@@ -148,8 +148,25 @@ bool ScriptedPrompter::take(const Prompt &p, Expectation *out)
     if (!m_expected.isEmpty())
         line += QStringLiteral(" (expected ") + kindName(m_expected.first().kind) + QStringLiteral(": ") +
                 m_expected.first().contains + u')';
-    m_unexpected.append(line);
+    recordUnexpected(line, p.kind);
     return false;
+}
+
+std::function<void(const QString &line)> &ScriptedPrompter::unexpectedHook()
+{
+    static std::function<void(const QString &line)> hook;
+    return hook;
+}
+
+void ScriptedPrompter::recordUnexpected(const QString &line, Kind kind)
+{
+    m_unexpected.append(line);
+    // Only a question decides whether a window stays open; a message, a protocol or a file
+    // dialog answered by default changes nothing a window waits for.
+    const bool decides = kind == Kind::Question || kind == Kind::Confirm || kind == Kind::ConfirmCheck ||
+                         kind == Kind::Choice || kind == Kind::Input;
+    if (const auto &hook = unexpectedHook(); hook && decides)
+        hook(line);
 }
 
 void ScriptedPrompter::message(Icon icon, const QString &text, const QString &caption)
@@ -319,8 +336,9 @@ int ScriptedPrompter::chooseMenu(const QList<MenuEntry> &entries)
     for (int i = 0; i < entries.size(); ++i)
         if (!entries[i].separator && entries[i].enabled && captions[i] == e.answer)
             return i;
-    m_unexpected.append(QStringLiteral("menu: no enabled entry \"") + e.answer + QStringLiteral("\" in ") +
-                        p.text);
+    recordUnexpected(QStringLiteral("menu: no enabled entry \"") + e.answer + QStringLiteral("\" in ") +
+                         p.text,
+                     Kind::Menu);
     return -1;
 }
 

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace kita {
 
@@ -81,6 +82,11 @@ public:
     // One line per expectation that was never met.
     QStringList pending() const;
     bool satisfied() const { return m_unexpected.isEmpty() && m_expected.isEmpty(); }
+    // Called, when set, with the line of every question (confirmation, choice, input) that
+    // matched no expectation, after it is recorded and before it is answered by its default:
+    // a test that waits on a window fails and closes it instead of leaving it open behind a
+    // default answer.
+    static std::function<void(const QString &line)> &unexpectedHook();
 
     // The status windows' calls: "open:<caption>:<text>", "text:<text>", "close",
     // "zipopen:<caption>:<text>", "zip<bar>:<percent>:<name>", "zipclose".
@@ -128,6 +134,7 @@ private:
     // Records the prompt; takes the next expectation when it matches, else records the
     // prompt as unexpected and returns false.
     bool take(const Prompt &p, Expectation *out);
+    void recordUnexpected(const QString &line, Kind kind);
 
     QList<Expectation> m_expected;
     QList<Prompt> m_prompts;

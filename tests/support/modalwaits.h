@@ -3,9 +3,14 @@
 // Waiting for a modal window in a test: act on it once it is up, and fail by its name in the
 // step that waited for it when it never comes.
 
+#include "util/scriptedprompter.h"
+
 #include <QApplication>
+#include <QDialog>
 #include <QList>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -46,7 +51,50 @@ inline void endModalStep()
         }
 }
 
+// Closes a modal window whatever its own closing asks: a dialog ends its modal loop as
+// rejected without its overrides (whose questions would only be answered by default and
+// keep it open), another window is hidden.
+inline void closeModalWindow(QWidget *w)
+{
+    if (auto *d = qobject_cast<QDialog *>(w))
+        d->QDialog::done(QDialog::Rejected);
+    else if (w)
+        w->hide();
+}
+
+// Closes every modal window that is up, the topmost first; says which it closed.
+inline std::string closeModalWindows()
+{
+    std::string closed;
+    for (int i = 0; i < 20; ++i) {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible())
+            break;
+        closed += (closed.empty() ? "\"" : ", \"") + w->windowTitle().toStdString() + '"';
+        closeModalWindow(w);
+    }
+    return closed;
+}
+
 namespace modalwaits {
+
+// Runs a wait's act on its window. A question that no expectation of the test's prompter
+// matched and that, answered by its default, leaves the window open fails the test there and
+// closes the window: nothing else would ever close it.
+inline void actOn(const std::string &what, QWidget *w, const std::function<void(QWidget *)> &act)
+{
+    auto &hook = ScriptedPrompter::unexpectedHook();
+    QStringList unexpected;
+    auto previous = std::exchange(hook, [&unexpected](const QString &line) { unexpected << line; });
+    QPointer<QWidget> window(w);
+    act(w);
+    hook = std::move(previous);
+    if (unexpected.isEmpty() || !window || !window->isVisible())
+        return;
+    ADD_FAILURE() << "an unexpected prompt in the window " << what << ": "
+                  << unexpected.join(QStringLiteral("; ")).toStdString() << "; the window is closed";
+    closeModalWindow(window);
+}
 
 inline void pollModal(const std::shared_ptr<ModalWait> &wait, std::function<bool(QWidget *)> met,
                       std::function<void(QWidget *)> act, int interval, int tries)
@@ -58,7 +106,7 @@ inline void pollModal(const std::shared_ptr<ModalWait> &wait, std::function<bool
         if (w && met(w)) {
             wait->over = true;
             pendingModalWaits().removeOne(wait);
-            act(w);
+            actOn(wait->what, w, act);
             return;
         }
         if (tries > 0) {
@@ -73,7 +121,7 @@ inline void pollModal(const std::shared_ptr<ModalWait> &wait, std::function<bool
             return;
         ADD_FAILURE() << "no window " << wait->what << " came up";
         if (w)
-            w->close();
+            closeModalWindow(w);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "failondatafault.h"
 #include "privateruntime.h"
+#include "testguard.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -11,5 +12,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     kita::test::installDataFaultHandler();
+    // Without windows nothing can free a hung test: the program ends naming it.
+    kita::test::installTestGuard();
     return RUN_ALL_TESTS();
 }
