@@ -34,6 +34,8 @@ public:
     static std::unique_ptr<xbo> catalogueBo(const QString &dataId, bool lreport = true);
 
 private:
+    // The program-wide factory's registrations are saved and put back with the modules' hooks.
+    friend class BoFactoryState;
     QHash<QString, Maker> m_byName;     // lower-cased class names
     QHash<QString, QString> m_nameOfId; // lower-cased data id -> class name
 };

@@ -2,6 +2,7 @@
 
 #include "ui/notavailable.h"
 #include "util/appcontext.h"
+#include "util/hookregistry.h"
 #include "util/prompter.h"
 
 namespace kita {
@@ -245,9 +246,46 @@ void FormsRegistry::forget(QObject *object)
         Q_EMIT changed();
 }
 
+// The forms the program registered and the factory the registry opens them with are state of
+// the running program, like the modules' hooks: saved and put back with them (ScopedHooks), so
+// that what one test registers does not stay for the next.
+class FormFactoryState final : public HookSet
+{
+public:
+    explicit FormFactoryState(FormFactory &factory) : HookSet(QStringLiteral("forms")), m_factory(factory)
+    {
+        detail::registerHookSet(this);
+    }
+    QList<HookSlot> slotList() const override { return {}; }
+    std::shared_ptr<const void> save() const override
+    {
+        return std::make_shared<const Saved>(Saved{m_factory.m_creators, formsRegistry().factory()});
+    }
+    void restore(const std::shared_ptr<const void> &saved) override
+    {
+        const auto &s = *static_cast<const Saved *>(saved.get());
+        m_factory.m_creators = s.creators;
+        formsRegistry().setFactory(s.opensWith);
+    }
+    void reset() override
+    {
+        m_factory.m_creators.clear();
+        formsRegistry().setFactory(&m_factory);
+    }
+
+private:
+    struct Saved
+    {
+        QHash<QString, FormFactory::Creator> creators;
+        FormFactory *opensWith = nullptr;
+    };
+    FormFactory &m_factory;
+};
+
 FormFactory &formFactory()
 {
     static FormFactory f;
+    static FormFactoryState state(f);
     return f;
 }
 

@@ -66,6 +66,8 @@ public:
     ManagedForm *create(const QString &name, const QList<Value> &params) const;
 
 private:
+    // The program-wide factory's registrations are saved and put back with the modules' hooks.
+    friend class FormFactoryState;
     QHash<QString, Creator> m_creators; // upper-cased names
 };
 

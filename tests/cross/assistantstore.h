@@ -10,6 +10,7 @@
 #include "data/odbc.h"
 #include "exports/tests/feerunfixture.h"
 #include "fees/exportunit.h"
+#include "io/logfiles.h"
 #include "users/usertables.h"
 
 #include <QTemporaryDir>
@@ -25,9 +26,14 @@ protected:
     virtual QStringList assistantTables() const { return {QStringLiteral("block")}; }
     QStringList serverTables() const override
     {
+        // The assistant writes its protocols into the register of the protocols, which the
+        // catalogue learns of with the first one: made beforehand, also where this is the
+        // program's first test.
+        registerLogFilesTable();
         QStringList t = FeeRunFixture::serverTables();
         for (const QString &name :
-             assistantTables() + QStringList{QStringLiteral("sysmgm"), QStringLiteral("sysmgr")})
+             assistantTables() +
+                 QStringList{QStringLiteral("sysmgm"), QStringLiteral("sysmgr"), QStringLiteral("logfiles")})
             if (isServerTable(name))
                 t << name;
         return t;

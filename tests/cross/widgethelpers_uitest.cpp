@@ -1,3 +1,4 @@
+#include "support/testoutput.h"
 #include "support/widgets.h"
 
 #include <QDialog>
@@ -84,7 +85,7 @@ TEST_F(WidgetHelpers, KeysGoToTheWidgetAndRenderingWritesAPicture)
     press(first, Qt::Key_Backspace);
     EXPECT_EQ(first->text(), QStringLiteral("al"));
     ASSERT_TRUE(renderPng(&w, QStringLiteral("widgethelpers")));
-    EXPECT_FALSE(QImage(QStringLiteral(KITA_BUILD_DIR "/widgethelpers.png")).isNull());
+    EXPECT_FALSE(QImage(testOutputFile(QStringLiteral("widgethelpers.png"))).isNull());
 }
 
 // A step waits for a window its button never opens: the step's end fails it once, by its

@@ -4,6 +4,7 @@
 // a field, click a button, double-click a row, press a key, render for a look.
 
 #include "modalwaits.h"
+#include "support/testoutput.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -174,7 +175,7 @@ inline void rightClickEntry(QListWidget *l, const QString &text)
 inline bool renderPng(QWidget *w, const QString &name)
 {
     QApplication::processEvents();
-    return w && w->grab().save(QStringLiteral(KITA_BUILD_DIR) + u'/' + name + QStringLiteral(".png"));
+    return w && w->grab().save(testOutputFile(name + QStringLiteral(".png")));
 }
 
 } // namespace kita::test

@@ -14,6 +14,7 @@
 #include "reports/display.h"
 #include "reports/hooks.h"
 #include "support/clientfixture.h"
+#include "support/testoutput.h"
 #include "support/widgets.h"
 #include "support/xlsxreader.h"
 #include "ui/forms/analysejahrselector.h"
@@ -337,7 +338,7 @@ TEST_F(ShortfallCalendar, ThePrintedPlanHoldsTheMonthsTheDayTextsAndTheClosingDa
     reportsHooks().preview = preview;
     ASSERT_EQ(printed.size(), 1) << prompter.messages().join(u'|').toStdString();
     EXPECT_TRUE(f->cmdPrint->isEnabled());
-    const QString pdf = QStringLiteral(KITA_BUILD_DIR "/analysis_fehlzeitenkalender.pdf");
+    const QString pdf = testOutputFile(QStringLiteral("analysis_fehlzeitenkalender.pdf"));
     ASSERT_TRUE(printed.first().writePdf(pdf));
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});

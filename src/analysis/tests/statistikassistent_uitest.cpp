@@ -11,6 +11,7 @@
 #include "reports/display.h"
 #include "reports/hooks.h"
 #include "statfixture.h"
+#include "support/testoutput.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/fileboxes.h"
@@ -165,7 +166,7 @@ TEST_F(StatistikAssistent, TheStatisticsFileOfTheFacilityEqualsTheGoldenFile)
     EXPECT_EQ(bytes, golden(QStringLiteral("statistik_facility.csv")));
     if (bytes != golden(QStringLiteral("statistik_facility.csv"))) {
         // Beside the build for a look at the difference.
-        QFile actual(QStringLiteral(KITA_BUILD_DIR "/statistik_facility.actual.csv"));
+        QFile actual(testOutputFile(QStringLiteral("statistik_facility.actual.csv")));
         if (actual.open(QIODevice::WriteOnly))
             actual.write(bytes);
     }
@@ -181,7 +182,7 @@ TEST_F(StatistikAssistent, TheStatisticsFileOfTheFacilityEqualsTheGoldenFile)
     reportsHooks().preview = preview;
     ASSERT_EQ(f->page(), 6);
     ASSERT_EQ(printed.size(), 1) << prompter.messages().join(u'|').toStdString();
-    const QString pdf = QStringLiteral(KITA_BUILD_DIR "/analysis_statistikprotokoll.pdf");
+    const QString pdf = testOutputFile(QStringLiteral("analysis_statistikprotokoll.pdf"));
     ASSERT_TRUE(printed.first().writePdf(pdf));
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});

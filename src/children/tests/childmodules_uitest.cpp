@@ -15,6 +15,7 @@
 #include "reports/display.h"
 #include "reports/hooks.h"
 #include "support/clientfixture.h"
+#include "support/testoutput.h"
 #include "support/widgets.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
@@ -981,7 +982,7 @@ TEST_F(BookingCalendar, ThePrintoutHasAMonthPerRowInTheCalendarsColours)
         // The standard booking's working days, and the legend of the kinds of the year.
         if (c.year == 2025) {
             EXPECT_TRUE(
-                printed.first().writePdf(QStringLiteral(KITA_BUILD_DIR "/children_jahreskalender.pdf")));
+                printed.first().writePdf(testOutputFile(QStringLiteral("children_jahreskalender.pdf"))));
             EXPECT_GT(yellow, 100);
             EXPECT_TRUE(texts.contains(QStringLiteral("Standard-/Regelbuchung")));
         }

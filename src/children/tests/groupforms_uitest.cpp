@@ -13,6 +13,7 @@
 #include "reports/hooks.h"
 #include "reports/xreport.h"
 #include "support/clientfixture.h"
+#include "support/testoutput.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/selectlistmodul.h"
@@ -361,7 +362,7 @@ TEST_F(GroupForms, PrintingAsksToSaveAndWritesTheGroupWithItsLeadersToAPdf)
     QProcess png;
     png.start(QStringLiteral("pdftoppm"),
               {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
-               QStringLiteral("-singlefile"), pdf, QStringLiteral(KITA_BUILD_DIR "/demgruppe_druck")});
+               QStringLiteral("-singlefile"), pdf, testOutputFile(QStringLiteral("demgruppe_druck"))});
     EXPECT_TRUE(png.waitForFinished(30000));
 
     // Without the right to print the form says so and prints nothing.

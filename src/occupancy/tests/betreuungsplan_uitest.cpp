@@ -12,6 +12,7 @@
 #include "reports/auswert.h"
 #include "reports/display.h"
 #include "reports/hooks.h"
+#include "support/testoutput.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/ctwrappers.h"
@@ -397,7 +398,7 @@ TEST_F(CarePlanForm, PrintsTheDayAndTheWeekPlanToPdf)
     QProcess png;
     png.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
                                            QStringLiteral("-singlefile"), pdfs[0],
-                                           QStringLiteral(KITA_BUILD_DIR "/occupancy_careplan_print")});
+                                           testOutputFile(QStringLiteral("occupancy_careplan_print"))});
     png.waitForFinished(30000);
     reportsHooks().preview = preview;
 }

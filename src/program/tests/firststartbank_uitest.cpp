@@ -16,6 +16,7 @@
 #include "ui/statuscontrol.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
+#include "util/hookregistry.h"
 #include "util/scriptedprompter.h"
 
 #include <QApplication>
@@ -235,6 +236,9 @@ TEST_F(FirstStartBank, TheDirectoryReadFromTheMenuLeavesNoEmptyNoticeAndFillsThe
     const char *const ibans[] = {"DE89 3704 0044 0532 0130 00", "DE14 3704 0044 1234 5678 90"};
     for (const auto &r : rows) {
         SCOPED_TRACE(r.notice);
+        // Each row a new installation, as on a machine of its own: nothing of the row before
+        // (its user, region and group) stays with the program's modules.
+        ScopedHooks rowState;
         QTemporaryDir rowDir;
         ASSERT_TRUE(rowDir.isValid());
         home = prepareInstallation(rowDir.path() + QStringLiteral("/inst"));

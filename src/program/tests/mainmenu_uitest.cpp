@@ -8,6 +8,7 @@
 #include "program/menu/forms/menuinstall.h"
 #include "support/loggedin.h"
 #include "support/tempdir.h"
+#include "support/testoutput.h"
 #include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/forms/mainwindow.h"
@@ -37,7 +38,7 @@ void shoot(QMainWindow *main, QMenu *menu, const QString &name)
             if (a->menu() && a->menu()->isVisible())
                 p.drawPixmap(main->mapFromGlobal(a->menu()->pos()), a->menu()->grab());
     }
-    shot.save(QStringLiteral(KITA_BUILD_DIR) + u'/' + name + QStringLiteral(".png"));
+    shot.save(kita::test::testOutputFile(name + QStringLiteral(".png")));
 }
 
 QString padName(QMenu *m)

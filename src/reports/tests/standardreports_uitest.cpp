@@ -7,6 +7,7 @@
 #include "reports/display.h"
 #include "reports/xreport.h"
 #include "support/reportfixture.h"
+#include "support/testoutput.h"
 #include "ui/listaction.h"
 
 #include <QClipboard>
@@ -106,7 +107,7 @@ TEST_F(StandardReports, SerialLettersAndLabelsOfTheListsPrintEveryAddress)
                 QStringLiteral("pdftoppm"),
                 {QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-r"),
                  QStringLiteral("60"), pdf,
-                 QStringLiteral(KITA_BUILD_DIR "/reports_serienbrief_") + QString::fromLatin1(c.area)});
+                 testOutputFile(QStringLiteral("reports_serienbrief_")) + QString::fromLatin1(c.area)});
         } else {
             ASSERT_EQ(previews.size(), 1);
             QStringList names;

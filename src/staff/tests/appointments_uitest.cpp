@@ -14,6 +14,7 @@
 #include "staff/forms/appointments.h"
 #include "staff/forms/frmmitarb.h"
 #include "staff/forms/weekcalendar.h"
+#include "support/testoutput.h"
 #include "support/widgets.h"
 #include "ui/forms/combos.h"
 #include "ui/forms/detaillist.h"
@@ -296,7 +297,7 @@ TEST_F(AppointmentForms, ThePrintedCalendarNamesTheStaffMemberAndTheDaysPerLegen
     for (const char *t :
          {"Fehlzeitenkalender", "Jahresübersicht 2024", "Eva Huber", "Urlaub [9 Tage]", "Krank", "Mai", "U"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t << ": " << texts.join(u'|').toStdString();
-    EXPECT_TRUE(printed.first().writePdf(QStringLiteral(KITA_BUILD_DIR "/staff_fehlzeitenkalender.pdf")));
+    EXPECT_TRUE(printed.first().writePdf(testOutputFile(QStringLiteral("staff_fehlzeitenkalender.pdf"))));
 }
 
 TEST_F(AppointmentForms, TheAppointmentListShowsThisDidiYearAndFindsASubjectFragment)

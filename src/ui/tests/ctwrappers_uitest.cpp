@@ -1,5 +1,6 @@
 // The list, schedule, chart and HTML-edit wrappers.
 
+#include "support/testoutput.h"
 #include "support/widgets.h"
 #include "ui/forms/ctwrappers.h"
 #include "ui/forms/schedule.h"
@@ -256,7 +257,7 @@ TEST(CtSchedule, FillsTheContainerAndRendersBars)
     s->setCurrentBar(
         s->addBar(c, QDate(2024, 9, 9), QDate(2024, 9, 11), QStringLiteral("Krank"), QColor(190, 50, 50)));
     const QImage img = w.grab().toImage();
-    img.save(QStringLiteral(KITA_BUILD_DIR "/schedule.png")); // looked at by hand
+    img.save(testOutputFile(QStringLiteral("schedule.png"))); // looked at by hand
     // A bar is drawn in its colour; the empty body stays in the area colour.
     const QRect r = s->barRect(s->barIds(b).first());
     EXPECT_EQ(img.pixelColor(s->viewport()->mapTo(&w, r.center() + QPoint(30, 0))), QColor(60, 140, 70));

@@ -7,6 +7,7 @@
 #include "data/pdef.h"
 #include "data/services_tables.h"
 #include "support/clientfixture.h"
+#include "support/testoutput.h"
 #include "support/widgets.h"
 #include "ui/forms/detaillist.h"
 #include "ui/forms/emform.h"
@@ -686,7 +687,7 @@ TEST_F(EditFormTest, DetailListAddsAChildRowThroughItsEditForm)
 TEST_F(EditFormTest, WritesAScreenshot)
 {
     openOn(0);
-    const QString file = QStringLiteral(KITA_BUILD_DIR) + QStringLiteral("/demgruppe.png");
+    const QString file = testOutputFile(QStringLiteral("demgruppe.png"));
     QFile::remove(file);
     ASSERT_TRUE(form->grab().save(file));
     EXPECT_TRUE(QFile::exists(file));

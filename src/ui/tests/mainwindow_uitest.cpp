@@ -1,4 +1,5 @@
 #include "support/formsettings.h"
+#include "support/testoutput.h"
 #include "ui/forms/formwidgets.h"
 #include "ui/forms/mainwindow.h"
 #include "ui/forms/uihost.h"
@@ -124,7 +125,7 @@ TEST_F(Main, FormsOpenInTheMdiAreaAndTheWindowMenu)
     registry.message("KIND", "SAVED");
     EXPECT_EQ(kind->messages, QStringList{"KIND/SAVED"});
 
-    const QString png = QStringLiteral(KITA_BUILD_DIR) + "/mainwindow.png";
+    const QString png = kita::test::testOutputFile(QStringLiteral("mainwindow.png"));
     QFile::remove(png);
     const QImage shot = w.grab().toImage();
     ASSERT_TRUE(shot.save(png));

@@ -378,11 +378,8 @@ TEST_F(SelectFormTest, FormWithoutItsListRightDoesNotOpen)
 // name: its own check keeps a record, the others go.
 TEST_F(SelectFormTest, DeleteGoesThroughTheSubjectsBusinessObject)
 {
-    static const bool registered = [] {
-        registerBo<bokindgeprueft>(boFactory(), QStringLiteral("bokind"));
-        return true;
-    }();
-    ASSERT_TRUE(registered);
+    // In place of the program's for this test only: the factory goes back after it.
+    registerBo<bokindgeprueft>(boFactory(), QStringLiteral("bokind"));
     auto f = makeForm();
     f->sm.select(QStringLiteral("ALL"), true);
     ASSERT_EQ(names(*f).mid(0, 3), (QStringList{"100x_Kind", "Drop; DELETE FROM kind", "Meier"}));

@@ -3,6 +3,7 @@
 #include "reports/display.h"
 #include "reports/hooks.h"
 #include "support/clientfixture.h"
+#include "support/testoutput.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +26,7 @@ inline bool pagePng(const ReportDocument &doc, int page, const QString &name)
     QPainter p(&img);
     doc.paintPage(p, page, &img);
     p.end();
-    return img.save(QStringLiteral(KITA_BUILD_DIR) + u'/' + name + QStringLiteral(".png"));
+    return img.save(testOutputFile(name + QStringLiteral(".png")));
 }
 
 // Writes a file (made folders included); false when it cannot be written.

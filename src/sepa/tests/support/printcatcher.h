@@ -2,6 +2,7 @@
 
 #include "reports/display.h"
 #include "reports/hooks.h"
+#include "support/testoutput.h"
 #include "util/appcontext.h"
 
 #include <QDir>
@@ -53,7 +54,7 @@ public:
         QPainter p(&img);
         doc.paintPage(p, page, &img);
         p.end();
-        return img.save(QStringLiteral(KITA_BUILD_DIR) + u'/' + name + QStringLiteral(".png"));
+        return img.save(testOutputFile(name + QStringLiteral(".png")));
     }
 
     QList<ReportDocument> printed, previews;
