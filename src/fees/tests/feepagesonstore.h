@@ -137,10 +137,10 @@ protected:
         }
     }
 
-    // The rows of a table as the program reads them from its store, amounts with two
-    // decimals, dates as ISO.
+    // The rows of a table as the program reads them from its store, the amounts in the columns
+    // given with two decimals (each store reads them as it keeps them), dates as ISO.
     static QStringList programRows(const char *dataId, const char *from, const char *fields,
-                                   const char *order)
+                                   const char *order, QList<int> amounts)
     {
         QueryResult r;
         EXPECT_TRUE(readDataRows(QString::fromLatin1(dataId), QString::fromLatin1(from),
@@ -148,10 +148,13 @@ protected:
         QStringList out;
         for (int i = 0; i < r.size(); ++i) {
             QStringList cells;
-            for (const Value &v : r.rows.at(i))
-                cells << (v.isMoney()  ? astryp(v)
-                          : v.isDate() ? v.toDate().toString(Qt::ISODate)
-                                       : v.toString().trimmed());
+            const QList<Value> &row = r.rows.at(i);
+            for (int c = 0; c < row.size(); ++c) {
+                const Value &v = row.at(c);
+                cells << (amounts.contains(c) ? astryp(Value(v.toMoney()))
+                          : v.isDate()        ? v.toDate().toString(Qt::ISODate)
+                                              : v.toString().trimmed());
+            }
             out << cells.join(u'|');
         }
         return out;
@@ -219,11 +222,13 @@ protected:
         clickButton(list, QStringLiteral("Zahl. Eingang"));
         EXPECT_TRUE(this->prompter.satisfied()) << this->prompter.unexpected().join(u'\n').toStdString()
                                                 << this->prompter.pending().join(u'\n').toStdString();
+        EXPECT_TRUE(this->prompter.messages().isEmpty())
+            << this->prompter.messages().join(u'\n').toStdString();
         EXPECT_EQ(kept, (QStringList{"500", "05.12.2025"}));
         EXPECT_EQ(cell, QStringLiteral("1.000,00"));
-        EXPECT_EQ(programRows("ze", "%d\\zahleing z", "z.betrag, z.datum", "z.zenr"),
+        EXPECT_EQ(programRows("ze", "%d\\zahleing z", "z.betrag, z.datum", "z.zenr", {0}),
                   QStringList{"60.00|2025-12-05"});
-        EXPECT_EQ(programRows("bp", "%d\\bpos p", "p.bpnr, p.bezahltbz, p.pstatus", "p.bpnr"),
+        EXPECT_EQ(programRows("bp", "%d\\bpos p", "p.bpnr, p.bezahltbz, p.pstatus", "p.bpnr", {1}),
                   (QStringList{"201|0.00|", "202|0.00|", "301|30.00|B", "302|30.00|A"}));
         EXPECT_TRUE(formsRegistry().closeallforms());
     }
