@@ -174,12 +174,12 @@ public:
             if (m_filling || column != Bezahlt || row >= boBBeleg::nposmax)
                 return;
             // The cell reads an amount as the payment box does ("1.000" is a thousand); what
-            // is no amount is refused and the paid amount stays.
+            // is no amount is refused, and an emptied cell keeps the paid amount.
+            const QString text = ctgBP->item(row, column)->text();
             Money v;
-            if (const QString error = paymentEntryError(ctgBP->item(row, column)->text(), v);
-                !error.isEmpty())
+            if (const QString error = paymentEntryError(text, v); !error.isEmpty())
                 MsgErr(error);
-            else if (panel.storegridline(row + 1, v))
+            else if (!text.trimmed().isEmpty() && panel.storegridline(row + 1, v))
                 editaction();
             refill(false);
         });

@@ -207,25 +207,31 @@ protected:
             typeInto(dialog, QStringLiteral("txtBetrag"), QStringLiteral("1.000"));
             clickButton(dialog, QStringLiteral("Zahlungseingang setzen"));
             auto *grid = control<QTableWidget>(dialog, QStringLiteral("ctgBP"));
-            grid->setFocus();
-            grid->setCurrentCell(1, 6);
-            QApplication::processEvents();
-            QWidget *editor = QApplication::focusWidget();
-            ASSERT_TRUE(editor && editor != grid);
-            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-            typeKeys(editor, QStringLiteral("1.000"));
-            press(editor, Qt::Key_Return);
+            const auto typePaid = [grid](const QString &text) {
+                grid->setFocus();
+                grid->setCurrentCell(0, 1);
+                grid->setCurrentCell(1, 6);
+                QApplication::processEvents();
+                QWidget *editor = QApplication::focusWidget();
+                ASSERT_TRUE(editor && editor != grid);
+                QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+                typeKeys(editor, text);
+                press(editor, Qt::Key_Return);
+            };
+            typePaid(QStringLiteral("1.000"));
             cell = grid->item(1, 6)->text();
+            // What is no amount is refused and leaves the amount typed before.
+            this->prompter.expectMessage(QStringLiteral("Sie haben keinen gültigen Betrag eingegeben!"));
+            typePaid(QStringLiteral("1a0"));
+            cell += u'|' + grid->item(1, 6)->text();
             clickButton(dialog, QStringLiteral("Abbrechen"));
         });
         control<QTableWidget>(list, QStringLiteral("lstOP"))->selectRow(0);
         clickButton(list, QStringLiteral("Zahl. Eingang"));
         EXPECT_TRUE(this->prompter.satisfied()) << this->prompter.unexpected().join(u'\n').toStdString()
                                                 << this->prompter.pending().join(u'\n').toStdString();
-        EXPECT_TRUE(this->prompter.messages().isEmpty())
-            << this->prompter.messages().join(u'\n').toStdString();
         EXPECT_EQ(kept, (QStringList{"500", "05.12.2025"}));
-        EXPECT_EQ(cell, QStringLiteral("1.000,00"));
+        EXPECT_EQ(cell, QStringLiteral("1.000,00|1.000,00"));
         EXPECT_EQ(programRows("ze", "%d\\zahleing z", "z.betrag, z.datum", "z.zenr", {0}),
                   QStringList{"60.00|2025-12-05"});
         EXPECT_EQ(programRows("bp", "%d\\bpos p", "p.bpnr, p.bezahltbz, p.pstatus", "p.bpnr", {1}),
