@@ -221,6 +221,8 @@ bool boBBeleg::aftersavedataset()
         return false;
     Transaction t(*c, Connection::TransactionMode::Immediate);
     QList<qint64> kept;
+    // Every slot with a fee type is stored, as the header's sums count every one of them.
+    setposcount();
     for (int row = 1; row <= nposcount; ++row) {
         BelegPosition &p = m_pos.opos(row);
         if (p.bartnr == 0)
@@ -254,6 +256,28 @@ bool boBBeleg::beforedeletedataset()
     return c && c->exec(QStringLiteral("DELETE FROM ") + tableRef(QStringLiteral("bpos")) +
                             QStringLiteral(" WHERE parentnr = ?") + filter,
                         p);
+}
+
+bool boBBeleg::insertbelegposition(int row)
+{
+    const bool done = m_pos.insertbelegposition(row);
+    setposcount();
+    return done;
+}
+
+bool boBBeleg::deletebelegposition(int row)
+{
+    const bool done = m_pos.deletebelegposition(row);
+    setposcount();
+    return done;
+}
+
+void boBBeleg::setposcount()
+{
+    nposcount = 0;
+    for (int row = nposmax; row >= 1 && nposcount == 0; --row)
+        if (m_pos.opos(row).bartnr != 0)
+            nposcount = row;
 }
 
 void boBBeleg::setbeitragszahler(bool intake)

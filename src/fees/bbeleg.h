@@ -76,8 +76,11 @@ public:
     QString getpositionenstatus() const { return m_pos.getpositionenstatus(); }
     // Puts the positions of the given status mode ("B": billed and paid) back to status.
     void setpositionsstatus(const QString &status, const QString &mode);
-    bool insertbelegposition(int row) { return m_pos.insertbelegposition(row); }
-    bool deletebelegposition(int row) { return m_pos.deletebelegposition(row); }
+    bool insertbelegposition(int row);
+    bool deletebelegposition(int row);
+    // The count follows the slots: it reaches the last slot holding a fee type. Whoever
+    // gives a slot a fee type or takes it away calls it, so that the save stores that slot.
+    void setposcount();
     bool ispositionwithbarttyp(const QString &kind);
     // The child's agreement valid on the date (of the scheme, when given); 0 when none.
     qint64 getvaliddataset(qint64 kindnr, const QDate &date, qint64 scheme = 0);

@@ -309,8 +309,9 @@ bool emzahlungseingang::setzahlungseingang(Money amount)
     }
     if (!MsgYesNo(question + QStringLiteral(" ein Zahlungseingang gesetzt werden?")))
         return false;
-    if (!amount.isZero() || !d.isZero())
-        calczahlungseingang(amount);
+    // A question of the booking answered no books nothing.
+    if ((!amount.isZero() || !d.isZero()) && !calczahlungseingang(amount))
+        return false;
     if (nsummeoffen.isZero() && nsummeminus > Money())
         setallbezahlt();
     return storebeitraege(true);

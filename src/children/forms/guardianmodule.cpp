@@ -17,6 +17,7 @@
 #include "data/odbc.h"
 #include "data/pdef.h"
 #include "data/session.h"
+#include "data/xibanvalidator.h"
 #include "kitayear/engineoptions.h"
 #include "reports/xllreport.h"
 #include "ui/forms/addressfields.h"
@@ -493,9 +494,14 @@ void emerzber::presetbeitrzahl()
 {
     if (!chkBeitrzahl)
         return;
-    const QString iban = cntBank->txtIBAN->text().trimmed();
+    // Only an account that passes the check pays by direct debit: a wrong one or one still
+    // being typed presets nothing.
+    const auto account = [](const QString &iban) {
+        const QString cleared = xIBANValidator::clearStr(iban);
+        return !cleared.isEmpty() && xIBANValidator().validIBANFormat(cleared);
+    };
     const bool marked = ds().value(QStringLiteral("beitrzahl")).toBool();
-    if (iban.isEmpty()) {
+    if (!account(cntBank->txtIBAN->text())) {
         // The account the preset went by is gone again.
         if (marked && m_beitrzahlpreset) {
             ds().set(QStringLiteral("beitrzahl"), Value(false));
@@ -506,7 +512,7 @@ void emerzber::presetbeitrzahl()
     }
     if (marked)
         return;
-    // Another guardian of the child who pays or has an account leaves the choice to the user
+    // Another guardian of the child who pays or has a valid account leaves the choice to the user
     // (a read finds no rows as false).
     QueryResult others;
     readChildRows(
@@ -521,7 +527,7 @@ void emerzber::presetbeitrzahl()
         readChildRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.iban"),
                       QStringLiteral("a.adrnr = ?"), {others.value(i, QStringLiteral("adrnr"))}, QString(),
                       a);
-        if (!a.isEmpty() && !a.value(0, QStringLiteral("iban")).toString().trimmed().isEmpty())
+        if (!a.isEmpty() && account(a.value(0, QStringLiteral("iban")).toString()))
             return;
     }
     ds().set(QStringLiteral("beitrzahl"), Value(true));

@@ -251,6 +251,7 @@ void emkindbetr::storegridline(int gridRow, int col)
             p.text.clear();
             p.menge = Money();
             beleg().setbelegposition(row, true);
+            beleg().setposcount();
             done = true;
         }
         break;
@@ -326,6 +327,7 @@ void emkindbetr::storegrid()
             p.bartnr = bart;
             p.text.clear();
             beleg().setbelegposition(row);
+            beleg().setposcount();
             changedRow = true;
         }
         if (p.bartnr <= 0)

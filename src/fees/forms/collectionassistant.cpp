@@ -589,6 +589,7 @@ void assbeitragserhebung::print()
 
 void assbeitragserhebung::finish()
 {
+    tellundone();
     freelock();
     restoremandant();
     closeForm();
@@ -596,6 +597,7 @@ void assbeitragserhebung::finish()
 
 void assbeitragserhebung::closeEvent(QCloseEvent *e)
 {
+    tellundone();
     freelock();
     restoremandant();
     xform::closeEvent(e);

@@ -188,8 +188,17 @@ private:
     // the user chooses the list.
     bool printlist(const QString &id);
     void finish() override;
+    // Tells, once, that the month's earlier billing was undone and the month not billed
+    // again, when the assistant closes in between.
+    void tellundone();
+    void noteundone(qint64 schema, const QString &schemaname, const QDate &day);
 
     bool m_nextenabled = true;
+    // What tellundone says; set once the earlier billing is undone, emptied once the month
+    // is billed again.
+    QString m_undonetext;
+    qint64 m_undoneschema = 0;
+    QDate m_undoneday;
     bool m_batchgone = false; // page 1 was left: no batch mode from now on
     QWidget *m_zvpanel = nullptr;
     QVBoxLayout *m_page4 = nullptr, *m_page8 = nullptr;

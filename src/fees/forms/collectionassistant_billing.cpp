@@ -31,6 +31,7 @@
 #include "ui/notavailable.h"
 #include "ui/xformlogic.h"
 #include "util/appcontext.h"
+#include "util/dates.h"
 #include "util/messages.h"
 #include "util/moneytext.h"
 #include "util/options.h"
@@ -107,6 +108,7 @@ bool assbeitragserhebung::validateabrechnungsmode()
             cabrmode.clear();
             return false;
         }
+        noteundone(run.parameters.nbeitragsschema, run.parameters.cbeitragsschemaname, day);
         return true;
     }
     if (!MsgConfirm(QStringLiteral("Sind Sie sicher, dass Sie die bereits abgerechneten Beitragspositionen "
@@ -120,7 +122,28 @@ bool assbeitragserhebung::validateabrechnungsmode()
         cabrmode.clear();
         return false;
     }
+    noteundone(run.parameters.nbeitragsschema, run.parameters.cbeitragsschemaname, day);
     return true;
+}
+
+void assbeitragserhebung::noteundone(qint64 schema, const QString &schemaname, const QDate &day)
+{
+    m_undoneschema = schema;
+    m_undoneday = day;
+    m_undonetext = QStringLiteral("Die bisherige Abrechnung '") + schemaname + QStringLiteral("' für ") +
+                   cnmonth(day.month()) + u' ' + QString::number(day.year()) +
+                   QStringLiteral(" wurde zurückgesetzt und der Monat nicht erneut abgerechnet.\n\nDer "
+                                  "Monat ist jetzt nicht abgerechnet: Seine Beiträge sind offen, und es "
+                                  "gibt für ihn keine Lastschriften, bis Sie ihn erneut abrechnen.");
+}
+
+void assbeitragserhebung::tellundone()
+{
+    if (m_undonetext.isEmpty())
+        return;
+    const QString text = m_undonetext;
+    m_undonetext.clear();
+    MsgInfo(text);
 }
 
 // --------------------------------------------------------- variable fees
@@ -211,6 +234,11 @@ bool assbeitragserhebung::printlist(const QString &given)
 
 void assbeitragserhebung::logabrechnung(const QString &text)
 {
+    // The month undone is billed again.
+    const QDate billed = boCalcBeitr->parameters.daktivdate;
+    if (boCalcBeitr->parameters.nbeitragsschema == m_undoneschema && billed.year() == m_undoneday.year() &&
+        billed.month() == m_undoneday.month())
+        m_undonetext.clear();
     const bocalcbbelege &run = *boCalcBeitr;
     QString title = cabrmode == u"RESET"  ? QStringLiteral("Wiederholung der Beitragsabrechnung")
                     : cabrmode == u"REST" ? QStringLiteral("Nachberechnung")

@@ -173,8 +173,13 @@ public:
         connect(ctgBP, &QTableWidget::cellChanged, this, [this](int row, int column) {
             if (m_filling || column != Bezahlt || row >= boBBeleg::nposmax)
                 return;
-            const auto v = Money::parse(ctgBP->item(row, column)->text());
-            if (v && panel.storegridline(row + 1, *v))
+            // The cell reads an amount as the payment box does ("1.000" is a thousand); what
+            // is no amount is refused, and an emptied cell keeps the paid amount.
+            const QString text = ctgBP->item(row, column)->text();
+            Money v;
+            if (const QString error = paymentEntryError(text, v); !error.isEmpty())
+                MsgErr(error);
+            else if (!text.trimmed().isEmpty() && panel.storegridline(row + 1, v))
                 editaction();
             refill(false);
         });

@@ -116,6 +116,72 @@ TEST_F(IntakeAgreement, TheOnlyGuardianWithAnIbanIsMarkedAndPaysTheNewAgreementB
               QStringList{adrnr("Małgorzata") + QStringLiteral("|L")});
 }
 
+// Only an account that passes the check makes a guardian the one who pays: a mistyped IBAN
+// ticks nothing, and another guardian's stored IBAN that fails the check leaves the choice
+// to this one's valid account.
+TEST_F(IntakeAgreement, OnlyAnIbanThatPassesTheCheckMarksThePayer)
+{
+    openIntake();
+    child();
+    prompter.expectMessage(QStringLiteral("Die angegebene IBAN-Kontonummer ist ungültig!"));
+    guardian(QStringLiteral("Małgorzata"), QStringLiteral("DE89 3704 0044 0532 0130 01"));
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_FALSE(payerTicked()) << "one digit off";
+    typeInto(in("pgErzBer", "txtIBAN"), QString());
+    EXPECT_FALSE(payerTicked());
+    click("cmdWeiter");
+    ASSERT_EQ(step(), QStringLiteral("Schritt 2b"));
+    // The mother's account as an import left it, failing the check.
+    exec("UPDATE main.adressen SET iban = 'DE89370400440532013001' WHERE vorname = 'Małgorzata'");
+    guardian(QStringLiteral("Paweł"), QStringLiteral("DE02 1203 0000 0000 2020 51"));
+    EXPECT_TRUE(payerTicked()) << "the only guardian with a valid account";
+    click("cmdWeiter");
+    EXPECT_EQ(rows("SELECT a.vorname, e.beitrzahl FROM main.erzber e JOIN main.adressen a ON a.adrnr = "
+                   "e.adrnr ORDER BY e.idnr"),
+              (QStringList{"Małgorzata|0", "Paweł|1"}));
+}
+
+// A row added to the template's positions in the fee step is stored with them, and the
+// agreement's sum is theirs.
+TEST_F(IntakeAgreement, ARowAddedInTheFeeStepIsStoredWithTheTemplatesRows)
+{
+    exec("INSERT INTO main.beitrart (bartnr, bez, text, multiple, variabel, abrart, mnr) VALUES "
+         "(3, 'Geschwisterermäßigung', '', 0, 1, 'D', 5)");
+    openIntake();
+    child();
+    guardian(QStringLiteral("Małgorzata"), QStringLiteral("DE89 3704 0044 0532 0130 00"));
+    click("cmdWeiter");
+    click("cmdWeiter");
+    toTheAgreement();
+    ASSERT_FALSE(HasFatalFailure());
+    ctgkindbetrag *g = em->ctgBP;
+    g->setFocus();
+    g->setCurrentCell(2, 0);
+    QApplication::processEvents();
+    auto *box = g->viewport()->findChild<QComboBox *>(QStringLiteral("cboBeitragsart"));
+    if (!box) {
+        g->editItem(g->item(2, 0));
+        QApplication::processEvents();
+        box = g->viewport()->findChild<QComboBox *>(QStringLiteral("cboBeitragsart"));
+    }
+    ASSERT_NE(box, nullptr);
+    box->lineEdit()->selectAll();
+    typeKeys(box->lineEdit(), QStringLiteral("Geschwisterermäßigung"));
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    QApplication::processEvents();
+    typeCell(g, 2, 3, QStringLiteral("-20"));
+    const QString sum = em->txtSumBZ->text();
+    click("cmdWeiter");
+    EXPECT_EQ(step(), QStringLiteral("Schritt 6")) << prompter.texts().join(u'\n').toStdString();
+    const qint64 key = rows("SELECT bgnr FROM main.bbeleg").value(0).toLongLong();
+    QStringList positions;
+    for (const QString &p : storedPositions(key))
+        positions << p.section(u'|', 0, 2);
+    EXPECT_EQ(positions, (QStringList{"1|1.00|150.00", "2|0.00|3.50", "3|1.00|-20.00"}));
+    EXPECT_EQ(sum, QStringLiteral("130,00"));
+    EXPECT_EQ(stored(key, "bzbetrag"), QStringLiteral("130.00"));
+}
+
 TEST_F(IntakeAgreement, WithoutAPayerWeiterAsksAndNoKeepsTheStepWithThePayersBoxInView)
 {
     openIntake();
