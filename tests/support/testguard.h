@@ -130,7 +130,8 @@ private:
 // The guard for every test of the program.
 inline void installTestGuard(TestGuard::Rescue rescue = {}, TestGuard::Ending ending = {})
 {
-    ::testing::UnitTest::GetInstance()->listeners().Append(new TestGuard(std::move(rescue), std::move(ending)));
+    ::testing::UnitTest::GetInstance()->listeners().Append(
+        new TestGuard(std::move(rescue), std::move(ending)));
 }
 
 } // namespace kita::test

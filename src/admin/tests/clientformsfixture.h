@@ -58,11 +58,9 @@ protected:
         ClientFixture::SetUp();
         ASSERT_TRUE(createUserTables(db()));
         installExports();
-        static bool registered = false;
-        if (!registered) {
+        {
             registerClientForms(formFactory());
             registerManSelectForms(formFactory());
-            registered = true;
         }
     }
     void TearDown() override

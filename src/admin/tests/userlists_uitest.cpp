@@ -60,12 +60,10 @@ protected:
     {
         ClientFixture::SetUp();
         ASSERT_TRUE(createUserTables(db()));
-        static bool registered = false;
-        if (!registered) {
+        {
             registerUserListForms(formFactory());
             formFactory().add(QStringLiteral("sysdemUserExt"),
                               [](const QList<Value> &params) { return new UserFormStandIn(params); });
-            registered = true;
         }
         g_opened.clear();
         run("INSERT INTO sys.sysmgr (mangrpnr, name, dioezese) VALUES (1, 'Basis', 'B'), (2, 'Nord', 'B'), "

@@ -29,10 +29,8 @@ inline void expectPromptsAnswered(const ScriptedPrompter &prompter)
 // The address forms in the program's registry; once is enough for a test program.
 inline void registerAddressFormsOnce()
 {
-    static bool registered = false;
-    if (!registered) {
+    {
         registerAddressForms(formFactory());
-        registered = true;
     }
 }
 

@@ -767,10 +767,8 @@ TEST_F(StoredChild, DistrictFundingStaysHiddenForTheFennbrueckRegion)
 
 TEST_F(StoredChild, TheSchoolButtonSelectsTheSchoolSavedInTheSchoolForm)
 {
-    static bool registered = false;
-    if (!registered) {
+    {
         registerAddressForms(formFactory());
-        registered = true;
     }
     prompter.allowMessages(false);
     // A new booking from November; the stored one, written past the key counter, goes.

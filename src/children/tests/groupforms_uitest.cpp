@@ -301,10 +301,8 @@ TEST_F(GroupForms, PrintingAsksToSaveAndWritesTheGroupWithItsLeadersToAPdf)
     ASSERT_TRUE(installShippedDefinitions());
     ASSERT_TRUE(installShippedLayouts());
     AuswertUpdate(false);
-    static bool kitayear = false;
-    if (!kitayear) {
+    {
         installKitayear(); // the care times as a text
-        kitayear = true;
     }
     const struct
     {

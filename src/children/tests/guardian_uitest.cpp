@@ -80,11 +80,9 @@ protected:
                                      "'COBADEFFXXX', '13')")));
         ASSERT_TRUE(bindBankKit());
         app.lblzktotest = true;
-        static bool registered = false;
-        if (!registered) {
+        {
             registerKindForms(formFactory());
             registerAddressForms(formFactory());
-            registered = true;
         }
         QApplication::setKeyboardInputInterval(0);
     }

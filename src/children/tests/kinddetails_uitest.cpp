@@ -76,11 +76,9 @@ protected:
                  "'2019-09-01', 'Gartenweg 3', 'D', '86150', 'Augsburg', 1, 5, '')",
              })
             ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << " " << db().lastError().toStdString();
-        static bool registered = false;
-        if (!registered) {
+        {
             registerKindForms(formFactory());
             registerAddressForms(formFactory());
-            registered = true;
         }
         QApplication::setKeyboardInputInterval(0);
     }

@@ -203,12 +203,8 @@ TEST_F(LetterFormatsTest, TheLetterFormatFormKeepsTheHiddenTexts)
 TEST_F(LetterFormatsTest, TheDefinitionFormOpensTheLetterProperties)
 {
     uiHooks().adminRightResolver = [] { return true; };
-    static bool registered = false;
-    if (!registered) {
-        registerAuswertForms(formFactory());
-        installCorrespondenceLetters(formFactory());
-    }
-    registered = true;
+    registerAuswertForms(formFactory());
+    installCorrespondenceLetters(formFactory());
     formsRegistry().doform(QStringLiteral("sysdemAuswert"), {Value(QStringLiteral("1300"))});
     xform *definition = nullptr;
     for (QWidget *w : QApplication::allWidgets())

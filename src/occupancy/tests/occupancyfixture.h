@@ -46,10 +46,8 @@ protected:
     void SetUp() override
     {
         ClientFixture::SetUp();
-        static bool installed = false;
-        if (!installed) {
+        {
             installKitayear();
-            installed = true;
         }
         build();
     }

@@ -25,10 +25,8 @@ protected:
     void SetUp() override
     {
         TransportFixture::SetUp();
-        static bool registered = false;
-        if (!registered) {
+        {
             registerConnectionForms(formFactory());
-            registered = true;
         }
         // Field 12: the certificate's last day.
         setProfile(QStringLiteral("KIVAN-A"),

@@ -24,10 +24,8 @@ protected:
     void SetUp() override
     {
         TransportFixture::SetUp();
-        static bool registered = false;
-        if (!registered) {
+        {
             registerDivaPlanerForms(formFactory());
-            registered = true;
         }
     }
     void run(std::function<void(QWidget *)> act)

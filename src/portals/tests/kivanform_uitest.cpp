@@ -27,11 +27,9 @@ protected:
     void SetUp() override
     {
         TransportFixture::SetUp();
-        static bool registered = false;
-        if (!registered) {
+        {
             registerConnectionForms(formFactory());
             registerKivanForm(formFactory());
-            registered = true;
         }
     }
     void TearDown() override

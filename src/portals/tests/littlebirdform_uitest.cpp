@@ -23,10 +23,8 @@ protected:
     void SetUp() override
     {
         TransportFixture::SetUp();
-        static bool registered = false;
-        if (!registered) {
+        {
             registerLittleBirdForm(formFactory());
-            registered = true;
         }
     }
     void runModal(const QString &profile, std::function<void(QWidget *)> act)

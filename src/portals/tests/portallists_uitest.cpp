@@ -24,11 +24,9 @@ namespace {
 
 void registerOnce()
 {
-    static bool done = false;
-    if (!done) {
+    {
         registerPortalListForms(formFactory());
         registerChildSearchForms(formFactory());
-        done = true;
     }
 }
 

@@ -40,10 +40,7 @@ protected:
         ReportFixture::SetUp();
         ASSERT_TRUE(createReportTables(db()));
         uiHooks().adminRightResolver = [this] { return admin; };
-        static bool registered = false;
-        if (!registered)
-            registerAuswertForms(formFactory());
-        registered = true;
+        registerAuswertForms(formFactory());
     }
     void TearDown() override
     {

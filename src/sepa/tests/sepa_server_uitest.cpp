@@ -298,10 +298,8 @@ TEST_F(SepaOnServer, TheMandateFormShowsTheServersMandateAndPayer)
 {
     TestProgram app;
     app.lsepa = true;
-    static bool registered = false;
-    if (!registered) {
+    {
         registerSepaForms(formFactory());
-        registered = true;
     }
     ManagedForm *m = formFactory().create(QStringLiteral("demSMandat"), {Value(qint64(1))});
     ASSERT_NE(m, nullptr);

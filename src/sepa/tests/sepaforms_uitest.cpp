@@ -49,10 +49,8 @@ protected:
         app.cuserpath = out;
         iniSet(app.userini, QStringLiteral("Allgemein"), QStringLiteral("DTAPfad"), out);
         ctx.setOption(QStringLiteral("dtamode"), QStringLiteral("A"));
-        static bool registered = false;
-        if (!registered) {
+        {
             registerSepaForms(formFactory());
-            registered = true;
         }
     }
     void TearDown() override

@@ -257,10 +257,8 @@ TEST_F(SepaBatchTest, AKindOtherThanDebitsOrTransfersIsRefused)
 
 TEST_F(SepaBatchTest, TheAssistantRunsOverTheClientsAndShowsTheTotals)
 {
-    static bool registered = false;
-    if (!registered) {
+    {
         registerSepaForms(formFactory());
-        registered = true;
     }
     ManagedForm *mf = formFactory().create(QStringLiteral("asssepabatchfile"), {});
     ASSERT_NE(mf, nullptr);
@@ -306,10 +304,8 @@ TEST_F(SepaBatchTest, InCentralModeTheContainersOfAllClientsAreSentAfterTheConfi
     iniSet(app.Ini, QStringLiteral("Allgemein"), QStringLiteral("DTAPfadZentral"), sent);
     test::PrintCatcher prints(ctx, dir.path() + QStringLiteral("/reports"));
     ASSERT_TRUE(installShippedLayouts());
-    static bool registered = false;
-    if (!registered) {
+    {
         registerSepaForms(formFactory());
-        registered = true;
     }
     ManagedForm *mf = formFactory().create(QStringLiteral("asssepabatchfile"), {});
     ASSERT_NE(mf, nullptr);

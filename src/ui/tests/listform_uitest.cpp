@@ -67,10 +67,6 @@ public:
 QPointer<xemform> g_schuleForm;
 void registerSchuleForm()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
     xemform::registerForm(formFactory(), QStringLiteral("demschule"), [] {
         auto *f = new xemform(std::make_unique<boschule>());
         f->ccaption = QStringLiteral("Schule");

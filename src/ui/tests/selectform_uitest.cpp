@@ -69,10 +69,6 @@ public:
 QPointer<xemform> g_kindForm;
 void registerKindForm()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
     xemform::registerForm(formFactory(), QStringLiteral("demkind"), [] {
         auto *f = new xemform(std::make_unique<bokind>());
         f->ccaption = QStringLiteral("Kind");

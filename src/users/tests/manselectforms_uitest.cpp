@@ -53,10 +53,8 @@ protected:
     {
         ClientFixture::SetUp();
         ASSERT_TRUE(createUserTables(db()));
-        static bool registered = false;
-        if (!registered) {
+        {
             registerManSelectForms(formFactory());
-            registered = true;
         }
         formFactory().add(QStringLiteral("demsysman"),
                           [](const QList<Value> &p) { return new RecordStandIn(p); });

@@ -124,8 +124,8 @@ PlantedRun runPlanted(const QString &filter)
 
 TEST(TestGuard, AHungDialogFailsItsTestByNameWithinTheLimitAndTheNextTestRuns)
 {
-    const PlantedRun r = runPlanted(
-        QStringLiteral("PlantedFault.DISABLED_ADialogNobodyCloses:PlantedFault.DISABLED_TheTestAfterTheHang"));
+    const PlantedRun r = runPlanted(QStringLiteral(
+        "PlantedFault.DISABLED_ADialogNobodyCloses:PlantedFault.DISABLED_TheTestAfterTheHang"));
     EXPECT_EQ(r.exitCode, 1) << r.output.toStdString();
     EXPECT_TRUE(r.output.contains(QStringLiteral("PlantedFault.DISABLED_ADialogNobodyCloses hung; closed: "
                                                  "\"Offen für immer\"")))
@@ -138,32 +138,36 @@ TEST(TestGuard, ATestHungWithoutAWindowEndsTheProgramNamingIt)
 {
     const PlantedRun r = runPlanted(QStringLiteral("PlantedFault.DISABLED_AThreadThatNeverAnswers"));
     EXPECT_EQ(r.exitCode, 3) << r.output.toStdString();
-    EXPECT_TRUE(r.output.contains(
-        QStringLiteral("FAILED: PlantedFault.DISABLED_AThreadThatNeverAnswers did not end within 2 s, it hangs")))
+    EXPECT_TRUE(r.output.contains(QStringLiteral(
+        "FAILED: PlantedFault.DISABLED_AThreadThatNeverAnswers did not end within 2 s, it hangs")))
         << r.output.toStdString();
 }
 
 TEST(TestGuard, AWaitEndsWithItsTestAndAnUnexpectedQuestionClosesTheWindow)
 {
     const PlantedRun r = runPlanted(QStringLiteral("PlantedFault.DISABLED_AWaitWithoutItsWindow:"
-                                            "PlantedFault.DISABLED_AWindowOfTheNextTest:"
-                                            "PlantedFault.DISABLED_AnUnexpectedQuestionInsideAWait"));
+                                                   "PlantedFault.DISABLED_AWindowOfTheNextTest:"
+                                                   "PlantedFault.DISABLED_AnUnexpectedQuestionInsideAWait"));
     const std::string out = r.output.toStdString();
     EXPECT_EQ(r.exitCode, 1) << out;
     EXPECT_TRUE(r.output.contains(QStringLiteral("no window (any modal window) came up in its step"))) << out;
-    EXPECT_TRUE(r.output.contains(QStringLiteral("[  FAILED  ] PlantedFault.DISABLED_AWaitWithoutItsWindow")));
-    EXPECT_TRUE(r.output.contains(QStringLiteral("[       OK ] PlantedFault.DISABLED_AWindowOfTheNextTest"))) << out;
+    EXPECT_TRUE(
+        r.output.contains(QStringLiteral("[  FAILED  ] PlantedFault.DISABLED_AWaitWithoutItsWindow")));
+    EXPECT_TRUE(r.output.contains(QStringLiteral("[       OK ] PlantedFault.DISABLED_AWindowOfTheNextTest")))
+        << out;
     EXPECT_TRUE(r.output.contains(QStringLiteral("an unexpected prompt in the window (any modal window): "
                                                  "question: Möchten Sie die Änderungen speichern?")))
         << out;
-    EXPECT_TRUE(r.output.contains(QStringLiteral("[  FAILED  ] PlantedFault.DISABLED_AnUnexpectedQuestionInsideAWait")));
-    EXPECT_FALSE(r.output.contains(QStringLiteral("hung;"))) << "closed by the guard, not by the wait: " << out;
+    EXPECT_TRUE(r.output.contains(
+        QStringLiteral("[  FAILED  ] PlantedFault.DISABLED_AnUnexpectedQuestionInsideAWait")));
+    EXPECT_FALSE(r.output.contains(QStringLiteral("hung;")))
+        << "closed by the guard, not by the wait: " << out;
 }
 
 TEST(TestGuard, EveryTestWritesBesideTheProgramIntoAFolderOfItsOwn)
 {
-    const PlantedRun r = runPlanted(
-        QStringLiteral("PlantedFault.DISABLED_AFileBesideTheProgram:PlantedFault.DISABLED_NoFileOfAnEarlierTest"));
+    const PlantedRun r = runPlanted(QStringLiteral(
+        "PlantedFault.DISABLED_AFileBesideTheProgram:PlantedFault.DISABLED_NoFileOfAnEarlierTest"));
     EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
     EXPECT_FALSE(QFile::exists(QDir::temp().filePath(QStringLiteral("diva.ini"))));
 }

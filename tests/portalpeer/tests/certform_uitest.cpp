@@ -27,10 +27,8 @@ protected:
     {
         TransportFixture::SetUp();
         ASSERT_GT(peerPort("ws"), 0) << "the portal peers are not running";
-        static bool registered = false;
-        if (!registered) {
+        {
             registerConnectionForms(formFactory());
-            registered = true;
         }
         ctx.setToday(QDate::currentDate());
         oldDir = tmp() + QStringLiteral("alt/");

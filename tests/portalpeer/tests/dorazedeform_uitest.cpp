@@ -24,10 +24,8 @@ protected:
         TransportFixture::SetUp();
         ASSERT_GT(peerPort("dz"), 0) << "the portal peers are not running";
         ASSERT_TRUE(configureDorazedePeer(sysini));
-        static bool registered = false;
-        if (!registered) {
+        {
             registerConnectionForms(formFactory());
-            registered = true;
         }
     }
     void takeOver(const char *closeWith)
