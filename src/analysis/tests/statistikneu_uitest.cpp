@@ -243,7 +243,7 @@ TEST_F(NewFacilityStatistics, TheCodeListsAreAddedOnceAndKeepATextTheUserChanged
         const char *typ;
         int codes;
         int texts;
-    } lists[] = {{"TA", 16, 16}, {"RF", 13, 13}, {"SB", 7, 7}, {"AB", 9, 2}, {"AA", 37, 10}};
+    } lists[] = {{"TA", 16, 16}, {"RF", 13, 13}, {"SB", 7, 7}, {"AB", 9, 5}, {"AA", 37, 10}};
     for (const auto &l : lists) {
         const QString typ = QStringLiteral("typ = '%1'").arg(QLatin1String(l.typ));
         EXPECT_EQ(count(typ.toUtf8().constData()), l.codes) << l.typ;
