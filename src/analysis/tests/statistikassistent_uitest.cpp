@@ -206,6 +206,25 @@ TEST_F(StatistikAssistent, TheStatisticsFileOfTheFacilityEqualsTheGoldenFile)
     EXPECT_FALSE(f->isVisible());
 }
 
+// A staff member without sex and date of birth is not reported: the protocol says where
+// the staff record takes both.
+TEST_F(StatistikAssistent, AStaffMemberWithoutSexOrBirthDateIsToldWhereToEnterThem)
+{
+    seed.person(9, "Łukasik", "", QDate(), QDate(2015, 1, 1), "01", "05", {{QDate(2022, 9, 1), 39}});
+    assstatistikla *f = open();
+    ASSERT_NE(f, nullptr);
+    toProtocol(f);
+    const QString protocol = f->htmProtokoll->toPlainText();
+    EXPECT_TRUE(protocol.contains(QStringLiteral("Łukasik, Eva – wird nicht gemeldet")))
+        << protocol.toStdString();
+    for (const char *t :
+         {"Angabe des Geschlechts fehlt! Einzutragen unter 'Verwaltung->Mitarbeiter' auf der Seite "
+          "'MitarbeiterIn' im Feld 'Geschlecht' (Angaben zur Person).",
+          "Kein Geburtsdatum angegeben! Einzutragen unter 'Verwaltung->Mitarbeiter' auf der Seite "
+          "'MitarbeiterIn' im Feld 'Geburtstag' (Angaben zur Person)."})
+        EXPECT_TRUE(protocol.contains(QString::fromUtf8(t))) << t << "\n" << protocol.toStdString();
+}
+
 TEST_F(StatistikAssistent, AChildWithoutItsSexStopsTheRunAndNoFileIsWrittenUntilItIsMended)
 {
     QTemporaryDir program;
