@@ -215,9 +215,18 @@ TEST_F(NewFacilityStatistics, AMissingCodeTextIsNamedAndTheAdministratorEntersIt
         prompter.expectMessage(QStringLiteral("gespeichert werden höchstens 120 Zeichen"));
         clickButton(w, QStringLiteral("cmdSave"));
         ASSERT_TRUE(w->isVisible());
+        auto *status = control<QLabel>(w, QStringLiteral("lblStatus"));
+        ASSERT_NE(status, nullptr);
+        EXPECT_EQ(status->text(), QString());
         list->item(row, 2)->setText(text);
         edited = true;
+        // Saved, the form says so and stays for further texts; a second save finds nothing.
         clickButton(w, QStringLiteral("cmdSave"));
+        ASSERT_TRUE(w->isVisible());
+        EXPECT_EQ(status->text(), QStringLiteral("1 Text gespeichert."));
+        clickButton(w, QStringLiteral("cmdSave"));
+        EXPECT_EQ(status->text(), QStringLiteral("Kein Text wurde geändert."));
+        clickButton(w, QStringLiteral("cmdClose"));
     });
     Q_EMIT link->linkActivated(QStringLiteral("#"));
     QApplication::processEvents();
