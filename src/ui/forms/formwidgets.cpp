@@ -60,25 +60,39 @@ ModelessForm::ModelessForm(const QString &name, QWidget *parent) : QWidget(paren
 
 namespace {
 
-// Closes a window opened from a modal dialog when the dialog goes.
+// Closes a window opened from a modal dialog when the dialog goes. A window the dialog
+// opened as it closed (a list of what it made) is its result: that one moves to where
+// forms show without a dialog and stays.
 class CloseWithDialog : public QObject
 {
 public:
-    CloseWithDialog(QWidget *dialog, QWidget *window) : QObject(window), m_window(window)
+    CloseWithDialog(QWidget *dialog, ModelessForm *window) : QObject(window), m_window(window)
     {
         dialog->installEventFilter(this);
+        QTimer::singleShot(0, this, [this] { m_fresh = false; });
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Hide && m_window && m_window->isVisible())
-            m_window->close();
+        if (event->type() != QEvent::Hide || !m_window || !m_window->isVisible())
+            return QObject::eventFilter(watched, event);
+        watched->removeEventFilter(this);
+        ModelessForm *window = m_window;
+        if (m_fresh) {
+            window->hide();
+            window->setParent(nullptr);
+            QTimer::singleShot(0, window, [window] { window->run(); });
+        } else {
+            window->close();
+        }
+        deleteLater();
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    QPointer<QWidget> m_window;
+    QPointer<ModelessForm> m_window;
+    bool m_fresh = true;
 };
 
 } // namespace
