@@ -60,39 +60,25 @@ ModelessForm::ModelessForm(const QString &name, QWidget *parent) : QWidget(paren
 
 namespace {
 
-// Closes a window opened from a modal dialog when the dialog goes. A window the dialog
-// opened as it closed (a list of what it made) is its result: that one moves to where
-// forms show without a dialog and stays.
+// Closes a window opened from a modal dialog when the dialog goes.
 class CloseWithDialog : public QObject
 {
 public:
-    CloseWithDialog(QWidget *dialog, ModelessForm *window) : QObject(window), m_window(window)
+    CloseWithDialog(QWidget *dialog, QWidget *window) : QObject(window), m_window(window)
     {
         dialog->installEventFilter(this);
-        QTimer::singleShot(0, this, [this] { m_fresh = false; });
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Hide || !m_window || !m_window->isVisible())
-            return QObject::eventFilter(watched, event);
-        watched->removeEventFilter(this);
-        ModelessForm *window = m_window;
-        if (m_fresh) {
-            window->hide();
-            window->setParent(nullptr);
-            QTimer::singleShot(0, window, [window] { window->run(); });
-        } else {
-            window->close();
-        }
-        deleteLater();
+        if (event->type() == QEvent::Hide && m_window && m_window->isVisible())
+            m_window->close();
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    QPointer<ModelessForm> m_window;
-    bool m_fresh = true;
+    QPointer<QWidget> m_window;
 };
 
 } // namespace
