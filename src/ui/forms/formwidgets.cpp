@@ -58,43 +58,10 @@ ModelessForm::ModelessForm(const QString &name, QWidget *parent) : QWidget(paren
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
-namespace {
-
-// Closes a window opened from a modal dialog when the dialog goes.
-class CloseWithDialog : public QObject
-{
-public:
-    CloseWithDialog(QWidget *dialog, QWidget *window) : QObject(window), m_window(window)
-    {
-        dialog->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Hide && m_window && m_window->isVisible())
-            m_window->close();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QPointer<QWidget> m_window;
-};
-
-} // namespace
-
 Value ModelessForm::run()
 {
     MainWindow *w = MainWindow::instance();
-    // Opened from a modal dialog, the form is a window of the dialog: in front of it, not
-    // held back by it, and gone with it. In the main window's area it would lie behind.
-    QWidget *modal = QApplication::activeModalWidget();
-    if (modal && !m_sub && !isVisible() && modal != this) {
-        setParent(modal, Qt::Window);
-        new CloseWithDialog(modal, this);
-        placewindow();
-        fitwindow();
-    } else if (w && !m_sub) {
+    if (w && !m_sub) {
         // A size the form set for itself is kept inside the MDI frame.
         const bool sized = testAttribute(Qt::WA_Resized);
         const QSize wanted = size();

@@ -7,14 +7,11 @@
 #include "ui/forms/controls.h"
 #include "ui/forms/daylogform.h"
 #include "ui/forms/dialogsinstall.h"
-#include "ui/forms/mainwindow.h"
 #include "ui/formsregistry.h"
 #include "ui/hooks.h"
 
 #include <QComboBox>
-#include <QDialog>
 #include <QLabel>
-#include <QPointer>
 #include <QTextBrowser>
 
 namespace kita::test {
@@ -118,46 +115,6 @@ TEST_F(DayLog, OpensOnTodayWithTheUsersOwnEntriesAndMovesByDay)
     clickButton(f, QStringLiteral("cmdNextDay"));
     clickButton(f, QStringLiteral("cmdNextDay"));
     EXPECT_EQ(f->txtDay->value().toDate(), QDate(2025, 12, 24));
-}
-
-// The list sign of a modal dialog (the options) opens the log in front of the dialog, where
-// it can be read and closed, and the log goes when the dialog goes.
-TEST_F(DayLog, ALogOpenedFromAModalDialogComesInFrontAndClosesWithIt)
-{
-    MainWindow main(&formsRegistry());
-    main.resize(1200, 700);
-    main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    auto *dialog = new QDialog(&main);
-    dialog->setWindowTitle(QStringLiteral("Optionen"));
-    auto *sign = new xlogindicator(dialog);
-    sign->ctypekey = QStringLiteral("OPT");
-    sign->setVisible(true);
-    dialog->setWindowModality(Qt::ApplicationModal);
-    dialog->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-    ASSERT_EQ(QApplication::activeModalWidget(), dialog);
-    QTest::mouseClick(sign, Qt::LeftButton);
-    QApplication::processEvents();
-    const int n = formsRegistry().getformnr(QStringLiteral("sysfrmtagesprotokoll"));
-    ASSERT_GE(n, 1);
-    QPointer<QWidget> log = qobject_cast<QWidget *>(formsRegistry().getformreference(n)->object());
-    ASSERT_TRUE(log);
-    QWidget *window = log->window();
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_NE(window, &main) << "not in the main window's area behind the dialog";
-    // A window of the dialog: the dialog does not hold it back.
-    bool ofDialog = false;
-    for (QWidget *p = window->parentWidget(); p; p = p->parentWidget())
-        ofDialog = ofDialog || p == dialog;
-    EXPECT_TRUE(ofDialog);
-    EXPECT_EQ(QApplication::activeWindow(), window);
-    // The dialog closes: the log with it.
-    dialog->close();
-    QApplication::processEvents();
-    EXPECT_TRUE(!log || !log->window()->isVisible());
-    EXPECT_EQ(formsRegistry().getformnr(QStringLiteral("sysfrmtagesprotokoll")), 0);
-    delete dialog;
 }
 
 TEST_F(DayLog, AnAdministratorSeesEveryUserAndAFilterOfASharedAreaEveryClientOverEightDays)
