@@ -143,8 +143,14 @@ StatPersonCheck validateStatPerson(StatPerson &p, const QDate &stichtag, bool lo
     auto &e = c.errors;
     auto &w = c.warnings;
     const bool ped = p.persart == u"1";
+    // Where the staff record takes the missing value, so that the reader can mend it.
+    const auto where = [](const char *field) {
+        return QStringLiteral(" Einzutragen unter 'Verwaltung->Mitarbeiter' auf der Seite 'MitarbeiterIn' im "
+                              "Feld '") +
+               QString::fromUtf8(field) + QStringLiteral("' (Angaben zur Person).");
+    };
     if (p.geschlecht.isEmpty())
-        e << QStringLiteral("Angabe des Geschlechts fehlt!");
+        e << QStringLiteral("Angabe des Geschlechts fehlt!") + where("Geschlecht");
     if (p.arbzeit.isZero())
         e << QStringLiteral("Keine Arbeitszeit festgelegt!");
     if (p.arbzeit > Money::fromWhole(50))
@@ -162,7 +168,7 @@ StatPersonCheck validateStatPerson(StatPerson &p, const QDate &stichtag, bool lo
     const int qual = p.ausbildung.trimmed().toInt();
     if (ped) {
         if (!p.gebdatum.isValid())
-            e << QStringLiteral("Kein Geburtsdatum angegeben!");
+            e << QStringLiteral("Kein Geburtsdatum angegeben!") + where("Geburtstag");
         else if (p.gebdatum > stichtag)
             e << QStringLiteral("MitarbeiterIn ist zum Stichtag noch nicht geboren!");
         else {

@@ -2,6 +2,7 @@
 
 #include "data/catalogue.h"
 #include "data/connection.h"
+#include "data/odbc.h"
 #include "data/systables.h"
 
 #include <QFile>
@@ -77,6 +78,28 @@ bool fillStatCodes(Connection &c, const QString &schema)
             return false;
     }
     return tr.commit();
+}
+
+QList<StatCode> installedStatCodes(const QString &typ)
+{
+    QList<StatCode> shipped;
+    for (const StatCode &code : shippedStatCodes())
+        if (code.typ == typ)
+            shipped << code;
+    Connection *sys = systemConnection();
+    if (!sys || (!sys->tableExists(QStringLiteral("statkiju"), systemSchema()) &&
+                 !fillStatCodes(*sys, systemSchema())))
+        return shipped;
+    QueryResult r;
+    if (!sys->query(QStringLiteral("SELECT id, bez FROM ") + systemTable(QStringLiteral("statkiju")) +
+                        QStringLiteral(" WHERE typ = ? ORDER BY id"),
+                    {Value(typ)}, r))
+        return shipped;
+    QList<StatCode> out;
+    for (int i = 0; i < r.size(); ++i)
+        out << StatCode{typ, r.value(i, QStringLiteral("id")).toString().trimmed(),
+                        r.value(i, QStringLiteral("bez")).toString().trimmed()};
+    return out;
 }
 
 QString statCodeCaption(const QString &id, const QString &bez)

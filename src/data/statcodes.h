@@ -23,6 +23,11 @@ QList<StatCode> shippedStatCodes();
 // stays, so a second run changes nothing.
 bool fillStatCodes(Connection &c, const QString &schema);
 
+// The codes of one type as the installation keeps them (the system folder's table, the
+// shipped codes added where it lacks them), ordered by code: the list both the statistics
+// and the forms that enter the codes read. The shipped codes where the table cannot be read.
+QList<StatCode> installedStatCodes(const QString &typ);
+
 // The text under which a code is offered: its text, or "Code" and its number.
 QString statCodeCaption(const QString &id, const QString &bez);
 

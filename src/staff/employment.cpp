@@ -2,6 +2,7 @@
 
 #include "data/connection.h"
 #include "data/datareader.h"
+#include "data/statcodes.h"
 #include "ui/stafflinelogic.h"
 #include "util/dates.h"
 #include "util/moneytext.h"
@@ -72,17 +73,13 @@ const CodeList &vertragsarten()
     return list;
 }
 
-const CodeList &arbeitsbereiche()
+CodeList arbeitsbereiche()
 {
-    static const CodeList list = {
-        {QStringLiteral("01"), QStringLiteral("Gruppenleitung")},
-        {QStringLiteral("02"), QStringLiteral("Zweit- bzw. Ergänzungskraft")},
-        {QStringLiteral("03"), QStringLiteral("Gruppenübergreifend tätig")},
-        {QStringLiteral("04"), QStringLiteral("Leitung (freigestellt)")},
-        {QStringLiteral("05"), QStringLiteral("Verwaltung")},
-        {QStringLiteral("06"), QStringLiteral("Hauswirtschaftlicher/technischer Bereich")},
-        {QStringLiteral("07"), QStringLiteral("Förderung von Kindern mit Behinderung")},
-    };
+    // The statistics office's list as the installation keeps it, so that the form offers
+    // the texts the statistics reports under.
+    CodeList list;
+    for (const StatCode &code : installedStatCodes(QStringLiteral("AB")))
+        list << qMakePair(code.id, statCodeCaption(code.id, code.bez));
     return list;
 }
 

@@ -27,8 +27,8 @@ const CodeList &unterbrechungsgruende();
 // "Art des Vertrags": "b" fixed-term, "u" permanent.
 const CodeList &vertragsarten();
 // "Arbeitsbereich": the two-digit keys of the statistics ("04" leadership freed from
-// other work).
-const CodeList &arbeitsbereiche();
+// other work) with the texts of the installation's statistics code list.
+CodeList arbeitsbereiche();
 // "Abrechnen ab" and "Abrechnen bis" of the funding settlement.
 const CodeList &beginnmodes();
 const CodeList &endmodes();

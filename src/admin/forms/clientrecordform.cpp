@@ -36,6 +36,7 @@
 #include "ui/xformlogic.h"
 #include "users/forms/manselectforms.h"
 #include "users/sysbos.h"
+#include "users/xmandant.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
 #include "util/datadifflist.h"
@@ -324,11 +325,22 @@ private:
         h.text(QStringLiteral("txtEinrnrkir"), QStringLiteral("Kirchl. Einrichtungsnr."),
                QStringLiteral("einrnrkir"))
             .setMaxLength(12);
-        edtFoerdnotiz = &h.memo(QStringLiteral("edtFoerdnotiz"), QStringLiteral("Hinweise"),
-                                QStringLiteral("foerdnotiz"));
+        // The notes and, in the extended view, the portal id share one row and its caption:
+        // the caption stays with the box that is shown.
+        auto *notes = new QWidget(head);
+        notes->setObjectName(QStringLiteral("cntFoerdnotiz"));
+        auto *notesLayout = new QVBoxLayout(notes);
+        notesLayout->setContentsMargins(0, 0, 0, 0);
+        edtFoerdnotiz = new xeditbox(QStringLiteral("edtFoerdnotiz"), notes);
+        edtFoerdnotiz->controlsource = QStringLiteral("foerdnotiz");
         edtFoerdnotiz->setMaximumHeight(60);
+        auto *portalid = new xtextbox(QStringLiteral("txtPortalid"), notes);
+        portalid->controlsource = QStringLiteral("portalid");
+        notesLayout->addWidget(edtFoerdnotiz);
+        notesLayout->addWidget(portalid);
+        h.field(QStringLiteral("Hinweise"), notes);
         lblFoerdnotiz = head->findChild<QLabel *>(QStringLiteral("lblFoerdnotiz"));
-        extended(h.text(QStringLiteral("txtPortalid"), QString(), QStringLiteral("portalid")));
+        extended(portalid);
         extended(h.text(QStringLiteral("txtPortalverf"), QStringLiteral("Portal-Verfahren"),
                         QStringLiteral("portalverf")));
         extended(h.text(QStringLiteral("txtBeitrverf"), QStringLiteral("Abw. Beitragsv."),
@@ -423,6 +435,13 @@ private:
     }
 
     // A box of the extended view and its caption.
+    // The client group the session works in, as the client manager holds it.
+    static qint64 activeGroup()
+    {
+        const xmandant *man = xmandant::current();
+        return man ? man->getmangroupnr() : boClientGroupNumber();
+    }
+
     void extended(QWidget *w)
     {
         m_extended << w;
@@ -725,7 +744,7 @@ private:
         lmBereiche->setlist(isNew ? Value() : mannr);
         cntZeiten->load(ds().value(QStringLiteral("zeiten")).toString());
         cmdEinstellungen->show();
-        const qint64 group = boClientGroupNumber();
+        const qint64 group = activeGroup();
         lblMannr->setText(QStringLiteral("M") + astr(mannr) + QStringLiteral("/G") + QString::number(group));
         lblMannr->setToolTip(QStringLiteral("Interne Mandantennummer: ") + astr(mannr) +
                              QStringLiteral("\nMandantengruppennummer: ") + QString::number(group));
@@ -792,7 +811,7 @@ private:
         if (mannr > 0 && mannr == appContext().clientNumber() && adminHooks().activeClientSaved)
             adminHooks().activeClientSaved();
         lblMannr->setText(QStringLiteral("M") + QString::number(mannr) + QStringLiteral("/G") +
-                          QString::number(boClientGroupNumber()));
+                          QString::number(activeGroup()));
     }
 
     void einstellungen()

@@ -23,6 +23,19 @@ namespace kita {
 
 namespace {
 
+// What a refused house bank adds while the bank directory is not read: why nothing was
+// filled from the IBAN and where the directory is read.
+QString noDirectoryNote()
+{
+    if (bankKitBound())
+        return QString();
+    return QStringLiteral("\n\nDas Bankleitzahlenverzeichnis ist noch nicht eingelesen, daher können "
+                          "Bankbezeichnung und BIC nicht aus der IBAN ermittelt werden. Die Datei der "
+                          "Bundesbank liest der Administrator unter Administration > "
+                          "Bankleitzahlenverzeichnis einlesen ein; danach füllt dieses Formular beide "
+                          "aus der IBAN.");
+}
+
 const QString kSysman = QStringLiteral("sysman");
 
 // The house banks of a client, as every detail list is declared.
@@ -130,7 +143,7 @@ public:
                 return false;
             }
             if (m.ds().value(QStringLiteral("bic")).toString().trimmed().isEmpty()) {
-                MsgInfo(QStringLiteral("Bitte geben Sie die BIC an!"));
+                MsgInfo(QStringLiteral("Bitte geben Sie die BIC an!") + noDirectoryNote());
                 bank->txtBIC->setFocus();
                 return false;
             }
@@ -141,7 +154,7 @@ public:
                 m.ds().set(QStringLiteral("name"), bank->txtName->value());
             }
             if (m.ds().value(QStringLiteral("name")).toString().trimmed().isEmpty()) {
-                MsgInfo(QStringLiteral("Bitte geben Sie die Bankbezeichnung an!"));
+                MsgInfo(QStringLiteral("Bitte geben Sie die Bankbezeichnung an!") + noDirectoryNote());
                 bank->txtName->setFocus();
                 return false;
             }

@@ -2,6 +2,8 @@
 // typed into, clicked, saved, and checked against the system tables.
 
 #include "admin/tests/clientformsfixture.h"
+#include "app/xapplication.h"
+#include "users/xmandant.h"
 
 using namespace kita;
 using namespace kita::test;
@@ -115,6 +117,18 @@ TEST_F(ClientForms, DoubleClicksFillIdAndNameAndSwitchTheExtendedView)
     EXPECT_FALSE(ctl("edtFoerdnotiz")->isVisible());
     EXPECT_TRUE(ctl("txtPortalverf")->isVisible());
     EXPECT_EQ(ctl<QLabel>("lblFoerdnotiz")->text(), QStringLiteral("Portal_ID"));
+    // The caption stands in the row of the portal id's box, which has no other.
+    {
+        QWidget *box = ctl("txtPortalid");
+        QWidget *caption = ctl("lblFoerdnotiz");
+        ASSERT_TRUE(box->isVisible());
+        EXPECT_TRUE(caption->isVisible());
+        const int middle = caption->mapTo(window.data(), caption->rect().center()).y();
+        const QRect boxRect(box->mapTo(window.data(), QPoint(0, 0)), box->size());
+        EXPECT_TRUE(middle >= boxRect.top() && middle <= boxRect.bottom())
+            << middle << " outside " << boxRect.top() << ".." << boxRect.bottom();
+        EXPECT_GT(boxRect.left(), caption->mapTo(window.data(), caption->rect().topRight()).x());
+    }
     renderPng(window, QStringLiteral("demsysman_erweitert"));
     QTest::mouseDClick(ctl("lblEinrnrkir"), Qt::LeftButton);
     EXPECT_TRUE(ctl("edtFoerdnotiz")->isVisible());
@@ -587,6 +601,22 @@ namespace {
 
 // Without client groups every client is in the base group, which has no record: the
 // active group's form says so, and no group record comes into being.
+// The client number label names the client group the session works in, as the client
+// manager holds it, not a group a form left behind.
+TEST_F(ClientForms, TheClientNumberLabelNamesTheActiveClientGroup)
+{
+    addClient(11, "K1", "Kita Eins", "Augsburg", 2);
+    xapplication app;
+    xmandant man(app);
+    man.nmangroupnr = 2;
+    setBoClientGroupNumber(0);
+    open("demsysman", {Value(qint64(11))});
+    EXPECT_EQ(ctl<QLabel>("lblMannr")->text(), QStringLiteral("M11/G2"));
+    EXPECT_TRUE(ctl<QLabel>("lblMannr")->toolTip().endsWith(QStringLiteral("Mandantengruppennummer: 2")))
+        << ctl<QLabel>("lblMannr")->toolTip().toStdString();
+    delete window.data();
+}
+
 TEST_F(ClientForms, TheActiveGroupOfAnInstallationWithoutGroupsIsExplained)
 {
     addClient(11, "K1", "Kita Eins", "Augsburg");

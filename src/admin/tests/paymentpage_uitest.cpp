@@ -330,13 +330,19 @@ TEST_F(PaymentPage, HouseBankTakesItsBankDataFromTheIbanAndNeedsIbanAndBic)
             for (const char *n : {"txtBLZ", "txtKontoNr", "txtName", "txtBIC"})
                 shown << control<QLineEdit>(d, QString::fromLatin1(n))->text();
             if (!directory) {
-                prompter.expectMessage(QStringLiteral("Bitte geben Sie die BIC an!"));
+                // The refusals say why nothing was filled and where the directory is read.
+                const QString note = QStringLiteral(
+                    "\n\nDas Bankleitzahlenverzeichnis ist noch nicht eingelesen, daher können "
+                    "Bankbezeichnung und BIC nicht aus der IBAN ermittelt werden. Die Datei der Bundesbank "
+                    "liest der Administrator unter Administration > Bankleitzahlenverzeichnis einlesen "
+                    "ein; danach füllt dieses Formular beide aus der IBAN.");
+                prompter.expectMessage(QStringLiteral("Bitte geben Sie die BIC an!") + note);
                 clickButton(d, QStringLiteral("cmdOK"));
                 settle();
                 EXPECT_TRUE(d->isVisible());
                 typeInto(d, QStringLiteral("txtBIC"), QStringLiteral("COBADEFFXXX"));
                 // Nor without the bank's name, which the payment file needs.
-                prompter.expectMessage(QStringLiteral("Bitte geben Sie die Bankbezeichnung an!"));
+                prompter.expectMessage(QStringLiteral("Bitte geben Sie die Bankbezeichnung an!") + note);
                 clickButton(d, QStringLiteral("cmdOK"));
                 settle();
                 EXPECT_TRUE(d->isVisible());

@@ -39,7 +39,10 @@ sysfrmStatCodes::sysfrmStatCodes(const QString &typ) : m_typ(typ.trimmed().toUpp
     lstCodes->setSelectionBehavior(QAbstractItemView::SelectRows);
     lay->addWidget(lstCodes, 1);
     auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
+    // What the last "Speichern" stored: the form stays open for further texts.
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    buttons->addWidget(lblStatus, 1);
     cmdSave = new QPushButton(QStringLiteral("&Speichern"), this);
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
     cmdClose = new QPushButton(QStringLiteral("Schließen"), this);
@@ -48,8 +51,14 @@ sysfrmStatCodes::sysfrmStatCodes(const QString &typ) : m_typ(typ.trimmed().toUpp
     buttons->addWidget(cmdClose);
     lay->addLayout(buttons);
     connect(cmdSave, &QPushButton::clicked, this, [this] {
-        if (save())
-            closeForm();
+        lblStatus->clear();
+        const int before = m_saved;
+        if (!save())
+            return;
+        const int stored = m_saved - before;
+        lblStatus->setText(stored == 0   ? QStringLiteral("Kein Text wurde geändert.")
+                           : stored == 1 ? QStringLiteral("1 Text gespeichert.")
+                                         : QString::number(stored) + QStringLiteral(" Texte gespeichert."));
     });
     connect(cmdClose, &QPushButton::clicked, this, &xform::closeForm);
     resize(760, 560);
@@ -106,6 +115,7 @@ bool sysfrmStatCodes::save()
             return MsgErr(error);
         }
         m_loaded[i] = text;
+        ++m_saved;
     }
     return true;
 }

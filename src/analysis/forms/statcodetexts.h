@@ -27,13 +27,14 @@ public:
     bool save();
 
     QTableWidget *lstCodes;
-    QLabel *lblHinweis;
+    QLabel *lblHinweis, *lblStatus;
     QPushButton *cmdSave, *cmdClose;
 
 private:
     void fill();
     QString m_typ;
     QList<QString> m_loaded;
+    int m_saved = 0; // texts written since the form opened
 };
 
 void registerStatCodeForms(FormFactory &factory);

@@ -90,6 +90,8 @@ TEST_F(StatistikAssistent, TheStatisticsFileOfTheFacilityEqualsTheGoldenFile)
     ctx.setFolder(u'a', program.path());
     ctx.setFolder(u'r', program.filePath(QStringLiteral("reports")));
     ASSERT_TRUE(installShippedLayouts());
+    // An installation that keeps a working area without its text.
+    seed.sql("UPDATE sys.statkiju SET bez = '' WHERE typ = 'AB' AND id = '04'");
     assstatistikla *f = open();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Statistik der Kinder- und Jugendhilfe"));
@@ -108,8 +110,8 @@ TEST_F(StatistikAssistent, TheStatisticsFileOfTheFacilityEqualsTheGoldenFile)
         << f->htmProtokoll->toPlainText().toStdString();
     EXPECT_TRUE(button(f, QStringLiteral("cmdPrintList"))->isVisible());
     const QString protocol = f->htmProtokoll->toPlainText();
-    // Working areas 02 and 04 have no text in the shipped lists: named as stored, with who
-    // enters their texts.
+    // Working area 04 has no text in the installation's list: named as stored, with who
+    // enters its text; 02 has the text the staff record offers.
     for (const char *t :
          {"Informationen zu den statistischen Daten zum Stichtag 01.03.2026",
           "Die Angaben zu den Kindern sind möglicherweise unvollständig!",
@@ -137,7 +139,7 @@ TEST_F(StatistikAssistent, TheStatisticsFileOfTheFacilityEqualsTheGoldenFile)
           "Es wurden 2 Personen im Bereich hauswirtschaftlich/technisches Personal ermittelt.",
           "Info: In einer Gruppe werden nur 1 Kind betreut!",
           "Info: In einer Gruppe werden nur 5 Kinder betreut!",
-          "Für Arbeitsbereich (Code 02, 04)",
+          "Für Arbeitsbereich (Code 04)",
           "fehlt der Text. Die fehlenden Texte entnehmen Sie dem Erhebungsbogen des Statistischen "
           "Landesamts; eintragen kann sie der Systemadministrator oder ein Supervisor unter 'Texte der "
           "Statistik-Codes bearbeiten'."})
@@ -188,13 +190,12 @@ TEST_F(StatistikAssistent, TheStatisticsFileOfTheFacilityEqualsTheGoldenFile)
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(p.waitForFinished(20000));
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
-    for (const char *t :
-         {"Kontrollprotokoll", "Stichtag: 01.03.2026", "Kita Regenbogen", "Gemeinde Sonnental",
-          "Einrichtungsnr.: 004711", "Schließtage: 13", "Kinder: 26", "Kind01 A", "Kind30 A",
-          "ohne Gruppenzuordnung", "Bären", "05 / 2021", "Amsel, Eva", "Hase, Eva", "39,5",
-          "DIDI.004711.2026.csv", "Code 02 (Text fehlt)", "Code 04 (Text fehlt)",
-          // The legal form whole, however long.
-          "Zusammenschlüsse)", "Behörde"})
+    for (const char *t : {"Kontrollprotokoll", "Stichtag: 01.03.2026", "Kita Regenbogen",
+                          "Gemeinde Sonnental", "Einrichtungsnr.: 004711", "Schließtage: 13", "Kinder: 26",
+                          "Kind01 A", "Kind30 A", "ohne Gruppenzuordnung", "Bären", "05 / 2021", "Amsel, Eva",
+                          "Hase, Eva", "39,5", "DIDI.004711.2026.csv", "Code 04 (Text fehlt)",
+                          // The legal form whole, however long.
+                          "Zusammenschlüsse)", "Behörde"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << "\n" << text.toStdString();
 
     EXPECT_EQ(f->lblDateiname->text(), QStringLiteral("DIDI.004711.2026.csv"));
@@ -204,6 +205,25 @@ TEST_F(StatistikAssistent, TheStatisticsFileOfTheFacilityEqualsTheGoldenFile)
     EXPECT_FALSE(button(f, QStringLiteral("cmdAbbrechen"))->isEnabled());
     clickButton(f, QStringLiteral("cmdWeiter"));
     EXPECT_FALSE(f->isVisible());
+}
+
+// A staff member without sex and date of birth is not reported: the protocol says where
+// the staff record takes both.
+TEST_F(StatistikAssistent, AStaffMemberWithoutSexOrBirthDateIsToldWhereToEnterThem)
+{
+    seed.person(9, "Łukasik", "", QDate(), QDate(2015, 1, 1), "01", "05", {{QDate(2022, 9, 1), 39}});
+    assstatistikla *f = open();
+    ASSERT_NE(f, nullptr);
+    toProtocol(f);
+    const QString protocol = f->htmProtokoll->toPlainText();
+    EXPECT_TRUE(protocol.contains(QStringLiteral("Łukasik, Eva – wird nicht gemeldet")))
+        << protocol.toStdString();
+    for (const char *t :
+         {"Angabe des Geschlechts fehlt! Einzutragen unter 'Verwaltung->Mitarbeiter' auf der Seite "
+          "'MitarbeiterIn' im Feld 'Geschlecht' (Angaben zur Person).",
+          "Kein Geburtsdatum angegeben! Einzutragen unter 'Verwaltung->Mitarbeiter' auf der Seite "
+          "'MitarbeiterIn' im Feld 'Geburtstag' (Angaben zur Person)."})
+        EXPECT_TRUE(protocol.contains(QString::fromUtf8(t))) << t << "\n" << protocol.toStdString();
 }
 
 TEST_F(StatistikAssistent, AChildWithoutItsSexStopsTheRunAndNoFileIsWrittenUntilItIsMended)

@@ -215,9 +215,18 @@ TEST_F(NewFacilityStatistics, AMissingCodeTextIsNamedAndTheAdministratorEntersIt
         prompter.expectMessage(QStringLiteral("gespeichert werden höchstens 120 Zeichen"));
         clickButton(w, QStringLiteral("cmdSave"));
         ASSERT_TRUE(w->isVisible());
+        auto *status = control<QLabel>(w, QStringLiteral("lblStatus"));
+        ASSERT_NE(status, nullptr);
+        EXPECT_EQ(status->text(), QString());
         list->item(row, 2)->setText(text);
         edited = true;
+        // Saved, the form says so and stays for further texts; a second save finds nothing.
         clickButton(w, QStringLiteral("cmdSave"));
+        ASSERT_TRUE(w->isVisible());
+        EXPECT_EQ(status->text(), QStringLiteral("1 Text gespeichert."));
+        clickButton(w, QStringLiteral("cmdSave"));
+        EXPECT_EQ(status->text(), QStringLiteral("Kein Text wurde geändert."));
+        clickButton(w, QStringLiteral("cmdClose"));
     });
     Q_EMIT link->linkActivated(QStringLiteral("#"));
     QApplication::processEvents();
@@ -243,7 +252,7 @@ TEST_F(NewFacilityStatistics, TheCodeListsAreAddedOnceAndKeepATextTheUserChanged
         const char *typ;
         int codes;
         int texts;
-    } lists[] = {{"TA", 16, 16}, {"RF", 13, 13}, {"SB", 7, 7}, {"AB", 9, 2}, {"AA", 37, 10}};
+    } lists[] = {{"TA", 16, 16}, {"RF", 13, 13}, {"SB", 7, 7}, {"AB", 9, 5}, {"AA", 37, 10}};
     for (const auto &l : lists) {
         const QString typ = QStringLiteral("typ = '%1'").arg(QLatin1String(l.typ));
         EXPECT_EQ(count(typ.toUtf8().constData()), l.codes) << l.typ;

@@ -142,10 +142,13 @@ TEST(StatStaff, ChecksMarkFaultyRows)
              p.ausbildung.clear();
              p.gebdatum = QDate();
          },
-         {QStringLiteral("Angabe des Geschlechts fehlt!"), QStringLiteral("Keine Arbeitszeit festgelegt!"),
+         {QStringLiteral("Angabe des Geschlechts fehlt! Einzutragen unter 'Verwaltung->Mitarbeiter' auf der "
+                         "Seite 'MitarbeiterIn' im Feld 'Geschlecht' (Angaben zur Person)."),
+          QStringLiteral("Keine Arbeitszeit festgelegt!"),
           QStringLiteral("Keine Stellung im Beruf angegeben!"),
           QStringLiteral("Kein Berufsausbildungsabschluss angegeben!"),
-          QStringLiteral("Kein Geburtsdatum angegeben!")},
+          QStringLiteral("Kein Geburtsdatum angegeben! Einzutragen unter 'Verwaltung->Mitarbeiter' auf der "
+                         "Seite 'MitarbeiterIn' im Feld 'Geburtstag' (Angaben zur Person).")},
          {}},
         {"older than 75",
          [](StatPerson &p) { p.gebdatum = QDate(1950, 1, 1); },

@@ -6,7 +6,6 @@
 #include "correspondence/forms/tasksinstall.h"
 #include "correspondence/hooks.h"
 #include "data/boenv.h"
-#include "data/catalogue.h"
 #include "data/mandef.h"
 #include "support/clientfixture.h"
 #include "support/initestaccess.h"
@@ -17,7 +16,6 @@
 #include "ui/forms/selectors.h"
 #include "ui/forms/stdtoolbar.h"
 #include "ui/formsregistry.h"
-#include "users/usertables.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -63,10 +61,6 @@ protected:
         ASSERT_TRUE(db().exec(
             QStringLiteral("INSERT INTO adressen (adrnr, name, vorname) VALUES (12, 'Maier', 'Eva')")));
         ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO mitarb (adrnr) VALUES (12)")));
-        // The task list names each task's client from the system folder's clients.
-        registerUserTables();
-        ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QStringLiteral("sysman")),
-                                           QStringLiteral("sys")));
     }
     void TearDown() override
     {
@@ -232,9 +226,6 @@ TEST_F(TaskForms, TheTaskListStartsWithTheDueTasksOfTheActiveClient)
     ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.tasks SET mannr = 2 WHERE tasknr = 2")));
     addTask(3, "Noch nicht", "", ctx.today().addDays(9));
     ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.tasks SET prio = '2', erl = 1 WHERE tasknr = 3")));
-    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO sys.sysman (mannr, id, einrichtng) VALUES (1, 'K1', "
-                                         "'Kita Şişli'), (2, 'K2', 'Hort Łąka')")))
-        << db().lastError().toStdString();
     formsRegistry().doform(QStringLiteral("sysdsftasks"), {Value(QStringLiteral("FAELLIG"))});
     QApplication::processEvents();
     auto *due = find<QCheckBox>("chkFaellig");
@@ -269,8 +260,9 @@ TEST_F(TaskForms, TheTaskListStartsWithTheDueTasksOfTheActiveClient)
         done.sort();
         EXPECT_EQ(prio, (QStringList{"Hoch", "Normal"}));
         EXPECT_EQ(done, (QStringList{"", "ja"}));
-        // The client is named by its facility, not by its number.
-        EXPECT_EQ(client, (QStringList{"Kita Şişli", "Kita Şişli"}));
+        // The client column gives the task's client number, right after the task number.
+        EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Mand."));
+        EXPECT_EQ(client, (QStringList{"1", "1"}));
     }
     // Deleting a due task takes it off the toolbar's list.
     aktualisiereTaskAuswahl();

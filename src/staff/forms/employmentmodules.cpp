@@ -123,14 +123,15 @@ void emanstellung::build(xeditmodulframe *frame)
         "Für Personen in Leitungsfunktionen ist nur dann Schlüsselnummer 4 anzugeben, wenn sie für diese "
         "Leitungsfunktionen von anderen Tätigkeiten freigestellt sind, andernfalls ist der entsprechende "
         "Arbeitsbereich anzugeben");
+    const auto areas = rowsOf(arbeitsbereiche());
     cboArbbereich = &r.combo(QStringLiteral("cboArbbereich"), QStringLiteral("Arbeitsbereich 1"),
-                             QStringLiteral("arbbereich"), rowsOf(arbeitsbereiche()));
+                             QStringLiteral("arbbereich"), areas);
     cboArbbereich->setToolTip(tip);
     txtBereich1 = new xtextbox(QStringLiteral("txtBereich1"), right);
     txtBereich1->setReadOnly(true);
     r.field(QStringLiteral("Wochenstunden"), txtBereich1);
     cboArbbereic2 = &r.combo(QStringLiteral("cboArbbereic2"), QStringLiteral("Arbeitsbereich 2"),
-                             QStringLiteral("arbbereic2"), rowsOf(arbeitsbereiche()));
+                             QStringLiteral("arbbereic2"), areas);
     cboArbbereic2->setToolTip(tip);
     r.label(QStringLiteral("lblSofern"), QStringLiteral("(sofern vorhanden)"));
     txtArbzeitab2 = &r.money(QStringLiteral("txtArbzeitab2"), QStringLiteral("Wochenstunden "),

@@ -470,6 +470,9 @@ int frmdienstplan::adddpmabline(int index, int weekday, bool hidemabinfo)
         showanstellzeiten(index, weekday, row);
         if (!absent)
             week.addpersonaldatenrow(week.oDienstZeiten->getplanstr());
+    } else if (absent) {
+        // A day without duty still says why the staff member is not there.
+        ctsDienstplan->setCellText(row, 7, fehltag);
     }
     if (!chosen.isValid() && colour != QColor(Qt::white))
         chosen = colour;

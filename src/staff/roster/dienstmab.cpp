@@ -8,6 +8,7 @@
 #include "util/times.h"
 
 #include <QSet>
+#include <algorithm>
 #include <optional>
 
 namespace kita {
@@ -176,10 +177,52 @@ bool bodienstmab::loaddienstplan(const QDate &date, bool keep)
         }
         setday(amab.last(), row);
     }
+    appendemployed();
     setemployments(refdate);
     withholdfreedays();
     calcdienstplan();
     return true;
+}
+
+void bodienstmab::appendemployed()
+{
+    // Staff employed in the week as the week made from employments counts them; one whose
+    // employment gives no daily times has nothing stored and would drop out of the plan.
+    QueryResult r;
+    if (!readDataRows(
+            QStringLiteral("an"),
+            QStringLiteral("%d\\anstell e join %d\\mitarb m on m.adrnr = e.adrnr join %d\\adressen a on "
+                           "a.adrnr = e.adrnr"),
+            QStringLiteral("e.adrnr, a.fname, a.gebdatum, m.eintrdatum, m.austrdat"),
+            QStringLiteral("a.mitarb = ? AND ") + isSetUpTo("m.eintrdatum") + QStringLiteral(" AND ") +
+                isOpenOrFrom("m.austrdat") + QStringLiteral(" AND ") + isSetUpTo("e.beginndat") +
+                QStringLiteral(" AND ") + isOpenOrFrom("e.enddat") +
+                QStringLiteral(" AND (e.qualifik IS NULL OR e.qualifik NOT IN ('1', '2', '3', '4'))"),
+            {Value(true), kEmpty, Value(ddpbis), kEmpty, Value(ddpvon), kEmpty, Value(ddpbis), kEmpty,
+             Value(ddpvon)},
+            QStringLiteral("a.fname, e.adrnr"), r))
+        return;
+    bool added = false;
+    for (const auto &row : r.rows) {
+        const qint64 adrnr = row.value(0).toInt();
+        if (getidxofadrnr(adrnr) > 0)
+            continue;
+        Mab m;
+        m.adrnr = adrnr;
+        m.name = row.value(1).toString().trimmed();
+        m.gebdat = row.value(2).toDate();
+        m.eintritt = row.value(3).toDate();
+        m.austritt = row.value(4).toDate();
+        amab << m;
+        added = true;
+    }
+    if (!added)
+        return;
+    // In the order of the stored week: by name, then by address number.
+    std::stable_sort(amab.begin(), amab.end(), [](const Mab &a, const Mab &b) {
+        const int byName = QString::compare(a.name, b.name, Qt::CaseInsensitive);
+        return byName != 0 ? byName < 0 : a.adrnr < b.adrnr;
+    });
 }
 
 bool bodienstmab::filldpausanstellungen(const QDate &date)

@@ -122,6 +122,8 @@ private:
     QHash<qint64, Employment> reademployments(const QDate &date) const;
     QHash<qint64, qint64> readgroups(const QDate &date) const;
     void setemployments(const QDate &date);
+    // Adds an empty row for every staff member employed in the week who has no stored entry.
+    void appendemployed();
     bool isingroup(qint64 adrnr, qint64 grunr, const QDate &from, const QDate &to) const;
     bool newentry(qint64 adrnr, int weekday, qint64 dznr, qint64 *key, const QDate &from,
                   const QDate &to = QDate());

@@ -535,6 +535,62 @@ TEST_F(RosterInJanuary, HolidaysStayUnplannedAndEveryWeekdayRunsOn)
         << all.join(u'\n').toStdString();
 }
 
+// A staff member whose employment gives no daily times has nothing stored for the weeks
+// after the first: every week still lists her, beside the one planned from her times, and
+// her sickness (Monday 11 to Wednesday 13 January) is shown on her days without duty.
+TEST_F(RosterInJanuary, EveryoneEmployedInTheWeekIsListedWithHerAbsences)
+{
+    QStringList days;
+    for (int i = 0; i < 5; ++i)
+        days << QStringLiteral("07:00|15:00||");
+    days << QStringLiteral("|||") << QStringLiteral("|||");
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("UPDATE main.anstell SET zeiten = ? WHERE adrnr = 1"), {days.join(u'#')}));
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.adressen SET name = 'Łukasik', fname = 'Łukasik, Ben' "
+                                         "WHERE adrnr = 2")));
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.termin (termid, adrnr, beginndat, enddat, typ, "
+                                         "ganztag, fehlzeit, storno, mnr) VALUES "
+                                         "(1, 2, '2027-01-11', '2027-01-13', 'K', 1, 1, 0, 1)")));
+    // Fuchs left at the end of the year: not employed in January.
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.mitarb SET austrdat = '2026-12-31' WHERE adrnr = 6")));
+    bodienstarten standard;
+    frmdienstplan *f = openRoster();
+    ASSERT_NE(f, nullptr);
+    const auto names = [f] {
+        QStringList out;
+        for (int i = 1; i <= f->week.oDM->nmabcount(); ++i)
+            out << f->week.oDM->getmabname(i);
+        return out;
+    };
+    EXPECT_EQ(names(), (QStringList{"Arnold, Anna", "Cramer, Cora", "Dorn, Dana", "Ernst, Emil",
+                                    "Fuchs, Fritz", "Łukasik, Ben"}));
+    const QStringList january{"Arnold, Anna", "Cramer, Cora", "Dorn, Dana", "Ernst, Emil", "Łukasik, Ben"};
+    for (const char *title : {"04.01.2027 bis 08.01.2027", "11.01.2027 bis 15.01.2027"}) {
+        clickButton(f, QStringLiteral("cmdNaechsteWoche"));
+        SCOPED_TRACE(title);
+        ASSERT_EQ(f->lblTitel->text(),
+                  QStringLiteral("Dienstplan für die Woche vom ") + QString::fromLatin1(title));
+        EXPECT_EQ(names(), january);
+    }
+    // The day view of each weekday: her line, marked absent Monday to Wednesday.
+    RosterSchedule *s = f->ctsDienstplan;
+    for (int wot = 1; wot <= 5; ++wot) {
+        SCOPED_TRACE(wot);
+        clickHeader(f, wot);
+        int line = 0;
+        for (int r = 1; r <= s->rowCount(); ++r)
+            if (s->row(r)->texts.value(1) == u"Łukasik, Ben")
+                line = r;
+        ASSERT_GT(line, 0);
+        EXPECT_EQ(bars(f, line), QString());
+        EXPECT_EQ(s->cellText(line, 7), wot <= 3 ? QStringLiteral("Krank") : QString());
+    }
+    // Her empty days store nothing.
+    EXPECT_TRUE(f->queryUnload());
+    for (const QString &row : stored())
+        EXPECT_FALSE(row.startsWith(QStringLiteral("2 "))) << row.toStdString();
+}
+
 // A template put into New Year's week plans no duty on New Year's Day (Friday 1 January),
 // for a period and without end; the Friday's duty begins the week after, and Epiphany in
 // that week stays free as well.

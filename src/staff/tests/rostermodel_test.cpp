@@ -220,7 +220,12 @@ TEST_F(RosterModel, ChangingAWeekSplitsValidityAndKeepsThePast)
     EXPECT_EQ(past.amab[1].days[0].dz, a);
     bodienstmab later;
     ASSERT_TRUE(later.loaddienstplan(d(20, 5, 2024)));
-    EXPECT_EQ(later.nmabcount(), 1); // staff 2 has no duties any more
+    // Every staff member employed in the week has her row; staff 2 has no duties any more.
+    EXPECT_EQ(later.nmabcount(), 6);
+    const int two = later.getidxofadrnr(2);
+    ASSERT_GT(two, 0);
+    for (const auto &day : later.amab[two - 1].days)
+        EXPECT_TRUE(day.dz.isEmpty()) << day.dz.toStdString();
     EXPECT_FALSE(later.loaddienstplan(d(1, 1, 2024)));
     EXPECT_EQ(later.nmabcount(), 0);
 }

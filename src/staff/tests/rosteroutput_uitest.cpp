@@ -109,8 +109,8 @@ TEST_F(Roster, AHolidayWeekNamesTheHolidayAndShowsLeavingAndAbsentStaff)
     EXPECT_EQ(weekdaysOf(f, 3), (QList<int>{1, 2, 3}));
     const int ernst = rowOf(f, 5, 2);
     ASSERT_GT(ernst, 0);
-    // A day without duties names no absence.
-    EXPECT_EQ(s->cellText(ernst, 7), QString());
+    // A day without duties still names the absence.
+    EXPECT_EQ(s->cellText(ernst, 7), QStringLiteral("Krank"));
     draw(f, ernst, 8 * 60, 10 * 60);
 
     clickHeader(f, 2);
@@ -558,8 +558,9 @@ TEST_F(Roster, TheDutyTimeOverviewSumsTheWeekPerStaffMember)
     }
     frmdienstplan *f = openRoster();
     ASSERT_NE(f, nullptr);
-    // The stored week has Arnold only; "Alle Mitarbeiter" adds the staff employed.
-    ASSERT_EQ(f->week.oDM->nmabcount(), 1);
+    // The stored week has duties of Arnold only and lists every staff member employed, as
+    // "Alle Mitarbeiter" does.
+    ASSERT_EQ(f->week.oDM->nmabcount(), 6);
     clickButton(f, QStringLiteral("cmdAlle"));
     ASSERT_EQ(f->week.oDM->nmabcount(), 6);
     bool shown = false;

@@ -639,6 +639,39 @@ TEST_F(StaffRecord, AGroupBoundWorkingAreaWithoutAGroupNamesTheMissingAssignment
     EXPECT_TRUE(hint->text().contains(QStringLiteral("'Gruppenleitung'"))) << hint->text().toStdString();
 }
 
+// The working areas are the statistics office's list as the installation keeps it: the
+// employment offers the texts the statistics reports under, a text the administrator
+// entered there, and a code still without text under its number.
+TEST_F(StaffRecord, TheWorkingAreasOfferTheTextsOfTheStatisticsCodeList)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.statkiju SET bez = 'Hauswirtschaft in Łódź' WHERE "
+                                         "typ = 'AB' AND id = '06'")))
+        << db().lastError().toStdString();
+    openRecord(Value(qint64(6)));
+    clickNode(QStringLiteral("a31"));
+    QStringList stored;
+    for (const QString &row : rows(QStringLiteral("SELECT id, bez FROM sys.statkiju WHERE typ = 'AB' "
+                                                  "ORDER BY id")))
+        stored << row;
+    ASSERT_FALSE(stored.isEmpty());
+    for (const char *name : {"cboArbbereich", "cboArbbereic2"}) {
+        SCOPED_TRACE(name);
+        auto *area = qobject_cast<QComboBox *>(in("emAnstellung", name));
+        ASSERT_NE(area, nullptr);
+        QStringList offered;
+        for (int i = 0; i < area->count(); ++i)
+            offered << area->itemText(i);
+        EXPECT_TRUE(offered.contains(QStringLiteral("Zweit- bzw. Ergänzungskraft")));
+        EXPECT_TRUE(offered.contains(QStringLiteral("Förderung von Kindern nach SGB VIII / SGB IX in der "
+                                                    "Einrichtung")));
+        EXPECT_TRUE(offered.contains(QStringLiteral("Hauswirtschaft in Łódź")));
+        EXPECT_TRUE(offered.contains(QStringLiteral("Code 7")));
+        EXPECT_FALSE(offered.contains(QStringLiteral("Gruppenübergreifend tätig")));
+        // One entry per code of the list, after the empty one.
+        EXPECT_EQ(offered.size(), stored.size() + 1) << offered.join(u'|').toStdString();
+    }
+}
+
 TEST_F(StaffRecord, GroupAssignmentsAreEditedAndCreatedOnTheGroupPage)
 {
     for (const char *sql : {
