@@ -279,8 +279,62 @@ TEST_F(RestoreOnServer, ATextLongerThanItsColumnOnTheServerStopsTheRestoreNaming
     EXPECT_TRUE(shown.contains(QStringLiteral("Feld NAME"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("Datensatz 2 "))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("unverändert"))) << shown.toStdString();
+    // What the administrator can do: widen the column there, shorten the text afterwards.
+    EXPECT_TRUE(shown.contains(QStringLiteral("Verbreitern Sie die Spalte KIND.NAME auf dem SQL-Server auf "
+                                              "mindestens %1 Zeichen")
+                                   .arg(name->width + 1)))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("in der Sicherung"))) << shown.toStdString();
     EXPECT_EQ(clientRows(), before);
     EXPECT_EQ(onServer(QStringLiteral("SELECT count(*) FROM kind")), QStringLiteral("0"));
+}
+
+// The server counts a text's characters: an emoji is one of them, a letter with its combining
+// mark two, as the column holds them. Texts that fit so are restored as they are, and a column
+// the administrator widened on the server takes a text longer than the program's width.
+TEST_F(RestoreOnServer, ATextIsMeasuredInCharactersAgainstTheColumnOnTheServer)
+{
+    Connection &local = session.connection();
+    ASSERT_TRUE(fillClient(local, 1, 3));
+    valuesTheServerHolds(local);
+    if (HasFatalFailure())
+        return;
+    const FieldDef *name = Catalogue::instance().table(QStringLiteral("kind"))->field(QStringLiteral("name"));
+    ASSERT_TRUE(name && name->width > 2);
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x8C\xBB").repeated(name->width);
+    const QString combining = QStringLiteral("Zoe\u0308 ") + QStringLiteral("Ş").repeated(name->width - 5);
+    const QString longer = QStringLiteral("Ö").repeated(name->width + 1);
+    const struct
+    {
+        qint64 kindnr;
+        QString text;
+    } texts[] = {{1, emoji}, {2, combining}, {3, longer}};
+    for (const auto &t : texts)
+        ASSERT_TRUE(local.exec(QStringLiteral("UPDATE main.kind SET name = ? WHERE kindnr = ?"),
+                               {Value(t.text), Value(t.kindnr)}));
+    const QString dest = dir.path() + QStringLiteral("/ziel");
+    QDir().mkpath(dest);
+    xbackup b;
+    ASSERT_TRUE(b.backupactivemandant(dest, true));
+    migrate();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(
+        server().exec(QStringLiteral("ALTER TABLE kind MODIFY name VARCHAR(%1)").arg(name->width + 1)))
+        << server().lastError().toStdString();
+
+    prompter.expectConfirm(QStringLiteral("Datenrücksicherung"), true);
+    xrestore r;
+    assignAll(r, 1);
+    ASSERT_TRUE(r.restore(dest + u'/' + b.cbackupfilename)) << prompter.messages().join(u'\n').toStdString();
+    for (const auto &t : texts) {
+        SCOPED_TRACE(t.kindnr);
+        EXPECT_EQ(
+            server()
+                .selectValue(QStringLiteral("SELECT name FROM kind WHERE kindnr = ?"), {Value(t.kindnr)})
+                .toString(),
+            t.text);
+    }
 }
 
 // The server commits first, then the workstation: a restore whose workstation commit fails
