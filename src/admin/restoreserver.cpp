@@ -334,8 +334,19 @@ bool copyTable(Connection &work, const BackupTable &bt, const DataEnv &target, Q
 }
 
 bool copy(Connection &work, Connection &server, const DataEnv &target, QString *table, QString *error,
-          QString *why)
+          QString *why, bool workstationOnly)
 {
+    if (workstationOnly) {
+        for (const BackupTable &bt : backupTables()) {
+            if (isServerTable(bt.table))
+                continue;
+            if (!copyTable(work, bt, target, error, why)) {
+                *table = bt.table;
+                return false;
+            }
+        }
+        return true;
+    }
     if (!counters(work, sysSchema() + QStringLiteral(".sysids"), server, QStringLiteral("sysids"), false,
                   target.clientNumber, true, error) ||
         !counters(work, QStringLiteral("main.ids"), server, QStringLiteral("ids"), true, target.clientNumber,
@@ -399,7 +410,8 @@ QString serverRestorePendingFile(const DataEnv &target)
 }
 
 bool restoreOnServer(const QString &cTempPath, const QString &appVersion, const QString &backupFile,
-                     const DataEnv &target, QString &failure, QString &detail, bool &half)
+                     const DataEnv &target, QString &failure, QString &detail, bool &half,
+                     bool workstationOnly)
 {
     failure.clear();
     detail.clear();
@@ -434,6 +446,11 @@ bool restoreOnServer(const QString &cTempPath, const QString &appVersion, const 
         Connection &live = target.session->connection();
         Transaction onServer(*server);
         Transaction onLive(live, Connection::TransactionMode::Immediate);
+        // Finishing a restore whose server part committed: the server's tables stay as others
+        // have them now.
+        std::optional<WorkstationTablesOnly> only;
+        if (workstationOnly)
+            only.emplace();
         if (!work.open(scratch + QStringLiteral("/mandant"), scratch + QStringLiteral("/system"))) {
             failure = QStringLiteral("Die Sicherung konnte nicht zwischengespeichert werden.");
             detail = work.lastError();
@@ -456,8 +473,8 @@ bool restoreOnServer(const QString &cTempPath, const QString &appVersion, const 
             } else if (!deleteallmansets(true, &target) || !clearfacilitytables(cTempPath, &target)) {
                 failure = kNotCleared;
                 detail = server->lastError() + u' ' + live.lastError();
-            } else if (QString table, why;
-                       !serverrestore::copy(work.connection(), *server, target, &table, &detail, &why)) {
+            } else if (QString table, why; !serverrestore::copy(work.connection(), *server, target, &table,
+                                                                &detail, &why, workstationOnly)) {
                 failure = QStringLiteral("Die Tabelle %1 konnte nicht auf den SQL-Server geschrieben werden.")
                               .arg(table.toUpper()) +
                           (why.isEmpty() ? QString() : u'\r' + why);

@@ -340,9 +340,11 @@ TEST_F(RestoreOnServer, ATextIsMeasuredInCharactersAgainstTheColumnOnTheServer)
 // The server commits first, then the workstation: a restore whose workstation commit fails
 // after the server's (another program reads the workstation's files of the client, so the
 // commit cannot have them) is done on the server only. It does not say the data were left
-// unchanged: it says the restore is repeated, and the client's next open repeats it from the
-// set, after which the server and the workstation hold what a restore that ran through gives.
-TEST_F(RestoreOnServer, AWorkstationCommitFailingAfterTheServersIsRepeatedAtTheNextOpen)
+// unchanged: it says this workstation's part follows, and the client's next open does that
+// part from the set, leaving the server's tables as other workstations have them since (a
+// payment booked there in between stays); then the workstation holds what a restore that ran
+// through gives.
+TEST_F(RestoreOnServer, AWorkstationCommitFailingAfterTheServersIsFinishedAtTheNextOpenKeepingLaterWork)
 {
     Connection &local = session.connection();
     ASSERT_TRUE(fillClient(local, 1, 3));
@@ -397,7 +399,22 @@ TEST_F(RestoreOnServer, AWorkstationCommitFailingAfterTheServersIsRepeatedAtTheN
     reader.close();
     session.sqlite().setBusyTimeout(SqliteConnection::kDefaultBusyTimeoutMs);
 
-    // The next open of the client finishes it: the restore runs once more, told once.
+    // Another workstation books a payment received on the server meanwhile.
+    QString columns = QStringLiteral("zenr, bgnr, kindnr, adrnr, betrag, datum, mnr");
+    QString values = QStringLiteral("9001, 0, 2, 0, 12.5, '2026-01-02', 1");
+    for (const FieldDef &f : Catalogue::instance().table(QStringLiteral("zahleing"))->fields)
+        if (f.type == u'M' && !columns.contains(f.name, Qt::CaseInsensitive)) {
+            columns += QStringLiteral(", ") + f.name;
+            values += QStringLiteral(", ''");
+        }
+    ASSERT_TRUE(server().exec(QStringLiteral("INSERT INTO zahleing (%1) VALUES (%2)").arg(columns, values)))
+        << server().lastError().toStdString();
+    QMap<QString, int> booked = carried;
+    booked[QStringLiteral("zahleing")] += 1;
+    ASSERT_EQ(clientRows(), booked);
+
+    // The next open of the client finishes this workstation's part, told once; the server's
+    // tables, the payment among them, stay as they are.
     const QString restores = QStringLiteral(
         "SELECT count(*) FROM chlog WHERE type = 'RESTORE' AND mnr = 1 AND value LIKE '%ausgeführt%'");
     const QString done = onServer(restores);
@@ -405,9 +422,11 @@ TEST_F(RestoreOnServer, AWorkstationCommitFailingAfterTheServersIsRepeatedAtTheN
     EXPECT_TRUE(xrestore::finishserverrestore(currentDataEnv()));
     const QStringList told = prompter.messages().mid(before);
     ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
-    EXPECT_TRUE(told.first().contains(QStringLiteral("wiederholt"))) << told.first().toStdString();
+    EXPECT_TRUE(told.first().contains(QStringLiteral("nachgeholt"))) << told.first().toStdString();
     EXPECT_EQ(onServer(restores).toInt(), done.toInt() + 1);
-    EXPECT_EQ(clientRows(), carried);
+    EXPECT_EQ(clientRows(), booked);
+    EXPECT_EQ(onServer(QStringLiteral("SELECT count(*) FROM zahleing WHERE zenr = 9001")),
+              QStringLiteral("1"));
     EXPECT_TRUE(snapshotOf(local) == onWorkstation);
     // Done, it is not repeated again.
     const int after = int(prompter.messages().size());
