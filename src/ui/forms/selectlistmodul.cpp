@@ -30,7 +30,6 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QSet>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -40,38 +39,6 @@
 namespace kita {
 
 namespace {
-
-// The order followed by the list's key fields it does not name yet: rows equal in every sort
-// key come in the order of their records' keys, the same at every workstation and on both
-// stores, so that "the first row" of a search is one record.
-QString withKeys(const QString &order, const QStringList &keys)
-{
-    static const QRegularExpression direction(QStringLiteral("\\s+(asc|desc)$"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    QStringList named;
-    int depth = 0;
-    qsizetype from = 0;
-    for (qsizetype i = 0; i <= order.size(); ++i) {
-        const QChar c = i < order.size() ? order.at(i) : QChar(u',');
-        if (c == u'(')
-            ++depth;
-        else if (c == u')')
-            --depth;
-        else if (c == u',' && depth <= 0) {
-            QString item = order.mid(from, i - from).trimmed();
-            item.remove(direction);
-            named << item.toLower();
-            from = i + 1;
-        }
-    }
-    QStringList out;
-    if (!order.trimmed().isEmpty())
-        out << order.trimmed();
-    for (const QString &k : keys)
-        if (!k.trimmed().isEmpty() && !named.contains(k.trimmed().toLower()))
-            out << k.trimmed();
-    return out.join(QStringLiteral(", "));
-}
 
 } // namespace
 
@@ -170,7 +137,7 @@ bool xselectlistmodul::definelist(xdatareader *reader, const QString &listId, co
     }
     osql->setwhere(def.where.isEmpty() ? where : def.where);
     if (!def.initialorder.isEmpty() || osql->corder.isEmpty())
-        osql->setorder(withKeys(def.initialorder, def.keyfields));
+        osql->setorder(def.orderWithKeys(def.initialorder));
     const QString name = QStringLiteral("c%1%2_%3").arg(def.subject, cid.left(3)).arg(m_instance);
     if (name != ccursor) {
         if (Session *s = currentSession(); s && s->isOpen() && !ccursor.isEmpty())
@@ -380,7 +347,7 @@ void xselectlistmodul::sortByColumn(int column)
     if (!osql || column < 0 || column >= def.columns.size() || def.columns.at(column).sortexpr.isEmpty())
         return;
     const Value key = currentKey();
-    osql->setorder(withKeys(def.columns.at(column).sortexpr, def.keyfields));
+    osql->setorder(def.orderWithKeys(def.columns.at(column).sortexpr));
     setlist();
     lstList->clearSelection();
     if (!key.isNull())
