@@ -479,7 +479,8 @@ bool xrestore::restoreonserver(const QString &cBackupFile, const QString &cTempP
 {
     QString failure, detail;
     bool half = false;
-    if (restoreOnServer(cTempPath, cbidappversion, cBackupFile, target, failure, detail, half)) {
+    if (restoreOnServer(cTempPath, cbidappversion, cBackupFile, target, failure, detail, half,
+                        lworkstationonly)) {
         loggedrestore(cBackupFile, target);
         return true;
     }
@@ -494,8 +495,10 @@ bool xrestore::restoreonserver(const QString &cBackupFile, const QString &cTempP
             .toHtmlEscaped(),
         &target);
     return MsgErr(QStringLiteral("Die Datenwiederherstellung ist auf dem SQL-Server eingelesen, auf diesem "
-                                 "Arbeitsplatz aber nicht abgeschlossen.\rSie wird beim nächsten Öffnen "
-                                 "des Mandanten aus der Sicherung '%1' wiederholt.")
+                                 "Arbeitsplatz aber nicht abgeschlossen.\rDer Teil dieses Arbeitsplatzes "
+                                 "wird beim nächsten Öffnen des Mandanten aus der Sicherung '%1' "
+                                 "nachgeholt; die Daten auf dem SQL-Server bleiben dabei, wie sie dann "
+                                 "sind.")
                       .arg(QDir::toNativeSeparators(cBackupFile)));
 }
 
@@ -519,13 +522,18 @@ bool xrestore::finishserverrestore(const DataEnv &target)
                                      "mehr vorhanden.\rBitte lesen Sie eine Sicherung des Mandanten erneut "
                                      "ein.")
                           .arg(QDir::toNativeSeparators(set)));
-    // The restore says itself why it stopped; the record stays for the next open then.
+    // The server's part committed (the record is written before its commit and taken back
+    // when that fails): only this workstation's part is missing. The server's tables are left
+    // alone, as other workstations may have worked on them since. The restore says itself why
+    // it stopped; the record stays for the next open then.
     xrestore again;
+    again.lworkstationonly = true;
     if (!again.restoremandant(set, userFolder() + QStringLiteral("temp/xml/"), &target))
         return false;
     MsgInfo(
         QStringLiteral("Die letzte Datenwiederherstellung des Mandanten war auf diesem Arbeitsplatz nicht "
-                       "abgeschlossen. Sie wurde jetzt aus der Sicherung '%1' wiederholt.")
+                       "abgeschlossen. Der Teil dieses Arbeitsplatzes wurde jetzt aus der Sicherung '%1' "
+                       "nachgeholt; die Daten auf dem SQL-Server blieben, wie sie sind.")
             .arg(QDir::toNativeSeparators(set)));
     return true;
 }

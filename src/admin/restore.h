@@ -66,9 +66,12 @@ public:
     // The restore of a client set into the client on the SQL server (server mode).
     bool restoreonserver(const QString &cBackupFile, const QString &cTempPath, const DataEnv &target);
     // A restore into the client on the SQL server whose server part committed while this
-    // workstation's part did not: repeated from its set, and the user told (at the client's
-    // open). True when none waited or the repeat went through.
+    // workstation's part did not: this workstation's part done from its set, the server's
+    // tables left as others have them since, and the user told (at the client's open). True
+    // when none waited or the finish went through.
     static bool finishserverrestore(const DataEnv &target);
+    // The restore on the server does this workstation's part only (finishserverrestore).
+    bool lworkstationonly = false;
     // The change-log entry of a restore done; of one stopped, with the message that says why
     // (false).
     void loggedrestore(const QString &cBackupFile, const DataEnv &target) const;

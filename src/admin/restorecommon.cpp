@@ -78,6 +78,25 @@ bool clearfacilitytables(const QString &cSetPath, const DataEnv *env)
     return true;
 }
 
+namespace {
+bool g_workstationOnly = false;
+} // namespace
+
+WorkstationTablesOnly::WorkstationTablesOnly() : m_before(g_workstationOnly)
+{
+    g_workstationOnly = true;
+}
+
+WorkstationTablesOnly::~WorkstationTablesOnly()
+{
+    g_workstationOnly = m_before;
+}
+
+bool WorkstationTablesOnly::active()
+{
+    return g_workstationOnly;
+}
+
 } // namespace restoredetail
 
 bool tabledeletemansets(const QString &cDataBO, const QString &cRefField, const DataEnv *env)
@@ -89,6 +108,8 @@ bool tabledeletemansets(const QString &cDataBO, const QString &cRefField, const 
     // On an SQL server the table lies there, shared by all clients; in server mode without
     // an open server connection the session's own tables stand in for it.
     Connection *server = isServerTable(bt->table) ? serverConnection() : nullptr;
+    if (server && WorkstationTablesOnly::active())
+        return true;
     Connection &c = server ? *server : s->connection();
     const QString schema = server ? QString() : bt->system() ? sysSchema() : QStringLiteral("main");
     const QString table = server ? bt->table : schema + u'.' + bt->table;

@@ -24,6 +24,21 @@ bool removeTree(const QString &path);
 // Empties the facility's and payroll tables of the client that the set in cSetPath holds.
 bool clearfacilitytables(const QString &cSetPath, const DataEnv *env);
 
+// While one stands, the clearing of a client's tables leaves the tables on the SQL server
+// alone: a restore whose server part committed finishes this workstation's part only.
+class WorkstationTablesOnly
+{
+public:
+    WorkstationTablesOnly();
+    ~WorkstationTablesOnly();
+    WorkstationTablesOnly(const WorkstationTablesOnly &) = delete;
+    WorkstationTablesOnly &operator=(const WorkstationTablesOnly &) = delete;
+    static bool active();
+
+private:
+    bool m_before;
+};
+
 } // namespace kita::restoredetail
 
 namespace kita {

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <optional>
 
@@ -242,14 +243,26 @@ bool copyTable(Connection &work, const BackupTable &bt, const DataEnv &target, Q
         return false;
     }
     const int mnrAt = bt.rows == BackupRows::Client ? int(names.indexOf(QStringLiteral("mnr"))) : -1;
-    // The server holds a text to its column's width, as the business objects store it.
+    // The server holds a text to its column's width in characters, as the column stands there
+    // (an administrator may have widened it); the local tables take any length.
     QList<int> widths;
     const TableDef *def = Catalogue::instance().table(bt.table);
     const int keyAt = def ? int(names.indexOf(def->keyField.toLower())) : -1;
-    for (const QString &n : std::as_const(names)) {
-        const FieldDef *f = def ? def->field(n) : nullptr;
-        widths << (f && f->type == u'C' && f->width > 0 ? f->width : 0);
+    QHash<QString, int> onServer;
+    if (server) {
+        QueryResult cols;
+        if (!to->query(QStringLiteral("SELECT column_name, character_maximum_length FROM "
+                                      "information_schema.columns WHERE table_schema = DATABASE() AND "
+                                      "table_name = ? AND data_type IN ('char', 'varchar')"),
+                       {Value(bt.table.toLower())}, cols)) {
+            *error = to->lastError();
+            return false;
+        }
+        for (const QList<Value> &c : cols.rows)
+            onServer.insert(c.value(0).toString().toLower(), int(c.value(1).toInt()));
     }
+    for (const QString &n : std::as_const(names))
+        widths << onServer.value(n, 0);
     QString sql;
     if (bt.rows == BackupRows::ManRow) {
         // The client's own record: every field but its number and id.
@@ -276,21 +289,29 @@ bool copyTable(Connection &work, const BackupTable &bt, const DataEnv &target, Q
             row[mnrAt] = Value(target.clientNumber);
         for (int i = 0; i < row.size() && i < widths.size(); ++i) {
             const QString text = row.at(i).isString() ? row.at(i).toString() : QString();
-            // Blanks past the width are the padding of a fixed-width text, not part of it.
             if (widths.at(i) <= 0 || text.size() <= widths.at(i))
                 continue;
-            if (QStringView(text).mid(widths.at(i)).trimmed().isEmpty()) {
-                row[i] = Value(text.left(widths.at(i)));
+            // Counted as the server counts: characters, not the halves of an emoji.
+            const QList<uint> chars = text.toUcs4();
+            if (chars.size() <= widths.at(i))
+                continue;
+            // Blanks past the width are the padding of a fixed-width text, not part of it.
+            const QString kept =
+                QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData()), widths.at(i));
+            if (QStringView(text).mid(kept.size()).trimmed().isEmpty()) {
+                row[i] = Value(kept);
                 continue;
             }
             const QString record = keyAt >= 0 ? row.at(keyAt).toString().trimmed() : QString();
             *why =
                 QStringLiteral(
-                    "Im Datensatz %1 der Tabelle %2 ist der Text im Feld %3 %4 Zeichen lang; das "
-                    "Feld auf dem SQL-Server fasst %5 Zeichen. Bitte kürzen Sie den Text in der "
-                    "Sicherung (oder vor einer neuen Sicherung) und lesen Sie sie dann erneut ein.")
+                    "Im Datensatz %1 der Tabelle %2 ist der Text im Feld %3 %4 Zeichen lang; die Spalte "
+                    "auf dem SQL-Server fasst %5 Zeichen. Verbreitern Sie die Spalte %2.%3 auf dem "
+                    "SQL-Server auf mindestens %4 Zeichen und lesen Sie die Sicherung dann erneut ein; "
+                    "soll die Spalte schmal bleiben, kürzen Sie den Text danach im Datensatz und setzen "
+                    "Sie die Spalte zurück.")
                     .arg(record.isEmpty() ? QStringLiteral("ohne Schlüssel") : record, bt.table.toUpper(),
-                         names.at(i).toUpper(), QString::number(text.size()), QString::number(widths.at(i)));
+                         names.at(i).toUpper(), QString::number(chars.size()), QString::number(widths.at(i)));
             *error = *why;
             return false;
         }
@@ -313,8 +334,19 @@ bool copyTable(Connection &work, const BackupTable &bt, const DataEnv &target, Q
 }
 
 bool copy(Connection &work, Connection &server, const DataEnv &target, QString *table, QString *error,
-          QString *why)
+          QString *why, bool workstationOnly)
 {
+    if (workstationOnly) {
+        for (const BackupTable &bt : backupTables()) {
+            if (isServerTable(bt.table))
+                continue;
+            if (!copyTable(work, bt, target, error, why)) {
+                *table = bt.table;
+                return false;
+            }
+        }
+        return true;
+    }
     if (!counters(work, sysSchema() + QStringLiteral(".sysids"), server, QStringLiteral("sysids"), false,
                   target.clientNumber, true, error) ||
         !counters(work, QStringLiteral("main.ids"), server, QStringLiteral("ids"), true, target.clientNumber,
@@ -378,7 +410,8 @@ QString serverRestorePendingFile(const DataEnv &target)
 }
 
 bool restoreOnServer(const QString &cTempPath, const QString &appVersion, const QString &backupFile,
-                     const DataEnv &target, QString &failure, QString &detail, bool &half)
+                     const DataEnv &target, QString &failure, QString &detail, bool &half,
+                     bool workstationOnly)
 {
     failure.clear();
     detail.clear();
@@ -413,6 +446,11 @@ bool restoreOnServer(const QString &cTempPath, const QString &appVersion, const 
         Connection &live = target.session->connection();
         Transaction onServer(*server);
         Transaction onLive(live, Connection::TransactionMode::Immediate);
+        // Finishing a restore whose server part committed: the server's tables stay as others
+        // have them now.
+        std::optional<WorkstationTablesOnly> only;
+        if (workstationOnly)
+            only.emplace();
         if (!work.open(scratch + QStringLiteral("/mandant"), scratch + QStringLiteral("/system"))) {
             failure = QStringLiteral("Die Sicherung konnte nicht zwischengespeichert werden.");
             detail = work.lastError();
@@ -435,8 +473,8 @@ bool restoreOnServer(const QString &cTempPath, const QString &appVersion, const 
             } else if (!deleteallmansets(true, &target) || !clearfacilitytables(cTempPath, &target)) {
                 failure = kNotCleared;
                 detail = server->lastError() + u' ' + live.lastError();
-            } else if (QString table, why;
-                       !serverrestore::copy(work.connection(), *server, target, &table, &detail, &why)) {
+            } else if (QString table, why; !serverrestore::copy(work.connection(), *server, target, &table,
+                                                                &detail, &why, workstationOnly)) {
                 failure = QStringLiteral("Die Tabelle %1 konnte nicht auf den SQL-Server geschrieben werden.")
                               .arg(table.toUpper()) +
                           (why.isEmpty() ? QString() : u'\r' + why);

@@ -160,6 +160,10 @@ public:
     // The user keeps the values after the refusal: the next write stores them over the
     // other workstation's in those fields.
     void keepConflictValues();
+    // The record read counts as read empty: the next store of the user's edit compares the
+    // stored row with an empty record. For a record the user was shown as new that another
+    // workstation stored meanwhile: every field that one set counts as changed there.
+    void readAsEmpty();
     // Whether the last write found the record deleted meanwhile (by another workstation): it
     // stored nothing, and deletedMessage() tells the user so.
     bool goneMeanwhile() const { return m_gone; }

@@ -168,4 +168,12 @@ void xbo::keepConflictValues()
     m_conflicts.clear();
 }
 
+void xbo::readAsEmpty()
+{
+    Record blank = createdsobject();
+    emptyds(blank);
+    m_read = blank;
+    m_hasRead = true;
+}
+
 } // namespace kita

@@ -42,6 +42,33 @@ bool onlyEnd(const char *tail)
 
 enum class Gate { Empty, Read, Write, Several, Named };
 
+// The blanks both engines skip between words: the ASCII space and the controls from tab to
+// carriage return. Any other character, a Unicode space among them, belongs to a name or
+// stands for itself.
+bool blank(QChar c)
+{
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+// What a name may hold: ASCII letters and digits, "_", "$" and every character beyond
+// ASCII, as the server and the local engine read an unquoted name.
+bool nameChar(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' ||
+           c == u'$' || c.unicode() >= 0x80;
+}
+
+// After "--", what makes the server read a comment: the end of the text, a blank or an
+// ASCII control character. A Unicode space or control after it does not; the two dashes are
+// then two minus signs.
+bool serverCommentAfterDashes(const QString &sql, qsizetype at)
+{
+    if (at >= sql.size())
+        return true;
+    const char16_t c = sql.at(at).unicode();
+    return c <= 0x20 || c == 0x7f;
+}
+
 struct Verdict
 {
     Gate gate = Gate::Empty;
@@ -86,10 +113,17 @@ Verdict gate(const QString &sql, const Lexing &lex)
     // read, a file of the server read, the server's time spent waiting or burnt. Refused
     // wherever the name stands outside a literal, also without its "(" (a comment or a line
     // end may come between) and as a quoted name (the server calls a function so written).
-    static const QSet<QString> refusedCalls{
-        QStringLiteral("GET_LOCK"),  QStringLiteral("RELEASE_LOCK"), QStringLiteral("RELEASE_ALL_LOCKS"),
-        QStringLiteral("NEXTVAL"),   QStringLiteral("SETVAL"),       QStringLiteral("LASTVAL"),
-        QStringLiteral("LOAD_FILE"), QStringLiteral("SLEEP"),        QStringLiteral("BENCHMARK")};
+    static const QSet<QString> refusedCalls{QStringLiteral("GET_LOCK"),
+                                            QStringLiteral("RELEASE_LOCK"),
+                                            QStringLiteral("RELEASE_ALL_LOCKS"),
+                                            QStringLiteral("NEXTVAL"),
+                                            QStringLiteral("SETVAL"),
+                                            QStringLiteral("LASTVAL"),
+                                            QStringLiteral("LOAD_FILE"),
+                                            QStringLiteral("SLEEP"),
+                                            QStringLiteral("BENCHMARK"),
+                                            QStringLiteral("MASTER_GTID_WAIT"),
+                                            QStringLiteral("MASTER_POS_WAIT")};
     const qsizetype n = sql.size();
     qsizetype i = 0;
     int statements = 0;
@@ -135,10 +169,10 @@ Verdict gate(const QString &sql, const Lexing &lex)
     };
     while (i < n) {
         const QChar c = sql.at(i);
-        if (c.isSpace()) {
+        if (blank(c)) {
             ++i;
         } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-' &&
-                   (i + 2 >= n || sql.at(i + 2).isSpace() || !lex.server)) {
+                   (!lex.server || serverCommentAfterDashes(sql, i + 2))) {
             while (i < n && sql.at(i) != u'\n')
                 ++i;
         } else if (c == u'#' && lex.server) {
@@ -152,7 +186,7 @@ Verdict gate(const QString &sql, const Lexing &lex)
             if (executable) {
                 // Read on as the statement: the comment's end is skipped where it comes.
                 j += sql.at(j) == u'!' ? 1 : 2;
-                while (j < n && sql.at(j).isDigit())
+                while (j < n && sql.at(j) >= u'0' && sql.at(j) <= u'9')
                     ++j;
                 i = j;
                 continue;
@@ -178,14 +212,14 @@ Verdict gate(const QString &sql, const Lexing &lex)
             firstSeen = true;
             const qsizetype end = sql.indexOf(u']', i);
             i = end < 0 ? n : end + 1;
-        } else if (c.isLetter() || c == u'_') {
+        } else if (nameChar(c) && !(c >= u'0' && c <= u'9') && c != u'$') {
             qsizetype j = i;
-            while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == u'_' || sql.at(j) == u'$'))
+            while (j < n && nameChar(sql.at(j)))
                 ++j;
             const QString word = sql.mid(i, j - i).toUpper();
             token(true);
             qsizetype k = j;
-            while (k < n && sql.at(k).isSpace())
+            while (k < n && blank(sql.at(k)))
                 ++k;
             const bool call = k < n && sql.at(k) == u'(';
             if (!firstSeen) {

@@ -235,7 +235,8 @@ bool xeditmodul::tellrefusal()
 }
 
 bool writeuseredit(xbo &bo, const std::function<QString(const QString &)> &caption,
-                   const std::function<void()> &readagain, const QStringList &fields)
+                   const std::function<void()> &readagain, const QStringList &fields,
+                   const std::function<void()> &kept)
 {
     const bool asked = bo.askConflictByCaller;
     bo.askConflictByCaller = true;
@@ -253,6 +254,8 @@ bool writeuseredit(xbo &bo, const std::function<QString(const QString &)> &capti
             readagain();
     } else {
         bo.keepConflictValues();
+        if (kept)
+            kept();
     }
     return false;
 }

@@ -139,9 +139,10 @@ private:
 // A user's edit stored by a form that has no edit module, by the edit module's rule: another
 // workstation's changes in fields the user left alone are kept; where both changed a field the
 // store is refused naming it by caption(field), and "Ja" to the question runs readagain,
-// "Nein" keeps the user's values for the next store; a record deleted meanwhile is told.
-// With fields, only these are stored (xbo::writefields). True when stored.
+// "Nein" keeps the user's values for the next store (and runs kept); a record deleted
+// meanwhile is told. With fields, only these are stored (xbo::writefields). True when stored.
 bool writeuseredit(xbo &bo, const std::function<QString(const QString &)> &caption,
-                   const std::function<void()> &readagain, const QStringList &fields = {});
+                   const std::function<void()> &readagain, const QStringList &fields = {},
+                   const std::function<void()> &kept = {});
 
 } // namespace kita

@@ -59,6 +59,35 @@ QString SelectListDefinition::fieldList() const
     return (fields + keyfields).join(QStringLiteral(", "));
 }
 
+QString SelectListDefinition::orderWithKeys(const QString &order) const
+{
+    static const QRegularExpression direction(QStringLiteral("\\s+(asc|desc)$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    QStringList named;
+    int depth = 0;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= order.size(); ++i) {
+        const QChar c = i < order.size() ? order.at(i) : QChar(u',');
+        if (c == u'(')
+            ++depth;
+        else if (c == u')')
+            --depth;
+        else if (c == u',' && depth <= 0) {
+            QString item = order.mid(from, i - from).trimmed();
+            item.remove(direction);
+            named << item.toLower();
+            from = i + 1;
+        }
+    }
+    QStringList out;
+    if (!order.trimmed().isEmpty())
+        out << order.trimmed();
+    for (const QString &k : keyfields)
+        if (!k.trimmed().isEmpty() && !named.contains(k.trimmed().toLower()))
+            out << k.trimmed();
+    return out.join(QStringLiteral(", "));
+}
+
 SelectListDefinition parseListDefinition(const QString &textIn, double scale)
 {
     SelectListDefinition d;

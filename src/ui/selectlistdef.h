@@ -42,6 +42,10 @@ struct SelectListDefinition
 
     // The field list of the query: column fields not yet listed, then the key fields.
     QString fieldList() const;
+    // The order followed by the key fields it does not name yet: rows equal in every sort key
+    // come in the order of their records' keys, the same at every workstation and on both
+    // stores, so that "the first row" of a search is one record.
+    QString orderWithKeys(const QString &order) const;
     // The bare name of an aliased field ("a.name" -> "name").
     static QString bareField(const QString &field);
 };

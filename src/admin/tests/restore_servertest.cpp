@@ -279,16 +279,72 @@ TEST_F(RestoreOnServer, ATextLongerThanItsColumnOnTheServerStopsTheRestoreNaming
     EXPECT_TRUE(shown.contains(QStringLiteral("Feld NAME"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("Datensatz 2 "))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("unverändert"))) << shown.toStdString();
+    // What the administrator can do: widen the column there, shorten the text afterwards.
+    EXPECT_TRUE(shown.contains(QStringLiteral("Verbreitern Sie die Spalte KIND.NAME auf dem SQL-Server auf "
+                                              "mindestens %1 Zeichen")
+                                   .arg(name->width + 1)))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("in der Sicherung"))) << shown.toStdString();
     EXPECT_EQ(clientRows(), before);
     EXPECT_EQ(onServer(QStringLiteral("SELECT count(*) FROM kind")), QStringLiteral("0"));
+}
+
+// The server counts a text's characters: an emoji is one of them, a letter with its combining
+// mark two, as the column holds them. Texts that fit so are restored as they are, and a column
+// the administrator widened on the server takes a text longer than the program's width.
+TEST_F(RestoreOnServer, ATextIsMeasuredInCharactersAgainstTheColumnOnTheServer)
+{
+    Connection &local = session.connection();
+    ASSERT_TRUE(fillClient(local, 1, 3));
+    valuesTheServerHolds(local);
+    if (HasFatalFailure())
+        return;
+    const FieldDef *name = Catalogue::instance().table(QStringLiteral("kind"))->field(QStringLiteral("name"));
+    ASSERT_TRUE(name && name->width > 2);
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x8C\xBB").repeated(name->width);
+    const QString combining = QStringLiteral("Zoe\u0308 ") + QStringLiteral("Ş").repeated(name->width - 5);
+    const QString longer = QStringLiteral("Ö").repeated(name->width + 1);
+    const struct
+    {
+        qint64 kindnr;
+        QString text;
+    } texts[] = {{1, emoji}, {2, combining}, {3, longer}};
+    for (const auto &t : texts)
+        ASSERT_TRUE(local.exec(QStringLiteral("UPDATE main.kind SET name = ? WHERE kindnr = ?"),
+                               {Value(t.text), Value(t.kindnr)}));
+    const QString dest = dir.path() + QStringLiteral("/ziel");
+    QDir().mkpath(dest);
+    xbackup b;
+    ASSERT_TRUE(b.backupactivemandant(dest, true));
+    migrate();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(
+        server().exec(QStringLiteral("ALTER TABLE kind MODIFY name VARCHAR(%1)").arg(name->width + 1)))
+        << server().lastError().toStdString();
+
+    prompter.expectConfirm(QStringLiteral("Datenrücksicherung"), true);
+    xrestore r;
+    assignAll(r, 1);
+    ASSERT_TRUE(r.restore(dest + u'/' + b.cbackupfilename)) << prompter.messages().join(u'\n').toStdString();
+    for (const auto &t : texts) {
+        SCOPED_TRACE(t.kindnr);
+        EXPECT_EQ(
+            server()
+                .selectValue(QStringLiteral("SELECT name FROM kind WHERE kindnr = ?"), {Value(t.kindnr)})
+                .toString(),
+            t.text);
+    }
 }
 
 // The server commits first, then the workstation: a restore whose workstation commit fails
 // after the server's (another program reads the workstation's files of the client, so the
 // commit cannot have them) is done on the server only. It does not say the data were left
-// unchanged: it says the restore is repeated, and the client's next open repeats it from the
-// set, after which the server and the workstation hold what a restore that ran through gives.
-TEST_F(RestoreOnServer, AWorkstationCommitFailingAfterTheServersIsRepeatedAtTheNextOpen)
+// unchanged: it says this workstation's part follows, and the client's next open does that
+// part from the set, leaving the server's tables as other workstations have them since (a
+// payment booked there in between stays); then the workstation holds what a restore that ran
+// through gives.
+TEST_F(RestoreOnServer, AWorkstationCommitFailingAfterTheServersIsFinishedAtTheNextOpenKeepingLaterWork)
 {
     Connection &local = session.connection();
     ASSERT_TRUE(fillClient(local, 1, 3));
@@ -343,7 +399,22 @@ TEST_F(RestoreOnServer, AWorkstationCommitFailingAfterTheServersIsRepeatedAtTheN
     reader.close();
     session.sqlite().setBusyTimeout(SqliteConnection::kDefaultBusyTimeoutMs);
 
-    // The next open of the client finishes it: the restore runs once more, told once.
+    // Another workstation books a payment received on the server meanwhile.
+    QString columns = QStringLiteral("zenr, bgnr, kindnr, adrnr, betrag, datum, mnr");
+    QString values = QStringLiteral("9001, 0, 2, 0, 12.5, '2026-01-02', 1");
+    for (const FieldDef &f : Catalogue::instance().table(QStringLiteral("zahleing"))->fields)
+        if (f.type == u'M' && !columns.contains(f.name, Qt::CaseInsensitive)) {
+            columns += QStringLiteral(", ") + f.name;
+            values += QStringLiteral(", ''");
+        }
+    ASSERT_TRUE(server().exec(QStringLiteral("INSERT INTO zahleing (%1) VALUES (%2)").arg(columns, values)))
+        << server().lastError().toStdString();
+    QMap<QString, int> booked = carried;
+    booked[QStringLiteral("zahleing")] += 1;
+    ASSERT_EQ(clientRows(), booked);
+
+    // The next open of the client finishes this workstation's part, told once; the server's
+    // tables, the payment among them, stay as they are.
     const QString restores = QStringLiteral(
         "SELECT count(*) FROM chlog WHERE type = 'RESTORE' AND mnr = 1 AND value LIKE '%ausgeführt%'");
     const QString done = onServer(restores);
@@ -351,9 +422,11 @@ TEST_F(RestoreOnServer, AWorkstationCommitFailingAfterTheServersIsRepeatedAtTheN
     EXPECT_TRUE(xrestore::finishserverrestore(currentDataEnv()));
     const QStringList told = prompter.messages().mid(before);
     ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
-    EXPECT_TRUE(told.first().contains(QStringLiteral("wiederholt"))) << told.first().toStdString();
+    EXPECT_TRUE(told.first().contains(QStringLiteral("nachgeholt"))) << told.first().toStdString();
     EXPECT_EQ(onServer(restores).toInt(), done.toInt() + 1);
-    EXPECT_EQ(clientRows(), carried);
+    EXPECT_EQ(clientRows(), booked);
+    EXPECT_EQ(onServer(QStringLiteral("SELECT count(*) FROM zahleing WHERE zenr = 9001")),
+              QStringLiteral("1"));
     EXPECT_TRUE(snapshotOf(local) == onWorkstation);
     // Done, it is not repeated again.
     const int after = int(prompter.messages().size());

@@ -53,6 +53,8 @@ const struct
     {"SELECT SETVAL(s, 100)", "SETVAL"},
     {"SELECT LOAD_FILE('/etc/passwd')", "LOAD_FILE"},
     {"SELECT SLEEP(5)", "SLEEP"},
+    {"SELECT MASTER_GTID_WAIT('0-1-100', 5)", "MASTER_GTID_WAIT"},
+    {"SELECT master_pos_wait('log.000001', 4, 5)", "MASTER_POS_WAIT"},
     {"SELECT BENCHMARK(100000000, MD5('x'))", "BENCHMARK"},
     {"SELECT 'GET_LOCK(''x'', 0); SLEEP(5)' AS a", ""},
     {"SELECT a FROM t WHERE a = 1 -- NEXT VALUE FOR s", ""},

@@ -82,6 +82,11 @@ private:
     // against it.
     boKindMFF m_km;
     bool m_stored = false;
+    // What the fields showed for a month shown as new, each as the save stores it: a field
+    // still so was left alone here.
+    QList<std::pair<QString, Value>> m_shown;
+    QList<std::pair<QString, Value>> fieldValues() const;
+    void showfields(bool stored);
     void showdifferenz();
     void uebernehmen();
 };

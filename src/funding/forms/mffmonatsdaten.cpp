@@ -138,6 +138,12 @@ void frmEditMFFMonatsdaten::showmonat()
     boKindMFF &km = m_km;
     const bool stored = jm.size() == 6 && km.readmonat(nkindnr, jm.left(4).toInt(), jm.mid(4).toInt());
     m_stored = stored;
+    showfields(stored);
+}
+
+void frmEditMFFMonatsdaten::showfields(bool stored)
+{
+    const boKindMFF &km = m_km;
     const bool was = m_loading;
     m_loading = true;
     if (stored) {
@@ -161,6 +167,19 @@ void frmEditMFFMonatsdaten::showmonat()
     }
     m_loading = was;
     showdifferenz();
+    m_shown = stored ? QList<std::pair<QString, Value>>() : fieldValues();
+}
+
+QList<std::pair<QString, Value>> frmEditMFFMonatsdaten::fieldValues() const
+{
+    return {{QStringLiteral("bereich"), Value(cboBereich->value().toString())},
+            {QStringLiteral("buzeitkat"), Value(qint64(intOf(cboBuZeitKat_zk)))},
+            {QStringLiteral("einkkat"), Value(qint64(intOf(cboEinkKat)))},
+            {QStringLiteral("geschword"), Value(qint64(intOf(cboGeschwErm)))},
+            {QStringLiteral("ermgrund"), Value(cboErmGrund->value().toString())},
+            {QStringLiteral("besgeb"), Value(txtBesGeb->value().toMoney())},
+            {QStringLiteral("besgeberm"), Value(txtBesGebErm->value().toMoney())},
+            {QStringLiteral("verpflgeb"), Value(txtVerpflGeb->value().toMoney())}};
 }
 
 void frmEditMFFMonatsdaten::showdifferenz()
@@ -183,23 +202,27 @@ bool frmEditMFFMonatsdaten::savemonat()
     const int year = jm.left(4).toInt();
     const int month = jm.mid(4).toInt();
     // A month shown as stored is stored against the record as it was shown: another
-    // workstation's changes in the fields left alone here stay.
+    // workstation's changes in the fields left alone here stay. A month shown as new that
+    // another workstation stored meanwhile is stored against an empty record: its fields
+    // left alone here keep the other's values, a field both set is refused.
     boKindMFF &km = m_km;
-    if (!m_stored && !km.readmonat(nkindnr, year, month)) {
-        if (!km.new_())
-            return false;
-        km.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
-        km.ds.set(QStringLiteral("bjahr"), Value(qint64(year)));
-        km.ds.set(QStringLiteral("bmonat"), Value(qint64(month)));
+    const QList<std::pair<QString, Value>> values = fieldValues();
+    bool meanwhile = false;
+    if (!m_stored) {
+        meanwhile = km.readmonat(nkindnr, year, month);
+        if (meanwhile) {
+            km.readAsEmpty();
+        } else {
+            if (!km.new_())
+                return false;
+            km.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
+            km.ds.set(QStringLiteral("bjahr"), Value(qint64(year)));
+            km.ds.set(QStringLiteral("bmonat"), Value(qint64(month)));
+        }
     }
-    km.ds.set(QStringLiteral("bereich"), Value(cboBereich->value().toString()));
-    km.ds.set(QStringLiteral("buzeitkat"), Value(qint64(intOf(cboBuZeitKat_zk))));
-    km.ds.set(QStringLiteral("einkkat"), Value(qint64(intOf(cboEinkKat))));
-    km.ds.set(QStringLiteral("geschword"), Value(qint64(intOf(cboGeschwErm))));
-    km.ds.set(QStringLiteral("ermgrund"), Value(cboErmGrund->value().toString()));
-    km.ds.set(QStringLiteral("besgeb"), Value(txtBesGeb->value().toMoney()));
-    km.ds.set(QStringLiteral("besgeberm"), Value(txtBesGebErm->value().toMoney()));
-    km.ds.set(QStringLiteral("verpflgeb"), Value(txtVerpflGeb->value().toMoney()));
+    for (int i = 0; i < values.size(); ++i)
+        if (!meanwhile || values.at(i).second != m_shown.value(i).second)
+            km.ds.set(values.at(i).first, values.at(i).second);
     static const QHash<QString, QString> captions{
         {QStringLiteral("bereich"), QStringLiteral("Bereich")},
         {QStringLiteral("buzeitkat"), QStringLiteral("Zeitkategorie")},
@@ -209,8 +232,16 @@ bool frmEditMFFMonatsdaten::savemonat()
         {QStringLiteral("besgeb"), QStringLiteral("Höchstentgelt")},
         {QStringLiteral("besgeberm"), QStringLiteral("Einkommensbez.")},
         {QStringLiteral("verpflgeb"), QStringLiteral("Verpflegungsgeld")}};
+    // Kept after the refusal: the month is stored now; the fields show the other's values
+    // where they were left alone here, the user's where they were set.
+    const auto kept = [this, meanwhile] {
+        if (!meanwhile)
+            return;
+        m_stored = true;
+        showfields(true);
+    };
     const bool stored = writeuseredit(
-        km, [](const QString &f) { return captions.value(f.toLower()); }, [this] { showmonat(); });
+        km, [](const QString &f) { return captions.value(f.toLower()); }, [this] { showmonat(); }, {}, kept);
     // A month deleted meanwhile is added again by the next save.
     if (!stored && km.goneMeanwhile())
         m_stored = false;

@@ -2,6 +2,7 @@
 // per income category and care-hour band, and a child's month data kept per month.
 #include "data/pdef.h"
 #include "data/services_tables.h"
+#include "data/sqliteconnection.h"
 #include "funding/forms/mffforms.h"
 #include "io/listexport.h"
 #include "support/clientfixture.h"
@@ -436,6 +437,76 @@ TEST_F(MffMonthOnTwoWorkstations, TheOthersFieldIsKeptAFieldBothChangedIsNamedAn
             });
         EXPECT_EQ(result.toBool(),
                   c.stored.value(0).endsWith(QStringLiteral("70.0000")) || !c.storedNext.isEmpty());
+        EXPECT_EQ(monthRows(), c.storedNext.isEmpty() ? c.stored : c.storedNext);
+    }
+}
+
+// Both workstations show October as not yet entered; the other stores it first (a second
+// connection to the client's database). The save here compares with an empty month: the
+// other's fields left alone here are kept, a field both set is refused by its caption and
+// either read again or, kept, stored by the next save.
+TEST_F(MffMonthOnTwoWorkstations, AMonthNewOnBothWorkstationsIsAConflictLikeAnyOther)
+{
+    exec("UPDATE main.kind SET name = 'Łukasiewicz', vorname = 'Zoë' WHERE kindnr = 1");
+    const QString refused = QStringLiteral("Dieser Datensatz wurde in der Zwischenzeit an einem anderen "
+                                           "Arbeitsplatz geändert, auch in Feldern, die hier geändert "
+                                           "wurden:\nVerpflegungsgeld\n\nDie Änderungen wurden nicht "
+                                           "gespeichert.");
+    const QString theirs = QStringLiteral("1|2021|10|1|9|5|3|4|111.0000|53.0000|");
+    struct Case
+    {
+        const char *what;
+        qint64 otherMeals;          // the other's meals amount, in ten-thousandths
+        bool refusedByName, reload; // the question and its answer
+        const char *shown;          // the meals' box after the save
+        QStringList stored;         // the months stored after it
+        QStringList storedNext;     // after a second "Übernehmen" of the kept values
+    } cases[] = {
+        {"the other left the meals empty", 0, false, false, "70", {theirs + QStringLiteral("70.0000")}, {}},
+        {"both set the meals, read again",
+         650000,
+         true,
+         true,
+         "65,00",
+         {theirs + QStringLiteral("65.0000")},
+         {}},
+        {"both set the meals, kept",
+         650000,
+         true,
+         false,
+         "70,00",
+         {theirs + QStringLiteral("65.0000")},
+         {theirs + QStringLiteral("70.0000")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM main.kindmff");
+        const Value result = open<frmEditMFFMonatsdaten>(
+            QStringLiteral("frmEditMFFMonatsdaten"),
+            {Value(qint64(1)), Value(QStringLiteral("Oktober 2021"))}, [&](frmEditMFFMonatsdaten *f) {
+                typeInto(f->txtVerpflGeb, QStringLiteral("70"));
+                {
+                    SqliteConnection other;
+                    ASSERT_TRUE(other.open(clientDir() + QStringLiteral("/DIDI.db")));
+                    ASSERT_TRUE(other.exec(
+                        QStringLiteral(
+                            "INSERT INTO kindmff (kmnr, kindnr, bjahr, bmonat, bereich, buzeitkat, "
+                            "einkkat, geschword, ermgrund, besgeb, besgeberm, verpflgeb) VALUES (7, 1, "
+                            "2021, 10, '1', 9, 5, 3, '4', 1110000, 530000, ?)"),
+                        {Value(c.otherMeals)}))
+                        << other.lastError().toStdString();
+                }
+                if (c.refusedByName)
+                    prompter.expectQuestion(refused, c.reload);
+                clickButton(f, QStringLiteral("Übernehmen"));
+                EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+                EXPECT_EQ(f->isVisible(), c.refusedByName);
+                EXPECT_EQ(f->txtVerpflGeb->text(), QString::fromLatin1(c.shown));
+                EXPECT_EQ(monthRows(), c.stored);
+                if (!c.storedNext.isEmpty())
+                    clickButton(f, QStringLiteral("Übernehmen"));
+            });
+        EXPECT_EQ(result.toBool(), !c.refusedByName || !c.storedNext.isEmpty());
         EXPECT_EQ(monthRows(), c.storedNext.isEmpty() ? c.stored : c.storedNext);
     }
 }

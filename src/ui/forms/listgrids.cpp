@@ -412,7 +412,7 @@ bool xdsfsortlistbuttons::applyorder(const QString &order)
     QTableView *view = list->lstList;
     view->clearSelection();
     view->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-    list->osql->setorder(order.trimmed());
+    list->osql->setorder(list->def.orderWithKeys(order.trimmed()));
     if (!list->osql->buildsql())
         return false;
     view->setUpdatesEnabled(false);

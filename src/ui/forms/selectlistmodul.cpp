@@ -136,8 +136,8 @@ bool xselectlistmodul::definelist(xdatareader *reader, const QString &listId, co
         osql->ckeytype = def.keytype;
     }
     osql->setwhere(def.where.isEmpty() ? where : def.where);
-    if (!def.initialorder.isEmpty())
-        osql->setorder(def.initialorder);
+    if (!def.initialorder.isEmpty() || osql->corder.isEmpty())
+        osql->setorder(def.orderWithKeys(def.initialorder));
     const QString name = QStringLiteral("c%1%2_%3").arg(def.subject, cid.left(3)).arg(m_instance);
     if (name != ccursor) {
         if (Session *s = currentSession(); s && s->isOpen() && !ccursor.isEmpty())
@@ -347,7 +347,7 @@ void xselectlistmodul::sortByColumn(int column)
     if (!osql || column < 0 || column >= def.columns.size() || def.columns.at(column).sortexpr.isEmpty())
         return;
     const Value key = currentKey();
-    osql->setorder(def.columns.at(column).sortexpr);
+    osql->setorder(def.orderWithKeys(def.columns.at(column).sortexpr));
     setlist();
     lstList->clearSelection();
     if (!key.isNull())

@@ -192,3 +192,25 @@ TEST(SelectListDefinition, ColumnsAndConditions)
     EXPECT_EQ(d.fieldList(), QStringLiteral("a.name, a.vorname, a.kindnr"));
     EXPECT_FALSE(parseListDefinition(QStringLiteral("kind#ki|x")).valid);
 }
+
+// Rows equal in the sort keys follow their records' keys; a key the order names already (in
+// either direction) is not named twice, and a function's commas are no items of the order.
+TEST(SelectListDefinition, EveryOrderEndsWithTheKeysItDoesNotName)
+{
+    const SelectListDefinition d = parseListDefinition(
+        QStringLiteral("bpos#bp#Position#Positionen|p.bpnr#%d\\bpos p####|Text#100#p.text"));
+    ASSERT_TRUE(d.valid);
+    const struct
+    {
+        const char *order, *full;
+    } cases[] = {
+        {"", "p.bpnr"},
+        {"k.fname", "k.fname, p.bpnr"},
+        {"b.bjahr DESC, b.bmonat", "b.bjahr DESC, b.bmonat, p.bpnr"},
+        {"p.bpnr DESC", "p.bpnr DESC"},
+        {"P.BPNR, k.fname", "P.BPNR, k.fname"},
+        {"coalesce(p.text, p.bpnr)", "coalesce(p.text, p.bpnr), p.bpnr"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(d.orderWithKeys(QString::fromLatin1(c.order)), QString::fromLatin1(c.full)) << c.order;
+}
