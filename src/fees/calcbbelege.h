@@ -303,9 +303,9 @@ public:
     // subsidy taken off (no position of its kind, or one without an amount in the
     // month), by name; the run asks before it writes them.
     QStringList getkinderohnezuschuss() const;
-    // The runs the cursor's positions were billed in (abrlaufnr, 0 for none) with the months
-    // they are of (bjahr, bmonat), each once; false when the cursor cannot be read.
-    bool readcursorruns(QueryResult &rows) const;
+    // The children of the cursor with their schema and month (kindnr, bsmanr, bjahr, bmonat),
+    // each once; false when the cursor cannot be read.
+    bool readcursormonths(QueryResult &rows) const;
     // Whether positions of the fee type take off the subsidy: the fee type is of the
     // subsidy's kind, whatever it is called.
     bool issubsidyfeetype(qint64 bartnr) const;

@@ -367,13 +367,13 @@ bool bocalcbbelege::subsidisedchildren(QSet<qint64> &out) const
     return true;
 }
 
-bool bocalcbbelege::readcursorruns(QueryResult &rows) const
+bool bocalcbbelege::readcursormonths(QueryResult &rows) const
 {
     rows = QueryResult();
     Connection *c = local();
     return c && ccursorname.exists(*c) &&
-           c->query(QStringLiteral("SELECT DISTINCT abrlaufnr, bjahr, bmonat FROM ") + ccursorname.table() +
-                        QStringLiteral(" ORDER BY abrlaufnr, bjahr, bmonat"),
+           c->query(QStringLiteral("SELECT DISTINCT kindnr, bsmanr, bjahr, bmonat FROM ") +
+                        ccursorname.table() + QStringLiteral(" ORDER BY bjahr, bmonat, kindnr"),
                     {}, rows);
 }
 
