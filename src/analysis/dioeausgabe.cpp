@@ -86,8 +86,10 @@ bool bodioeausgabe::prepareexportfile(const QString &stem, bool templateRequired
     abort();
     const bool xls = cexportformat != u"CSV";
     QString folder = dioeexportpath();
+    // Both formats go where the user finds the program's documents: the client group's
+    // folder is the program's own.
     if (folder.isEmpty())
-        folder = validatePath(appContext().path(xls ? Folder::Doc : Folder::Group));
+        folder = validatePath(appContext().path(Folder::Doc));
     const QString name = stem + u'-' + DateToSerial(appContext().today()) +
                          (xls ? QStringLiteral(".xlsx") : QStringLiteral(".csv"));
     cexportfile = nativePath(folder + name);
@@ -131,6 +133,11 @@ bool bodioeausgabe::openauswert(const QString &title, const QDate &stichtag)
         status.openstatus(QStringLiteral("CSV-Auswertung wird gestartet..."));
         m_scope = std::make_unique<FilePlacementScope>();
         m_csv = std::make_unique<xfilecsv>();
+        m_lines.clear();
+        m_csvheads.clear();
+        m_line.clear();
+        m_heads.clear();
+        m_captions.clear();
         m_csv->cfieldborder.clear();
         m_csv->cfieldseperator = QStringLiteral(";");
         m_csv->lutf8format = true;
@@ -227,7 +234,7 @@ void bodioeausgabe::startline(qint64 running)
 
 void bodioeausgabe::captions(const QStringList &texts)
 {
-    if (m_doc && m_new)
+    if ((m_doc && m_new) || m_csv)
         m_captions << texts;
 }
 
@@ -245,7 +252,8 @@ void bodioeausgabe::head(int column, const QString &text)
 void bodioeausgabe::writefield(const Value &value, bool money, bool notnull, int column)
 {
     if (m_csv) {
-        m_csv->addfield(value);
+        m_line << value;
+        m_heads << (m_captions.isEmpty() ? QString() : m_captions.takeFirst());
         m_fields = true;
         return;
     }
@@ -266,18 +274,30 @@ void bodioeausgabe::writefield(const Value &value, bool money, bool notnull, int
 
 void bodioeausgabe::writefiller(int count)
 {
-    if (!m_csv)
+    // The gaps keep the columns of the installation's template; a workbook made without one
+    // heads every column it has, and a gap would stand there without a heading.
+    if (m_doc && !m_new)
         ncol += count < 1 ? 1 : count;
 }
 
 void bodioeausgabe::endline()
 {
     if (m_csv) {
-        if (m_fields)
-            m_csv->write();
-        m_csv->cline.clear();
-        m_csv->nfield = 0;
+        // The lines wait for the end of the run: the heading line above them heads every
+        // column any of them has (a facility without fee types writes fewer fields).
+        if (m_fields) {
+            m_lines << m_line;
+            for (qsizetype i = 0; i < m_heads.size(); ++i) {
+                if (i >= m_csvheads.size())
+                    m_csvheads << QString();
+                if (m_csvheads.at(i).isEmpty())
+                    m_csvheads[i] = m_heads.at(i);
+            }
+        }
         m_fields = false;
+        m_line.clear();
+        m_heads.clear();
+        m_captions.clear();
         return;
     }
     ++nrow;
@@ -308,6 +328,21 @@ bool bodioeausgabe::closeauswert()
 {
     bool ok = true;
     if (m_csv) {
+        if (!m_lines.isEmpty()) {
+            QList<Value> heads;
+            for (const QString &h : std::as_const(m_csvheads))
+                heads << Value(h);
+            m_lines.prepend(heads);
+            for (const QList<Value> &line : std::as_const(m_lines)) {
+                for (const Value &v : line)
+                    m_csv->addfield(v);
+                m_csv->write();
+                m_csv->cline.clear();
+                m_csv->nfield = 0;
+            }
+        }
+        m_lines.clear();
+        m_csvheads.clear();
         ok = m_csv->close() && !m_scope->failed() && m_scope->place();
         const QString why = ok ? QString() : whyNotWritten(cexportfile, m_scope.get());
         m_csv.reset();
@@ -355,6 +390,8 @@ void bodioeausgabe::abort()
     m_scope.reset();
     m_doc.reset();
     m_fields = false;
+    m_lines.clear();
+    m_csvheads.clear();
 }
 
 } // namespace kita

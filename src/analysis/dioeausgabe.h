@@ -17,9 +17,10 @@ class xfilecsv;
 
 // The output file of an evaluation across facilities: a workbook filled from the
 // installation's template "base\<stem>.xlsx" (or a new one where there is none), or a CSV file (";" without
-// quoting, UTF-8 without byte-order mark). Both receive the same writing operations; column gaps, running
-// numbers, sheets, colours and bold exist only in the workbook. The workbook is filled in memory and saved
-// under its final name when the run closes it, so that a broken run leaves no half-filled file behind.
+// quoting, UTF-8 without byte-order mark, a heading line first). Both receive the same writing operations;
+// running numbers, sheets, colours and bold exist only in the workbook, column gaps only in one filled from
+// its template. The workbook is filled in memory and saved under its final name when the run closes it, so
+// that a broken run leaves no half-filled file behind.
 class bodioeausgabe
 {
 public:
@@ -56,8 +57,9 @@ public:
     void endline();
     bool activatesheet(const QString &sheet);
     // The captions of the next fields, one each, for the heading row above the first row of
-    // the sheet in a workbook made without a template (a template brings its own headings);
-    // CSV has no heading line. startline and endline drop captions left over.
+    // the sheet in a workbook made without a template (a template brings its own headings)
+    // and for the heading line above the first line of a CSV file. startline and endline
+    // drop captions left over.
     void captions(const QStringList &texts);
     void caption(const QString &text) { captions({text}); }
     // The background of the cell the next field fills; 0 leaves it.
@@ -81,6 +83,10 @@ private:
     void head(int column, const QString &text);
 
     bool m_fields = false;
+    QList<Value> m_line; // the CSV line's fields and their headings
+    QStringList m_heads;
+    QList<QList<Value>> m_lines; // the CSV lines written at the end, below the headings
+    QStringList m_csvheads;      // of every column
     bool m_sheetmissing = false;
     bool m_new = false; // made without a template
     int m_rowshift = 0;

@@ -34,6 +34,14 @@ double sysNumber(const QHash<QString, Value> &r, const char *field)
     return r.value(QLatin1String(field)).toDouble();
 }
 
+// A code of the statistics office (the region of 8 digits, the facility number of 6): a
+// code, not a quantity, written as text with its leading zeros; none when it is not set.
+QString statCode(const QHash<QString, Value> &r, const char *field, int digits)
+{
+    const qint64 n = r.value(QLatin1String(field)).toInt();
+    return n > 0 ? QStringLiteral("%1").arg(n, digits, 10, QLatin1Char('0')) : QString();
+}
+
 QString joined(const QHash<QString, Value> &r, const char *a, const char *b)
 {
     return (sysText(r, a) + u' ' + sysText(r, b)).trimmed();
@@ -151,19 +159,25 @@ bool bodioeauswert::readeinrichtung(qint64 mannr)
 void bodioeauswert::filleinrdatenzeile()
 {
     const bool csv = out.cexportformat == u"CSV";
-    out.captions(
-        {QStringLiteral("Mandant"), QStringLiteral("Einr.-Nr."),
-         opt::lqarn.value().toBool() ? QStringLiteral("Int. Einr.-Nr") : QStringLiteral("Kirchl. Einr.-Nr."),
-         QStringLiteral("Art"), QStringLiteral("Einrichtung"), QStringLiteral("Straße"),
-         QStringLiteral("PLZ"), QStringLiteral("Ort"), QStringLiteral("Ansprechpartner"),
-         QStringLiteral("Telefon"), QStringLiteral("Träger"), QStringLiteral("Vertreter des Trägers"),
-         QStringLiteral("Telefon des Trägers")});
+    QStringList heads{QStringLiteral("Mandant"), QStringLiteral("Einr.-Nr."),
+                      opt::lqarn.value().toBool() ? QStringLiteral("Int. Einr.-Nr")
+                                                  : QStringLiteral("Kirchl. Einr.-Nr.")};
+    if (csv)
+        heads << QStringLiteral("Statistik-Nr.") << QStringLiteral("Region");
+    heads << QStringLiteral("Art") << QStringLiteral("Einrichtung") << QStringLiteral("Straße")
+          << QStringLiteral("PLZ") << QStringLiteral("Ort") << QStringLiteral("Ansprechpartner")
+          << QStringLiteral("Telefon") << QStringLiteral("Träger");
+    if (csv)
+        heads << QStringLiteral("Straße des Trägers") << QStringLiteral("PLZ des Trägers")
+              << QStringLiteral("Ort des Trägers");
+    heads << QStringLiteral("Vertreter des Trägers") << QStringLiteral("Telefon des Trägers");
+    out.captions(heads);
     out.writefield(curDM.value(QStringLiteral("mannr")));
     out.writefield(Value(sysText(curDM, "einrnummer")));
     out.writefield(Value(sysText(curDM, "einrnrkir")));
     if (csv) {
-        out.writefield(Value(qint64(sysNumber(curDM, "steinrnr"))));
-        out.writefield(Value(qint64(sysNumber(curDM, "stregio"))));
+        out.writefield(Value(statCode(curDM, "steinrnr", 6)));
+        out.writefield(Value(statCode(curDM, "stregio", 8)));
     }
     out.writefield(Value(sysText(curDM, "einrart")));
     out.writefield(Value(ceinrichtung));
@@ -350,8 +364,8 @@ void bodioeauswert::writeeinrichtauswert()
             out.writefield(curDM.value(QStringLiteral("mannr")));
             out.writefield(Value(sysText(curDM, "einrnummer")));
             out.writefield(Value(sysText(curDM, "einrnrkir")));
-            out.writefield(Value(astr(curDM.value(QStringLiteral("steinrnr")))));
-            out.writefield(Value(astr(curDM.value(QStringLiteral("stregio")))));
+            out.writefield(Value(statCode(curDM, "steinrnr", 6)));
+            out.writefield(Value(statCode(curDM, "stregio", 8)));
             out.writefield(Value(sysText(curDM, "einrart")));
             out.writefield(Value(ceinrichtung));
             out.writefield(Value(sysText(curDM, "strasse")));

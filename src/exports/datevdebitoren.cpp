@@ -10,6 +10,8 @@
 #include "util/messages.h"
 #include "util/strings.h"
 
+#include <QSet>
+
 namespace kita {
 
 namespace {
@@ -200,6 +202,9 @@ bool bobedatev::writedebitoren()
     debtorrows rows;
     if (!rows.open())
         m_failed = true;
+    // The cursor holds a payer once per child: a mother who pays for two children is one
+    // debtor, one row of the file, while each child's mandate is one mandate.
+    QSet<qint64> debtors, mandates;
     while (!m_failed && rows.next()) {
         const DebRow &r = rows.row();
         const qint64 fadnr = r.num(DebCol::bzfadnr);
@@ -209,6 +214,16 @@ bool bobedatev::writedebitoren()
         QString inhaber = r.text(DebCol::bzkontoinh);
         const QString effective =
             inhaber.isEmpty() ? joined(r.text(DebCol::bzvorname), r.text(DebCol::bznname)) : inhaber;
+        const qint64 smnr = r[DebCol::bzsmnr].toInt();
+        const bool newmandate = !mandates.contains(smnr);
+        mandates.insert(smnr);
+        if (debtors.contains(fadnr)) {
+            if (newmandate)
+                writemandat(smnr, effective, r.text(DebCol::bziban), r.text(DebCol::bzbic),
+                            r.text(DebCol::bzbankn));
+            continue;
+        }
+        debtors.insert(fadnr);
 
         QStringList f(243);
         for (int n = 1; n <= 243; ++n)
@@ -286,8 +301,9 @@ bool bobedatev::writedebitoren()
         f[221] = setfield(r.text(DebCol::bzmdref), 35);
         putfields(*this, f);
         ++ndebitorencount;
-        writemandat(r[DebCol::bzsmnr].toInt(), effective, r.text(DebCol::bziban), r.text(DebCol::bzbic),
-                    r.text(DebCol::bzbankn));
+        if (newmandate)
+            writemandat(smnr, effective, r.text(DebCol::bziban), r.text(DebCol::bzbic),
+                        r.text(DebCol::bzbankn));
     }
     // A debtor file that stopped before the last debtor is not complete.
     if (rows.failed())

@@ -297,13 +297,16 @@ bool bobestandard::writebuchung(int kind, Payer slot)
     put("bjahr", odsbp[BabCol::bjahr]);
     put("bmonat", odsbp[BabCol::bmonat]);
     // The notice names the day the payer pays: the direct debit made for the month where
-    // there is one, else the voucher's own due day, else the month's due day by the fee
-    // options; never the day the fees were billed.
+    // there is one, else the due day of the run that billed the child's month (what the
+    // transfer and the cash payer were told), else the voucher's own due day, else the
+    // month's due day by the fee options; never the day the fees were billed.
     QDate due = dfaellig;
     const int year = int(odsbp[BabCol::bjahr].toInt()), month = int(odsbp[BabCol::bmonat].toInt());
     if (!due.isValid() && kind != 4)
         due = debitDueDate(odsbp[BabCol::bsmanr].toInt(), year, month,
                            row.value(QStringLiteral("smnr")).toInt());
+    if (!due.isValid())
+        due = runDueDate(odsbp[BabCol::bsmanr].toInt(), year, month, odsbp[BabCol::kindnr].toInt());
     if (!due.isValid())
         due = odsbp[BabCol::faellig].toDate();
     if (!due.isValid())

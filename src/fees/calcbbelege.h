@@ -145,6 +145,11 @@ public:
         Money nbetzahlartls, nbetzahlartgs, nbetzahlartuew, nbetzahlartuewgs, nbetzahlartbar,
             nbetzahlartbargs, nbetzahlartexp, nbetzahlartexpgs, nbetzahlartsonst, nbetzahlartsonstgs;
         Money nbetu3kinder, nbetregelkinder, nbetschulkinder, nbetvorschulkinder;
+        // Who pays, each once however many children's vouchers name them: the address
+        // numbers, and the payer roles that name no address.
+        QSet<qint64> payers;
+        int payerswithoutaddress = 0;
+        int payercount() const { return int(payers.size()) + payerswithoutaddress; }
     };
     Totals totals;
 
@@ -269,7 +274,7 @@ public:
     // The refusals of the last export status report that stop the export, as plain text:
     // each heading followed by its lines.
     QStringList aexportfehler;
-    void addtozahlungsart(Money share, const QString &zahlart);
+    void addtozahlungsart(Money share, const QString &zahlart, qint64 adrnr);
     QString validatefadnr(bobeitragsexport *exporter, qint64 fadnr, qint64 objnr, bool extern_,
                           const QString &kindname, const QString &bzname);
     QString validateanschrift(bobeitragsexport *exporter, const QString &strasse, const QString &lkz,
@@ -298,8 +303,11 @@ public:
     // subsidy taken off (no position of its kind, or one without an amount in the
     // month), by name; the run asks before it writes them.
     QStringList getkinderohnezuschuss() const;
-    // Whether positions of the fee type take off the subsidy: the program's subsidy kind,
-    // or a client's own fee type named for it, whatever its kind.
+    // The children of the cursor with their schema and month (kindnr, bsmanr, bjahr, bmonat),
+    // each once; false when the cursor cannot be read.
+    bool readcursormonths(QueryResult &rows) const;
+    // Whether positions of the fee type take off the subsidy: the fee type is of the
+    // subsidy's kind, whatever it is called.
     bool issubsidyfeetype(qint64 bartnr) const;
     // The children of the determined fees with a position of a subsidy fee type that takes
     // an amount off; false when the determined fees cannot be read.

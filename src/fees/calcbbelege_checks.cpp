@@ -70,10 +70,14 @@ void takeovermandat(Connection *c, const QString &cursorTable, const xsepamandat
 
 } // namespace
 
-void bocalcbbelege::addtozahlungsart(Money share, const QString &zahlart)
+void bocalcbbelege::addtozahlungsart(Money share, const QString &zahlart, qint64 adrnr)
 {
     if (share.isZero())
         return;
+    if (adrnr > 0)
+        totals.payers.insert(adrnr);
+    else
+        ++totals.payerswithoutaddress;
     const bool claim = share > Money();
     const QString kind = zahlart.trimmed().toUpper();
     int *count;

@@ -709,9 +709,10 @@ void bocalcbbelege::calcbeitragspositionen(const BeitragsSatz &record)
         ++totals.njakinder;
     }
     auto kind = [&b](const char *f) { return b.ds.value(QString::fromLatin1(f)).toString().trimmed(); };
-    addtozahlungsart(nsumbzbetrag, kind("bzzahlart"));
-    addtozahlungsart(nsumabzbetrag, kind("abzzahlart"));
-    addtozahlungsart(nsumwbzbetrag, kind("wbzzahlart"));
+    auto payer = [&b](const char *f) { return b.ds.value(QString::fromLatin1(f)).toInt(); };
+    addtozahlungsart(nsumbzbetrag, kind("bzzahlart"), payer("bznr"));
+    addtozahlungsart(nsumabzbetrag, kind("abzzahlart"), payer("abznr"));
+    addtozahlungsart(nsumwbzbetrag, kind("wbzzahlart"), payer("wbznr"));
 }
 
 void bocalcbbelege::writebeitragspositionen(const BeitragsSatz &record)

@@ -153,10 +153,13 @@ void bocalcbbelege::getstatusermitteltebeitraege(xlogfile &olog)
         {"ohne Angabe", totals.nzahlartsonst, totals.nzahlartsonstgs, totals.nbetzahlartsonst,
          totals.nbetzahlartsonstgs},
     };
-    int payers = 0;
+    // The table counts the amounts of each pay kind; the line counts the payers, a mother
+    // who pays for two children once.
+    const int payers = totals.payercount();
+    int amounts = 0;
     Money claims, refunds;
     for (const Kind &k : kinds) {
-        payers += k.claims + k.refunds;
+        amounts += k.claims + k.refunds;
         claims += k.claimSum;
         refunds += k.refundSum;
     }
@@ -182,7 +185,7 @@ void bocalcbbelege::getstatusermitteltebeitraege(xlogfile &olog)
             t += cell(money(k.claimSum), true) + cell(money(k.refundSum), true);
         t += QStringLiteral("</tr>\r");
     }
-    t += QStringLiteral("<tr>") + cell(QString::number(payers), true, true) +
+    t += QStringLiteral("<tr>") + cell(QString::number(amounts), true, true) +
          cell(QStringLiteral("Gesamt"), false, true) + cell(money(total), true, true);
     if (split)
         t += cell(money(claims), true, true) + cell(money(-refunds), true, true);
@@ -304,13 +307,16 @@ QStringList bocalcbbelege::getkinderohnezuschuss() const
                                   QStringLiteral("barttyp"), Value(QStringLiteral("BZ"))) == 0 ||
         !readfirstpositions(rows))
         return names;
-    // A child whose month takes off the subsidy through a fee type of the client's own (a
-    // "Zuschuss Gemeinde" of another kind) has the subsidy: asking would have it deducted
-    // twice. Any other deduction (a sibling discount, a refund of an earlier month) leaves
-    // the parents to pay the month in full.
+    // A child whose month takes off the subsidy through a fee type of the subsidy's kind has
+    // the subsidy, whatever the fee type is called. Any other deduction (a meal subsidy, a
+    // sibling discount, a refund of an earlier month) leaves the parents to pay the month
+    // in full, however its fee type is named.
     QSet<qint64> subsidised;
     if (!subsidisedchildren(subsidised))
         return names;
+    // One line per child, however many vouchers it has: two children of the same name are
+    // two children to look at.
+    QSet<qint64> named;
     for (int i = 0; i < rows.size(); ++i) {
         const Row row{&rows, i};
         const QString gew = row.text(QStringLiteral("bugew")).trimmed();
@@ -322,21 +328,21 @@ QStringList bocalcbbelege::getkinderohnezuschuss() const
         const QString options = row.text(QStringLiteral("buoptionen"));
         // Without a subsidy position, or with one that has no amount in the month, the
         // fee is billed in full.
-        if ((!options.contains(u'Z') || options.contains(u'0')) &&
-            !subsidised.contains(row.num(QStringLiteral("kindnr"))))
+        const qint64 kindnr = row.num(QStringLiteral("kindnr"));
+        if ((!options.contains(u'Z') || options.contains(u'0')) && !subsidised.contains(kindnr) &&
+            !named.contains(kindnr)) {
+            named.insert(kindnr);
             names << row.text(QStringLiteral("kindname")).trimmed();
+        }
     }
-    names.removeDuplicates();
     return names;
 }
 
 bool bocalcbbelege::issubsidyfeetype(qint64 bartnr) const
 {
-    // The program's subsidy is of the kind "BZ"; a client that took it off before the kind
-    // was shipped did so through a fee type of its own that names the subsidy.
-    return bartnr > 0 &&
-           (obarten->getbarttyp(bartnr).trimmed() == u"BZ" ||
-            obarten->getbartbez(bartnr).contains(QStringLiteral("zuschuss"), Qt::CaseInsensitive));
+    // The subsidy is known by its kind alone: a name like "Essenszuschuss" or "Zuschuss
+    // Jugendamt" says nothing about the municipality's subsidy.
+    return bartnr > 0 && obarten->getbarttyp(bartnr).trimmed() == u"BZ";
 }
 
 bool bocalcbbelege::subsidisedchildren(QSet<qint64> &out) const
@@ -359,6 +365,16 @@ bool bocalcbbelege::subsidisedchildren(QSet<qint64> &out) const
             out.insert(rows.value(i, QStringLiteral("kindnr")).toInt());
     }
     return true;
+}
+
+bool bocalcbbelege::readcursormonths(QueryResult &rows) const
+{
+    rows = QueryResult();
+    Connection *c = local();
+    return c && ccursorname.exists(*c) &&
+           c->query(QStringLiteral("SELECT DISTINCT kindnr, bsmanr, bjahr, bmonat FROM ") +
+                        ccursorname.table() + QStringLiteral(" ORDER BY bjahr, bmonat, kindnr"),
+                    {}, rows);
 }
 
 bool bocalcbbelege::readfirstpositions(QueryResult &rows) const

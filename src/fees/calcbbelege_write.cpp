@@ -672,9 +672,9 @@ void bocalcbbelege::writebeitragslaufposition(BeitragsSatz &record, int bsetnr, 
     totals.njagesamtbetrag += ja;
     if (ja > Money())
         oJA->addbetrag(ja, record.num(QStringLiteral("janr")));
-    addtozahlungsart(bz, record.text(QStringLiteral("bzzahlart")));
-    addtozahlungsart(abz, record.text(QStringLiteral("abzzahlart")));
-    addtozahlungsart(wbz, record.text(QStringLiteral("wbzzahlart")));
+    addtozahlungsart(bz, record.text(QStringLiteral("bzzahlart")), record.num(QStringLiteral("bznr")));
+    addtozahlungsart(abz, record.text(QStringLiteral("abzzahlart")), record.num(QStringLiteral("abznr")));
+    addtozahlungsart(wbz, record.text(QStringLiteral("wbzzahlart")), record.num(QStringLiteral("wbznr")));
     appendcursorrow(row);
 }
 

@@ -416,6 +416,36 @@ QDate debitDueDate(qint64 schema, int year, int month, qint64 smnr)
     return r.value(0, QStringLiteral("faellig")).toDate();
 }
 
+QDate runDueDate(qint64 schema, int year, int month, qint64 kindnr)
+{
+    if (kindnr <= 0 || year <= 0 || month <= 0)
+        return QDate();
+    for (const char *t : {"bpos", "bbeleg", "blauf"})
+        if (!tablePresent(QString::fromLatin1(t)))
+            return QDate();
+    Connection *c = tableConnection(QStringLiteral("blauf"));
+    if (!c)
+        return QDate();
+    // The child's vouchers of the schema's month whose positions a run billed: the newest
+    // such run's due day.
+    Params p{Value(kindnr), Value(qint64(year)), Value(qint64(month)), Value(schema)};
+    const QString filter = serverClientFilter(QStringLiteral("bbeleg"), p, QStringLiteral("b")) +
+                           serverClientFilter(QStringLiteral("bpos"), p, QStringLiteral("p")) +
+                           serverClientFilter(QStringLiteral("blauf"), p, QStringLiteral("l"));
+    QueryResult r;
+    if (!c->query(QStringLiteral("SELECT l.faellig FROM ") + tableRef(QStringLiteral("bpos")) +
+                      QStringLiteral(" p JOIN ") + tableRef(QStringLiteral("bbeleg")) +
+                      QStringLiteral(" b ON b.bgnr = p.parentnr JOIN ") + tableRef(QStringLiteral("blauf")) +
+                      QStringLiteral(" l ON l.blnr = p.abrlaufnr WHERE b.kindnr = ? AND b.bjahr = ? AND "
+                                     "b.bmonat = ? AND b.bsmanr = ? AND p.abrlaufnr > 0 AND l.faellig IS NOT "
+                                     "NULL") +
+                      filter + QStringLiteral(" ORDER BY l.blnr DESC"),
+                  p, r) ||
+        r.isEmpty())
+        return QDate();
+    return r.value(0, QStringLiteral("faellig")).toDate();
+}
+
 int countBeitragsschemen()
 {
     xdatareader dr;

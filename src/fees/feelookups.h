@@ -75,6 +75,9 @@ QDate noticeDueDate(int year, int month, const QDate &notice = QDate(), bool pay
 // The due date of the newest direct debit made for the mandate in the billing of the
 // schema's month; an empty date where none was made.
 QDate debitDueDate(qint64 schema, int year, int month, qint64 smnr);
+// The due day of the newest billing run (BLAUF) that billed the child's fees of the
+// schema's month, the day the payers were told; an empty date where no run billed them.
+QDate runDueDate(qint64 schema, int year, int month, qint64 kindnr);
 int countBeitragsschemen();
 QString getBeitragsSchemaBez(qint64 nBsNr);
 QString getBeitragsSchemaID(qint64 nBsNr);

@@ -13,6 +13,7 @@
 #include "users/usertables.h"
 
 #include <QTest>
+#include <QTextBrowser>
 #include <gtest/gtest.h>
 
 namespace kita::test {
@@ -109,8 +110,9 @@ TEST_P(AssistantSubsidy, EntitledChildrenWithoutTheSubsidyAreNamedBeforeTheMonth
 
 // A client that takes the subsidy off through a fee type of its own (type 90 "Zuschuss
 // Gemeinde", -100,00 € on every agreement) is left alone by the upgrade: each billed voucher
-// carries that one subsidy, and nothing is asked, whether the fee type is of the subsidy's
-// kind or of none (then the upgrade adds "Beitragszuschuss" beside it).
+// carries that one subsidy. Of the subsidy's kind nothing is asked; of none (then the upgrade
+// adds "Beitragszuschuss" beside it) its name does not make it the subsidy, the children are
+// named, and billed as they stand once the user chose so.
 void AssistantSubsidy::ownSubsidyDeductedOnce(const char *kind)
 {
     ASSERT_TRUE(
@@ -146,9 +148,16 @@ void AssistantSubsidy::ownSubsidyDeductedOnce(const char *kind)
     ASSERT_EQ(form->page(), 2) << prompter.messages().join(u';').toStdString();
     next();
     ASSERT_EQ(form->page(), 3) << prompter.messages().join(u';').toStdString();
+    const bool ofItsKind = QString::fromLatin1(kind) == u"BZ";
+    if (!ofItsKind)
+        prompter.expectChoice(QStringLiteral("für den Beitragszuschuss berechtigt"), QStringLiteral("1"));
     next();
     ASSERT_EQ(form->page(), 5) << prompter.messages().join(u';').toStdString();
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    if (!ofItsKind) {
+        EXPECT_TRUE(prompter.prompts().last().text.contains(QStringLiteral("\nKind01 Anna\n")))
+            << prompter.prompts().last().text.toStdString();
+    }
     // One subsidy of 100 euros per billed voucher, none beside it.
     Connection *c = tableConnection(QStringLiteral("bpos"));
     ASSERT_TRUE(c);
@@ -185,11 +194,14 @@ TEST_P(AssistantSubsidy, AClientsOwnSubsidyFeeTypeOfAnotherKindIsDeductedOnce)
     ownSubsidyDeductedOnce("");
 }
 
-// Only a subsidy position says that a child has the subsidy: a sibling discount of the
-// same amount (child 8) and a refund of an earlier month (children 4 and 13, -200,00 and
-// -250,00 €) leave the parents to pay the month in full and are asked about; a client's own
-// subsidy fee type of no kind (child 9, "Zuschuss Gemeinde") is the subsidy.
-TEST_P(AssistantSubsidy, OnlyASubsidyPositionSilencesTheQuestionNotAnyDeduction)
+// Only a position of the subsidy's kind says that a child has the subsidy (child 15, a fee
+// type "Gemeindezuschuss" of the kind "BZ"). Every other deduction of the same 100,00 € on
+// the eleven other entitled children of the month leaves the parents to pay the month in
+// full, whatever its fee type is called: a meal subsidy, the youth office's subsidy, a
+// municipality's subsidy of no kind, a sibling discount (children 4 and 13 have a refund of
+// an earlier month beside it). The question names every such child once, two children of
+// the same name (12 and 14) as two lines. Child 7 has left, 10 and 11 are not billed.
+TEST_P(AssistantSubsidy, TheQuestionNamesEveryEntitledChildWithoutASubsidyOfItsKind)
 {
     if (stopped())
         return;
@@ -197,26 +209,33 @@ TEST_P(AssistantSubsidy, OnlyASubsidyPositionSilencesTheQuestionNotAnyDeduction)
     {
         qint64 bartnr;
         const char *bez;
-        qint64 kindnr;
-    } deductions[] = {{90, "Zuschuss Gemeinde", 9}, {95, "Geschwisterermäßigung", 8}};
+        const char *kind;
+        std::initializer_list<qint64> children;
+    } deductions[] = {{90, "Gemeindezuschuss", "BZ", {15}},
+                      {91, "Essenszuschuss", "", {1, 2, 3}},
+                      {92, "Zuschuss Jugendamt", "", {4, 5, 6}},
+                      {93, "Zuschuss Gemeinde", "", {8, 9}},
+                      {95, "Geschwisterermäßigung", "", {12, 13, 14}}};
     for (const auto &d : deductions) {
         ASSERT_TRUE(
             fixture.insert("beitrart", {{QStringLiteral("bartnr"), Value(d.bartnr)},
                                         {QStringLiteral("bez"), Value(QString::fromUtf8(d.bez))},
-                                        {QStringLiteral("barttyp"), Value(QString())},
+                                        {QStringLiteral("barttyp"), Value(QString::fromLatin1(d.kind))},
                                         {QStringLiteral("bbereich"), Value(QStringLiteral("B"))}}) &&
             fixture.insert("bartbetr", {{QStringLiteral("idnr"), Value(d.bartnr)},
                                         {QStringLiteral("bartnr"), Value(d.bartnr)},
                                         {QStringLiteral("gueltigvon"), Value(QDate(2024, 9, 1))},
-                                        {QStringLiteral("betrag"), Value(BillingFixture::eur("-100.00"))}}) &&
-            fixture.position(40000 + d.kindnr, 1000 + d.kindnr, 0, "V", 4, d.bartnr, Money::fromWhole(1),
-                             BillingFixture::eur("-100.00")))
+                                        {QStringLiteral("betrag"), Value(BillingFixture::eur("-100.00"))}}))
             << fixture.error.toStdString();
+        for (const qint64 kindnr : d.children)
+            ASSERT_TRUE(fixture.position(40000 + kindnr, 1000 + kindnr, 0, "V", 4, d.bartnr,
+                                         Money::fromWhole(1), BillingFixture::eur("-100.00")))
+                << fixture.error.toStdString();
     }
-    // Child 9's March voucher, stored before, carries its subsidy too.
-    ASSERT_TRUE(
-        fixture.position(41009, 3009, 40009, "V", 4, 90, Money::fromWhole(1), BillingFixture::eur("-100.00")))
-        << fixture.error.toStdString();
+    // Children 12 and 14 bear the same name.
+    update("kind", QStringLiteral("SET name = ?, vorname = ?, fname = ? WHERE kindnr IN (12, 14)"),
+           {Value(QStringLiteral("Yılmaz")), Value(QStringLiteral("Şükrü")),
+            Value(QStringLiteral("Yılmaz Şükrü"))});
     update("beitrsma", QStringLiteral("SET standard = 1 WHERE bsmanr = 1"));
     ASSERT_TRUE(createBeitragsvorgaben());
     update("beitrart", QStringLiteral("SET abrart = 'I'"));
@@ -235,10 +254,16 @@ TEST_P(AssistantSubsidy, OnlyASubsidyPositionSilencesTheQuestionNotAnyDeduction)
     EXPECT_EQ(form->page(), 3);
     ASSERT_TRUE(prompter.pending().isEmpty());
     const QString asked = prompter.prompts().last().text;
-    for (const char *child : {"Kind04 Anna", "Kind08 Anna", "Kind13 Anna"})
-        EXPECT_TRUE(asked.contains(u'\n' + QString::fromLatin1(child) + u'\n')) << child << "\n"
-                                                                                << asked.toStdString();
-    EXPECT_FALSE(asked.contains(QStringLiteral("Kind09 Anna"))) << asked.toStdString();
+    const QString head = QStringLiteral("wird aber kein Zuschuss abgezogen:\n");
+    const qsizetype from = asked.indexOf(head), to = asked.indexOf(QStringLiteral("\n\n"));
+    ASSERT_TRUE(from >= 0 && to > from) << asked.toStdString();
+    const QStringList named = asked.mid(from + head.size(), to - from - head.size()).split(u'\n');
+    const QStringList expected{
+        QStringLiteral("Kind01 Anna"),  QStringLiteral("Kind03 Anna"), QStringLiteral("Kind04 Anna"),
+        QStringLiteral("Kind05 Anna"),  QStringLiteral("Kind06 Anna"), QStringLiteral("Kind08 Anna"),
+        QStringLiteral("Kind09 Anna"),  QStringLiteral("Kind13 Anna"), QStringLiteral("Weiß Ömer"),
+        QStringLiteral("Yılmaz Şükrü"), QStringLiteral("Yılmaz Şükrü")};
+    EXPECT_EQ(named, expected) << asked.toStdString() << form->htmProtokoll->toPlainText().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, AssistantSubsidy, ::testing::Values(Backend::Sqlite, Backend::MariaDb),

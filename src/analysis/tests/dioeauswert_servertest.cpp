@@ -10,6 +10,7 @@
 #include "data/changelog.h"
 #include "data/clientschema.h"
 #include "io/calcdoc.h"
+#include "io/importxls.h"
 #include "io/listexport.h"
 #include "server/backendfixture.h"
 #include "support/initestaccess.h"
@@ -355,7 +356,7 @@ TEST_P(CentralEvaluations, EachCsvEvaluationEqualsItsGoldenFile)
         // carer of 39 hours; none counted in Kita 8.
         {"Stichtag", "dauswert", "dauswert-belegt.csv", 5},
         {"Gewichtung", "dgewicht", "dgewicht-belegt.csv", 5},
-        {"GewichtungKJ", "dgewichtkj", "dgewicht-belegt.csv", 5},
+        {"GewichtungKJ", "dgewichtkj", "dgewichtkj-belegt.csv", 5},
         {"KiBiGGewichtung", "dkibiggewicht", "dkibiggewicht-belegt.csv", 5},
         {"KinderNachBereichen", "KinderNachBereichen", "KinderNachBereichen-belegt.csv", 5},
         {"Jahr", "dkjauswert", "dkjauswert-belegt.csv", 5},
@@ -387,7 +388,8 @@ TEST_P(CentralEvaluations, EachCsvEvaluationEqualsItsGoldenFile)
 
 TEST_P(CentralEvaluations, EveryTypeWritesItsFileOverTheTwelveFacilities)
 {
-    // The lines of each file over the twelve facilities: one per facility; twelve months per
+    // The lines of each file over the twelve facilities, below its heading line (a file of
+    // no line has none): one per facility; twelve months per
     // facility for the funding analyses and the areas' children; five replacement months of
     // 2021; Kita 7's three months October to December (the only booked slots); Kita 1's two
     // client areas; no municipality registered anywhere.
@@ -430,10 +432,59 @@ TEST_P(CentralEvaluations, EveryTypeWritesItsFileOverTheTwelveFacilities)
         prompter.expectMessage(QStringLiteral("12 Einrichtungen ausgewertet."));
         ASSERT_TRUE(run.doauswert()) << key;
         EXPECT_TRUE(QFileInfo::exists(run.out.cexportfile)) << key;
-        EXPECT_EQ(contents(run.out.cexportfile).count("\r\n"), c.lines) << key;
+        // Read back as a reader of the file reads it: a heading line above the lines, one
+        // heading for every column any line has.
+        QString sep = QStringLiteral(";");
+        const QList<QStringList> rows = splitCsv(decodeCsv(contents(run.out.cexportfile), true), sep);
+        EXPECT_EQ(rows.size(), c.lines == 0 ? 0 : c.lines + 1) << key;
+        qsizetype widest = 0;
+        for (qsizetype i = 1; i < rows.size(); ++i)
+            widest = std::max(widest, rows.at(i).size());
+        if (!rows.isEmpty()) {
+            EXPECT_EQ(rows.first().size(), widest) << key;
+            EXPECT_FALSE(rows.first().contains(QString()))
+                << key << ": " << rows.first().join(u';').toStdString();
+        }
         EXPECT_EQ(appContext().clientNumber(), 1) << key;
     }
     EXPECT_EQ(outputFiles().size(), 23);
+}
+
+// The CSV file goes where the workbook goes, the program's documents folder, not the client
+// group's; read back by the program's CSV reader it heads its columns, and the statistics
+// codes keep their leading zeros (region 09162000 of Kita Amsel).
+TEST_P(CentralEvaluations, TheCsvFileLandsBesideTheWorkbookWithHeadingsAndTheCodesWhole)
+{
+    TempDir group;
+    ctx.setPath(Folder::Group, group.path() + u'/');
+    bodioeauswert csv;
+    choose(csv, "Einricht", "deinricht", "CSV", 3);
+    prompter.expectMessage(QStringLiteral("2 Einrichtungen ausgewertet."));
+    ASSERT_TRUE(csv.doauswert());
+    EXPECT_EQ(csv.out.cexportfile,
+              QDir::toNativeSeparators(out.path() + QStringLiteral("/deinricht-20250320.csv")));
+    EXPECT_TRUE(QDir(group.path()).entryList(QDir::Files).isEmpty());
+    QString sep;
+    const QList<QStringList> rows = splitCsv(decodeCsv(contents(csv.out.cexportfile), true), sep);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(sep, QStringLiteral(";"));
+    const QStringList &heads = rows.at(0);
+    const qsizetype region = heads.indexOf(QStringLiteral("Region")),
+                    number = heads.indexOf(QStringLiteral("Statistik-Nr."));
+    ASSERT_GE(region, 0) << heads.join(u';').toStdString();
+    ASSERT_GE(number, 0);
+    EXPECT_EQ(heads.size(), rows.at(2).size());
+    EXPECT_EQ(rows.at(2).at(region), QStringLiteral("09162000"));
+    EXPECT_EQ(rows.at(2).at(number), QStringLiteral("123456"));
+    // Kita Biber has no codes: nothing stands for them, not a 0.
+    EXPECT_EQ(rows.at(1).at(region), QString());
+    EXPECT_EQ(rows.at(1).at(number), QString());
+
+    bodioeauswert xls;
+    choose(xls, "Einricht", "deinricht", "XLS", 3);
+    prompter.expectMessage(QStringLiteral("2 Einrichtungen ausgewertet."));
+    ASSERT_TRUE(xls.doauswert());
+    EXPECT_EQ(QFileInfo(xls.out.cexportfile).absolutePath(), QFileInfo(csv.out.cexportfile).absolutePath());
 }
 
 TEST_P(CentralEvaluations, TheWorkbookIsFilledFromTheTemplateAndOpensInLibreOffice)
@@ -455,7 +506,11 @@ TEST_P(CentralEvaluations, TheWorkbookIsFilledFromTheTemplateAndOpensInLibreOffi
             QStringLiteral("Nr.|Mandant|Einr.-Nr.|Kirchl. Einr.-Nr.|Statistik-Nr.|Region|Art|Einrichtung|"
                            "Straße|PLZ|Ort|Ansprechpartner|Träger|Straße des Trägers|PLZ des Trägers|"
                            "Ort des Trägers|Vertreter des Trägers|Letzte Änderung|Ehrenamtliche"));
-        EXPECT_EQ(plain.row(4), QStringLiteral("1|2|4712||0|0|H|Kita Biber||86551|Aichach||||||||1"));
+        EXPECT_EQ(plain.row(4), QStringLiteral("1|2|4712||||H|Kita Biber||86551|Aichach||||||||1"));
+        // The statistics codes are texts that keep their leading zeros.
+        EXPECT_EQ(plain.cell(5, 6), QStringLiteral("09162000"));
+        EXPECT_EQ(plain.kind(5, 6), 's');
+        EXPECT_EQ(plain.kind(5, 5), 's');
     }
     shown.clear();
 
@@ -467,9 +522,9 @@ TEST_P(CentralEvaluations, TheWorkbookIsFilledFromTheTemplateAndOpensInLibreOffi
     EXPECT_EQ(sheet.cell(1, 1), QStringLiteral("Einrichtungsübersicht"));
     EXPECT_EQ(sheet.cell(2, 1), QStringLiteral("Stichtag: 05.03.2025"));
     EXPECT_EQ(sheet.row(3), QStringLiteral("Nr.")) << "the template's heading stays";
-    EXPECT_EQ(sheet.row(4), QStringLiteral("1|2|4712||0|0|H|Kita Biber||86551|Aichach||||||||1"));
+    EXPECT_EQ(sheet.row(4), QStringLiteral("1|2|4712||||H|Kita Biber||86551|Aichach||||||||1"));
     EXPECT_EQ(sheet.row(5),
-              QStringLiteral("2|1|4711|09-112|123456|9162000|K|Kita Amsel Nord; Haus A|Amselweg 1|"
+              QStringLiteral("2|1|4711|09-112|123456|09162000|K|Kita Amsel Nord; Haus A|Amselweg 1|"
                              "86150|Augsburg|Frau Roth|Pfarrei St. Ulrich|Domplatz 2|86152|"
                              "Augsburg|Pfarrer Graf|03.03.2025|2"));
 
@@ -482,6 +537,7 @@ TEST_P(CentralEvaluations, TheWorkbookIsFilledFromTheTemplateAndOpensInLibreOffi
     ASSERT_TRUE(p.waitForFinished(120000));
     const QByteArray csv = contents(out.path() + QStringLiteral("/conv/deinricht-20250320.csv"));
     EXPECT_TRUE(csv.contains("Kita Amsel Nord; Haus A")) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(",09162000,")) << "LibreOffice reads the region as text" << csv.toStdString();
 }
 
 TEST_P(CentralEvaluations, TheBookedFacilitiesWorkbookReadsBackThroughLibreOffice)
@@ -599,6 +655,26 @@ TEST_P(CentralEvaluations, EveryTypeWithoutATemplateWritesItsSheetsWithAHeadingA
                     << where.toStdString() << ": " << sheet.row(c->heading).toStdString();
                 EXPECT_FALSE(sheet.row(c->heading).remove(u'|').isEmpty()) << where.toStdString();
                 EXPECT_EQ(rowsBelow(sheet, c->heading), c->rows) << where.toStdString();
+                // Every column that holds a figure below the heading row is headed.
+                QSet<int> unheaded;
+                for (auto it = sheet.cells.cbegin(); it != sheet.cells.cend(); ++it)
+                    if (it.key().first > c->heading && !it.value().isEmpty() &&
+                        sheet.cell(c->heading, it.key().second).isEmpty())
+                        unheaded.insert(it.key().second);
+                QList<int> columns(unheaded.cbegin(), unheaded.cend());
+                std::sort(columns.begin(), columns.end());
+                QStringList named;
+                for (const int col : std::as_const(columns))
+                    named << QString::number(col);
+                // And the heading row has no hole where a gap was skipped (the areas' children
+                // stand at the fixed columns of their months, a column apart).
+                if (art.key != u"KinderGewNachBereichen") {
+                    EXPECT_FALSE(sheet.row(c->heading).contains(QStringLiteral("||")))
+                        << where.toStdString() << ": " << sheet.row(c->heading).toStdString();
+                }
+                EXPECT_TRUE(columns.isEmpty())
+                    << where.toStdString() << ": columns without heading " << named.join(u',').toStdString()
+                    << " under " << sheet.row(c->heading).toStdString();
             }
         }
     }
@@ -651,7 +727,7 @@ TEST_P(CentralEvaluations, AFacilityThatCannotBeOpenedIsNamedAndTheOthersAreWrit
     EXPECT_TRUE(run.resultmessage().contains(QStringLiteral("nicht geöffnet werden konnte:\nKita 5")));
     EXPECT_TRUE(run.changelogdetail().contains(QStringLiteral("geöffnet werden): Kita 5")));
     const QList<QByteArray> lines = contents(run.out.cexportfile).split('\n');
-    EXPECT_EQ(lines.size(), 12) << "eleven lines and the end";
+    EXPECT_EQ(lines.size(), 13) << "the headings, eleven lines and the end";
     for (const QByteArray &l : lines)
         EXPECT_FALSE(l.startsWith("5;")) << "no row under the number of the facility not opened";
     EXPECT_EQ(appContext().clientNumber(), 1);

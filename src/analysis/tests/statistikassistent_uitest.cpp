@@ -356,7 +356,31 @@ TEST_F(StatistikAssistent, OpenedInTheNextYearItProposesADateThatIsNotYetRelease
                        "benötigen Sie ein Programmupdate."));
     clickButton(f, QStringLiteral("cmdWeiter"));
     EXPECT_EQ(f->page(), 1);
+    // The reference day of this version's year is what to enter, as the manual says.
+    typeInto(f->txtStichtag, QStringLiteral("01.03.%1").arg(assstatistikla::kStatJahr));
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    EXPECT_NE(f->page(), 1) << prompter.messages().join(u'|').toStdString();
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'|').toStdString();
     clickButton(f, QStringLiteral("cmdAbbrechen"));
+}
+
+// The manual's paragraph on the reference day says what the assistant proposes, which year it
+// accepts and what to enter at the start of the next year, in this version's year.
+TEST_F(StatistikAssistent, TheManualNamesTheProposalTheAcceptedYearAndWhatToEnterInTheNextYear)
+{
+    QFile page(QStringLiteral(KITA_SOURCE_DIR "/resources/help/manual/statistik.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(page.readAll());
+    const int year = assstatistikla::kStatJahr;
+    for (const QString &said :
+         {QStringLiteral("schlägt als Stichtag den 1. März des laufenden Jahres vor"),
+          QStringLiteral("nimmt nur Stichtage des Jahres %1 an").arg(year),
+          QStringLiteral("Im Januar und Februar %1 nimmt er den vorgeschlagenen 1. März %1 an").arg(year),
+          QStringLiteral("Ab dem 1. Januar %1 schlägt er den 1. März %1 vor und weist ihn zurück")
+              .arg(year + 1),
+          QStringLiteral("auch im Januar und Februar %1, den Stichtag 01.03.%2 ein").arg(year + 1).arg(year)})
+        EXPECT_TRUE(text.contains(said)) << said.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("vorgeschlagen ist der Stichtag")));
 }
 
 } // namespace

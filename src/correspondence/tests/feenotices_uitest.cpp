@@ -33,6 +33,7 @@
 #include "users/usertables.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -273,6 +274,12 @@ TEST_F(FeeNotices, ANewInstallationPrintsTheShippedNoticeOfTheDeterminedFees)
     ASSERT_EQ(form->page(), 2) << prompter.messages().join(u';').toStdString();
     QTest::mouseClick(form->cmdWeiter, Qt::LeftButton);
     ASSERT_EQ(form->page(), 6);
+    // The month is not billed: the page says which day the notices name, and whence.
+    const auto *due = form->findChild<QLabel *>(QStringLiteral("lblBescheidFaellig"));
+    ASSERT_TRUE(due);
+    EXPECT_EQ(due->text(), QStringLiteral("Noch nicht abgerechnete Beiträge: Der Bescheid nennt als "
+                                          "Fälligkeitstag den Fälligkeitstag des Monats laut "
+                                          "Beitragseinstellungen (17.03.2025)."));
     QListWidget *reports = form->lstAuswertung->lstBerichte;
     const QList<QListWidgetItem *> notice =
         reports->findItems(QStringLiteral("Beitragsbescheid"), Qt::MatchExactly);
@@ -363,10 +370,11 @@ TEST_F(FeeNotices, APrintedNoticeIsTitledByTheNoticeAndItsChild)
     }
 }
 
-// The notice as the user prints it after her month: March is billed on the 3rd with the
-// direct debits due on the 7th, and on the 20th the assistant prints the shipped notice of
-// March's fees. The payer who pays by direct debit reads the debit's day, the payers by
-// transfer and in cash the month's due day; no page names a day the fees were billed on.
+// The notice as the user prints it after her month: March is billed on the 3rd, due on the
+// 7th ("Zur Zahlung fällig am"), with the direct debits due on the same day, and on the 20th
+// the assistant prints the shipped notice of March's fees. Every payer reads the day the run
+// made the month due (the payer by direct debit the debit's day), not the fee options' 15th;
+// no page names a day the fees were billed on, and the page says which day the notices name.
 TEST_F(FeeNotices, TheNoticeAfterABilledMonthNamesTheDayEachPayerPays)
 {
     ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM sys.auswert WHERE id = '0936'")));
@@ -414,6 +422,11 @@ TEST_F(FeeNotices, TheNoticeAfterABilledMonthNamesTheDayEachPayerPays)
         const QList<QListWidgetItem *> notice =
             form->lstAuswertung->lstBerichte->findItems(QStringLiteral("Beitragsbescheid"), Qt::MatchExactly);
         ASSERT_EQ(notice.size(), 1);
+        const auto *due = form->findChild<QLabel *>(QStringLiteral("lblBescheidFaellig"));
+        ASSERT_TRUE(due);
+        EXPECT_EQ(due->text(), QStringLiteral("Bereits abgerechnete Beiträge: Der Bescheid nennt als "
+                                              "Fälligkeitstag den des Abrechnungslaufs (07.03.2025), bei "
+                                              "Lastschriften den Tag des Einzugs."));
         form->lstAuswertung->lstBerichte->setCurrentItem(notice.first());
         reportsHooks().reportDialog = [](xreport &r, QChar) {
             r.lsendmails = false;
@@ -441,11 +454,11 @@ TEST_F(FeeNotices, TheNoticeAfterABilledMonthNamesTheDayEachPayerPays)
     } cases[] = {
         {false,
          "bescheide-maerz.pdf",
-         {"Fällig am: 07.03.2025", "Fällig am: 17.03.2025", "Fällig am: 17.03.2025"}},
-        // The 15th, a Saturday, stays the due day.
+         {"Fällig am: 07.03.2025", "Fällig am: 07.03.2025", "Fällig am: 07.03.2025"}},
+        // A due day of the options kept on its Saturday changes nothing of a billed month.
         {true,
          "bescheide-maerz-fix.pdf",
-         {"Fällig am: 07.03.2025", "Fällig am: 15.03.2025", "Fällig am: 15.03.2025"}},
+         {"Fällig am: 07.03.2025", "Fällig am: 07.03.2025", "Fällig am: 07.03.2025"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
@@ -459,7 +472,8 @@ TEST_F(FeeNotices, TheNoticeAfterABilledMonthNamesTheDayEachPayerPays)
             const QString &page = pages.at(i);
             EXPECT_TRUE(page.contains(QStringLiteral("Kind: Kind0%1 Anna").arg(i + 1))) << page.toStdString();
             EXPECT_TRUE(page.contains(QString::fromUtf8(c.due[i]))) << c.due[i] << "\n" << page.toStdString();
-            for (const char *billed : {"Fällig am: 03.03.2025", "Fällig am: 20.03.2025"})
+            for (const char *billed : {"Fällig am: 03.03.2025", "Fällig am: 20.03.2025",
+                                       "Fällig am: 15.03.2025", "Fällig am: 17.03.2025"})
                 EXPECT_FALSE(page.contains(QString::fromUtf8(billed))) << billed << "\n"
                                                                        << page.toStdString();
             EXPECT_FALSE(page.contains(QStringLiteral("zum 15."))) << page.toStdString();

@@ -96,6 +96,10 @@ public:
     xoptiongroup *optWeiter;
     xoptiongroup *optDruckWeiter;
     xselectreportlist *lstAuswertung;
+    // Which due day the notices of print mode name: the run's, or the fee options' day of a
+    // month not billed yet.
+    QLabel *lblBescheidFaellig = nullptr;
+    void shownoticedue();
     QTextBrowser *htmExport;
     xtextbox *txtExportPfad, *txtDateinummer;
     // The booking text of the export page, offered only by the procedures whose files

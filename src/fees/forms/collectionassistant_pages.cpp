@@ -5,12 +5,14 @@
 #include "fees/debitexport.h"
 #include "fees/exportunit.h"
 #include "fees/feeexport.h"
+#include "fees/feelookups.h"
 #include "fees/forms/collectionassistant.h"
 #include "fees/forms/collectionassistant_p.h"
 #include "reports/forms/reportselect.h"
 #include "sepa/targetdays.h"
 #include "ui/forms/controls.h"
 #include "ui/xformlogic.h"
+#include "util/dates.h"
 #include "util/messages.h"
 
 #include <QFile>
@@ -98,7 +100,11 @@ void assbeitragserhebung::buildpages()
          [this] { enterresult(); },
          {}},
         {6, QStringLiteral("Schritt 3"), QStringLiteral("Auswertung auswählen"),
-         build(&assbeitragserhebung::buildreports), [this] { lstAuswertung->setlist(QString()); },
+         build(&assbeitragserhebung::buildreports),
+         [this] {
+             lstAuswertung->setlist(QString());
+             shownoticedue();
+         },
          // Without a choice the list says so and the page stays.
          [this] { return lstAuswertung->print(); }},
         {7,
@@ -478,6 +484,43 @@ void assbeitragserhebung::buildreports(QWidget *w, QVBoxLayout *v)
     lstAuswertung->cbereich = QStringLiteral("KB");
     lstAuswertung->reportselected = [this](const QString &id) { printlist(id); };
     v->addWidget(lstAuswertung, 1);
+    lblBescheidFaellig = new QLabel(w);
+    lblBescheidFaellig->setObjectName(QStringLiteral("lblBescheidFaellig"));
+    lblBescheidFaellig->setWordWrap(true);
+    v->addWidget(lblBescheidFaellig);
+}
+
+void assbeitragserhebung::shownoticedue()
+{
+    // The notice's "Fällig am" is the day the payer was told when the month was billed: the
+    // run's due day, the debit's day for a direct debit. A month not billed yet has no such
+    // day; its notices name the month's due day of the fee options.
+    QStringList lines;
+    QueryResult rows;
+    if (boCalcBeitr && boCalcBeitr->readcursormonths(rows)) {
+        QStringList runs, open;
+        for (int i = 0; i < rows.size(); ++i) {
+            const auto num = [&](const char *f) { return rows.value(i, QString::fromLatin1(f)).toInt(); };
+            const int year = int(num("bjahr")), month = int(num("bmonat"));
+            const QDate billed = runDueDate(num("bsmanr"), year, month, num("kindnr"));
+            QStringList &into = billed.isValid() ? runs : open;
+            const QString day = DateToC(billed.isValid() ? billed : noticeDueDate(year, month));
+            if (!into.contains(day))
+                into << day;
+        }
+        if (!runs.isEmpty())
+            lines << QStringLiteral(
+                         "Bereits abgerechnete Beiträge: Der Bescheid nennt als Fälligkeitstag den "
+                         "des Abrechnungslaufs (") +
+                         runs.join(QStringLiteral(", ")) +
+                         QStringLiteral("), bei Lastschriften den Tag des Einzugs.");
+        if (!open.isEmpty())
+            lines << QStringLiteral("Noch nicht abgerechnete Beiträge: Der Bescheid nennt als Fälligkeitstag "
+                                    "den Fälligkeitstag des Monats laut Beitragseinstellungen (") +
+                         open.join(QStringLiteral(", ")) + QStringLiteral(").");
+    }
+    lblBescheidFaellig->setText(lines.join(u'\n'));
+    lblBescheidFaellig->setVisible(!lines.isEmpty());
 }
 
 // Page 7: after printing.

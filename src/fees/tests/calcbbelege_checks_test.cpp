@@ -26,7 +26,7 @@ TEST_F(RunChecks, SharesAreCountedAsClaimsOrRefundsOfTheirPayKind)
                   {"-3.00", "L"}, {"7.00", "B"},   {"-1.00", "B"}, {"9.99", "E"},  {"-2.00", "E"},
                   {"1.00", "X"},  {"-4.00", "l"},  {"2.50", "Ü"}};
     for (const auto &s : shares)
-        run->addtozahlungsart(eur(s.share), QString::fromUtf8(s.kind));
+        run->addtozahlungsart(eur(s.share), QString::fromUtf8(s.kind), 0);
     const struct
     {
         int count;

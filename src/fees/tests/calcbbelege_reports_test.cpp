@@ -44,17 +44,23 @@ TEST_F(RunReports, TheSummaryTableShowsClaimsAndRefundsOnceARefundIsThere)
 {
     run->parameters.czahlart = QStringLiteral("A");
     run->totals.ngesamtkinder = 3;
-    for (const char *s : {"40.00", "5.00", "-7.00"})
-        run->addtozahlungsart(eur(s), QStringLiteral("L"));
-    run->addtozahlungsart(eur("2.50"), QStringLiteral("Ü"));
-    run->addtozahlungsart(eur("0"), QStringLiteral("B")); // a payer with nothing to pay is no payer
+    // The mother 101 pays for two children: three payers, four amounts.
+    const struct
+    {
+        const char *share;
+        qint64 adrnr;
+    } debits[] = {{"40.00", 101}, {"5.00", 101}, {"-7.00", 102}};
+    for (const auto &d : debits)
+        run->addtozahlungsart(eur(d.share), QStringLiteral("L"), d.adrnr);
+    run->addtozahlungsart(eur("2.50"), QStringLiteral("Ü"), 103);
+    run->addtozahlungsart(eur("0"), QStringLiteral("B"), 104); // a payer with nothing to pay is no payer
     run->totals.njagesamtbetrag = eur("60.00");
     run->totals.njakinder = 1;
     run->getstatusermitteltebeitraege(log);
     const QString p = protocol();
     EXPECT_TRUE(p.contains(
         QStringLiteral("Zum Abrechnungstag <b>01.12.2025</b> wurden bei <b>3</b> Kindern fällige "
-                       "Positionen für 4 Beitragszahler zum gewählten Beitragsschema gefunden.<br />")))
+                       "Positionen für 3 Beitragszahler zum gewählten Beitragsschema gefunden.<br />")))
         << p.toStdString();
     EXPECT_TRUE(p.contains(QStringLiteral("<p>Die Zahlungsarten sind wie folgt festgelegt:</p>")));
     const QString table = QStringLiteral(
@@ -77,8 +83,8 @@ TEST_F(RunReports, TheSummaryTableShowsClaimsAndRefundsOnceARefundIsThere)
 TEST_F(RunReports, WithoutRefundsTheTableHasThreeColumnsAndANegativeYouthOfficeTotalNoRows)
 {
     run->parameters.czahlart = QStringLiteral("A");
-    run->addtozahlungsart(eur("30.00"), QString());
-    run->addtozahlungsart(eur("9.99"), QStringLiteral("E"));
+    run->addtozahlungsart(eur("30.00"), QString(), 101);
+    run->addtozahlungsart(eur("9.99"), QStringLiteral("E"), 102);
     run->totals.njagesamtbetrag = eur("-5.00");
     run->getstatusermitteltebeitraege(log);
     const QString p = protocol();
