@@ -1,9 +1,11 @@
 #include "imports/importbase.h"
 
+#include "data/bo.h"
 #include "data/datareader.h"
 #include "imports/importmatch.h"
 #include "io/importcsv.h"
 #include "util/messages.h"
+#include "util/namekey.h"
 #include "util/prompter.h"
 
 #include <QFile>
@@ -17,7 +19,8 @@ QString ImportProtocol::text() const
     // A file refused before its first row (no spreadsheet, columns missing) is headed by
     // what refused it: a count of nothing imported would read as a run that went through.
     if (read == 0 && created + updated == 0 && !cancelled && !lines.isEmpty())
-        return (QStringList{QStringLiteral("Es konnten keine %1 importiert werden!").arg(what.many)} + lines)
+        return (QStringList{QStringLiteral("Es konnten keine %1 importiert werden!").arg(what.many)} + lines +
+                (absentAtEnd.isEmpty() ? QStringList() : QStringList{absentAtEnd}))
             .join(u'\n');
     out << what.count(created + updated) + QStringLiteral(" importiert");
     out << countsLine() << QStringLiteral("%1 angelegt: %2").arg(what.many).arg(created)
@@ -25,7 +28,26 @@ QString ImportProtocol::text() const
     if (cancelled)
         out << QStringLiteral("Der Import wurde abgebrochen.");
     out << lines;
+    if (!absentAtEnd.isEmpty())
+        out << absentAtEnd;
     return out.join(u'\n');
+}
+
+void ImportProtocol::tellAbsentColumns(const QStringList &columns)
+{
+    // So many are named in their line; a list of them all would bury the rows' lines.
+    constexpr qsizetype kNamedInLine = 10;
+    if (columns.size() <= kNamedInLine) {
+        if (const QString line = missingColumnsText(columns); !line.isEmpty())
+            lines << line;
+        return;
+    }
+    lines << QStringLiteral("Der Datei fehlen %1 Spalten, die leer sein dürfen; sie werden leer gelesen "
+                            "und sind am Ende genannt.")
+                 .arg(columns.size());
+    absentAtEnd = QStringLiteral("Leer gelesene Spalten (%1): %2")
+                      .arg(columns.size())
+                      .arg(columns.join(QStringLiteral(", ")));
 }
 
 void ImportProtocol::notCommitted(const Mark &from, const QString &error, const QString &line)
@@ -107,6 +129,24 @@ bool RowUnit::execute(Connection &c, const QString &sql, const Params &params) c
 bool RowUnit::execute(Statement &statement) const
 {
     return statement.exec();
+}
+
+void keepStoredSpelling(xbo &record)
+{
+    if (record.lnew || (record.cprimarytable != u"kind" && record.cprimarytable != u"adressen"))
+        return;
+    for (const char *f : {"name", "vorname", "fname"}) {
+        const QString field = QString::fromLatin1(f);
+        if (!record.ds.has(field))
+            continue;
+        const Value stored = record.readValue(field);
+        const QString given = record.ds.value(field).toString();
+        if (stored.isNull() || stored.toString() == given)
+            continue;
+        const QString kept = keptSpelling(stored.toString(), given);
+        if (kept != given)
+            record.ds.set(field, Value(kept));
+    }
 }
 
 bool runUnit(BatchRun &run, const std::function<bool(RowUnit &unit)> &body)
@@ -337,8 +377,7 @@ bool xChildSheetImport::importFile(const QString &file)
         closeDocument();
         return false;
     }
-    if (const QString lacked = lackedColumnsLine(); !lacked.isEmpty())
-        protocol.lines << lacked;
+    protocol.tellAbsentColumns(lackedColumns());
     // The columns the rows must fill are the import's own (arequired); the facility is the base's.
     const ChildColumn facilityColumn("EINRICHTUNG");
     const bool byFacility = setMandantWithName && getFieldIdx(facilityColumn.text());
