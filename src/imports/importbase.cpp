@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QSet>
+#include <algorithm>
 
 namespace kita {
 
@@ -129,6 +130,53 @@ bool RowUnit::execute(Connection &c, const QString &sql, const Params &params) c
 bool RowUnit::execute(Statement &statement) const
 {
     return statement.exec();
+}
+
+ImportKey ImportKey::byNames(const QString &dataId, const QString &from, const QString &key,
+                             const QStringList &fields, const QStringList &names, const QString &where,
+                             const Params &params)
+{
+    ImportKey k;
+    k.m_dataId = dataId;
+    k.m_from = from;
+    k.m_key = key;
+    k.m_fields = fields;
+    k.m_names = names;
+    k.m_where = where;
+    k.m_params = params;
+    k.m_byNames = true;
+    return k;
+}
+
+ImportKey ImportKey::byId(const QString &dataId, const QString &from, const QString &key,
+                          const QString &idField, const Value &id)
+{
+    ImportKey k;
+    k.m_dataId = dataId;
+    k.m_from = from;
+    k.m_key = key;
+    if (!id.isNull() && !id.toString().trimmed().isEmpty() && id.toString().trimmed() != u"0") {
+        k.m_where = idField + QStringLiteral(" = ?");
+        k.m_params = {id};
+    }
+    return k;
+}
+
+qint64 ImportKey::find() const
+{
+    if (m_byNames) {
+        if (std::all_of(m_names.begin(), m_names.end(),
+                        [](const QString &n) { return n.trimmed().isEmpty(); }))
+            return 0;
+        const QList<qint64> keys = keysByNames(m_dataId, m_from, m_key, m_fields, m_names, m_where, m_params);
+        return keys.isEmpty() ? 0 : keys.first();
+    }
+    if (m_where.isEmpty())
+        return 0;
+    QueryResult r;
+    if (!readDataRows(m_dataId, m_from, m_key, m_where, m_params, m_key, r) || r.isEmpty())
+        return 0;
+    return r.rows.at(0).at(0).toInt();
 }
 
 void keepStoredSpelling(xbo &record)

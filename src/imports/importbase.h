@@ -75,6 +75,43 @@ QString refusedRowLine(int row, const QString &who, const QString &why);
 // What a row's writes did.
 enum class RowResult { Created, Updated, Unchanged };
 
+// How a row finds the record an earlier run made of it: made only by the names (compared by
+// their keys, importNameKey, so that a list in capitals finds what was typed) or by an id the
+// file states, so that an import that makes records has said how it finds them again and a
+// second run of its file makes nothing twice.
+class ImportKey
+{
+public:
+    // The rows of from (a data id's table, its key field key) whose fields hold the names by
+    // their keys; where and params narrow them by other fields (a birth date).
+    static ImportKey byNames(const QString &dataId, const QString &from, const QString &key,
+                             const QStringList &fields, const QStringList &names,
+                             const QString &where = QString(), const Params &params = {});
+    // The row whose id field holds the id the file states; none for an empty id or 0.
+    static ImportKey byId(const QString &dataId, const QString &from, const QString &key,
+                          const QString &idField, const Value &id);
+    // The first record's key; 0 when there is none.
+    qint64 find() const;
+
+private:
+    ImportKey() = default;
+    QString m_dataId, m_from, m_key, m_where;
+    QStringList m_fields, m_names;
+    Params m_params;
+    bool m_byNames = false;
+};
+
+// The record a row writes: the one its key finds, read (result Updated), else a new one
+// (result Created). False when it cannot be read or made.
+template <class Record> bool recordOfRow(Record &record, const ImportKey &key, RowResult &result)
+{
+    const qint64 found = key.find();
+    if (found > 0 ? !record.read(Value(found)) : !record.new_())
+        return false;
+    result = found > 0 ? RowResult::Updated : RowResult::Created;
+    return true;
+}
+
 // A stored child or address (a guardian, a payer, a member of staff) an import writes again:
 // its names (surname, first name, full name) keep the stored spelling where the row's differs
 // only in case or folding and adds no letter (keptSpelling, util/namekey.h), so that a list in
@@ -107,6 +144,10 @@ public:
         keepStoredSpelling(record);
         return record.write(key);
     }
+    // The record's own write with its names as the import set them: for a file that is the
+    // master of the names of the records it finds by their number (SAP's business partners),
+    // where a difference in case is a change.
+    template <class Record> bool writeAsGiven(Record &record) const { return record.write(); }
     // The record's own delete, in this unit.
     template <class Record> bool remove(Record &record, const Value &key = Value()) const
     {

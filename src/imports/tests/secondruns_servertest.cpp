@@ -9,6 +9,7 @@
 #include "imports/korvaaddresses.h"
 #include "imports/nupian.h"
 #include "imports/tests/childtemplate.h"
+#include "imports/tests/listimport.h"
 #include "portals/portalbase.h"
 #include "server/backendfixture.h"
 #include "users/usertables.h"
@@ -286,6 +287,29 @@ TEST_P(SecondRuns, GenericChildrenSheetInCapitalsKeepsTheSpelling)
     };
     EXPECT_EQ(names("kind"), (QStringList{"Strauß|İlkay", "Yılmaz|Işıl"}));
     EXPECT_EQ(names("adressen"), (QStringList{"Strauß|Łucja", "Yılmaz|Ayşe"}));
+}
+
+// An import written from the recipe (imports/README.md), the row runner's throw-away one,
+// finds by its key what its first run made: the same list again and in capitals make nothing
+// twice.
+TEST_P(SecondRuns, AnImportOfTheRecipeRunsTwiceWithoutDoubles)
+{
+    const QString file = dir.path() + QStringLiteral("/Liste.xlsx");
+    const QStringList header = {"NACHNAME", "VORNAME", "GEBURTSTAG"};
+    const QList<QStringList> typed = {
+        header, {"Yılmaz", "Işıl", "03.04.2021"}, {"Strauß", "Lena", "04.04.2021"}};
+    const QList<QStringList> capitals = {
+        header, {"YILMAZ", "IŞIL", "03.04.2021"}, {"STRAUSS", "LENA", "04.04.2021"}};
+    int run = 0;
+    for (const QList<QStringList> &rows : {typed, typed, capitals}) {
+        writeSheet(file, rows);
+        ListImport imp;
+        ASSERT_TRUE(imp.importFile(file));
+        EXPECT_EQ(imp.protocol.created, run == 0 ? 2 : 0) << run << imp.protocol.text().toStdString();
+        EXPECT_EQ(imp.protocol.updated, run == 0 ? 0 : 2) << run << imp.protocol.text().toStdString();
+        ++run;
+    }
+    EXPECT_EQ(count("kind"), QStringLiteral("2"));
 }
 
 // EasyKid's export through the generic import: the second run finds the children and the
