@@ -552,7 +552,7 @@ bool setMADOrt(const QString &oldOrt, const QString &newPlz, const QString &newO
                                   "Mandanten durch ") +
                    newPlz.trimmed() + u' ' + newOrt.trimmed() + QStringLiteral(" ersetzen?")))
         return false;
-    const Value o(from), z(newPlz.trimmed()), n(newOrt.trimmed());
+    const Value z(newPlz.trimmed()), n(newOrt.trimmed());
     QString why;
     const QString place = QStringLiteral("SET plz = ?, wohnort = ?");
     const bool ok =
