@@ -10,6 +10,7 @@
 #include "util/appcontext.h"
 #include "util/escape.h"
 #include "util/messages.h"
+#include "util/namekey.h"
 #include "util/prompter.h"
 #include "util/strings.h"
 
@@ -502,6 +503,40 @@ bool replaceIn(GuardedRun &run, const char *table, const QString &sql, Params p,
     return false;
 }
 
+// The rows of the client's table whose field names the town by its key (thingNameKey) get the
+// assignments (their values first): the same rows on either store, where a server's collation
+// would take "Nurnberg" for "Nürnberg" and a local database not even " nürnberg".
+bool replaceTownIn(GuardedRun &run, const char *table, const char *field, const QString &assignments,
+                   const Params &values, const QString &town, QString *why)
+{
+    const QString t = QString::fromLatin1(table);
+    const TableDef *def = Catalogue::instance().table(t);
+    if (!def || def->keyField.isEmpty() || !tablePresent(t))
+        return true;
+    Params p;
+    const QString filter = serverClientFilter(t, p);
+    QueryResult r;
+    if (!run.connection().query(QStringLiteral("SELECT %1 AS k, %2 AS town FROM ")
+                                        .arg(def->keyField, QString::fromLatin1(field)) +
+                                    tableRef(t) + QStringLiteral(" WHERE 1 = 1") + filter,
+                                p, r)) {
+        *why = run.connection().lastError();
+        return false;
+    }
+    const QString wanted = thingNameKey(town);
+    for (int i = 0; i < r.size(); ++i) {
+        if (thingNameKey(r.value(i, QStringLiteral("town")).toString()) != wanted)
+            continue;
+        Params row = values;
+        row << r.value(i, QStringLiteral("k"));
+        if (!replaceIn(run, table,
+                       assignments + QStringLiteral(" WHERE ") + def->keyField + QStringLiteral(" = ?"), row,
+                       why))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool setMADOrt(const QString &oldOrt, const QString &newPlz, const QString &newOrt)
@@ -517,33 +552,37 @@ bool setMADOrt(const QString &oldOrt, const QString &newPlz, const QString &newO
                                   "Mandanten durch ") +
                    newPlz.trimmed() + u' ' + newOrt.trimmed() + QStringLiteral(" ersetzen?")))
         return false;
-    const Value o(from), z(newPlz.trimmed()), n(newOrt.trimmed());
+    const Value z(newPlz.trimmed()), n(newOrt.trimmed());
     QString why;
+    const QString place = QStringLiteral("SET plz = ?, wohnort = ?");
     const bool ok =
-        replaceIn(run, "adressen", QStringLiteral("SET plz = ?, wohnort = ? WHERE trim(wohnort) = ?"),
-                  {z, n, o}, &why) &&
-        replaceIn(run, "kind", QStringLiteral("SET plz = ?, wohnort = ? WHERE trim(wohnort) = ?"), {z, n, o},
-                  &why) &&
-        replaceIn(run, "kind", QStringLiteral("SET gebort = ? WHERE trim(gebort) = ?"), {n, o}, &why) &&
-        replaceIn(run, "gemeinde",
-                  QStringLiteral("SET plz = ?, wohnort = ?, bez = ? WHERE trim(wohnort) = ?"), {z, n, n, o},
-                  &why) &&
-        replaceIn(run, "jugamt", QStringLiteral("SET plz = ?, wohnort = ? WHERE trim(wohnort) = ?"),
-                  {z, n, o}, &why) &&
-        replaceIn(run, "schule", QStringLiteral("SET plz = ?, wohnort = ? WHERE trim(wohnort) = ?"),
-                  {z, n, o}, &why);
+        replaceTownIn(run, "adressen", "wohnort", place, {z, n}, from, &why) &&
+        replaceTownIn(run, "kind", "wohnort", place, {z, n}, from, &why) &&
+        replaceTownIn(run, "kind", "gebort", QStringLiteral("SET gebort = ?"), {n}, from, &why) &&
+        replaceTownIn(run, "gemeinde", "wohnort", QStringLiteral("SET plz = ?, wohnort = ?, bez = ?"),
+                      {z, n, n}, from, &why) &&
+        replaceTownIn(run, "jugamt", "wohnort", place, {z, n}, from, &why) &&
+        replaceTownIn(run, "schule", "wohnort", place, {z, n}, from, &why);
     if (!ok)
         return run.fail(why);
     // Only this client's own record: the other clients of the installation keep theirs.
     if (Connection *sys = systemConnection()) {
         const Value client(appContext().clientNumber());
         const QString ref = systemTable(QStringLiteral("sysman"));
-        if (!sys->exec(QStringLiteral("UPDATE ") + ref +
-                           QStringLiteral(" SET plz = ?, ort = ? WHERE mannr = ? AND trim(ort) = ?"),
-                       {z, n, client, o}) ||
-            !sys->exec(QStringLiteral("UPDATE ") + ref +
-                           QStringLiteral(" SET trplz = ?, trort = ? WHERE mannr = ? AND trim(trort) = ?"),
-                       {z, n, client, o}))
+        QueryResult r;
+        if (!sys->query(QStringLiteral("SELECT ort, trort FROM ") + ref + QStringLiteral(" WHERE mannr = ?"),
+                        {client}, r))
+            return run.fail(sys->lastError());
+        const QString wanted = thingNameKey(from);
+        const bool ort = !r.isEmpty() && thingNameKey(r.value(0, QStringLiteral("ort")).toString()) == wanted;
+        const bool trort =
+            !r.isEmpty() && thingNameKey(r.value(0, QStringLiteral("trort")).toString()) == wanted;
+        if ((ort && !sys->exec(QStringLiteral("UPDATE ") + ref +
+                                   QStringLiteral(" SET plz = ?, ort = ? WHERE mannr = ?"),
+                               {z, n, client})) ||
+            (trort && !sys->exec(QStringLiteral("UPDATE ") + ref +
+                                     QStringLiteral(" SET trplz = ?, trort = ? WHERE mannr = ?"),
+                                 {z, n, client})))
             return run.fail(sys->lastError());
     }
     return run.finish(QStringLiteral("Ort ") + from + QStringLiteral(" durch ") + newPlz.trimmed() + u' ' +

@@ -925,6 +925,11 @@ bool xbo::setfield(const Value &key, const QString &field, const Value &value)
     return c->changes() > 0;
 }
 
+Value xbo::readValue(const QString &field) const
+{
+    return lnew || !m_hasRead || !m_read.has(field) ? Value() : m_read.value(field);
+}
+
 bool xbo::restorefield(const QString &field)
 {
     ensure();

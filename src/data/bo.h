@@ -145,6 +145,9 @@ public:
     bool insertds();
     bool setfield(const Value &key, const QString &field, const Value &value);
     bool restorefield(const QString &field);
+    // A field as the record was read or last stored; an empty value for a new record or one
+    // not read.
+    Value readValue(const QString &field) const;
 
     // Two workstations on one record. A store of a record a user edited (askConflictByCaller)
     // compares the stored row, locked for the store, with the record as this object read

@@ -10,6 +10,7 @@
 #include "data/upgrade.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/namekey.h"
 #include "util/options.h"
 #include "util/prompter.h"
 #include "util/strings.h"
@@ -114,14 +115,12 @@ bool isQarn()
 
 qint64 newFeeType(const QString &name, const DataEnv *env)
 {
-    // A second run takes the fee type the first one made.
-    const QueryResult had =
-        rows(env,
-             QStringLiteral("SELECT bartnr FROM main.beitrart WHERE bez = ? AND variabel <> 0 "
-                            "ORDER BY bartnr LIMIT 1"),
-             {Value(name)});
-    if (!had.isEmpty())
-        return had.value(0, QStringLiteral("bartnr")).toInt();
+    // A second run takes the fee type the first one made, also where it was renamed in other
+    // case or with blanks since: by the name's key, as every store finds it.
+    const QueryResult had = rows(
+        env, QStringLiteral("SELECT bartnr, bez FROM main.beitrart WHERE variabel <> 0 ORDER BY bartnr"));
+    if (const int found = rowNamingThing(had.rows, name, 1); found >= 0)
+        return had.value(found, QStringLiteral("bartnr")).toInt();
     xbo art;
     setUp(art, "beitrart", "bartnr", "ba", false, env);
     if (!art.new_())

@@ -142,12 +142,10 @@ QString xBaseImportConverter::getAnredeByName(const QString &vorname)
 
 bool xBaseImportConverter::isSameVorname(const QString &a, const QString &b)
 {
+    // By the name key (a list in capitals writes "IŞIL" for "Işıl"), blind to the hyphens,
+    // blanks and dots between given names.
     const auto norm = [](const QString &s) {
-        QString t = s.trimmed().toLower();
-        t.replace(u'ä', QStringLiteral("ae"))
-            .replace(u'ö', QStringLiteral("oe"))
-            .replace(u'ü', QStringLiteral("ue"));
-        t.replace(u'ß', QStringLiteral("ss"));
+        QString t = importNameKey(s);
         t.remove(u'-').remove(u' ').remove(u'.');
         return t;
     };

@@ -72,8 +72,8 @@ public:
     static QString getGeschlechtByName(const QString &vorname);
     // "Frau" or "Herrn" for a first name; "" when its sex cannot be told.
     static QString getAnredeByName(const QString &vorname);
-    // Whether two written forms of a first name name the same person: equal once case,
-    // umlauts, "ß", hyphens and blanks are set aside.
+    // Whether two written forms of a first name name the same person: equal by their name
+    // keys (importNameKey) once hyphens, blanks and dots are set aside.
     static bool isSameVorname(const QString &a, const QString &b);
     // The code of KONFESS for a religion text (its code, its name, or the first name it
     // begins); "" when none.

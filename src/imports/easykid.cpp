@@ -152,9 +152,9 @@ QString diKindEasyKid::kindsOf(const QString &facility, const QString &form) con
     return form;
 }
 
-QString diKindEasyKid::lackedColumnsLine() const
+QStringList diKindEasyKid::lackedColumns() const
 {
-    return missingColumnsLineOf(kEasyKidColumns, {"EINRICHTUNG"});
+    return missingColumnsOf(kEasyKidColumns, {"EINRICHTUNG"});
 }
 
 bool diKindEasyKid::beginClient(RowUnit &unit, QString &why)

@@ -60,7 +60,7 @@ public:
 
 protected:
     void afterHeader() override;
-    QString lackedColumnsLine() const override;
+    QStringList lackedColumns() const override;
     bool beginClient(RowUnit &unit, QString &why) override;
     bool addBuchung(RowUnit &unit, QString &why) override;
     bool addBeitrag(RowUnit &unit, qint64 payerNr, QString &why) override;

@@ -1,13 +1,16 @@
 #include "imports/importbase.h"
 
+#include "data/bo.h"
 #include "data/datareader.h"
 #include "imports/importmatch.h"
 #include "io/importcsv.h"
 #include "util/messages.h"
+#include "util/namekey.h"
 #include "util/prompter.h"
 
 #include <QFile>
 #include <QSet>
+#include <algorithm>
 
 namespace kita {
 
@@ -17,7 +20,8 @@ QString ImportProtocol::text() const
     // A file refused before its first row (no spreadsheet, columns missing) is headed by
     // what refused it: a count of nothing imported would read as a run that went through.
     if (read == 0 && created + updated == 0 && !cancelled && !lines.isEmpty())
-        return (QStringList{QStringLiteral("Es konnten keine %1 importiert werden!").arg(what.many)} + lines)
+        return (QStringList{QStringLiteral("Es konnten keine %1 importiert werden!").arg(what.many)} + lines +
+                (absentAtEnd.isEmpty() ? QStringList() : QStringList{absentAtEnd}))
             .join(u'\n');
     out << what.count(created + updated) + QStringLiteral(" importiert");
     out << countsLine() << QStringLiteral("%1 angelegt: %2").arg(what.many).arg(created)
@@ -25,7 +29,26 @@ QString ImportProtocol::text() const
     if (cancelled)
         out << QStringLiteral("Der Import wurde abgebrochen.");
     out << lines;
+    if (!absentAtEnd.isEmpty())
+        out << absentAtEnd;
     return out.join(u'\n');
+}
+
+void ImportProtocol::tellAbsentColumns(const QStringList &columns)
+{
+    // So many are named in their line; a list of them all would bury the rows' lines.
+    constexpr qsizetype kNamedInLine = 10;
+    if (columns.size() <= kNamedInLine) {
+        if (const QString line = missingColumnsText(columns); !line.isEmpty())
+            lines << line;
+        return;
+    }
+    lines << QStringLiteral("Der Datei fehlen %1 Spalten, die leer sein dürfen; sie werden leer gelesen "
+                            "und sind am Ende genannt.")
+                 .arg(columns.size());
+    absentAtEnd = QStringLiteral("Leer gelesene Spalten (%1): %2")
+                      .arg(columns.size())
+                      .arg(columns.join(QStringLiteral(", ")));
 }
 
 void ImportProtocol::notCommitted(const Mark &from, const QString &error, const QString &line)
@@ -107,6 +130,71 @@ bool RowUnit::execute(Connection &c, const QString &sql, const Params &params) c
 bool RowUnit::execute(Statement &statement) const
 {
     return statement.exec();
+}
+
+ImportKey ImportKey::byNames(const QString &dataId, const QString &from, const QString &key,
+                             const QStringList &fields, const QStringList &names, const QString &where,
+                             const Params &params)
+{
+    ImportKey k;
+    k.m_dataId = dataId;
+    k.m_from = from;
+    k.m_key = key;
+    k.m_fields = fields;
+    k.m_names = names;
+    k.m_where = where;
+    k.m_params = params;
+    k.m_byNames = true;
+    return k;
+}
+
+ImportKey ImportKey::byId(const QString &dataId, const QString &from, const QString &key,
+                          const QString &idField, const Value &id)
+{
+    ImportKey k;
+    k.m_dataId = dataId;
+    k.m_from = from;
+    k.m_key = key;
+    if (!id.isNull() && !id.toString().trimmed().isEmpty() && id.toString().trimmed() != u"0") {
+        k.m_where = idField + QStringLiteral(" = ?");
+        k.m_params = {id};
+    }
+    return k;
+}
+
+qint64 ImportKey::find() const
+{
+    if (m_byNames) {
+        if (std::all_of(m_names.begin(), m_names.end(),
+                        [](const QString &n) { return n.trimmed().isEmpty(); }))
+            return 0;
+        const QList<qint64> keys = keysByNames(m_dataId, m_from, m_key, m_fields, m_names, m_where, m_params);
+        return keys.isEmpty() ? 0 : keys.first();
+    }
+    if (m_where.isEmpty())
+        return 0;
+    QueryResult r;
+    if (!readDataRows(m_dataId, m_from, m_key, m_where, m_params, m_key, r) || r.isEmpty())
+        return 0;
+    return r.rows.at(0).at(0).toInt();
+}
+
+void keepStoredSpelling(xbo &record)
+{
+    if (record.lnew || (record.cprimarytable != u"kind" && record.cprimarytable != u"adressen"))
+        return;
+    for (const char *f : {"name", "vorname", "fname"}) {
+        const QString field = QString::fromLatin1(f);
+        if (!record.ds.has(field))
+            continue;
+        const Value stored = record.readValue(field);
+        const QString given = record.ds.value(field).toString();
+        if (stored.isNull() || stored.toString() == given)
+            continue;
+        const QString kept = keptSpelling(stored.toString(), given);
+        if (kept != given)
+            record.ds.set(field, Value(kept));
+    }
 }
 
 bool runUnit(BatchRun &run, const std::function<bool(RowUnit &unit)> &body)
@@ -337,8 +425,7 @@ bool xChildSheetImport::importFile(const QString &file)
         closeDocument();
         return false;
     }
-    if (const QString lacked = lackedColumnsLine(); !lacked.isEmpty())
-        protocol.lines << lacked;
+    protocol.tellAbsentColumns(lackedColumns());
     // The columns the rows must fill are the import's own (arequired); the facility is the base's.
     const ChildColumn facilityColumn("EINRICHTUNG");
     const bool byFacility = setMandantWithName && getFieldIdx(facilityColumn.text());

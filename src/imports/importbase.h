@@ -44,6 +44,11 @@ struct ImportProtocol
     }
     // Empty again for a new run, counting the same.
     void reset() { *this = ImportProtocol(what); }
+    // The columns the sheet lacks that a row may leave empty (they read as empty), told among
+    // the lines: a few by name there; more (a facility's sheet of a part of the template) by
+    // their count there and by name at the end, below what the rows say.
+    void tellAbsentColumns(const QStringList &columns);
+    QString absentAtEnd; // the names of many absent columns, the protocol's last line
 
     // The counts before a run's rows, so that a commit that fails can take back what they
     // counted: only what was committed counts as imported.
@@ -70,6 +75,49 @@ QString refusedRowLine(int row, const QString &who, const QString &why);
 // What a row's writes did.
 enum class RowResult { Created, Updated, Unchanged };
 
+// How a row finds the record an earlier run made of it: made only by the names (compared by
+// their keys, importNameKey, so that a list in capitals finds what was typed) or by an id the
+// file states, so that an import that makes records has said how it finds them again and a
+// second run of its file makes nothing twice.
+class ImportKey
+{
+public:
+    // The rows of from (a data id's table, its key field key) whose fields hold the names by
+    // their keys; where and params narrow them by other fields (a birth date).
+    static ImportKey byNames(const QString &dataId, const QString &from, const QString &key,
+                             const QStringList &fields, const QStringList &names,
+                             const QString &where = QString(), const Params &params = {});
+    // The row whose id field holds the id the file states; none for an empty id or 0.
+    static ImportKey byId(const QString &dataId, const QString &from, const QString &key,
+                          const QString &idField, const Value &id);
+    // The first record's key; 0 when there is none.
+    qint64 find() const;
+
+private:
+    ImportKey() = default;
+    QString m_dataId, m_from, m_key, m_where;
+    QStringList m_fields, m_names;
+    Params m_params;
+    bool m_byNames = false;
+};
+
+// The record a row writes: the one its key finds, read (result Updated), else a new one
+// (result Created). False when it cannot be read or made.
+template <class Record> bool recordOfRow(Record &record, const ImportKey &key, RowResult &result)
+{
+    const qint64 found = key.find();
+    if (found > 0 ? !record.read(Value(found)) : !record.new_())
+        return false;
+    result = found > 0 ? RowResult::Updated : RowResult::Created;
+    return true;
+}
+
+// A stored child or address (a guardian, a payer, a member of staff) an import writes again:
+// its names (surname, first name, full name) keep the stored spelling where the row's differs
+// only in case or folding and adds no letter (keptSpelling, util/namekey.h), so that a list in
+// capitals does not take the letters the program was given ("YILMAZ" for "Yılmaz").
+void keepStoredSpelling(class xbo &record);
+
 // The unit of a run that one row is written in. Only the row runner makes one, and hands it
 // to the row's body: a function that writes a row's records takes it, so that it cannot be
 // called from a loop of the import's own beside the units, where a kill or a failed commit
@@ -84,9 +132,22 @@ public:
     // The run the unit stands in (its connection takes the row's writes).
     BatchRun &run() const { return m_run; }
 
-    // The record's own write (its class's, with its hooks), in this unit.
-    template <class Record> bool write(Record &record) const { return record.write(); }
-    template <class Record> bool write(Record &record, const Value &key) const { return record.write(key); }
+    // The record's own write (its class's, with its hooks), in this unit. A child's or an
+    // address's name the import found it by keeps its stored spelling (keepStoredSpelling).
+    template <class Record> bool write(Record &record) const
+    {
+        keepStoredSpelling(record);
+        return record.write();
+    }
+    template <class Record> bool write(Record &record, const Value &key) const
+    {
+        keepStoredSpelling(record);
+        return record.write(key);
+    }
+    // The record's own write with its names as the import set them: for a file that is the
+    // master of the names of the records it finds by their number (SAP's business partners),
+    // where a difference in case is a change.
+    template <class Record> bool writeAsGiven(Record &record) const { return record.write(); }
     // The record's own delete, in this unit.
     template <class Record> bool remove(Record &record, const Value &key = Value()) const
     {
@@ -300,9 +361,9 @@ protected:
     // One row, written in its unit; Changed, Unchanged or Refused (why says why).
     enum class Outcome { Changed, Unchanged, Refused };
     virtual Outcome importRow(RowUnit &unit, QString &why) = 0;
-    // The protocol's line for the columns the import reads besides the required ones that
-    // the sheet lacks (they read as empty); "" when none lacks.
-    virtual QString lackedColumnsLine() const { return QString(); }
+    // The columns the import reads besides the required ones that the sheet lacks (they read
+    // as empty).
+    virtual QStringList lackedColumns() const { return {}; }
     // The child of the row's columns prefix + NAME, VORNAME, GEBDATUM; 0 with why.
     qint64 childOfRow(const QString &prefix, QString &why) const;
 

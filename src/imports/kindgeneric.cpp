@@ -279,8 +279,7 @@ bool diKindGeneric::importFile(const QString &file)
         return false;
     }
     afterHeader();
-    if (const QString lacked = lackedColumnsLine(); !lacked.isEmpty())
-        protocol.lines << lacked;
+    protocol.tellAbsentColumns(lackedColumns());
     ndatarow = 2;
     if (facilities) {
         FacilityBlocks blocks;
@@ -355,11 +354,11 @@ void diKindGeneric::afterHeader()
         dropField(unread);
 }
 
-QString diKindGeneric::lackedColumnsLine() const
+QStringList diKindGeneric::lackedColumns() const
 {
     // The facility column chooses the form of the sheet; KIND_NAME is there already.
-    return easyKid() ? missingColumnsLineOf(kKindEasyKidColumns, {"EINRICHTUNG"})
-                     : missingColumnsLineOf(kKindColumns, {"EINRICHTUNG"});
+    return easyKid() ? missingColumnsOf(kKindEasyKidColumns, {"EINRICHTUNG"})
+                     : missingColumnsOf(kKindColumns, {"EINRICHTUNG"});
 }
 
 bool diKindGeneric::beginClient(RowUnit &unit, QString &why)

@@ -552,9 +552,8 @@ protected:
     // After the header is read: other names of the columns. In mode EASYKID the template's
     // columns read those of EasyKid's export, and the ones it has none for stay unread.
     virtual void afterHeader();
-    // The protocol's line for the columns of the mode's sheet that the sheet lacks; "" when
-    // none lacks.
-    virtual QString lackedColumnsLine() const;
+    // The columns of the mode's sheet that the sheet lacks (they read as empty).
+    virtual QStringList lackedColumns() const;
     // Makes the row's facility's client the active one: by facility name or short name,
     // else by client id or facility number.
     bool activateFacility(const QString &facility);

@@ -393,7 +393,8 @@ void diJvlSAPGP::importRow(RowUnit &unit)
     }
     if (!gpchange && !lchange)
         return;
-    if (!fits || !unit.write(adr)) {
+    // SAP is the master of its business partner's name: its spelling is taken, case and all.
+    if (!fits || !unit.writeAsGiven(adr)) {
         refuse(QStringLiteral("Die Angaben der Bezugsperson <b>") + payer + QStringLiteral("</b> von Kind ") +
                child + QStringLiteral(" konnten nicht gespeichert werden: ") +
                esc(fits ? adr.geterror() : why));

@@ -16,6 +16,7 @@
 #include "users/manprovider.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/namekey.h"
 #include "util/paths.h"
 #include "util/prompter.h"
 
@@ -78,7 +79,9 @@ bool changeText(xbo &bo, const QString &field, const QString &label, const QStri
                 QString &why)
 {
     const QString stored = bo.ds.value(field).toString().trimmed();
-    const QString now = value.trimmed();
+    // A name written only in other case or folding keeps its stored spelling.
+    const QString now =
+        field == u"name" || field == u"vorname" ? keptSpelling(stored, value.trimmed()) : value.trimmed();
     if (stored == now) {
         bo.ds.set(field, Value(stored));
         return true;

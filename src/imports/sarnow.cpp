@@ -3,7 +3,6 @@
 #include "children/childbos.h"
 #include "data/connection.h"
 #include "data/datareader.h"
-#include "data/likepattern.h"
 #include "data/odbc.h"
 #include "data/xibanvalidator.h"
 #include "fees/feelookups.h"
@@ -15,6 +14,7 @@
 #include "util/appcontext.h"
 #include "util/escape.h"
 #include "util/messages.h"
+#include "util/namekey.h"
 #include "util/prompter.h"
 
 #include <QFileInfo>
@@ -32,15 +32,52 @@ enum Colour { Green = 1, Gray = 2, Red = 3, Orange = 4 };
 
 } // namespace
 
+namespace {
+
+// The keys of a name's letters one by one (importNameKey), composed and trimmed first: "ß" is
+// "ss", a combining dot after an i is none, a blank stays one. An apostrophe is the null
+// letter: the old export writes it for a letter it lost.
+QStringList letterKeys(const QString &name)
+{
+    const QString n = name.normalized(QString::NormalizationForm_C).trimmed();
+    QStringList keys;
+    for (qsizetype i = 0; i < n.size(); ++i) {
+        const qsizetype len = n.at(i).isHighSurrogate() && i + 1 < n.size() ? 2 : 1;
+        const QString letter = n.mid(i, len);
+        i += len - 1;
+        if (letter == u"'")
+            keys << QString(QChar(0));
+        else if (letter.at(0).isSpace())
+            keys << QStringLiteral(" ");
+        else if (letter.at(0) == QChar(0x0307) && !keys.isEmpty() && keys.last().endsWith(u'i'))
+            keys << QString();
+        else
+            keys << importNameKey(letter);
+    }
+    return keys;
+}
+
+} // namespace
+
 bool sameSurname(const QString &stored, const QString &given)
 {
-    const QString s = stored.trimmed(), g = given.trimmed();
-    if (s.size() != g.size())
-        return false;
-    for (qsizetype i = 0; i < g.size(); ++i)
-        if (g.at(i) != u'\'' && g.at(i) != s.at(i))
+    if (!given.contains(u'\''))
+        return !given.trimmed().isEmpty() && importNameKey(stored) == importNameKey(given);
+    // Each apostrophe stands for one letter of the stored name, the others compare by their keys.
+    const QStringList s = letterKeys(stored);
+    const QString g = letterKeys(given).join(QString());
+    qsizetype at = 0;
+    for (const QString &k : s) {
+        if (k.isEmpty())
+            continue;
+        if (at < g.size() && g.at(at) == QChar(0))
+            ++at;
+        else if (g.mid(at, k.size()) == k)
+            at += k.size();
+        else
             return false;
-    return true;
+    }
+    return at == g.size();
 }
 
 QString sarnowSalutation(const QString &text)
@@ -330,31 +367,16 @@ bool diMBSarnow::importRow(RowUnit &unit, QString &why, bool &continued)
 
 namespace {
 
-// The keys of the client's records of a table whose trimmed surname is the given one
-// (an apostrophe standing for any one character), with the fields to compare.
-QueryResult bySurname(const QString &id, const QString &table, const QString &name)
+// The keys of the client's records of a table at the postcode, with the fields to compare: the
+// names are compared by their keys in the program (sameSurname), the same on either store.
+QueryResult byPostcode(const QString &id, const QString &table, const QString &plz)
 {
     QueryResult r;
-    const QString n = name.trimmed();
-    if (n.isEmpty())
-        return r;
-    Params p;
-    QString where;
-    if (n.contains(u'\'')) {
-        Connection *c = tableConnection(table);
-        QString typed = n;
-        typed.replace(u'*', u'?'); // no name holds them; they would widen the pattern
-        typed.replace(u'\'', u'?');
-        where = likeCondition(QStringLiteral("trim(t.name)"), typed,
-                              c ? c->dialect() : QStringLiteral("sqlite"), &p);
-    } else {
-        where = QStringLiteral("trim(t.name) = ?");
-        p << Value(n);
-    }
     const QString key = table == u"kind" ? QStringLiteral("kindnr") : QStringLiteral("adrnr");
     readDataRows(id, QStringLiteral("%d\\") + table + QStringLiteral(" t"),
                  QStringLiteral("t.") + key + QStringLiteral(" AS nr, t.name, t.vorname, t.plz, t.strasse"),
-                 where, p, QStringLiteral("t.") + key, r);
+                 QStringLiteral("coalesce(trim(t.plz), '') = ?"), {Value(plz.trimmed())},
+                 QStringLiteral("t.") + key, r);
     return r;
 }
 
@@ -365,7 +387,7 @@ qint64 firstMatch(const QueryResult &r, const QString &name, const QString &vorn
     for (int i = 0; i < r.size(); ++i)
         if (sameSurname(r.value(i, QStringLiteral("name")).toString(), name) &&
             xBaseImportConverter::isSameVorname(r.value(i, QStringLiteral("vorname")).toString(), vorname) &&
-            r.value(i, QStringLiteral("plz")).toString().trimmed() == plz &&
+            r.value(i, QStringLiteral("plz")).toString().trimmed() == plz.trimmed() &&
             getStreetStd(r.value(i, QStringLiteral("strasse")).toString()) == street)
             return r.value(i, QStringLiteral("nr")).toInt();
     return 0;
@@ -376,14 +398,14 @@ qint64 firstMatch(const QueryResult &r, const QString &name, const QString &vorn
 qint64 diMBSarnow::isKindInBestand(const QString &name, const QString &vorname, const QString &strasse,
                                    const QString &plz) const
 {
-    return firstMatch(bySurname(QStringLiteral("ki"), QStringLiteral("kind"), name), name, vorname, strasse,
+    return firstMatch(byPostcode(QStringLiteral("ki"), QStringLiteral("kind"), plz), name, vorname, strasse,
                       plz);
 }
 
 qint64 diMBSarnow::isAdressInBestand(const QString &name, const QString &vorname, const QString &strasse,
                                      const QString &plz) const
 {
-    return firstMatch(bySurname(QStringLiteral("ad"), QStringLiteral("adressen"), name), name, vorname,
+    return firstMatch(byPostcode(QStringLiteral("ad"), QStringLiteral("adressen"), plz), name, vorname,
                       strasse, plz);
 }
 
@@ -404,8 +426,9 @@ qint64 diMBSarnow::isBezugsperson(const QString &name, const QString &vorname) c
         if (c->query(QStringLiteral("SELECT name, vorname FROM ") + tableRef(QStringLiteral("adressen")) +
                          QStringLiteral(" WHERE adrnr = ?"),
                      {Value(adrnr)}, a) &&
-            !a.isEmpty() && a.value(0, QStringLiteral("vorname")).toString().trimmed() == vorname.trimmed() &&
-            a.value(0, QStringLiteral("name")).toString().trimmed() == name.trimmed())
+            !a.isEmpty() &&
+            xBaseImportConverter::isSameVorname(a.value(0, QStringLiteral("vorname")).toString(), vorname) &&
+            sameSurname(a.value(0, QStringLiteral("name")).toString(), name))
             return adrnr;
     }
     return 0;

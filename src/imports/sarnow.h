@@ -15,8 +15,8 @@ class BatchRun;
 class xlogfile;
 class xIBANValidator;
 
-// Whether a stored surname is the given one: trimmed and equal, where an apostrophe in
-// the given surname stands for any one character.
+// Whether a stored surname is the given one by their name keys (importNameKey), where an
+// apostrophe in the given surname stands for any one letter of the stored one.
 bool sameSurname(const QString &stored, const QString &given);
 // "Herr" as the program stores it ("Herrn"); any other salutation as given.
 QString sarnowSalutation(const QString &text);

@@ -7,6 +7,7 @@
 #include "io/logfile.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
+#include "util/namekey.h"
 #include "util/prompter.h"
 
 #include <QFileInfo>
@@ -35,8 +36,11 @@ bool diMBSarnow::getFunktionen()
 qint64 diMBSarnow::getFunktionsNr(const QString &designation) const
 {
     qint64 nr = 0;
+    const QString wanted = thingNameKey(designation);
+    if (wanted.isEmpty())
+        return 0;
     for (const auto &[funr, bez] : m_funktionen)
-        if (bez == designation)
+        if (thingNameKey(bez) == wanted)
             nr = funr; // the last one of the same designation wins
     return nr;
 }

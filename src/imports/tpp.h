@@ -23,7 +23,7 @@ public:
 
 protected:
     Outcome importRow(RowUnit &unit, QString &why) override;
-    QString lackedColumnsLine() const override { return missingColumnsLine(); }
+    QStringList lackedColumns() const override { return missingColumns(); }
 };
 
 } // namespace kita

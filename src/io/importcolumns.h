@@ -165,12 +165,17 @@ public:
     // Empty when none lacks.
     QString missingColumnsLine(std::initializer_list<Column> forms = {}) const
     {
+        return missingColumnsText(missingColumns(forms));
+    }
+    // Those columns, in the table's order.
+    QStringList missingColumns(std::initializer_list<Column> forms = {}) const
+    {
         const QStringList skip = Column::texts(forms);
         QStringList missing;
         for (const QString &c : Column::all())
             if (!skip.contains(c) && !Reader::getFieldIdx(c))
                 missing << c;
-        return missingColumnsText(missing);
+        return missing;
     }
     // As missingColumnsLine, over the columns of one table of those joined into the import's
     // (joinedColumns): the columns of one form of the sheet. A name the import's table lacks
@@ -179,13 +184,20 @@ public:
     QString missingColumnsLineOf(const char *const (&table)[N],
                                  std::initializer_list<Column> forms = {}) const
     {
+        return missingColumnsText(missingColumnsOf(table, forms));
+    }
+    // Those columns, in the table's order.
+    template <std::size_t N>
+    QStringList missingColumnsOf(const char *const (&table)[N],
+                                 std::initializer_list<Column> forms = {}) const
+    {
         const QStringList skip = Column::texts(forms);
         QStringList missing;
         for (const char *n : table)
             if (const std::optional<Column> c = Column::named(QString::fromUtf8(n));
                 c && !skip.contains(c->text()) && !missing.contains(c->text()) && !getFieldIdx(*c))
                 missing << c->text();
-        return missingColumnsText(missing);
+        return missing;
     }
 
 private:

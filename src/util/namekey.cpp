@@ -1,5 +1,7 @@
 #include "util/namekey.h"
 
+#include <algorithm>
+
 namespace kita {
 
 namespace {
@@ -23,10 +25,19 @@ bool addTurkishI(QChar c, QString &key)
     }
 }
 
-// Composed first: a file from another system may write "ü" as "u" and a combining mark.
+// Composed first: a file from another system may write "ü" as "u" and a combining mark, "İ" as
+// "I" and a combining dot. Romanian "ș" and "ț" are written with a comma below or, by older
+// keyboards and files, with a cedilla ("ş", "ţ"): one letter, one key.
 QString folded(const QString &name)
 {
-    return name.normalized(QString::NormalizationForm_C).trimmed().toCaseFolded();
+    QString f = name.normalized(QString::NormalizationForm_C).trimmed().toCaseFolded();
+    for (QChar &c : f) {
+        if (c.unicode() == 0x0219)      // ș
+            c = QChar(0x015F);          // ş
+        else if (c.unicode() == 0x021B) // ț
+            c = QChar(0x0163);          // ţ
+    }
+    return f;
 }
 
 } // namespace
@@ -58,6 +69,33 @@ QString importNameKey(const QString &name)
         }
     }
     return key;
+}
+
+QString keptSpelling(const QString &stored, const QString &given)
+{
+    if (stored.trimmed().isEmpty() || importNameKey(stored) != importNameKey(given))
+        return given;
+    const QString s = stored.normalized(QString::NormalizationForm_C).trimmed();
+    const QString g = given.normalized(QString::NormalizationForm_C).trimmed();
+    const auto marked = [](QChar c) { return c.unicode() > 0x7F; };
+    // Letter by letter where both write as many: the stored one, with each letter the given
+    // one marks where the stored one does not ("Ilkay" and "İLKAY" give "İlkay").
+    bool aligned = s.size() == g.size();
+    QString merged = s;
+    bool added = false;
+    for (qsizetype i = 0; aligned && i < s.size(); ++i) {
+        if (importNameKey(QString(s.at(i))) != importNameKey(QString(g.at(i))))
+            aligned = false;
+        else if (marked(g.at(i)) && !marked(s.at(i))) {
+            merged[i] = g.at(i);
+            added = true;
+        }
+    }
+    if (aligned)
+        return added ? merged : stored;
+    // Otherwise ("Strauss" and "STRAUß") the given one where it marks more letters.
+    const auto count = [&](const QString &name) { return std::count_if(name.begin(), name.end(), marked); };
+    return count(g) > count(s) ? given : stored;
 }
 
 QString thingNameKey(const QString &name)

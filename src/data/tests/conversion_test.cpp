@@ -92,6 +92,18 @@ TEST_F(ConversionTest, FeeRowsBecomeAgreementsWithPositions)
     EXPECT_EQ(pos.value(3, "ptyp").toString(), "V");
 }
 
+// The variable fee types the conversion makes are found again by their names' key: one
+// renamed in other case or with blanks is taken, a fixed one of the same name is not.
+TEST_F(ConversionTest, VariableFeeTypesAreFoundByTheirNamesKey)
+{
+    run("INSERT INTO main.beitrart (bartnr, bez, variabel) VALUES (3, 'Variable Gebühr 2', 0), "
+        "(5, ' VARIABLE GEBÜHR 1 ', 1), (6, 'variable gebühr 2', 1)");
+    convertKBToBG();
+    EXPECT_EQ(num("SELECT COUNT(*) FROM main.beitrart"), 3);
+    convertKBToBG();
+    EXPECT_EQ(num("SELECT COUNT(*) FROM main.beitrart"), 3);
+}
+
 TEST_F(ConversionTest, SchemesBecomeTemplates)
 {
     run("INSERT INTO main.beitrsma (bsmanr, bez, bartnr1, bartnr2, beitrart6) VALUES (3, ' Monat ', 4, 5, "

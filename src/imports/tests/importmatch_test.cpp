@@ -29,6 +29,15 @@ TEST(ImportNameKey, FoldsCaseUmlautsAndSharpSButNoOtherAccent)
         {"Ayşe", "Ayse", false},
         {"Jörg", "Jorg", false},
         {"Lea Marie", "Lea  Marie", false},
+        // One letter however it is written: composed or not, Romanian comma or cedilla.
+        {"İlkay", "I\u0307lkay", true},
+        {"İlkay", "İ\u0307lkay", true},
+        {"I\u0307LKAY", "ilkay", true},
+        {"Ţepeş", "Țepeș", true},
+        {"ŢEPEŞ", "țepeș", true},
+        {"Ștefan", "S\u0327tefan", true},
+        {"Ştefan", "S\u0326tefan", true},
+        {"Ţepeş", "Tepes", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(importNameKey(QString::fromUtf8(c.a)) == importNameKey(QString::fromUtf8(c.b)), c.same)
@@ -76,6 +85,26 @@ TEST(ImportNameKey, ACapitalAndItsSmallLetterAreOneKeyInEveryAlphabet)
     EXPECT_NE(importNameKey(QStringLiteral("Żak")), importNameKey(QStringLiteral("Zak")));
 }
 
+// The spelling a found person keeps: a list in capitals or without the marks takes no letter
+// away; one that adds a letter's marks gives them; another name is the file's.
+TEST(KeptSpelling, TheStoredSpellingStaysUnlessTheFileAddsLetters)
+{
+    const struct
+    {
+        const char *stored, *given, *kept;
+    } cases[] = {
+        {"Yılmaz", "YILMAZ", "Yılmaz"},  {"Yilmaz", "Yılmaz", "Yılmaz"},  {"Yilmaz", "YILMAZ", "Yilmaz"},
+        {"Ilkay", "İLKAY", "İlkay"},     {"ŞAHİN", "Şahin", "ŞAHİN"},     {"Müller", "MUELLER", "Müller"},
+        {"Müller", "MÜLLER", "Müller"},  {"Mueller", "Müller", "Müller"}, {"Strauß", "STRAUSS", "Strauß"},
+        {"Strauss", "Strauß", "Strauß"}, {"Ayşe", "Ayșe", "Ayşe"},        {"Łukasz", "ŁUKASZ", "Łukasz"},
+        {"Müller", "Muller", "Muller"},  {"Yılmaz", "Aydın", "Aydın"},    {"", "YILMAZ", "YILMAZ"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(keptSpelling(QString::fromUtf8(c.stored), QString::fromUtf8(c.given)),
+                  QString::fromUtf8(c.kept))
+            << c.stored << " / " << c.given;
+}
+
 // A thing's name (a group, a school, a fee type) as a list in capitals writes it and as typed is
 // one key; its marks and umlauts are kept, unlike a person's: "Baren" is not "Bären".
 TEST(ThingNameKey, FoldsCaseInEveryAlphabetAndKeepsTheMarks)
@@ -98,6 +127,9 @@ TEST(ThingNameKey, FoldsCaseInEveryAlphabetAndKeepsTheMarks)
         {"Győr", "Gyor", false},
         {"Ὀδυσσεύς", "ὈΔΥΣΣΕΎΣ", true},
         {"Sonnen gruppe", "Sonnengruppe", false},
+        {"İlkay-Kreis", "I\u0307LKAY-KREIS", true},
+        {"Grupa Ţară", "GRUPA ȚARĂ", true},
+        {"Grupa Ţară", "Grupa Tara", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(thingNameKey(QString::fromUtf8(c.a)) == thingNameKey(QString::fromUtf8(c.b)), c.same)

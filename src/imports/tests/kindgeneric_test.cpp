@@ -436,8 +436,8 @@ TEST_F(KindGenericTest, ARunFindsTheChildrenOfItsOwnEarlierRowsAsTheyStand)
     EXPECT_EQ(imp.protocol.updated, updated) << text;
     EXPECT_EQ(imp.protocol.refused, refused) << text;
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind")), 1 + created);
-    // The third row's update took its spelling.
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind WHERE name = 'MÜLLER' AND vorname = 'anna' AND "
+    // The third row's update, in other case, keeps the spelling its child was written with.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind WHERE name = 'Müller' AND vorname = 'Anna' AND "
                                    "gebdatum = '2021-03-03'")),
               1);
     EXPECT_EQ(
@@ -844,6 +844,36 @@ TEST_F(KindGenericTest, AColumnTheModesSheetLacksIsToldAndReadsAsEmpty)
         }
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind WHERE vorname = 'Łucja'")), 1);
+}
+
+// A facility's sheet of a part of the template lacks most of its columns: their count is told
+// in their line above the rows' lines, and their names at the end, below the refusals.
+TEST_F(KindGenericTest, ManyAbsentColumnsAreCountedAboveAndNamedAtTheEnd)
+{
+    writeSheet(dir.path() + QStringLiteral("/teil.xlsx"),
+               {{"KIND_NAME", "KIND_VORNAME"}, {"Kowalczyk", "Łucja"}, {QString(40, u'X'), "Zu"}});
+    diKindGeneric imp;
+    ASSERT_TRUE(imp.importFile(dir.path() + QStringLiteral("/teil.xlsx")));
+    EXPECT_EQ(imp.protocol.created, 1) << imp.protocol.text().toStdString();
+    QStringList absent;
+    for (const char *c : kKindColumns)
+        if (const QString n = QString::fromUtf8(c);
+            !absent.contains(n) && !QStringList{"EINRICHTUNG", "KIND_NAME", "KIND_VORNAME"}.contains(n))
+            absent << n;
+    ASSERT_GT(absent.size(), 100);
+    const QStringList lines = imp.protocol.text().split(u'\n');
+    const qsizetype counted = lines.indexOf(
+        QStringLiteral(
+            "Der Datei fehlen %1 Spalten, die leer sein dürfen; sie werden leer gelesen und sind am "
+            "Ende genannt.")
+            .arg(absent.size()));
+    const qsizetype refused =
+        lines.indexOf(QRegularExpression(QStringLiteral("Zeile 3 .* abgewiesen: KIND_NAME .*")));
+    EXPECT_GE(counted, 0) << imp.protocol.text().toStdString();
+    EXPECT_GT(refused, counted) << imp.protocol.text().toStdString();
+    EXPECT_EQ(lines.last(), QStringLiteral("Leer gelesene Spalten (%1): %2")
+                                .arg(absent.size())
+                                .arg(absent.join(QStringLiteral(", "))));
 }
 
 TEST_F(KindGenericTest, EachMandateHasTheAccountOfItsOwnPayerAndItsOwnChild)

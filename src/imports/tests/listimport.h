@@ -11,9 +11,9 @@
 namespace kita::test {
 
 // A throw-away import of children: its field mapping and the row runner are all it is.
-// NACHNAME, VORNAME and GEBURTSTAG make a child; a second run finds the child by its names
-// and birth date. A row whose remark says "ZURUECK" writes its child and is refused after:
-// its write must not stay.
+// NACHNAME, VORNAME and GEBURTSTAG make a child; a second run finds the child by its names'
+// keys and birth date (ImportKey), also in a list in capitals. A row whose remark says "ZURUECK" writes its
+// child and is refused after: its write must not stay.
 inline constexpr const char *kListColumns[] = {"NACHNAME", "VORNAME", "GEBURTSTAG", "EINRICHTUNG",
                                                "BEMERKUNG"};
 
@@ -58,15 +58,14 @@ private:
         const QString name = getField("NACHNAME").trimmed();
         const QString vorname = getField("VORNAME").trimmed();
         const QDate born = getDateField("GEBURTSTAG");
-        QueryResult found;
-        readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
-                     QStringLiteral("trim(k.name) = ? AND trim(k.vorname) = ? AND k.gebdatum = ?"),
-                     {Value(name), Value(vorname), Value(born)}, QStringLiteral("k.kindnr"), found);
         bokind kind;
-        const qint64 existing = found.isEmpty() ? 0 : found.rows.at(0).at(0).toInt();
-        if (existing > 0 ? !kind.read(Value(existing)) : !kind.new_())
+        if (!recordOfRow(kind,
+                         ImportKey::byNames(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                                            QStringLiteral("k.kindnr"),
+                                            {QStringLiteral("k.name"), QStringLiteral("k.vorname")},
+                                            {name, vorname}, QStringLiteral("k.gebdatum = ?"), {Value(born)}),
+                         result))
             return false;
-        result = existing > 0 ? RowResult::Updated : RowResult::Created;
         if (!putImportTexts(kind, {{"name", name, "NACHNAME"}, {"vorname", vorname, "VORNAME"}}, why))
             return false;
         kind.ds.set(QStringLiteral("gebdatum"), Value(born));

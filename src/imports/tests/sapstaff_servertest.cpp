@@ -93,6 +93,36 @@ TEST_P(SapStaffStores, EachClientChangesOnlyItsOwnStaff)
     }
 }
 
+// A list in capitals keeps the spelling of the names the program has ("YILMAZ" leaves
+// "Yılmaz"); one that adds the letters the stored one lacks gives them ("Yılmaz" for "Yilmaz").
+TEST_P(SapStaffStores, AListInCapitalsKeepsTheStoredSpelling)
+{
+    const QString path = dir.path() + QStringLiteral("/personal.csv");
+    const auto run = [&](const char *row) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("PERSONALNUMMER;NACHNAME;VORNAME;WOCHENARBEITSZEIT;WAZ SEIT;FUNKTION;"
+                           "EINSATZORT KÜRZEL;EINSATZORT SEIT;QUALIFIKATION\r\n") +
+                row + "\r\n");
+        f.close();
+        prompter.expectOpenFile(path);
+        diJvlSAPPersonal imp;
+        imp.batchImport(true, 4);
+        EXPECT_FALSE(imp.failed()) << row;
+    };
+    const auto names = [&] {
+        return storedRows(QStringLiteral("SELECT a.name, a.vorname FROM %1 a JOIN %2 m ON m.adrnr = a.adrnr")
+                              .arg(table(QStringLiteral("adressen")), table(QStringLiteral("mitarb"))));
+    };
+    run("603;Yilmaz;Ayşe;3950;01.01.2024;Erzieherin;AB1;01.01.2024;E");
+    run("603;YILMAZ;AYŞE;3950;01.01.2024;Erzieherin;AB1;01.01.2024;E");
+    EXPECT_EQ(names(), QStringList{"Yilmaz|Ayşe"});
+    run("603;Yılmaz;ayşe;3950;01.01.2024;Erzieherin;AB1;01.01.2024;E");
+    EXPECT_EQ(names(), QStringList{"Yılmaz|Ayşe"});
+    run("603;YILMAZ;İLKAY;3950;01.01.2024;Erzieherin;AB1;01.01.2024;E");
+    EXPECT_EQ(names(), QStringList{"Yılmaz|İLKAY"}) << "another first name is the file's";
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, SapStaffStores, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
                          backendName);
 

@@ -167,9 +167,22 @@ TEST(SarnowRules, BookingTextsDaysCategoriesAndMatchingKeys)
     for (const char *s : {"Hauptstr. 5", "HAUPTSTRASSE 5", "Haupt-Str. 5"})
         EXPECT_EQ(getStreetStd(QString::fromUtf8(s)), getStreetStd(QStringLiteral("Hauptstraße 5"))) << s;
     EXPECT_NE(getStreetStd(QStringLiteral("Hauptstraße 7")), getStreetStd(QStringLiteral("Hauptstraße 5")));
-    EXPECT_TRUE(sameSurname(QStringLiteral("O´Neil "), QStringLiteral("O'Neil")));
-    EXPECT_FALSE(sameSurname(QStringLiteral("ONeil"), QStringLiteral("O'Neil")));
-    EXPECT_FALSE(sameSurname(QStringLiteral("o´neil"), QStringLiteral("O'Neil")));
+    // Surnames compare by their name keys; an apostrophe stands for one lost letter.
+    const struct
+    {
+        const char *stored, *given;
+        bool same;
+    } surnames[] = {
+        {"O´Neil ", "O'Neil", true},      {"ONeil", "O'Neil", false},   {"o´neil", "O'NEIL", true},
+        {"Müller", "M'LLER", true},       {"Müller", "MUELLER", true},  {"Straßer", "STRA'ER", true},
+        {"Strasser", "STRAßER", true},    {"Yılmaz", "YILMAZ", true},   {"Yılmaz", "Y'LMAZ", true},
+        {"Łukasz", "ŁUKASZ", true},       {"Győri", "GYŐRI", true},     {"Győri", "GYORI", false},
+        {"O´Neil", "O'Nei", false},       {"O´Neil", "O'Neill", false}, {"Lea Marie", "Lea'Marie", true},
+        {"Lea Marie", "LeaMarie", false},
+    };
+    for (const auto &c : surnames)
+        EXPECT_EQ(sameSurname(QString::fromUtf8(c.stored), QString::fromUtf8(c.given)), c.same)
+            << c.stored << " / " << c.given;
     // First names compare by the import converter's rule: a left-out second given name is
     // another person.
     EXPECT_TRUE(
@@ -551,7 +564,7 @@ TEST_F(SarnowStaffTest, StaffFunctionsAreAddedByStaffIdAndDesignation)
     ASSERT_TRUE(exec("INSERT INTO mitarb (adrnr, mabid, mnr) VALUES (50, 7, 1)"));
     writeSheet(file, {{"MABNAME", "ID", "ART", "FUNKTION", "SEIT", "BIS", "ANMERKUNG"},
                       {"Maier", "7", "Ersthelfer", "Kurs DRK", "01.02.2025", "31.01.2027", "alle zwei Jahre"},
-                      {"Maier", "7", "brandschutz", "Unterweisung", "", "", ""},
+                      {"Maier", "7", "BRANDSCHUTZ ", "Unterweisung", "", "", ""},
                       {"Unbekannt", "99", "Ersthelfer", "", "", "", ""},
                       {"Maier", "7", "Brandschutz", "", "kein Datum", "", ""}});
     diMBSarnow imp;
@@ -564,9 +577,9 @@ TEST_F(SarnowStaffTest, StaffFunctionsAreAddedByStaffIdAndDesignation)
         QStringLiteral("Zeile 4: Funktion von Unbekannt nicht "
                        "importiert: kein Mitarbeiter mit der ID '99'")))
         << imp.protocol.lines.join(u'\n').toStdString();
-    // The last function type of a designation wins; another case finds none.
+    // The last function type of a designation wins; another case or blanks find it too.
     EXPECT_EQ(rows("SELECT adrnr, funr, betreff, fuvon, fubis, bemerk FROM mabfun ORDER BY mfnr"),
-              QStringList({"50|3|Kurs DRK|2025-02-01|2027-01-31|alle zwei Jahre", "50|0|Unterweisung|||"}));
+              QStringList({"50|3|Kurs DRK|2025-02-01|2027-01-31|alle zwei Jahre", "50|2|Unterweisung|||"}));
     ASSERT_TRUE(imp.importMabFunFile(file));
     EXPECT_EQ(count("SELECT COUNT(*) FROM mabfun"), 4) << "each run adds its entries";
 

@@ -9,6 +9,7 @@
 #include "imports/korvaaddresses.h"
 #include "imports/nupian.h"
 #include "imports/tests/childtemplate.h"
+#include "imports/tests/listimport.h"
 #include "portals/portalbase.h"
 #include "server/backendfixture.h"
 #include "users/usertables.h"
@@ -256,6 +257,59 @@ TEST_P(SecondRuns, GenericChildrenSheet)
     EXPECT_EQ(count("kind"), QStringLiteral("5"));
     EXPECT_EQ(count("adressen"), QStringLiteral("3"));
     EXPECT_EQ(count("erzber"), QStringLiteral("4"));
+}
+
+// A second list in capitals finds the children and guardians of the first and keeps the
+// spelling they were typed with: "YILMAZ" leaves "Yılmaz", "STRAUSS" leaves "Strauß"; the
+// dotted capital of "İLKAY" is given to the "Ilkay" typed without it.
+TEST_P(SecondRuns, GenericChildrenSheetInCapitalsKeepsTheSpelling)
+{
+    const QString file = dir.path() + QStringLiteral("/Kinder.xlsx");
+    const QStringList header = {"KIND_NAME", "KIND_VORNAME", "KIND_GEBDATUM",
+                                "EINTRITT",  "EB1_NAME",     "EB1_VORNAME"};
+    writeSheet(file, {header,
+                      {"Yılmaz", "Işıl", "03.04.2021", "01.09.2025", "Yılmaz", "Ayşe"},
+                      {"Strauß", "Ilkay", "04.04.2021", "01.09.2025", "Strauß", "Łucja"}});
+    diKindGeneric first;
+    ASSERT_TRUE(first.importFile(file)) << first.protocol.text().toStdString();
+    EXPECT_EQ(first.protocol.created, 2) << first.protocol.text().toStdString();
+    writeSheet(file, {header,
+                      {"YILMAZ", "IŞIL", "03.04.2021", "01.09.2025", "YILMAZ", "AYŞE"},
+                      {"STRAUSS", "İLKAY", "04.04.2021", "01.09.2025", "STRAUSS", "ŁUCJA"}});
+    diKindGeneric again;
+    ASSERT_TRUE(again.importFile(file)) << again.protocol.text().toStdString();
+    EXPECT_EQ(again.protocol.updated, 2) << again.protocol.text().toStdString();
+    const auto names = [&](const char *t) {
+        QStringList n =
+            storedRows(QStringLiteral("SELECT name, vorname FROM ") + table(QString::fromLatin1(t)));
+        n.sort();
+        return n;
+    };
+    EXPECT_EQ(names("kind"), (QStringList{"Strauß|İlkay", "Yılmaz|Işıl"}));
+    EXPECT_EQ(names("adressen"), (QStringList{"Strauß|Łucja", "Yılmaz|Ayşe"}));
+}
+
+// An import written from the recipe (imports/README.md), the row runner's throw-away one,
+// finds by its key what its first run made: the same list again and in capitals make nothing
+// twice.
+TEST_P(SecondRuns, AnImportOfTheRecipeRunsTwiceWithoutDoubles)
+{
+    const QString file = dir.path() + QStringLiteral("/Liste.xlsx");
+    const QStringList header = {"NACHNAME", "VORNAME", "GEBURTSTAG"};
+    const QList<QStringList> typed = {
+        header, {"Yılmaz", "Işıl", "03.04.2021"}, {"Strauß", "Lena", "04.04.2021"}};
+    const QList<QStringList> capitals = {
+        header, {"YILMAZ", "IŞIL", "03.04.2021"}, {"STRAUSS", "LENA", "04.04.2021"}};
+    int run = 0;
+    for (const QList<QStringList> &rows : {typed, typed, capitals}) {
+        writeSheet(file, rows);
+        ListImport imp;
+        ASSERT_TRUE(imp.importFile(file));
+        EXPECT_EQ(imp.protocol.created, run == 0 ? 2 : 0) << run << imp.protocol.text().toStdString();
+        EXPECT_EQ(imp.protocol.updated, run == 0 ? 0 : 2) << run << imp.protocol.text().toStdString();
+        ++run;
+    }
+    EXPECT_EQ(count("kind"), QStringLiteral("2"));
 }
 
 // EasyKid's export through the generic import: the second run finds the children and the
