@@ -298,11 +298,9 @@ TEST_F(SepaOnServer, TheMandateFormShowsTheServersMandateAndPayer)
 {
     TestProgram app;
     app.lsepa = true;
-    static bool registered = false;
-    if (!registered) {
+    // Each test starts with the forms registered before it: register where they are not.
+    if (!formFactory().contains(QStringLiteral("asssepafile")))
         registerSepaForms(formFactory());
-        registered = true;
-    }
     ManagedForm *m = formFactory().create(QStringLiteral("demSMandat"), {Value(qint64(1))});
     ASSERT_NE(m, nullptr);
     QPointer<QWidget> window = dynamic_cast<QWidget *>(m->object());

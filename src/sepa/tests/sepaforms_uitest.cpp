@@ -49,11 +49,9 @@ protected:
         app.cuserpath = out;
         iniSet(app.userini, QStringLiteral("Allgemein"), QStringLiteral("DTAPfad"), out);
         ctx.setOption(QStringLiteral("dtamode"), QStringLiteral("A"));
-        static bool registered = false;
-        if (!registered) {
+        // Each test starts with the forms registered before it: register where they are not.
+        if (!formFactory().contains(QStringLiteral("asssepafile")))
             registerSepaForms(formFactory());
-            registered = true;
-        }
     }
     void TearDown() override
     {

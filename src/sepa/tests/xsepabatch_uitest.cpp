@@ -257,11 +257,9 @@ TEST_F(SepaBatchTest, AKindOtherThanDebitsOrTransfersIsRefused)
 
 TEST_F(SepaBatchTest, TheAssistantRunsOverTheClientsAndShowsTheTotals)
 {
-    static bool registered = false;
-    if (!registered) {
+    // Each test starts with the forms registered before it: register where they are not.
+    if (!formFactory().contains(QStringLiteral("asssepafile")))
         registerSepaForms(formFactory());
-        registered = true;
-    }
     ManagedForm *mf = formFactory().create(QStringLiteral("asssepabatchfile"), {});
     ASSERT_NE(mf, nullptr);
     window = dynamic_cast<QWidget *>(mf->object());
@@ -306,11 +304,9 @@ TEST_F(SepaBatchTest, InCentralModeTheContainersOfAllClientsAreSentAfterTheConfi
     iniSet(app.Ini, QStringLiteral("Allgemein"), QStringLiteral("DTAPfadZentral"), sent);
     test::PrintCatcher prints(ctx, dir.path() + QStringLiteral("/reports"));
     ASSERT_TRUE(installShippedLayouts());
-    static bool registered = false;
-    if (!registered) {
+    // Each test starts with the forms registered before it: register where they are not.
+    if (!formFactory().contains(QStringLiteral("asssepafile")))
         registerSepaForms(formFactory());
-        registered = true;
-    }
     ManagedForm *mf = formFactory().create(QStringLiteral("asssepabatchfile"), {});
     ASSERT_NE(mf, nullptr);
     window = dynamic_cast<QWidget *>(mf->object());
