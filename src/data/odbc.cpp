@@ -32,10 +32,10 @@ const QString kCannotConnect = QStringLiteral("Verbindung zu SQL-Server kann nic
 // The words of an outage, one for each of its ends; the driver's own text goes to the logs.
 const QString kRestored =
     QStringLiteral("Die Verbindung zum SQL-Server war unterbrochen und wurde wiederhergestellt.");
+// The next action reconnects by itself: the user keeps the program and the open work.
 const QString kNotRestored = QStringLiteral(
     "Verbindung zu SQL-Server konnte nicht wiederhergestellt werden!\rDie Verbindung zum SQL-Server ist "
-    "unterbrochen. Bitte beenden Sie das Programm und starten Sie es neu, sobald der Server wieder "
-    "erreichbar ist.");
+    "unterbrochen. Das Programm versucht es bei der nächsten Aktion erneut.");
 const QString kRunBroken = QStringLiteral(
     "Die Verbindung zum SQL-Server wurde unterbrochen.\rDer Vorgang wurde abgebrochen und vollständig "
     "zurückgesetzt, es wurde nichts gespeichert.\rBitte führen Sie ihn erneut aus, sobald der SQL-Server "

@@ -3,6 +3,7 @@
 #include "data/odbc.h"
 #include "data/session.h"
 #include "data/sqliteconnection.h"
+#include "data/storefailure.h"
 #include "sepa/sepadb_p.h"
 #include "util/messages.h"
 
@@ -92,7 +93,13 @@ bool dueRows(const QString &dataId, const QString &fields, const QString &kindEx
         where += QStringLiteral(" AND laufid = ?");
         p << runId;
     }
-    sepaRows(dataId, fields, where, p, QStringLiteral("faellig, ") + keyField, rows, env);
+    // A read that failed is told as such, never as "none due".
+    if (!sepaRows(dataId, fields, where, p, QStringLiteral("faellig, ") + keyField, rows, env)) {
+        const DataIdDef *d = Catalogue::instance().dataId(dataId);
+        tellStoreFailure(d ? sepaConnection(d->table, env) : nullptr, kDueUnread);
+        rows = QueryResult();
+        return false;
+    }
     if (rows.isEmpty()) {
         MsgInfo(QStringLiteral("Keine fälligen Zahlungen gefunden!"));
         return false;

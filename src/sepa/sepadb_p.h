@@ -14,6 +14,9 @@
 
 namespace kita::detail {
 
+// What the user reads when the due payments could not be read.
+inline const QString kDueUnread = QStringLiteral("Die fälligen Zahlungen konnten nicht gelesen werden.");
+
 // Rows of one client table through the data reader (client filter included); the
 // condition and order in the local expression language with "?" for the values.
 // False when no session is open or the query failed.
@@ -29,7 +32,7 @@ bool sepaRowsOfKeys(const QString &dataId, const QString &fields, const QString 
 // The open payment rows of house bank `bank` due by `due` whose kind (the column
 // expression kindExpr) is `kind`, "L" direct debits or "U" transfers, and with a run
 // id also of that run; ordered by due date and keyField. False after the message that
-// the choice is incomplete or that no row is due.
+// the choice is incomplete, that no row is due or that the rows could not be read.
 bool dueRows(const QString &dataId, const QString &fields, const QString &kindExpr, const QString &keyField,
              qint64 bank, const QDate &due, const QString &kind, const QString &runId, QueryResult &rows,
              const DataEnv *env = nullptr);

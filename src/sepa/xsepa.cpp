@@ -8,6 +8,7 @@
 #include "data/mandef.h"
 #include "data/serverupdate.h"
 #include "data/session.h"
+#include "data/storefailure.h"
 #include "io/cal.h"
 #include "io/upload.h"
 #include "reports/xsreport.h"
@@ -275,8 +276,16 @@ bool xsepa::getfaelligezahlungen(const QString &laufid)
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     QueryResult m;
-    detail::sepaRowsOfKeys(QStringLiteral("sm"), QStringLiteral("smnr, art"), QStringLiteral("smnr"), keys,
-                           QString(), m, envp());
+    // A mandate's kind chooses the pass its payment goes out in: unread, the list is none.
+    if (!detail::sepaRowsOfKeys(QStringLiteral("sm"), QStringLiteral("smnr, art"), QStringLiteral("smnr"),
+                                keys, QString(), m, envp())) {
+        curZahlungen.clear();
+        ngesamtbetrag = Money();
+        tellStoreFailure(
+            detail::sepaConnection(QStringLiteral("smandat"), envp()),
+            QStringLiteral("Die SEPA-Mandate der fälligen Zahlungen konnten nicht gelesen werden."));
+        return false;
+    }
     QHash<qint64, QString> kinds;
     kinds.reserve(m.size());
     for (const QList<Value> &row : std::as_const(m.rows))
@@ -700,7 +709,7 @@ bool xsepa::applyrun(const QList<Mandat> &mandates)
     return boSEPA.write();
 }
 
-bool xsepa::anyopenrow()
+std::optional<bool> xsepa::anyopenrow()
 {
     QList<qint64> keys;
     keys.reserve(curZahlungen.size());
@@ -711,9 +720,10 @@ bool xsepa::anyopenrow()
     constexpr qsizetype kBlock = 500;
     for (qsizetype from = 0; from < keys.size(); from += kBlock) {
         QueryResult open;
-        if (detail::sepaRowsOfKeys(QStringLiteral("sz"), QStringLiteral("sznr"), QStringLiteral("sznr"),
-                                   keys.mid(from, kBlock), QStringLiteral("status = 0"), open, envp()) &&
-            !open.isEmpty())
+        if (!detail::sepaRowsOfKeys(QStringLiteral("sz"), QStringLiteral("sznr"), QStringLiteral("sznr"),
+                                    keys.mid(from, kBlock), QStringLiteral("status = 0"), open, envp()))
+            return std::nullopt;
+        if (!open.isEmpty())
             return true;
     }
     return false;
@@ -782,10 +792,17 @@ void xsepa::dosepa()
     settlesepawithdrawals({nbanknr}, dataEnv());
     // The previous run's file is moved aside only for a run that has rows to write:
     // one whose rows went into another run meanwhile leaves the folder as it is.
-    if (!anyopenrow()) {
+    const std::optional<bool> open = anyopenrow();
+    if (!open.value_or(false)) {
         lock.free(key);
         csepapath = remembered;
-        MsgInfo(QStringLiteral("Keine fälligen Zahlungen gefunden!"));
+        // Rows that could not be read are no "none due": the run writes nothing and says why.
+        if (!open) {
+            m_failed = true;
+            tellStoreFailure(c, detail::kDueUnread);
+        } else {
+            MsgInfo(QStringLiteral("Keine fälligen Zahlungen gefunden!"));
+        }
         return;
     }
     if (!deleteoldsepafiles(lcreatelocal ? remembered : csepapath, false) ||

@@ -139,8 +139,8 @@ private:
     void choosefreename(const QStringList &folders);
     // After the commit: which files were kept and what this run's files are called.
     QString keptfilesmessage() const;
-    // Whether any row the run read is still open.
-    bool anyopenrow();
+    // Whether any row the run read is still open; none when they could not be read.
+    std::optional<bool> anyopenrow();
     // Files that a run of this client and house bank left under their temporary names:
     // a recorded run's take their names (or go into the archive when the name is taken),
     // the others are removed; each with a line in the change log.

@@ -58,10 +58,8 @@ protected:
         ClientFixture::SetUp();
         ASSERT_TRUE(createUserTables(db()));
         installExports();
-        {
-            registerClientForms(formFactory());
-            registerManSelectForms(formFactory());
-        }
+        registerClientForms(formFactory());
+        registerManSelectForms(formFactory());
     }
     void TearDown() override
     {

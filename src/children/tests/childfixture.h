@@ -29,9 +29,7 @@ inline void expectPromptsAnswered(const ScriptedPrompter &prompter)
 // The address forms in the program's registry; once is enough for a test program.
 inline void registerAddressFormsOnce()
 {
-    {
-        registerAddressForms(formFactory());
-    }
+    registerAddressForms(formFactory());
 }
 
 // Opens a form of the program's registry in place of the one in window, at size

@@ -767,9 +767,7 @@ TEST_F(StoredChild, DistrictFundingStaysHiddenForTheFennbrueckRegion)
 
 TEST_F(StoredChild, TheSchoolButtonSelectsTheSchoolSavedInTheSchoolForm)
 {
-    {
-        registerAddressForms(formFactory());
-    }
+    registerAddressForms(formFactory());
     prompter.allowMessages(false);
     // A new booking from November; the stored one, written past the key counter, goes.
     ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.belegung")));

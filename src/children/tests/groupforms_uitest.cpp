@@ -301,9 +301,7 @@ TEST_F(GroupForms, PrintingAsksToSaveAndWritesTheGroupWithItsLeadersToAPdf)
     ASSERT_TRUE(installShippedDefinitions());
     ASSERT_TRUE(installShippedLayouts());
     AuswertUpdate(false);
-    {
-        installKitayear(); // the care times as a text
-    }
+    installKitayear(); // the care times as a text
     const struct
     {
         int adrnr, lfdnr;

@@ -80,10 +80,8 @@ protected:
                                      "'COBADEFFXXX', '13')")));
         ASSERT_TRUE(bindBankKit());
         app.lblzktotest = true;
-        {
-            registerKindForms(formFactory());
-            registerAddressForms(formFactory());
-        }
+        registerKindForms(formFactory());
+        registerAddressForms(formFactory());
         QApplication::setKeyboardInputInterval(0);
     }
     void TearDown() override

@@ -76,10 +76,8 @@ protected:
                  "'2019-09-01', 'Gartenweg 3', 'D', '86150', 'Augsburg', 1, 5, '')",
              })
             ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << " " << db().lastError().toStdString();
-        {
-            registerKindForms(formFactory());
-            registerAddressForms(formFactory());
-        }
+        registerKindForms(formFactory());
+        registerAddressForms(formFactory());
         QApplication::setKeyboardInputInterval(0);
     }
     void TearDown() override

@@ -46,9 +46,7 @@ protected:
     void SetUp() override
     {
         ClientFixture::SetUp();
-        {
-            installKitayear();
-        }
+        installKitayear();
         build();
     }
 

@@ -25,9 +25,7 @@ protected:
     void SetUp() override
     {
         TransportFixture::SetUp();
-        {
-            registerConnectionForms(formFactory());
-        }
+        registerConnectionForms(formFactory());
         // Field 12: the certificate's last day.
         setProfile(QStringLiteral("KIVAN-A"),
                    QStringLiteral("a|0") + QStringLiteral("|").repeated(10) + QStringLiteral("31.01.2027"));

@@ -24,9 +24,7 @@ protected:
     void SetUp() override
     {
         TransportFixture::SetUp();
-        {
-            registerDivaPlanerForms(formFactory());
-        }
+        registerDivaPlanerForms(formFactory());
     }
     void run(std::function<void(QWidget *)> act)
     {

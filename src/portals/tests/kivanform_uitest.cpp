@@ -27,10 +27,8 @@ protected:
     void SetUp() override
     {
         TransportFixture::SetUp();
-        {
-            registerConnectionForms(formFactory());
-            registerKivanForm(formFactory());
-        }
+        registerConnectionForms(formFactory());
+        registerKivanForm(formFactory());
     }
     void TearDown() override
     {

@@ -23,9 +23,7 @@ protected:
     void SetUp() override
     {
         TransportFixture::SetUp();
-        {
-            registerLittleBirdForm(formFactory());
-        }
+        registerLittleBirdForm(formFactory());
     }
     void runModal(const QString &profile, std::function<void(QWidget *)> act)
     {

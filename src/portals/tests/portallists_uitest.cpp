@@ -24,10 +24,8 @@ namespace {
 
 void registerOnce()
 {
-    {
-        registerPortalListForms(formFactory());
-        registerChildSearchForms(formFactory());
-    }
+    registerPortalListForms(formFactory());
+    registerChildSearchForms(formFactory());
 }
 
 class PortalLists : public PortalFixture

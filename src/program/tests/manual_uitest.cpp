@@ -134,6 +134,21 @@ QString poppler(const QString &tool, const QStringList &args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// After an outage the program goes on by itself: the chapter tells staff so, and what became
+// of a run the outage cut, never to end the program.
+TEST(Manual, TheServerChapterSaysTheProgramReconnectsByItselfAndARunCutIsRunAgain)
+{
+    const QString chapter = plain(readText(builtManual() + QStringLiteral("/sqlserver.html")));
+    EXPECT_TRUE(chapter.contains(
+        QStringLiteral("stellt das Programm sie bei der nächsten Aktion von selbst wieder her")));
+    EXPECT_TRUE(chapter.contains(QStringLiteral("versucht es bei der nächsten Aktion erneut")));
+    EXPECT_TRUE(
+        chapter.contains(QStringLiteral("wird nicht gespeichert, sondern vollständig zurückgenommen")));
+    EXPECT_TRUE(chapter.contains(QStringLiteral("führen den Lauf einfach noch einmal aus")));
+    EXPECT_FALSE(chapter.contains(QStringLiteral("beenden Sie das Programm"), Qt::CaseInsensitive));
+    EXPECT_FALSE(chapter.contains(QStringLiteral("starten Sie es neu")));
+}
+
 TEST(Manual, EveryChapterOfTheContentsIsAPageWithIndexWords)
 {
     ManualBook book;

@@ -48,7 +48,8 @@ void sepaassistant::buildoutput(QWidget *w, QVBoxLayout *l, const QString &headi
 
 void sepaassistant::buildresult(QWidget *w, QVBoxLayout *l)
 {
-    addheading(l, w, QStringLiteral("Dateiausgabe abgeschlossen"));
+    lblAbgeschlossen = addheading(l, w, QStringLiteral("Dateiausgabe abgeschlossen"));
+    lblAbgeschlossen->setObjectName(QStringLiteral("lblAbgeschlossen"));
     const sepapages::ResultPage p = sepapages::addResultPage(w);
     lblStatus = p.status;
     lblDatei = p.file;
@@ -117,6 +118,11 @@ void sepaassistant::showcentralresult(bool several)
     cmdSenden->show();
     cmdBegleitzettel->show();
     ldtatosend = true;
+}
+
+void sepaassistant::showresultheading(bool written)
+{
+    lblAbgeschlossen->setVisible(written);
 }
 
 void sepaassistant::senden()

@@ -40,6 +40,9 @@ protected:
     // The result of a central run: the file lines and the confirmation, send and
     // cover-sheet buttons; the files wait to be sent from then on.
     void showcentralresult(bool several);
+    // The last page's heading "Dateiausgabe abgeschlossen" stands only over a run that wrote
+    // its file: a run that wrote none says so below without it.
+    void showresultheading(bool written);
     // Sends the run's files to the computing centre; true when sent.
     virtual bool sendfiles() = 0;
     // Prints the run's cover sheets again; true when printed.
@@ -58,6 +61,7 @@ protected:
     xbutton *cmdPfad = nullptr;
     xdatetextbox *txtAusfuehrung = nullptr;
     QLabel *lblStatus = nullptr, *lblDatei = nullptr, *lblInfo = nullptr;
+    QLabel *lblAbgeschlossen = nullptr;
     QWidget *cntBestaetigt = nullptr;
     xcheckbox *chkBestaetigt = nullptr;
     xbutton *cmdSenden = nullptr, *cmdBegleitzettel = nullptr;

@@ -188,6 +188,7 @@ private:
 
     void showergebnis()
     {
+        showresultheading(oBatch.nsepaanzahl > 0);
         if (oBatch.nsepaanzahl <= 0) {
             lblStatus->setText(QStringLiteral("Es wurden keine ") + oBatch.csubjectmz +
                                QStringLiteral(" ausgegeben"));

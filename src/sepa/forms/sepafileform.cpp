@@ -330,6 +330,7 @@ private:
             oSEPA.llastschrift ? QStringLiteral("Lastschriften") : QStringLiteral("Überweisungen");
         lblStatus->clear();
         lblInfo->clear();
+        showresultheading(oSEPA.nsepaanzahl > 0);
         if (oSEPA.nsepaanzahl <= 0) {
             lblDatei->setText(QStringLiteral("Es wurden keine ") + w + QStringLiteral(" ausgegeben"));
             return;

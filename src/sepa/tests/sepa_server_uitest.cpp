@@ -298,9 +298,7 @@ TEST_F(SepaOnServer, TheMandateFormShowsTheServersMandateAndPayer)
 {
     TestProgram app;
     app.lsepa = true;
-    {
-        registerSepaForms(formFactory());
-    }
+    registerSepaForms(formFactory());
     ManagedForm *m = formFactory().create(QStringLiteral("demSMandat"), {Value(qint64(1))});
     ASSERT_NE(m, nullptr);
     QPointer<QWidget> window = dynamic_cast<QWidget *>(m->object());

@@ -49,9 +49,7 @@ protected:
         app.cuserpath = out;
         iniSet(app.userini, QStringLiteral("Allgemein"), QStringLiteral("DTAPfad"), out);
         ctx.setOption(QStringLiteral("dtamode"), QStringLiteral("A"));
-        {
-            registerSepaForms(formFactory());
-        }
+        registerSepaForms(formFactory());
     }
     void TearDown() override
     {

@@ -257,9 +257,7 @@ TEST_F(SepaBatchTest, AKindOtherThanDebitsOrTransfersIsRefused)
 
 TEST_F(SepaBatchTest, TheAssistantRunsOverTheClientsAndShowsTheTotals)
 {
-    {
-        registerSepaForms(formFactory());
-    }
+    registerSepaForms(formFactory());
     ManagedForm *mf = formFactory().create(QStringLiteral("asssepabatchfile"), {});
     ASSERT_NE(mf, nullptr);
     window = dynamic_cast<QWidget *>(mf->object());
@@ -304,9 +302,7 @@ TEST_F(SepaBatchTest, InCentralModeTheContainersOfAllClientsAreSentAfterTheConfi
     iniSet(app.Ini, QStringLiteral("Allgemein"), QStringLiteral("DTAPfadZentral"), sent);
     test::PrintCatcher prints(ctx, dir.path() + QStringLiteral("/reports"));
     ASSERT_TRUE(installShippedLayouts());
-    {
-        registerSepaForms(formFactory());
-    }
+    registerSepaForms(formFactory());
     ManagedForm *mf = formFactory().create(QStringLiteral("asssepabatchfile"), {});
     ASSERT_NE(mf, nullptr);
     window = dynamic_cast<QWidget *>(mf->object());

@@ -37,8 +37,7 @@ const QString kRestored =
     QStringLiteral("Die Verbindung zum SQL-Server war unterbrochen und wurde wiederhergestellt.");
 const QString kNotRestored = QStringLiteral(
     "Verbindung zu SQL-Server konnte nicht wiederhergestellt werden!\rDie Verbindung zum SQL-Server ist "
-    "unterbrochen. Bitte beenden Sie das Programm und starten Sie es neu, sobald der Server wieder "
-    "erreichbar ist.");
+    "unterbrochen. Das Programm versucht es bei der nächsten Aktion erneut.");
 
 // The child's record on the server.
 class bokindrecord : public xbo

@@ -53,9 +53,7 @@ protected:
     {
         ClientFixture::SetUp();
         ASSERT_TRUE(createUserTables(db()));
-        {
-            registerManSelectForms(formFactory());
-        }
+        registerManSelectForms(formFactory());
         formFactory().add(QStringLiteral("demsysman"),
                           [](const QList<Value> &p) { return new RecordStandIn(p); });
         app.userini.cinifilename = dir.path() + QStringLiteral("/user.ini");

@@ -27,9 +27,7 @@ protected:
     {
         TransportFixture::SetUp();
         ASSERT_GT(peerPort("ws"), 0) << "the portal peers are not running";
-        {
-            registerConnectionForms(formFactory());
-        }
+        registerConnectionForms(formFactory());
         ctx.setToday(QDate::currentDate());
         oldDir = tmp() + QStringLiteral("alt/");
         newDir = tmp() + QStringLiteral("neu/");

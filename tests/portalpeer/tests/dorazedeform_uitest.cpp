@@ -24,9 +24,7 @@ protected:
         TransportFixture::SetUp();
         ASSERT_GT(peerPort("dz"), 0) << "the portal peers are not running";
         ASSERT_TRUE(configureDorazedePeer(sysini));
-        {
-            registerConnectionForms(formFactory());
-        }
+        registerConnectionForms(formFactory());
     }
     void takeOver(const char *closeWith)
     {
