@@ -150,8 +150,18 @@ bool xsepa::validateausfuehrungsdatum()
         return false;
     }
     if (dausfuehrung > today.addDays(nvoraustage)) {
-        MsgInfo(QStringLiteral("Das Ausführungsdatum kann bis max. ") + QString::number(nvoraustage) +
-                QStringLiteral(" Kalendertage im Voraus gesetzt werden."));
+        // Besides the limit, the two ways on that keep the announced day: waiting until the
+        // file may be made, or a longer lead the bank accepts; collecting early is not the
+        // only one.
+        const QString day = QStringLiteral("dd.MM.yyyy");
+        MsgInfo(
+            QStringLiteral("Das Ausführungsdatum kann bis max. ") + QString::number(nvoraustage) +
+            QStringLiteral(" Kalendertage im Voraus gesetzt werden.") + kNewline + kNewline +
+            QStringLiteral("Mit dem Ausführungsdatum %1 kann die Datei ab dem %2 erstellt werden. Einen "
+                           "längeren Vorlauf (bis 60 Kalendertage), sofern Ihre Bank ihn annimmt, stellen "
+                           "Sie im Assistenten unter \"Optionen\" ein (\"Frühestmögliche Einreichung der "
+                           "SEPA-Lastschrift\").")
+                .arg(dausfuehrung.toString(day), dausfuehrung.addDays(-nvoraustage).toString(day)));
         return false;
     }
     if (czahlart == u"L") {

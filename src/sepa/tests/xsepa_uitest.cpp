@@ -309,7 +309,13 @@ TEST_F(SepaDateTest, ExecutionDateRules)
     const Case cases[] = {
         {QDate(2025, 12, 9), false, QDate(2025, 12, 12), "nicht in der Vergangenheit liegen!"},
         {QDate(2025, 12, 11), false, QDate(2025, 12, 12), "entsprechend der Vorlauffristen"},
-        {QDate(2025, 12, 25), false, QDate(2025, 12, 25), "bis max. 14 Kalendertage im Voraus"},
+        // Beyond the lead: the day from which the file can be made with that date, and the
+        // setting of a longer lead.
+        {QDate(2025, 12, 25), false, QDate(2025, 12, 25),
+         "bis max. 14 Kalendertage im Voraus gesetzt werden.\r\rMit dem Ausführungsdatum 25.12.2025 kann "
+         "die Datei ab dem 11.12.2025 erstellt werden. Einen längeren Vorlauf (bis 60 Kalendertage), sofern "
+         "Ihre Bank ihn annimmt, stellen Sie im Assistenten unter \"Optionen\" ein (\"Frühestmögliche "
+         "Einreichung der SEPA-Lastschrift\")."},
         {QDate(2025, 12, 24), true, QDate(2025, 12, 24), nullptr},
     };
     for (const Case &c : cases) {
