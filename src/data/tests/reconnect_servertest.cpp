@@ -228,7 +228,17 @@ TEST_F(ServerOutage, ALinkLostInsideARunEndsItRolledBackAndNeverGoesOnOverANewOn
     link().selectValue(QStringLiteral("SELECT RELEASE_LOCK('kita-run')"));
     EXPECT_EQ(shown(), QStringList{kRunBroken});
     EXPECT_EQ(stored(QStringLiteral("SELECT vorname FROM bokind ORDER BY kindnr")), QStringList{kLukasz});
-    EXPECT_EQ(stored(QStringLiteral("SELECT IS_FREE_LOCK('kita-run')")), QStringList{QStringLiteral("1")});
+    // The server frees the killed link's lock once that link's thread has ended, which on a busy
+    // machine takes a moment: waited for within a bound. A lock the program took again on a new
+    // link would stay held and fail here all the same.
+    QStringList lockFree;
+    for (int i = 0; i < 100; ++i) {
+        lockFree = stored(QStringLiteral("SELECT IS_FREE_LOCK('kita-run')"));
+        if (lockFree == QStringList{QStringLiteral("1")})
+            break;
+        QThread::msleep(100);
+    }
+    EXPECT_EQ(lockFree, QStringList{QStringLiteral("1")});
 
     // The next action outside the run opens a new link; the outage had its one message.
     storeChild(QStringLiteral("Öztürk"), kAyse);
