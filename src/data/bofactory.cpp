@@ -69,44 +69,23 @@ std::unique_ptr<xbo> BoFactory::catalogueBo(const QString &dataId, bool lreport)
 // The business objects the program registered are state of the running program, like the
 // modules' hooks: saved and put back with them (ScopedHooks), so that an object one test
 // registers in place of the program's does not stay for the next.
-class BoFactoryState final : public HookSet
+BoFactory &boFactory()
 {
-public:
-    explicit BoFactoryState(BoFactory &factory)
-        : HookSet(QStringLiteral("businessobjects")), m_factory(factory)
-    {
-        detail::registerHookSet(this);
-    }
-    QList<HookSlot> slotList() const override { return {}; }
-    std::shared_ptr<const void> save() const override
-    {
-        return std::make_shared<const Saved>(Saved{m_factory.m_byName, m_factory.m_nameOfId});
-    }
-    void restore(const std::shared_ptr<const void> &saved) override
-    {
-        const auto &s = *static_cast<const Saved *>(saved.get());
-        m_factory.m_byName = s.byName;
-        m_factory.m_nameOfId = s.nameOfId;
-    }
-    void reset() override
-    {
-        m_factory.m_byName.clear();
-        m_factory.m_nameOfId.clear();
-    }
-
-private:
+    static BoFactory f;
     struct Saved
     {
         QHash<QString, BoFactory::Maker> byName;
         QHash<QString, QString> nameOfId;
     };
-    BoFactory &m_factory;
-};
-
-BoFactory &boFactory()
-{
-    static BoFactory f;
-    static BoFactoryState state(f);
+    static RegistryState<Saved> state(
+        QStringLiteral("businessobjects"),
+        [] {
+            return Saved{f.m_byName, f.m_nameOfId};
+        },
+        [](const Saved &s) {
+            f.m_byName = s.byName;
+            f.m_nameOfId = s.nameOfId;
+        });
     return f;
 }
 

@@ -35,7 +35,7 @@ public:
 
 private:
     // The program-wide factory's registrations are saved and put back with the modules' hooks.
-    friend class BoFactoryState;
+    friend BoFactory &boFactory();
     QHash<QString, Maker> m_byName;     // lower-cased class names
     QHash<QString, QString> m_nameOfId; // lower-cased data id -> class name
 };

@@ -249,43 +249,23 @@ void FormsRegistry::forget(QObject *object)
 // The forms the program registered and the factory the registry opens them with are state of
 // the running program, like the modules' hooks: saved and put back with them (ScopedHooks), so
 // that what one test registers does not stay for the next.
-class FormFactoryState final : public HookSet
-{
-public:
-    explicit FormFactoryState(FormFactory &factory) : HookSet(QStringLiteral("forms")), m_factory(factory)
-    {
-        detail::registerHookSet(this);
-    }
-    QList<HookSlot> slotList() const override { return {}; }
-    std::shared_ptr<const void> save() const override
-    {
-        return std::make_shared<const Saved>(Saved{m_factory.m_creators, formsRegistry().factory()});
-    }
-    void restore(const std::shared_ptr<const void> &saved) override
-    {
-        const auto &s = *static_cast<const Saved *>(saved.get());
-        m_factory.m_creators = s.creators;
-        formsRegistry().setFactory(s.opensWith);
-    }
-    void reset() override
-    {
-        m_factory.m_creators.clear();
-        formsRegistry().setFactory(&m_factory);
-    }
-
-private:
-    struct Saved
-    {
-        QHash<QString, FormFactory::Creator> creators;
-        FormFactory *opensWith = nullptr;
-    };
-    FormFactory &m_factory;
-};
-
 FormFactory &formFactory()
 {
     static FormFactory f;
-    static FormFactoryState state(f);
+    struct Saved
+    {
+        QHash<QString, FormFactory::Creator> creators;
+        FormFactory *opensWith = nullptr; // none: this factory
+    };
+    static RegistryState<Saved> state(
+        QStringLiteral("forms"),
+        [] {
+            return Saved{f.m_creators, formsRegistry().factory()};
+        },
+        [](const Saved &s) {
+            f.m_creators = s.creators;
+            formsRegistry().setFactory(s.opensWith ? s.opensWith : &f);
+        });
     return f;
 }
 

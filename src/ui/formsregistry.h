@@ -67,7 +67,7 @@ public:
 
 private:
     // The program-wide factory's registrations are saved and put back with the modules' hooks.
-    friend class FormFactoryState;
+    friend FormFactory &formFactory();
     QHash<QString, Creator> m_creators; // upper-cased names
 };
 

@@ -110,6 +110,31 @@ private:
     T *m_bound = nullptr;
 };
 
+// A registry's own state (what was registered in it) saved and restored with the hooks,
+// so that every test starts with the registrations the program had before any test. The
+// registry hands its state out as one copyable value and takes one back; a
+// default-constructed value is the empty registry.
+template <class State> class RegistryState final : public HookSet
+{
+public:
+    RegistryState(QString module, std::function<State()> take, std::function<void(const State &)> put)
+        : HookSet(std::move(module)), m_take(std::move(take)), m_put(std::move(put))
+    {
+        detail::registerHookSet(this);
+    }
+    QList<HookSlot> slotList() const override { return {}; }
+    std::shared_ptr<const void> save() const override { return std::make_shared<const State>(m_take()); }
+    void restore(const std::shared_ptr<const void> &saved) override
+    {
+        m_put(*static_cast<const State *>(saved.get()));
+    }
+    void reset() override { m_put(State()); }
+
+private:
+    std::function<State()> m_take;
+    std::function<void(const State &)> m_put;
+};
+
 // The registered set of struct T, or nullptr when its module has not registered it.
 template <class T> ModuleHooks<T> *findHooks()
 {

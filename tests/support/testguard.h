@@ -12,22 +12,17 @@
 //   run never waits for ever. The limit only bounds a hang; nothing is asserted about time.
 
 #include "util/hookregistry.h"
+#include "watchdog.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtGlobal>
-#include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 
 namespace kita::test {
@@ -53,7 +48,6 @@ public:
         : m_rescue(std::move(rescue)), m_ending(std::move(ending)), m_limit(limitSeconds)
     {
     }
-    ~TestGuard() override { stopWatch(); }
 
     void OnTestStart(const ::testing::TestInfo &info) override
     {
@@ -63,57 +57,23 @@ public:
         if (m_folder->isValid())
             QDir::setCurrent(m_folder->path());
         m_hooks = std::make_unique<ScopedHooks>();
-        startWatch();
+        Watchdog::Rescue rescue;
+        if (m_rescue)
+            rescue = [this, test = m_test] { m_rescue(test); };
+        m_watch = std::make_unique<Watchdog>(m_test, std::chrono::seconds(m_limit), std::move(rescue));
     }
 
     void OnTestEnd(const ::testing::TestInfo &) override
     {
         if (m_ending)
             m_ending();
-        stopWatch();
+        m_watch.reset();
         m_hooks.reset();
         QDir::setCurrent(m_previousFolder);
         m_folder.reset();
     }
 
 private:
-    void startWatch()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_over = false;
-        }
-        m_thread = std::thread([this, test = m_test] {
-            std::unique_lock lock(m_mutex);
-            const auto over = [this] { return m_over; };
-            if (m_ended.wait_for(lock, std::chrono::seconds(m_limit), over))
-                return;
-            std::fprintf(stderr, "FAILED: %s did not end within %d s, it hangs\n", test.c_str(), m_limit);
-            std::fflush(stderr);
-            if (m_rescue) {
-                m_rescue(test);
-                // The rescue had its chance: a test that still does not end ends the program.
-                if (m_ended.wait_for(lock, std::chrono::seconds(std::min(m_limit, 60)), over))
-                    return;
-                std::fprintf(stderr, "FAILED: %s still hangs after its windows were closed\n", test.c_str());
-                std::fflush(stderr);
-            }
-            std::_Exit(3);
-        });
-    }
-
-    void stopWatch()
-    {
-        if (!m_thread.joinable())
-            return;
-        {
-            std::lock_guard lock(m_mutex);
-            m_over = true;
-        }
-        m_ended.notify_all();
-        m_thread.join();
-    }
-
     Rescue m_rescue;
     Ending m_ending;
     int m_limit;
@@ -121,10 +81,7 @@ private:
     QString m_previousFolder;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<ScopedHooks> m_hooks;
-    std::mutex m_mutex;
-    std::condition_variable m_ended;
-    bool m_over = true;
-    std::thread m_thread;
+    std::unique_ptr<Watchdog> m_watch;
 };
 
 // The guard for every test of the program.
