@@ -9,7 +9,7 @@
 #include "support/tempdir.h"
 #include "util/appcontext.h"
 #include "util/scramble.h"
-#include "walk_journey.h"
+#include "walk.h"
 #include "walk_letters.h"
 #include "walk_mail.h"
 #include "walk_yearend.h"

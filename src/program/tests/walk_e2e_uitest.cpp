@@ -5,7 +5,7 @@
 #include "support/smtpsink.h"
 #include "support/tempdir.h"
 #include "util/appcontext.h"
-#include "walk_journey.h"
+#include "walk.h"
 #include "walk_letters.h"
 #include "walk_localrows.h"
 #include "walk_mail.h"

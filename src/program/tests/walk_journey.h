@@ -993,6 +993,3 @@ private:
 };
 
 } // namespace kita::test::walk
-
-#include "walk_journey_steps.h"
-#include "walk_screens.h"
