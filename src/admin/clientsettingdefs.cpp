@@ -64,14 +64,14 @@ QString ClientDefStores::text(const SettingDef &d) const
 {
     if (d.store != SettingStore::Client)
         return SettingStores::text(d);
-    return GetManDef(d.key, d.section, true, m_mannr);
+    return GetManDef(keyOf(d), sectionOf(d), true, m_mannr);
 }
 
 bool ClientDefStores::write(const SettingDef &d, const Value &v) const
 {
     if (d.store != SettingStore::Client)
         return SettingStores::write(d, v);
-    return setManDef(d.key, d.section, xprofile::setvalue(v), true, m_mannr);
+    return setManDef(keyOf(d), sectionOf(d), xprofile::setvalue(v), true, m_mannr);
 }
 
 } // namespace kita

@@ -67,9 +67,9 @@ const OptionDefs &optionDefs()
             .log(perClient + " (Feiertage)").at("Kalender / Aufgaben", "Regionale Feiertage"),
         .friedensfest = setting("chbFriedensfest", St::Client, ini, "Kalender.Friedensfest", "Friedensfest (8. August)")
             .defaultFrom(option(opt::tornhalerfriedensfestisfeiertag))
-            .elseIn(sysFriedensfest.store, sysFriedensfest.section, sysFriedensfest.key, holidays),
+            .elseIn(sysFriedensfest, holidays),
         .mariae = setting("chbMariaeHimmelfahrt", St::Client, ini, "Kalender.MariaeHimmelfahrt", "Mariä Himmelfahrt (15. August)")
-            .defaultFrom(option(opt::mariaehimmelfahrtisfeiertag)).elseIn(sysMariae.store, sysMariae.section, sysMariae.key, holidays),
+            .defaultFrom(option(opt::mariaehimmelfahrtisfeiertag)).elseIn(sysMariae, holidays),
         .wochenende = setting("chbKalender_Wochenende", St::Group, cal, "Wochenende", "Woche mit Wochenende anzeigen", Ty::Switch, true)
             .atClose().unlogged().under("Darstellung"),
         .erststart = setting("cboErsterStart", St::User, dat, "BeiErstemStartAnzeigen", "Beim ersten Programmstart anzeigen", Ty::Choice, "I")

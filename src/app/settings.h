@@ -53,8 +53,21 @@ private:
 public:
     QString name; // object name of its control
     SettingStore store = SettingStore::User;
+
+private:
+    // Where the entry is kept, known to the settings layer alone (its stores and readers, and the
+    // form framework's controls that keep a row's entry as their ini section and key): every other
+    // read and write goes through the row, so that no entry is reached by a text.
+    friend class SettingStores;
+    friend class ContextStores;
+    friend class IniRows;
+    friend class IniFileRows;
+    friend struct IniStore;
+    friend class xinicheckbox;
     QString section;
     QString key;
+
+public:
     QString caption;
     SettingType type = SettingType::Switch;
     // The value when none is stored, when it is out of range or not among the choices;
@@ -85,7 +98,11 @@ public:
     // section and key instead.
     QString unless = QString();
     SettingStore elseStore = SettingStore::User;
+
+private:
     QString elseSection = QString(), elseKey = QString();
+
+public:
     // The section or the key is named only by the run (a form's entry under its own name, a
     // layout's format entry): the row declares the family's store and type, and each read names
     // its entry with in() and keyed(). Such a row has no entry of its own that a control could
@@ -128,6 +145,10 @@ public:
         d.section = runSection;
         return d;
     }
+
+    // A row whose section only the run names (in()), and one that names an entry at all.
+    bool leavesSection() const { return section.isEmpty(); }
+    bool namesEntry() const { return !key.isEmpty(); }
 
     Value defaultValue() const { return from ? from() : def; }
     QList<SettingChoice> choiceList() const { return choicesFrom ? choicesFrom() : choices; }
@@ -211,6 +232,11 @@ public:
         unless = sw;
         return std::move(*this);
     }
+    // The same where the other place is a declared row's.
+    SettingDef &&elseIn(const SettingDef &other, const QString &sw) &&
+    {
+        return std::move(*this).elseIn(other.store, other.section, other.key, sw);
+    }
 };
 
 inline SettingDef setting(const QString &name, SettingStore store, const QString &section, const QString &key,
@@ -277,6 +303,11 @@ public:
     const xprofile *profile(SettingStore s) const;
     QString section(const SettingDef &d) const;
     xapplication *app() const;
+
+protected:
+    // Where a store of its own (a form's, another client's definitions) keeps the row's entry.
+    static const QString &sectionOf(const SettingDef &d) { return d.section; }
+    static const QString &keyOf(const SettingDef &d) { return d.key; }
 
 private:
     xapplication *m_app;

@@ -75,22 +75,18 @@ QString bovertragsdruck::freeFileName(const QString &path)
 void bovertragsdruck::getpdfexportpath(const QString &cType)
 {
     const PrintSettingDefs &defs = printSettingDefs();
-    SettingDef row = defs.pdfexportpfad;
     QString folder;
-    if (!cType.trimmed().isEmpty()) {
-        row = printKeyed(defs.pdfexportpfad, QString(), cType.trimmed());
-        folder = printText(row);
+    cpdfexportfrom = PdfFolderFrom::DocumentType;
+    if (!cType.trimmed().isEmpty())
+        folder = printText(printKeyed(defs.pdfexportpfad, QString(), cType.trimmed()));
+    if (folder.isEmpty()) {
+        cpdfexportfrom = PdfFolderFrom::General;
+        folder = printText(defs.pdfexportpfad);
     }
     if (folder.isEmpty()) {
-        row = defs.pdfexportpfad;
-        folder = printText(row);
-    }
-    QString key = row.key;
-    if (folder.isEmpty()) {
+        cpdfexportfrom = PdfFolderFrom::User;
         folder = printText(defs.pdfexportpfaduser);
-        key = QStringLiteral("USER");
     }
-    cpdfexportinikey = key;
     cpdfexportpath = withSeparator(transformPath(folder));
 }
 

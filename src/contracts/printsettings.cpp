@@ -73,6 +73,7 @@ const PrintSettingDefs &printSettingDefs()
         .impfinfo = setting("txtImpfInfo", St::Group, "Drucken", "ImpfInfo", "Impfinformation drucken", Ty::Text, ""),
         .vertragsseitenid = setting("txtVertragsSeitenID", St::Group, "Drucken", "VertragsSeitenID", "Seitenkennung des Vertrags", Ty::Text, ""),
         .mitteilungbetreuungsgeld = setting("txtMitteilungBetreuungsgeld", St::Group, "Drucken", "MitteilungBetreuungsgeld", "Mitteilung Betreuungsgeld", Ty::Text, ""),
+        .feriengebucht = setting("txtFerienGebucht", St::Group, "Drucken", "FerienGebucht", "Ferienbuchungen im Vertrag", Ty::Text, ""),
         .pdfexportpfad = setting("txtPDFExportPfad", St::System, "Drucken", "PDFExportPfad", "Ordner der PDF-Dateien", Ty::Folder, ""),
         .pdfexportpfaduser = setting("txtPDFExportPfadUser", St::User, "Drucken", "PDFExportPfad", "Ordner der PDF-Dateien", Ty::Folder)
             // The user's documents, where the closing message names the files; the
@@ -101,7 +102,6 @@ const PrintSettingDefs &printSettingDefs()
         .createpdffiles = setting("chbCreatePDFFiles", St::User, "Drucken", "CreatePDFFiles", "PDF-Dateien erzeugen"),
         .sendpermail = setting("chbSendPerMail", St::User, "Drucken", "SendPerMail", "Per E-Mail senden"),
         .addtoarchive = setting("chbAddToArchive", St::User, "Drucken", "AddToArchive", "Kopie in Archiv"),
-        .drucken = setting("txtDrucken", St::System, "Drucken", "", "Eintrag zum Druck", Ty::Text, "").runtimeNamed(),
     };
     // clang-format on
     return defs;
@@ -134,6 +134,7 @@ constexpr SettingDef PrintSettingDefs::*kRows[] = {&PrintSettingDefs::vertragkue
                                                    &PrintSettingDefs::impfinfo,
                                                    &PrintSettingDefs::vertragsseitenid,
                                                    &PrintSettingDefs::mitteilungbetreuungsgeld,
+                                                   &PrintSettingDefs::feriengebucht,
                                                    &PrintSettingDefs::pdfexportpfad,
                                                    &PrintSettingDefs::pdfexportpfaduser,
                                                    &PrintSettingDefs::archiv,
@@ -154,8 +155,7 @@ constexpr SettingDef PrintSettingDefs::*kRows[] = {&PrintSettingDefs::vertragkue
                                                    &PrintSettingDefs::seperateprintjobs,
                                                    &PrintSettingDefs::createpdffiles,
                                                    &PrintSettingDefs::sendpermail,
-                                                   &PrintSettingDefs::addtoarchive,
-                                                   &PrintSettingDefs::drucken};
+                                                   &PrintSettingDefs::addtoarchive};
 static_assert(everyMemberOnce(kRows), "kRows does not name every member of PrintSettingDefs once");
 
 [[maybe_unused]] const bool kJoined =

@@ -19,7 +19,7 @@ struct PrintSettingDefs
     SettingDef vereinbarungausstandardschema, beitragbeivertragsdruckanlegen, vertragsdruck;
     // The layouts.
     SettingDef formatvertrag, formatbescheid, formatanschreiben, formatkuendigung, impfinfo, vertragsseitenid;
-    SettingDef mitteilungbetreuungsgeld;
+    SettingDef mitteilungbetreuungsgeld, feriengebucht;
     // The folders of the PDF files: the system's (also with the document kind's letter after
     // the key) before the user's.
     SettingDef pdfexportpfad, pdfexportpfaduser;
@@ -34,8 +34,6 @@ struct PrintSettingDefs
     SettingDef verlaengerungsvertrag, druckebeitragsbescheid, kuendigung, vertragsexemplare;
     // The panel's choices per document kind, kept as "Vertrag", the kind's letter and the key.
     SettingDef exemplare, leerseiten, seperateprintjobs, createpdffiles, sendpermail, addtoarchive;
-    // An entry of [Drucken] of the system or the client group under the key a print row names.
-    SettingDef drucken;
 
     QList<const SettingDef *> all() const;
 };

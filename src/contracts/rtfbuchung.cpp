@@ -1,3 +1,4 @@
+#include "contracts/printsettings.h"
 #include "contracts/vertragsbuchungsdaten.h"
 #include "contracts/vertragsdruck.h"
 #include "kitayear/buchungsfaktoren.h"
@@ -105,7 +106,7 @@ const QString kLegend =
 bool feriengebucht(const bovertragsdruck *run)
 {
     const QString v =
-        run && run->boVBS ? run->boVBS->gruppendrucken(QStringLiteral("FerienGebucht")) : QString();
+        run && run->boVBS ? run->boVBS->gruppendrucken(printSettingDefs().feriengebucht) : QString();
     return v.isEmpty() || istrue(Value(v));
 }
 

@@ -47,14 +47,12 @@ bovertragsbausteine::Setup bovertragsbausteine::Setup::fromProgram()
     s.region = currentUser().cdioezese.trimmed().toUpper();
     s.qarn = istrue(opt::lqarn.value(ctx));
     s.sepa = ctx.flag(AppFlag::Sepa);
-    // An entry of [Drucken] under the key a print row names.
-    s.sysDrucken = [](const QString &key) {
-        return IniRows(appContext().ini(IniScope::System))
-            .text(printSettingDefs().drucken.keyed(key), QString());
+    // The row's entry in each ini, whatever store the row names for its form.
+    s.sysDrucken = [](const SettingDef &row) {
+        return IniRows(appContext().ini(IniScope::System)).text(row, QString());
     };
-    s.groupDrucken = [](const QString &key) {
-        return IniRows(appContext().ini(IniScope::Group))
-            .text(printSettingDefs().drucken.keyed(key), QString());
+    s.groupDrucken = [](const SettingDef &row) {
+        return IniRows(appContext().ini(IniScope::Group)).text(row, QString());
     };
     s.configFile = getIndividualFileName(QStringLiteral("%v\\vertragsdruck.cfg"));
     return s;
@@ -82,11 +80,11 @@ void bovertragsbausteine::init()
     readvbconfig();
 }
 
-QString bovertragsbausteine::drucken(const QString &key, bool groupOnly) const
+QString bovertragsbausteine::drucken(const SettingDef &row, bool groupOnly) const
 {
     if (groupOnly || !m_setup.sysDrucken)
-        return m_setup.groupDrucken ? m_setup.groupDrucken(key).trimmed() : QString();
-    return m_setup.sysDrucken(key).trimmed();
+        return m_setup.groupDrucken ? m_setup.groupDrucken(row).trimmed() : QString();
+    return m_setup.sysDrucken(row).trimmed();
 }
 
 void bovertragsbausteine::setvertragsformat()
@@ -95,21 +93,21 @@ void bovertragsbausteine::setvertragsformat()
     cvertragsformat = m_setup.qarn || r == u"S" ? QStringLiteral("standard-bv-s.lbl")
                       : r == u"F"               ? QStringLiteral("standard-bv-f.lbl")
                                                 : QStringLiteral("standard-bv.lbl");
-    if (const QString g = drucken(printSettingDefs().formatvertrag.key, true); !g.isEmpty())
+    if (const QString g = drucken(printSettingDefs().formatvertrag, true); !g.isEmpty())
         cvertragsformat = g;
     cbescheidformat = m_setup.qarn ? QStringLiteral("standard-gb-s.lbl") : QStringLiteral("standard.lbl");
     // System ini first, the group's replaces it: each only when present.
-    const auto both = [this](const QString &key, auto apply) {
-        if (const QString s = drucken(key, false); !s.isEmpty())
+    const auto both = [this](const SettingDef &row, auto apply) {
+        if (const QString s = drucken(row, false); !s.isEmpty())
             apply(s);
-        if (const QString g = drucken(key, true); !g.isEmpty())
+        if (const QString g = drucken(row, true); !g.isEmpty())
             apply(g);
     };
-    both(printSettingDefs().formatbescheid.key, [this](const QString &v) { cbescheidformat = v; });
+    both(printSettingDefs().formatbescheid, [this](const QString &v) { cbescheidformat = v; });
     lprintimpfinfo = m_setup.qarn || r == u"K" || r == u"G" || r == u"L";
-    both(printSettingDefs().impfinfo.key, [this](const QString &v) { lprintimpfinfo = istrue(Value(v)); });
+    both(printSettingDefs().impfinfo, [this](const QString &v) { lprintimpfinfo = istrue(Value(v)); });
     lmitteilungbetreuungsgeld = false;
-    both(printSettingDefs().mitteilungbetreuungsgeld.key,
+    both(printSettingDefs().mitteilungbetreuungsgeld,
          [this](const QString &v) { lmitteilungbetreuungsgeld = istrue(Value(v)); });
     clogoformat.clear();
     cgblogoformat.clear();
@@ -168,7 +166,7 @@ void bovertragsbausteine::setstdvbconfig()
     nversion = 1;
     for (const QString &line : defaultLines())
         setvb(line);
-    const QString &key = printSettingDefs().vertragsseitenid.key;
+    const SettingDef &key = printSettingDefs().vertragsseitenid;
     QString id = drucken(key, true);
     if (id.isEmpty())
         id = drucken(key, false);

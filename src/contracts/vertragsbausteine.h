@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/settings.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -27,9 +29,9 @@ public:
         QString region; // the user's region version (cdioezese)
         bool qarn = false;
         bool sepa = false;
-        // [Drucken] keys of the system and the client group ini ("" when missing).
-        std::function<QString(const QString &key)> sysDrucken;
-        std::function<QString(const QString &key)> groupDrucken;
+        // A print row's entry in the system's and in the client group's ini ("" when missing).
+        std::function<QString(const SettingDef &row)> sysDrucken;
+        std::function<QString(const SettingDef &row)> groupDrucken;
         // The configuration file to read; "" for none. By default the individual file
         // of "%v\vertragsdruck.cfg".
         QString configFile;
@@ -115,14 +117,14 @@ public:
 
     // The shipped default lines whose condition holds, in order, with their rows.
     QStringList defaultLines() const;
-    // A [Drucken] key of the client group ini, trimmed ("" when missing).
-    QString gruppendrucken(const QString &key) const { return drucken(key, true); }
+    // A print row's entry in the client group's ini, trimmed ("" when missing).
+    QString gruppendrucken(const SettingDef &row) const { return drucken(row, true); }
 
 private:
     void init();
     int labelledRows(int from, int to) const;
     QString pagecodePart(int row, int part) const;
-    QString drucken(const QString &key, bool groupOnly) const;
+    QString drucken(const SettingDef &row, bool groupOnly) const;
 
     Setup m_setup;
     QList<QStringList> m_avb; // rows 1..69 at 0..68

@@ -81,10 +81,11 @@ public:
     bool lbatchprint = false;
     bool lsilent = false;
     bool lcreatebeitragifnotfound = false;
-    // The PDF export folder (with a trailing separator) and where it came from: the
-    // system-ini key, or "USER".
+    // The PDF export folder (with a trailing separator) and where it came from: the system
+    // ini's entry of the document type, its general entry, or the user's folder.
+    enum class PdfFolderFrom { DocumentType, General, User };
     QString cpdfexportpath;
-    QString cpdfexportinikey;
+    PdfFolderFrom cpdfexportfrom = PdfFolderFrom::General;
     QString cpdffilename;
     QString carchivparams;
     // The run's document type ("V", "X", "B", "A", "K", "I") and its words.

@@ -388,7 +388,7 @@ void giveBackUndeliveredFileNumbers(QStringList &notices)
             const qint64 drawn = fields.value(1).toLongLong(&ok);
             if (!committed.contains(kJournalPrefix + unit) && ok && !section.isEmpty()) {
                 const SettingDef &d = optionDefs().dateinummer;
-                const SettingDef row = d.section.isEmpty() ? d.in(section) : d;
+                const SettingDef row = d.leavesSection() ? d.in(section) : d;
                 const IniFileRows counters(file);
                 const QString counter = counters.text(row);
                 if (standsRightAfter(drawn, counter.toLongLong()) &&

@@ -120,7 +120,7 @@ TEST_F(FeeMonths, AnElevenMonthAgreementCostsInJulyWhatTheRunBillsEveryWayItIsPr
     {
         globals().createObject(QStringLiteral("vd"));
         bovertragsbausteine::Setup s;
-        s.groupDrucken = [](const QString &) { return QString(); };
+        s.groupDrucken = [](const SettingDef &) { return QString(); };
         s.sysDrucken = s.groupDrucken;
         bovertragsdruck print{s};
         bobeitragsmonatsbelege mb;

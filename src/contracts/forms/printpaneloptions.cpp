@@ -259,7 +259,7 @@ void emvertragsdruck::getdefaultsettings()
         chbAddToArchive->setChecked(printFlag(kindrow(defs.addtoarchive)));
     bovertragsdruck &run = *boVertragsDruck;
     run.getpdfexportpath(getprintsect());
-    cmdSelectExportPath->setVisible(run.cpdfexportinikey == u"USER");
+    cmdSelectExportPath->setVisible(run.cpdfexportfrom == bovertragsdruck::PdfFolderFrom::User);
 }
 
 void emvertragsdruck::setdefaultsettings()

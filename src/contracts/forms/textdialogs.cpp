@@ -216,7 +216,8 @@ void frmbvopttexte::addChecks(QVBoxLayout *lay)
     if (!m_def.checksLabel.isEmpty())
         lay->addWidget(new QLabel(m_def.checksLabel, this));
     for (const Check &c : m_def.checks) {
-        auto *box = new xinicheckbox(QStringLiteral("chb") + c.row.key, c.caption, c.row, true, this);
+        // A check box whatever control the row declares for the options form.
+        auto *box = new xinicheckbox(QStringLiteral("chb") + c.row.name.mid(3), c.caption, c.row, true, this);
         box->setEnabled(!c.disabled);
         lay->addWidget(box);
         m_checks.append(box);

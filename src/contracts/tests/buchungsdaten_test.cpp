@@ -3,6 +3,7 @@
 // block built from it.
 
 #include "contracts/vertragsbuchungsdaten.h"
+#include "contracts/printsettings.h"
 #include "contracts/vertragsdruck.h"
 #include "kitayear/kindbelegung.h"
 #include "kitayear/tests/facilityfixture.h"
@@ -29,7 +30,7 @@ protected:
     static bovertragsbausteine::Setup plain()
     {
         bovertragsbausteine::Setup s;
-        s.groupDrucken = [](const QString &) { return QString(); };
+        s.groupDrucken = [](const SettingDef &) { return QString(); };
         s.sysDrucken = s.groupDrucken;
         return s;
     }
@@ -281,8 +282,8 @@ TEST_F(BookingData, BeforeTwoThousandEighteenTheHolidayTableIsPartOfTheBookingBl
     }
     // The client group switches the school-holiday boxes off.
     bovertragsbausteine::Setup s = plain();
-    s.groupDrucken = [](const QString &key) {
-        return key == u"FerienGebucht" ? QStringLiteral("0") : QString();
+    s.groupDrucken = [](const SettingDef &row) {
+        return &row == &printSettingDefs().feriengebucht ? QStringLiteral("0") : QString();
     };
     bovertragsdruck off{s};
     data.bovdr = &off;

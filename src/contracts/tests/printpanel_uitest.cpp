@@ -59,10 +59,8 @@ protected:
     bovertragsbausteine::Setup setup(const QStringList &cfg = {})
     {
         bovertragsbausteine::Setup s;
-        s.groupDrucken = [this](const QString &k) {
-            return iniGet(app.groupini, QStringLiteral("Drucken"), k);
-        };
-        s.sysDrucken = [this](const QString &k) { return iniGet(app.sysini, QStringLiteral("Drucken"), k); };
+        s.groupDrucken = [this](const SettingDef &row) { return IniRows(app.groupini).text(row, QString()); };
+        s.sysDrucken = [this](const SettingDef &row) { return IniRows(app.sysini).text(row, QString()); };
         if (!cfg.isEmpty()) {
             s.configFile = dir.file(QStringLiteral("vertragsdruck.cfg"));
             QFile f(s.configFile);

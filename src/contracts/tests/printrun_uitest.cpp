@@ -634,7 +634,7 @@ TEST_F(PrintRun, ArchiveParametersAndPdfFoldersByDocumentType)
     // The folder of the type's key, else the general one, else the user's (or the
     // temporary folder).
     run.getpdfexportpath(QStringLiteral("B"));
-    EXPECT_EQ(run.cpdfexportinikey, QStringLiteral("USER"));
+    EXPECT_EQ(run.cpdfexportfrom, bovertragsdruck::PdfFolderFrom::User);
     EXPECT_EQ(run.cpdfexportpath, folder("t") + u'/');
     iniSet(app.userini, QStringLiteral("Drucken"), QStringLiteral("PDFExportPfad"),
            Value(dir.path() + QStringLiteral("/u")));
@@ -643,12 +643,12 @@ TEST_F(PrintRun, ArchiveParametersAndPdfFoldersByDocumentType)
     iniSet(app.sysini, QStringLiteral("Drucken"), QStringLiteral("PDFExportPfad"),
            Value(dir.path() + QStringLiteral("/s")));
     run.getpdfexportpath(QStringLiteral("B"));
-    EXPECT_EQ(run.cpdfexportinikey, QStringLiteral("PDFExportPfad"));
+    EXPECT_EQ(run.cpdfexportfrom, bovertragsdruck::PdfFolderFrom::General);
     EXPECT_EQ(run.cpdfexportpath, dir.path() + QStringLiteral("/s/"));
     iniSet(app.sysini, QStringLiteral("Drucken"), QStringLiteral("PDFExportPfadB"),
            Value(dir.path() + QStringLiteral("/b")));
     run.getpdfexportpath(QStringLiteral("B"));
-    EXPECT_EQ(run.cpdfexportinikey, QStringLiteral("PDFExportPfadB"));
+    EXPECT_EQ(run.cpdfexportfrom, bovertragsdruck::PdfFolderFrom::DocumentType);
     EXPECT_EQ(run.cpdfexportpath, dir.path() + QStringLiteral("/b/"));
 }
 

@@ -40,7 +40,7 @@ protected:
     bovertragsbausteine::Setup plain() const
     {
         bovertragsbausteine::Setup s;
-        s.groupDrucken = [](const QString &) { return QString(); };
+        s.groupDrucken = [](const SettingDef &) { return QString(); };
         s.sysDrucken = s.groupDrucken;
         return s;
     }

@@ -54,7 +54,7 @@ protected:
         bovertragsbausteine::Setup s;
         s.region = r;
         s.qarn = qarn;
-        s.groupDrucken = [](const QString &) { return QString(); };
+        s.groupDrucken = [](const SettingDef &) { return QString(); };
         s.sysDrucken = s.groupDrucken;
         return s;
     }

@@ -21,8 +21,8 @@ VbSetup setup(const QString &region, bool qarn = false, bool sepa = false,
     s.region = region;
     s.qarn = qarn;
     s.sepa = sepa;
-    s.groupDrucken = [group](const QString &k) { return group.value(k); };
-    s.sysDrucken = [sys](const QString &k) { return sys.value(k); };
+    s.groupDrucken = [group](const SettingDef &row) { return group.value(row.name); };
+    s.sysDrucken = [sys](const SettingDef &row) { return sys.value(row.name); };
     return s;
 }
 
@@ -118,12 +118,12 @@ TEST(Bausteine, IniKeysChooseFormatsAndPageIdOfTheContract)
 
     // The system's key, then the group's, each where present.
     bovertragsbausteine ini(setup(QString(), true, false,
-                                  {{QStringLiteral("FormatVertrag"), QStringLiteral("eigen.lbl")},
-                                   {QStringLiteral("ImpfInfo"), QStringLiteral("0")},
-                                   {QStringLiteral("VertragsSeitenID"), QStringLiteral("VX")}},
-                                  {{QStringLiteral("FormatBescheid"), QStringLiteral("sys.lbl")},
-                                   {QStringLiteral("FormatVertrag"), QStringLiteral("nie.lbl")},
-                                   {QStringLiteral("MitteilungBetreuungsgeld"), QStringLiteral("1")}}));
+                                  {{QStringLiteral("txtFormatVertrag"), QStringLiteral("eigen.lbl")},
+                                   {QStringLiteral("txtImpfInfo"), QStringLiteral("0")},
+                                   {QStringLiteral("txtVertragsSeitenID"), QStringLiteral("VX")}},
+                                  {{QStringLiteral("txtFormatBescheid"), QStringLiteral("sys.lbl")},
+                                   {QStringLiteral("txtFormatVertrag"), QStringLiteral("nie.lbl")},
+                                   {QStringLiteral("txtMitteilungBetreuungsgeld"), QStringLiteral("1")}}));
     EXPECT_EQ(ini.cvertragsformat, QStringLiteral("eigen.lbl"));
     EXPECT_EQ(ini.cbescheidformat, QStringLiteral("sys.lbl"));
     EXPECT_FALSE(ini.lprintimpfinfo);
@@ -138,7 +138,7 @@ TEST(Bausteine, IniKeysChooseFormatsAndPageIdOfTheContract)
 TEST(Bausteine, ConfigurationFileRules)
 {
     TempDir dir;
-    VbSetup s = setup(QString(), false, false, {{QStringLiteral("VertragsSeitenID"), QStringLiteral("X")}});
+    VbSetup s = setup(QString(), false, false, {{QStringLiteral("txtVertragsSeitenID"), QStringLiteral("X")}});
     s.configFile = cfg(dir, {
                                 QStringLiteral("* a comment: 13;1;0;1;x"),
                                 QStringLiteral("VertragPos;body;1,1,1,1"),

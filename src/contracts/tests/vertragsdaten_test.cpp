@@ -98,7 +98,7 @@ protected:
     static bovertragsbausteine::Setup plain()
     {
         bovertragsbausteine::Setup s;
-        s.groupDrucken = [](const QString &) { return QString(); };
+        s.groupDrucken = [](const SettingDef &) { return QString(); };
         s.sysDrucken = s.groupDrucken;
         return s;
     }

@@ -103,7 +103,7 @@ protected:
             break;
         }
         case SettingType::Folder: {
-            const QString folder = dir.path() + QStringLiteral("/") + d.key;
+            const QString folder = dir.path() + QStringLiteral("/") + d.name;
             QDir().mkpath(folder);
             prompter.expectFolder(d.prompt, folder);
             QTest::mouseClick(c.widget()->findChild<QWidget *>(QStringLiteral("cmd") + d.name.mid(3)),
@@ -141,7 +141,7 @@ TEST_F(SettingDefs, EveryDefinitionReadsBackWhatItsControlStored)
     std::set<int> stores;
     for (const SettingDef &def : defs) {
         const SettingDef *d = &def;
-        const QString what = d->name + u' ' + d->section + u'/' + d->key;
+        const QString what = d->name + u' ' + d->caption;
         Value set;
         {
             Form f(*d);
@@ -162,7 +162,7 @@ TEST_F(SettingDefs, EveryDefinitionReadsBackWhatItsControlStored)
     // The forms read the remembered views and the report switch through the program's
     // context: they see what the controls stored.
     for (const SettingDef *d : viewSettingDefs().all())
-        EXPECT_EQ(viewFlag(*d), settingValue(*d).toBool()) << d->key.toStdString();
+        EXPECT_EQ(viewFlag(*d), settingValue(*d).toBool()) << d->name.toStdString();
     EXPECT_EQ(reportFlag(reportSettingDefs().llclosejob),
               settingValue(reportSettingDefs().llclosejob).toBool());
 }
@@ -221,7 +221,9 @@ TEST_F(SettingDefs, ClientDefinitionsOfAnotherClient)
 {
     const SettingDef &folder = clientSettingDefs().exportpfad;
     ASSERT_TRUE(storeSetting(folder, Value(QStringLiteral("/export/zwei")), ClientDefStores(2)));
-    EXPECT_EQ(GetManDef(folder.key, folder.section, true, 2), QStringLiteral("/export/zwei"));
+    // Kept in the other client's definitions under the entry the row declares.
+    EXPECT_EQ(GetManDef(QStringLiteral("BV-EXPORT-PFAD"), QStringLiteral("DEF"), true, 2),
+              QStringLiteral("/export/zwei"));
     EXPECT_EQ(settingValue(folder, ClientDefStores(2)), Value(QStringLiteral("/export/zwei")));
     EXPECT_EQ(settingValue(folder), Value(QString()));
 }

@@ -76,7 +76,7 @@ void xcomboprinters::start()
     for (const QString &r : rows)
         addItem(r, r);
     m_loading = was;
-    if (m_row && !m_row->key.isEmpty() && ini) {
+    if (m_row && m_row->namesEntry() && ini) {
         ciniprinter = IniRows(*ini).text(*m_row, QString());
         setvalue(ciniprinter);
     } else {
@@ -123,7 +123,7 @@ void xcomboprinters::setstdprinter()
 void xcomboprinters::setiniprinter()
 {
     const QString v = getvalue();
-    if (!m_row || m_row->key.isEmpty() || !ini || v == ciniprinter)
+    if (!m_row || !m_row->namesEntry() || !ini || v == ciniprinter)
         return;
     if (IniRows(*ini).write(*m_row, Value(v)))
         ciniprinter = v;

@@ -159,7 +159,7 @@ void xcbohausbanken::bind(const SettingDef &row)
 
 std::optional<SettingDef> xcbohausbanken::entry() const
 {
-    if (!m_row || m_row->key.isEmpty())
+    if (!m_row || !m_row->namesEntry())
         return std::nullopt;
     return m_row->keyed(QString::number(appContext().clientNumber()));
 }

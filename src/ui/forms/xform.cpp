@@ -59,14 +59,15 @@ void FormSettings::set(const QString &section, const QString &key, const QString
 
 QString FormSettingStores::text(const SettingDef &d) const
 {
-    return d.store == SettingStore::User ? formSettings().get(d.section, d.key) : SettingStores::text(d);
+    return d.store == SettingStore::User ? formSettings().get(sectionOf(d), keyOf(d))
+                                         : SettingStores::text(d);
 }
 
 bool FormSettingStores::write(const SettingDef &d, const Value &v) const
 {
     if (d.store != SettingStore::User)
         return SettingStores::write(d, v);
-    formSettings().set(d.section, d.key, xprofile::setvalue(v));
+    formSettings().set(sectionOf(d), keyOf(d), xprofile::setvalue(v));
     return true;
 }
 

@@ -181,7 +181,7 @@ protected:
     {
         bovertragsbausteine::Setup s;
         s.sepa = true;
-        s.groupDrucken = [](const QString &) { return QString(); };
+        s.groupDrucken = [](const SettingDef &) { return QString(); };
         s.sysDrucken = s.groupDrucken;
         return s;
     }
