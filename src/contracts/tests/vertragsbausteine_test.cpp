@@ -138,7 +138,8 @@ TEST(Bausteine, IniKeysChooseFormatsAndPageIdOfTheContract)
 TEST(Bausteine, ConfigurationFileRules)
 {
     TempDir dir;
-    VbSetup s = setup(QString(), false, false, {{QStringLiteral("txtVertragsSeitenID"), QStringLiteral("X")}});
+    VbSetup s =
+        setup(QString(), false, false, {{QStringLiteral("txtVertragsSeitenID"), QStringLiteral("X")}});
     s.configFile = cfg(dir, {
                                 QStringLiteral("* a comment: 13;1;0;1;x"),
                                 QStringLiteral("VertragPos;body;1,1,1,1"),
