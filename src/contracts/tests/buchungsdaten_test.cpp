@@ -2,8 +2,8 @@
 // reference date, its times, hours and category, the weighting marks, and the booking
 // block built from it.
 
-#include "contracts/vertragsbuchungsdaten.h"
 #include "contracts/printsettings.h"
+#include "contracts/vertragsbuchungsdaten.h"
 #include "contracts/vertragsdruck.h"
 #include "kitayear/kindbelegung.h"
 #include "kitayear/tests/facilityfixture.h"
