@@ -13,7 +13,11 @@
 // by hand: its look-up of a guardian already there must not grow with the rows. So is
 // WinDIVA's children export (a month row a child, each paid by its mother under a mandate of
 // her own), against its sheet's cells read and the records it made inserted by hand: its
-// look-up of a child already there must not grow with the rows either.
+// look-up of a child already there must not grow with the rows either. So is the operator's
+// midday-care sheet (every family at its own street of one town of one postcode), against
+// its sheet's cells read, each row's child and guardian found by their keys and the records
+// it made inserted by hand: its look-up of a person of the postcode must not grow with the
+// rows of the postcode.
 #include "benchtimes.h"
 #include "data/bankkit.h"
 #include "data/catalogue.h"
@@ -23,6 +27,7 @@
 #include "data/systables.h"
 #include "data/translator.h"
 #include "handwritten.h"
+#include "imports/halvik.h"
 #include "imports/kindgeneric.h"
 #include "imports/nupian.h"
 #include "imports/tests/childtemplate.h"
@@ -33,10 +38,13 @@
 #include "sqlreplay.h"
 #include "users/usertables.h"
 #include "util/appcontext.h"
+#include "util/escape.h"
+#include "util/namekey.h"
 #include "util/scriptedprompter.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSet>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -44,6 +52,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace kita {
@@ -108,6 +117,31 @@ void writeWinDivaChildren(const QString &file, int rows)
     test::windiva::writeChildren(file, months);
 }
 
+// The operator's midday-care sheet: a child a row at a school, each with its mother at a
+// street of her own, every family in the one postcode of the town.
+void writeHalvikSheet(const QString &file, int rows)
+{
+    QList<QStringList> sheet{{"EINRICHTUNG", "KIND_NAME", "KIND_VORNAME", "EB1_ANREDE", "EB1_NAME",
+                              "EB1_VORNAME", "EB1_STRASSE", "EB1_ORT", "DEB_NR", "Betrag", "ZEIT", "KLASSE"}};
+    const char *const amounts[3] = {"45", "60", "80,5"};
+    for (int i = 0; i < rows; ++i) {
+        const QString family = QStringLiteral("Familie%1").arg(i);
+        sheet << QStringList{QStringLiteral("GS Nord"),
+                             family,
+                             QStringLiteral("Kind%1").arg(i),
+                             QStringLiteral("Frau"),
+                             family,
+                             QStringLiteral("Mutter%1").arg(i),
+                             QStringLiteral("Weg %1").arg(i),
+                             QStringLiteral("86150 Augsburg"),
+                             QStringLiteral("D-%1").arg(i + 1),
+                             QString::fromLatin1(amounts[i % 3]),
+                             QStringLiteral("13:00"),
+                             QStringLiteral("%1a").arg(1 + i % 4)};
+    }
+    test::writeSheet(file, sheet);
+}
+
 struct Env
 {
     QTemporaryDir dir;
@@ -120,6 +154,8 @@ struct Env
     QString nupianDir, nupianGrowthDir;
     // WinDIVA's children exports of both sizes and the facility's fee types.
     QString windivaFile, windivaGrowthFile, windivaFees;
+    // The midday-care sheets of both sizes.
+    QString halvikFile, halvikGrowthFile;
     // The key counters and the change log: the rows the import added to them.
     static constexpr const char *kGrowing[] = {"main.ids", "sys.chlog"};
     QList<qint64> before;
@@ -176,6 +212,13 @@ struct Env
         writeWinDivaChildren(windivaFile, kRows);
         writeWinDivaChildren(windivaGrowthFile, kGrowthRows);
         test::windiva::writeFeeTypes(windivaFees);
+        // The midday-care import writes its protocol into the temporary folder.
+        QDir().mkpath(dir.path() + QStringLiteral("/tmp"));
+        ctx.setPath(Folder::Tmp, dir.path() + QStringLiteral("/tmp/"));
+        halvikFile = dir.path() + QStringLiteral("/halvik.xlsx");
+        halvikGrowthFile = dir.path() + QStringLiteral("/halvik4.xlsx");
+        writeHalvikSheet(halvikFile, kRows);
+        writeHalvikSheet(halvikGrowthFile, kGrowthRows);
     }
     ~Env()
     {
@@ -397,6 +440,147 @@ void BM_WinDivaHandWritten(benchmark::State &state)
     }
     sqlite3_close(db);
     std::printf("WinDIVA records inserted by hand: %s\n", hand.counts().c_str());
+}
+
+// One midday-care import of the sheet; the children it made, -1 when it failed.
+int importHalvik(const QString &file)
+{
+    diMBHalvik imp;
+    const double amounts[6] = {45, 40, 60, 55, 80.5, 75};
+    for (int i = 0; i < 6; ++i)
+        imp.settings.amounts[i] = Money::fromDouble(amounts[i]);
+    imp.settings.complete = true;
+    imp.settings.start = QDate(2025, 9, 1);
+    return imp.import(file) && imp.nrefused == 0 ? imp.ncreated : -1;
+}
+
+// What a midday-care run writes beside the children's tables, gone before the next run too:
+// its fee types (two of them take the place of the facility's), their amounts and the
+// school's client area.
+void clearHalvik(Env &e)
+{
+    e.clear();
+    e.db().exec(QStringLiteral("DELETE FROM main.bartbetr"));
+    e.db().exec(QStringLiteral("DELETE FROM main.beitrart"));
+    e.db().exec(
+        QStringLiteral("INSERT INTO main.beitrart (bartnr, bez, variabel) VALUES (11, 'Grundbeitrag', "
+                       "1), (12, 'Essensbeitrag', 1)"));
+    e.db().exec(QStringLiteral("DELETE FROM sys.sysman WHERE parentnr = 1"));
+}
+
+void BM_HalvikImport(benchmark::State &state)
+{
+    Env &e = env();
+    const int rows = int(state.range(0));
+    const std::string name = rows == kRows ? "halvik" : "halvik" + std::to_string(rows);
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearHalvik(e);
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        const int made = importHalvik(rows == kRows ? e.halvikFile : e.halvikGrowthFile);
+        bench::record(name, bench::since(t0));
+        if (made != rows) {
+            state.SkipWithError("not every row of the midday-care sheet imported");
+            break;
+        }
+    }
+}
+
+// The key a person of the sheet is found by: postcode, surname and first name by their name
+// keys, the standardised street.
+QString personKey(const QString &plz, const QString &name, const QString &vorname, const QString &street)
+{
+    return plz + u'\x1f' + importNameKey(name) + u'\x1f' + importNameKey(vorname) + u'\x1f' +
+           getStreetStd(street);
+}
+
+// The client's people of the postcode (table: kind or adressen) by their keys, read once.
+bool readPeopleOfPostcode(sqlite3 *db, const char *table, const QString &plz, QSet<QString> &keys)
+{
+    const std::string sql =
+        std::string("SELECT name, vorname, strasse FROM main.") + table + " WHERE trim(plz) = ?";
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+        return false;
+    const QByteArray code = plz.toUtf8();
+    sqlite3_bind_text(st, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+    const auto text = [st](int i) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)));
+    };
+    while (sqlite3_step(st) == SQLITE_ROW)
+        keys.insert(personKey(plz, text(0), text(1), text(2)));
+    return sqlite3_finalize(st) == SQLITE_OK;
+}
+
+// The midday-care sheet read, each row's child and guardian found by their keys among the
+// postcode's people and those of the rows before; the rows read, -1 when they could not be.
+int readAndFindHalvik(sqlite3 *db, const QString &file)
+{
+    xImportXLS x;
+    if (!x.openCalcDocument(file, 1))
+        return -1;
+    QSet<QString> children, guardians;
+    QString plz;
+    int rows = 0, found = 0;
+    for (int row = 2; !x.getCell(row, 1).isEmpty(); ++row, ++rows) {
+        QStringList cells;
+        for (int c = 1; c <= 12; ++c)
+            cells << x.getCell(row, c);
+        const QString postcode = cells.at(7).left(5).trimmed();
+        if (postcode != plz) {
+            plz = postcode;
+            if (!readPeopleOfPostcode(db, "kind", plz, children) ||
+                !readPeopleOfPostcode(db, "adressen", plz, guardians))
+                return -1;
+        }
+        for (const auto &[people, name, vorname] :
+             {std::tuple{&children, 1, 2}, std::tuple{&guardians, 4, 5}}) {
+            const QString key = personKey(plz, cells.at(name), cells.at(vorname), cells.at(6));
+            if (people->contains(key))
+                ++found;
+            else
+                people->insert(key);
+        }
+    }
+    benchmark::DoNotOptimize(found);
+    return rows;
+}
+
+// The records of the midday-care run the baseline inserts; its six fee types and the
+// school's client area, made once a run, are not among them.
+const std::vector<std::string> kHalvikTables = {
+    "main.gemeinde", "main.gruppe",   "main.kind",   "main.adressen", "main.erzber",
+    "main.gruki",    "main.belegung", "main.bbeleg", "main.bpos",     "sys.chlog"};
+
+void BM_HalvikHandWritten(benchmark::State &state)
+{
+    Env &e = env();
+    clearHalvik(e);
+    bench::HandWritten hand(kHalvikTables);
+    sqlite3 *db = bench::openFacility(e.client(), e.sys());
+    registerSqliteFunctions(db);
+    if (importHalvik(e.halvikFile) != kRows || !hand.take(db, e.before.at(1))) {
+        sqlite3_close(db);
+        state.SkipWithError("the midday-care import to take the records from did not run");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearHalvik(e);
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        const int rows = readAndFindHalvik(db, e.halvikFile);
+        const bool written = hand.run(db);
+        const double seconds = bench::since(t0);
+        if (rows != kRows || !written) {
+            state.SkipWithError("the midday-care records were not inserted");
+            break;
+        }
+        bench::record("halvikhand", seconds);
+    }
+    sqlite3_close(db);
+    std::printf("midday-care records inserted by hand: %s\n", hand.counts().c_str());
 }
 
 // The children's sheet, each column of its header row read by the name it has there.
@@ -640,6 +824,9 @@ BENCHMARK(BM_NupianHandWritten)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WinDivaImport)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WinDivaImport)->Arg(kGrowthRows)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_WinDivaHandWritten)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HalvikImport)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HalvikImport)->Arg(kGrowthRows)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_HalvikHandWritten)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ServerChildImport)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ServerChildImport)->Arg(kGrowthRows)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ServerHandWritten)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -669,6 +856,11 @@ int main(int argc, char **argv)
                             "windiva", "windivahand", "3");
     kita::bench::printGrowth("WinDIVA: time per child", "windiva", kita::kRows,
                              "windiva" + std::to_string(kita::kGrowthRows), kita::kGrowthRows);
+    kita::bench::printRatio("Midday care: import / reading its sheet, finding its people by their keys and "
+                            "inserting each record once (by hand)",
+                            "halvik", "halvikhand", "3");
+    kita::bench::printGrowth("Midday care: time per child", "halvik", kita::kRows,
+                             "halvik" + std::to_string(kita::kGrowthRows), kita::kGrowthRows);
     kita::bench::printRatio("MariaDB: import / reading the sheet and inserting each record once through the "
                             "client library (by hand)",
                             "mimport", "mhand", "3");

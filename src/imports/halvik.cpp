@@ -5,9 +5,11 @@
 #include "data/datareader.h"
 #include "data/odbc.h"
 #include "data/sysids.h"
+#include "fees/bobarten.h"
 #include "fees/bokindbetr.h"
 #include "fees/feetypeimport.h"
 #include "imports/baseimportconverter.h"
+#include "imports/importgroups.h"
 #include "imports/importsettings.h"
 #include "io/batchrun.h"
 #include "io/importcounts.h"
@@ -21,7 +23,13 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <map>
+#include <optional>
+#include <set>
+#include <tuple>
 #include <utility>
+#include <variant>
+#include <vector>
 
 namespace kita {
 
@@ -65,28 +73,148 @@ bool sameSurname(const QString &stored, const QString &given)
     return importNameKey(s) == importNameKey(g);
 }
 
-// The first of the client's records of the table whose surname, first name, postcode and
-// standardised street are those given; 0 when none. The names are compared by their keys
-// over the records of the postcode, the same on either store.
-qint64 firstOfPerson(const QString &dataId, const QString &table, const QString &key, const QString &name,
-                     const QString &vorname, const QString &plz, const QString &street)
-{
-    QueryResult r;
-    if (!readDataRows(dataId, QStringLiteral("%d\\") + table + QStringLiteral(" t"),
-                      QStringLiteral("t.") + key + QStringLiteral(", t.name, t.vorname, t.plz, t.strasse"),
-                      QStringLiteral("trim(t.plz) = ?"), {Value(plz)}, QStringLiteral("t.") + key, r))
-        return 0;
-    const QString std = getStreetStd(street);
-    for (int i = 0; i < r.size(); ++i)
-        if (sameSurname(r.value(i, QStringLiteral("name")).toString(), name) &&
-            importNameKey(r.value(i, QStringLiteral("vorname")).toString()) == importNameKey(vorname) &&
-            r.value(i, QStringLiteral("plz")).toString().trimmed() == plz &&
-            getStreetStd(r.value(i, QStringLiteral("strasse")).toString()) == std)
-            return r.value(i, key).toInt();
-    return 0;
-}
-
 } // namespace
+
+// The client's children or addresses of the postcodes a run looks in, each postcode's read
+// once instead of every row reading all records of its postcode again (a town of one
+// postcode has them all). A row's own writes are noted, and a refused row's taken back
+// with it.
+class HalvikPeople
+{
+public:
+    HalvikPeople(QString dataId, QString table, QString key)
+        : m_dataId(std::move(dataId)), m_table(std::move(table)), m_key(std::move(key))
+    {
+    }
+
+    // The first record by key whose surname (sameSurname), first name (by its key), postcode
+    // and standardised street are those given; 0 when none or the postcode's records cannot
+    // be read.
+    qint64 find(const QString &name, const QString &vorname, const QString &plz, const QString &street)
+    {
+        if (!load(plz))
+            return 0;
+        const auto it = m_index.find({plz, importNameKey(vorname), getStreetStd(street)});
+        if (it == m_index.end())
+            return 0;
+        for (const qint64 k : it->second)
+            if (sameSurname(m_byKey.at(k).name, name))
+                return k;
+        return 0;
+    }
+    // A record a row wrote, as its business object wrote it.
+    void note(const xbo &record)
+    {
+        const auto f = [&record](const char *name) { return record.ds.value(QString::fromLatin1(name)); };
+        const qint64 k = record.getkey().toInt();
+        const auto old = m_byKey.find(k);
+        m_journal.push_back(Noted{k, old == m_byKey.end() ? std::nullopt : std::optional(old->second)});
+        drop(k);
+        const Person p{f("name").toString(), f("plz").toString().trimmed(),
+                       importNameKey(f("vorname").toString()), getStreetStd(f("strasse").toString())};
+        // A postcode not read yet is read with the record when a row looks in it.
+        if (m_loaded.count(p.plz))
+            put(k, p);
+    }
+    void keep() { m_journal.clear(); }
+    void undo()
+    {
+        for (auto it = m_journal.rbegin(); it != m_journal.rend(); ++it) {
+            if (const auto *loaded = std::get_if<Loaded>(&*it)) {
+                // Read within the row: read again from what stays.
+                m_loaded.erase(loaded->plz);
+                for (auto p = m_byKey.begin(); p != m_byKey.end();) {
+                    if (p->second.plz != loaded->plz) {
+                        ++p;
+                        continue;
+                    }
+                    unindex(p->first, p->second);
+                    p = m_byKey.erase(p);
+                }
+            } else {
+                const Noted &noted = std::get<Noted>(*it);
+                drop(noted.key);
+                if (noted.old)
+                    put(noted.key, *noted.old);
+            }
+        }
+        m_journal.clear();
+    }
+
+private:
+    struct Person
+    {
+        QString name;                 // as stored, for the export's apostrophes
+        QString plz, vorname, street; // trimmed, by its key, standardised
+    };
+    using Place = std::tuple<QString, QString, QString>; // postcode, first name, street
+    struct Loaded
+    {
+        QString plz;
+    };
+    struct Noted
+    {
+        qint64 key;
+        std::optional<Person> old;
+    };
+
+    // The postcode's records, read when a row first looks in it; false when they cannot be.
+    bool load(const QString &plz)
+    {
+        if (m_loaded.count(plz))
+            return true;
+        QueryResult n, r;
+        const QString from = QStringLiteral("%d\\") + m_table + QStringLiteral(" t");
+        const QString where = QStringLiteral("trim(t.plz) = ?");
+        // The reader gives no rows as it gives a failure: the count tells them apart.
+        if (!readDataRows(m_dataId, from, QStringLiteral("count(*) AS n"), where, {Value(plz)}, QString(), n))
+            return false;
+        if (n.rows.at(0).at(0).toInt() > 0 &&
+            !readDataRows(m_dataId, from,
+                          QStringLiteral("t.") + m_key +
+                              QStringLiteral(", t.name, t.vorname, t.plz, t.strasse"),
+                          where, {Value(plz)}, QStringLiteral("t.") + m_key, r))
+            return false;
+        for (int i = 0; i < r.size(); ++i) {
+            const Person p{r.value(i, QStringLiteral("name")).toString(),
+                           r.value(i, QStringLiteral("plz")).toString().trimmed(),
+                           importNameKey(r.value(i, QStringLiteral("vorname")).toString()),
+                           getStreetStd(r.value(i, QStringLiteral("strasse")).toString())};
+            // The store's comparison may take more than the same postcode.
+            if (p.plz == plz)
+                put(r.value(i, m_key).toInt(), p);
+        }
+        m_loaded.insert(plz);
+        m_journal.push_back(Loaded{plz});
+        return true;
+    }
+    void put(qint64 k, const Person &p)
+    {
+        m_byKey[k] = p;
+        m_index[{p.plz, p.vorname, p.street}].insert(k);
+    }
+    void unindex(qint64 k, const Person &p)
+    {
+        const auto it = m_index.find({p.plz, p.vorname, p.street});
+        it->second.erase(k);
+        if (it->second.empty())
+            m_index.erase(it);
+    }
+    void drop(qint64 k)
+    {
+        const auto it = m_byKey.find(k);
+        if (it == m_byKey.end())
+            return;
+        unindex(k, it->second);
+        m_byKey.erase(it);
+    }
+
+    const QString m_dataId, m_table, m_key;
+    std::set<QString> m_loaded;
+    std::map<qint64, Person> m_byKey; // the records of the postcodes read
+    std::map<Place, std::set<qint64>> m_index;
+    std::vector<std::variant<Loaded, Noted>> m_journal; // the current row's
+};
 
 const char *const diMBHalvik::kFeeIds[6] = {"K1", "K2", "L1", "L2", "V1", "V2"};
 
@@ -251,7 +379,25 @@ bool diMBHalvik::import(const QString &file)
     const QString title = QStringLiteral("Informationen zum Datenimport vom ") +
                           now.toString(QStringLiteral("dd.MM.yyyy hh:mm"));
     prompter().statusOpen(QStringLiteral("Kinder aus XLS-Datei importieren"), QString());
-    importKinderOfMandant(run);
+    m_children = std::make_shared<HalvikPeople>(QStringLiteral("ki"), QStringLiteral("kind"),
+                                                QStringLiteral("kindnr"));
+    m_addresses = std::make_shared<HalvikPeople>(QStringLiteral("ad"), QStringLiteral("adressen"),
+                                                 QStringLiteral("adrnr"));
+    // The children's group assignments, read once for the run (each row reads them when they
+    // cannot be).
+    ImportGroupAssignments groups;
+    m_groups = groups.install() ? &groups : nullptr;
+    {
+        // Every agreement a row makes reads the client's fee types, and every row looks for its
+        // town and group: read once for the run, whose rows change no fee type (the run's were
+        // written just before) and whose own towns and groups the lookups find.
+        FeeTypesOfRun feeTypes;
+        ImportRunLookups lookups;
+        importKinderOfMandant(run);
+    }
+    m_groups = nullptr;
+    m_children.reset();
+    m_addresses.reset();
     closeDocument();
     if (!run.commit()) {
         m_log << QStringLiteral("Die Daten konnten nicht gespeichert werden: %1<br>")
@@ -298,6 +444,18 @@ void diMBHalvik::importKinderOfMandant(BatchRun &run)
             m_rowLog.clear();
             return importRow(unit, why);
         });
+        for (HalvikPeople *people : {m_children.get(), m_addresses.get()}) {
+            if (ok)
+                people->keep();
+            else
+                people->undo();
+        }
+        if (m_groups && ok)
+            m_groups->keep();
+        else if (m_groups)
+            m_groups->undo();
+        if (ImportRunLookups *lookups = ImportRunLookups::current(); lookups && !ok)
+            lookups->undo();
         if (ok) {
             m_log << m_rowLog;
             ++nkindercount;
@@ -320,6 +478,8 @@ bool diMBHalvik::importRow(RowUnit &unit, QString &why)
     const QString who = name + u' ' + vorname;
     nkindnr = ngemnr = 0;
     const qint64 existing = isKindInBestand(name, vorname, plz(), getField("EB1_STRASSE"));
+    // A child made by this row has no guardian, booking or agreement to look for yet.
+    m_newChild = existing <= 0;
     if (existing > 0) {
         nkindnr = existing;
         if (!abgleichKinderDaten(unit, why))
@@ -337,7 +497,7 @@ bool diMBHalvik::importRow(RowUnit &unit, QString &why)
     const QString gfirst = getField("EB1_VORNAME");
     if (!gname.isEmpty()) {
         const QString guardian = gname + u' ' + gfirst;
-        if (const qint64 linked = isBezugsperson(gname, gfirst)) {
+        if (const qint64 linked = m_newChild ? 0 : isBezugsperson(gname, gfirst)) {
             addLog(QStringLiteral(". - Bezugsperson ") + guardian + QStringLiteral(" vorhanden"));
             if (!abgleichAdressDaten(unit, linked, why))
                 return false;
@@ -358,18 +518,19 @@ bool diMBHalvik::importRow(RowUnit &unit, QString &why)
     return addGruppe(unit, why) && addBuchung(unit, why) && addBeitragsvereinbarung(unit, why);
 }
 
+// The first of the client's records whose surname, first name, postcode and standardised
+// street are those given; 0 when none. The names are compared by their keys over the records
+// of the postcode, the same on either store.
 qint64 diMBHalvik::isKindInBestand(const QString &name, const QString &vorname, const QString &plz,
-                                   const QString &street) const
+                                   const QString &street)
 {
-    return firstOfPerson(QStringLiteral("ki"), QStringLiteral("kind"), QStringLiteral("kindnr"), name,
-                         vorname, plz, street);
+    return m_children->find(name, vorname, plz, street);
 }
 
 qint64 diMBHalvik::isAdressInBestand(const QString &name, const QString &vorname, const QString &plz,
-                                     const QString &street) const
+                                     const QString &street)
 {
-    return firstOfPerson(QStringLiteral("ad"), QStringLiteral("adressen"), QStringLiteral("adrnr"), name,
-                         vorname, plz, street);
+    return m_addresses->find(name, vorname, plz, street);
 }
 
 qint64 diMBHalvik::isBezugsperson(const QString &name, const QString &vorname) const
@@ -414,6 +575,7 @@ bool diMBHalvik::addKind(RowUnit &unit, QString &why)
         why = kind.geterror();
         return false;
     }
+    m_children->note(kind);
     nkindnr = kind.getkey().toInt();
     return true;
 }
@@ -442,6 +604,7 @@ bool diMBHalvik::abgleichKinderDaten(RowUnit &unit, QString &why)
         why = kind.geterror();
         return false;
     }
+    m_children->note(kind);
     return true;
 }
 
@@ -468,6 +631,7 @@ qint64 diMBHalvik::addAdresse(RowUnit &unit, QString &why)
         why = a.geterror();
         return 0;
     }
+    m_addresses->note(a);
     return a.getkey().toInt();
 }
 
@@ -504,6 +668,7 @@ bool diMBHalvik::abgleichAdressDaten(RowUnit &unit, qint64 adrnr, QString &why)
         why = a.geterror();
         return false;
     }
+    m_addresses->note(a);
     return true;
 }
 
@@ -559,6 +724,7 @@ bool diMBHalvik::addBuchung(RowUnit &unit, QString &why)
     QueryResult r;
     bobelegung be;
     const bool stored =
+        !m_newChild &&
         readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.idnr"),
                      QStringLiteral("b.kindnr = ? AND b.belvon = ?"), {Value(nkindnr), Value(dab)},
                      QStringLiteral("b.idnr"), r) &&
@@ -590,7 +756,8 @@ bool diMBHalvik::addBeitragsvereinbarung(RowUnit &unit, QString &why)
 {
     // A continued child's agreement of this school year stays as it is.
     QueryResult r;
-    if (readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr"),
+    if (!m_newChild &&
+        readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr"),
                      QStringLiteral("b.kindnr = ? AND b.btyp = 'V' AND b.gueltigvon = ?"),
                      {Value(nkindnr), Value(dab)}, QStringLiteral("b.bgnr"), r) &&
         !r.isEmpty()) {

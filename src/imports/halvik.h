@@ -8,10 +8,13 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace kita {
 
 class BatchRun;
+class HalvikPeople;
+class ImportGroupAssignments;
 
 // The midday-care children of another operator's schools from one spreadsheet into the
 // active client: the child (continued when it is there), the guardian who pays, the group
@@ -68,9 +71,9 @@ private:
     void importKinderOfMandant(BatchRun &run);
     bool importRow(RowUnit &unit, QString &why);
     qint64 isKindInBestand(const QString &name, const QString &vorname, const QString &plz,
-                           const QString &street) const;
+                           const QString &street);
     qint64 isAdressInBestand(const QString &name, const QString &vorname, const QString &plz,
-                             const QString &street) const;
+                             const QString &street);
     qint64 isBezugsperson(const QString &name, const QString &vorname) const;
     bool addKind(RowUnit &unit, QString &why);
     bool abgleichKinderDaten(RowUnit &unit, QString &why);
@@ -92,6 +95,10 @@ private:
     qint64 m_feeTypes[6] = {0, 0, 0, 0, 0, 0};
     QStringList m_log;
     QStringList m_rowLog;
+    // The run's children and addresses of the postcodes its rows looked in.
+    std::shared_ptr<HalvikPeople> m_children, m_addresses;
+    ImportGroupAssignments *m_groups = nullptr; // the run's, while it runs
+    bool m_newChild = false;                    // the row's child was made by it
 };
 
 // The entry procedure of the import menu: the file chosen by the user.

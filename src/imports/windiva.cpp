@@ -3,6 +3,7 @@
 #include "children/childbos.h"
 #include "data/datareader.h"
 #include "data/xibanvalidator.h"
+#include "fees/bobarten.h"
 #include "fees/feelookups.h"
 #include "imports/baseimportconverter.h"
 #include "imports/importmatch.h"
@@ -171,6 +172,12 @@ void diWinDiva::importKinder(const QString &facility)
     m_children.reset();
     if (auto names = std::make_shared<ImportChildNames>(); names->load())
         m_children = names;
+    // Every agreement a row makes reads the client's fee types, and every row looks for its
+    // town, codes, attributes and office: read once for the facility's rows, which change no
+    // fee type (the facility's were written just before) and whose own records the lookups
+    // find.
+    FeeTypesOfRun feeTypes;
+    ImportRunLookups lookups;
     // What a refused row had set up is undone with it.
     QString identBefore[2];
     qint64 adrBefore[2] = {0, 0};
@@ -227,6 +234,7 @@ void diWinDiva::importKinder(const QString &facility)
                 nbenr = beBefore;
                 if (m_children)
                     m_children->undo();
+                lookups.undo();
             };
             row.done = [this](bool written) {
                 m_prev = m_cur;
@@ -557,7 +565,8 @@ qint64 diWinDiva::addEB(RowUnit &unit, qint64 adrnr, const QString &prefix, bool
                                   .arg(ndatarow)
                                   .arg(p, f(QStringLiteral("FAMILIENSTAND")));
         if (payer) {
-            const QString digits = getCell(ndatarow, 145).remove(QRegularExpression(QStringLiteral("\\D")));
+            static const QRegularExpression nonDigit(QStringLiteral("\\D"));
+            const QString digits = getCell(ndatarow, 145).remove(nonDigit);
             a.ds.set(QStringLiteral("extadrnr"), Value(digits.isEmpty() ? qint64(0) : digits.toLongLong()));
             // Bank data: IBAN, BIC and bank code without blanks; the validator fills a
             // missing BIC and bank name from the IBAN.

@@ -31,7 +31,8 @@ bool addPosition(boBBeleg &bb, qint64 bartnr, Money amount)
 
 qint64 digitsOf(const QString &text)
 {
-    const QString d = QString(text).remove(QRegularExpression(QStringLiteral("\\D")));
+    static const QRegularExpression nonDigit(QStringLiteral("\\D"));
+    const QString d = QString(text).remove(nonDigit);
     return d.isEmpty() ? 0 : d.left(15).toLongLong();
 }
 

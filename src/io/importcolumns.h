@@ -2,6 +2,7 @@
 
 #include "io/importxls.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
@@ -62,13 +63,23 @@ public:
     // table lacks it.
     static std::optional<ImportColumns> named(const QString &name)
     {
-        int at = 0;
-        for (const char *n : Names) {
-            if (importcell::key(QString::fromUtf8(n)) == importcell::key(name))
-                return ImportColumns(n, at);
-            ++at;
-        }
-        return std::nullopt;
+        // The table's keys, made once: a wide export's rows read dozens of columns by a made
+        // name each, which would otherwise fold every declared name again for every read.
+        static const QHash<QString, int> positions = [] {
+            QHash<QString, int> out;
+            int at = 0;
+            for (const char *n : Names) {
+                const QString key = importcell::key(QString::fromUtf8(n));
+                if (!out.contains(key)) // a name declared twice: its first place
+                    out.insert(key, at);
+                ++at;
+            }
+            return out;
+        }();
+        const auto it = positions.constFind(importcell::key(name));
+        if (it == positions.cend())
+            return std::nullopt;
+        return ImportColumns(Names[std::size_t(*it)], *it);
     }
     // Every declared column, in the table's order.
     static QStringList all()

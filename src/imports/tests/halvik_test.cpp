@@ -174,6 +174,35 @@ TEST_F(HalvikTest, KindOfCareByAmountAndRefusedSheets)
     EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
 }
 
+TEST_F(HalvikTest, ARefusedRowsChildAndGuardianAreMadeByTheNextRowOfThemAndFoundByTheRowsAfter)
+{
+    // The first row is refused after its child and guardian were written (the class is longer
+    // than its field): the next row of them makes both, the one after finds them, also in
+    // capitals at the street written otherwise.
+    writeSheet(file, {{"EINRICHTUNG", "KIND_NAME", "KIND_VORNAME", "EB1_ANREDE", "EB1_NAME", "EB1_VORNAME",
+                       "EB1_STRASSE", "EB1_ORT", "DEB_NR", "Betrag", "ZEIT", "KLASSE"},
+                      {"GS Nord", "Yılmaz", "Şükrü", "Frau", "Yılmaz", "Ayşe", "Hauptstraße 5",
+                       "86150 Augsburg", "4711", "45", "13:00", "Klasse 3a Nord"},
+                      {"GS Nord", "Yılmaz", "Şükrü", "Frau", "Yılmaz", "Ayşe", "Hauptstraße 5",
+                       "86150 Augsburg", "4711", "45", "13:00", "3a"},
+                      {"GS Nord", "YILMAZ", "ŞÜKRÜ", "Frau", "YILMAZ", "AYŞE", "Haupt-Str. 5",
+                       "86150 Augsburg", "4711", "45", "13:00", "3a"}});
+    const auto imp = run();
+    EXPECT_EQ(imp->nread, 3);
+    EXPECT_EQ(imp->nrefused, 1);
+    EXPECT_EQ(imp->ncreated, 1);
+    EXPECT_EQ(imp->ncontinued, 1);
+    const QString log = imp->logLines().join(u'\n');
+    for (const char *line : {"+ Kind Yılmaz Şükrü neu angelegt", ". + Bezugsperson Yılmaz Ayşe neu angelegt",
+                             "- Kind YILMAZ ŞÜKRÜ fortgeführt", ". - Bezugsperson YILMAZ AYŞE vorhanden"})
+        EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << line << "\n" << log.toStdString();
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT (SELECT group_concat(name || ' ' || vorname) FROM kind), (SELECT "
+                            "group_concat(name || ' ' || vorname) FROM adressen), (SELECT count(*) FROM "
+                            "erzber), (SELECT count(*) FROM belegung), (SELECT count(*) FROM bbeleg)")),
+        QStringList{"Yılmaz Şükrü|Yılmaz Ayşe|1|1|1"});
+}
+
 TEST_F(HalvikTest, AColumnTheSheetLacksIsToldOnceAndReadsAsEmpty)
 {
     // The sheet without the class and the debtor number: the rows are taken, the fields stay

@@ -119,6 +119,30 @@ TEST(ImportXls, TemplateReadsByNameWithTypes)
     EXPECT_FALSE(x.openDocument(dir.filePath(QStringLiteral("fehlt.xlsx"))));
 }
 
+// A column named at run time is the declared one of the same key, in any case, with stray
+// blanks, "SS" for "ß", at the first place of a name declared twice; a name the table lacks is
+// none.
+TEST(ImportXls, AColumnNamedAtRunTimeIsTheFirstDeclaredOfItsKey)
+{
+    using Column = ImportColumns<kTemplateColumns>;
+    const struct
+    {
+        const char *name;
+        int position; // -1: none
+        const char *declared;
+    } cases[] = {{"name", 1, "NAME"},      {" Name ", 1, "NAME"}, {"kind_vorname", 4, "Kind_Vorname "},
+                 {"Straße", 6, "STRASSE"}, {"ORT", 14, "ORT"},    {"KIND_NAME", 0, "KIND_NAME"},
+                 {"NICHT_DA", -1, ""},     {"", -1, ""}};
+    for (const auto &c : cases) {
+        const std::optional<Column> column = Column::named(QString::fromUtf8(c.name));
+        ASSERT_EQ(column.has_value(), c.position >= 0) << c.name;
+        if (column) {
+            EXPECT_EQ(column->position(), c.position) << c.name;
+            EXPECT_STREQ(column->name(), c.declared) << c.name;
+        }
+    }
+}
+
 // A sheet whose last cell lies far out (a note in the sheet's last row and column) is read
 // as any other: its near cells and the far one with its kind.
 TEST(ImportXls, ASheetWithACellFarOutReadsItsCellsAsAnyOther)
