@@ -39,6 +39,7 @@
 #include "util/strings.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -677,9 +678,6 @@ bool emkindbetr::beforesavebeleg()
             },
             Qt::QueuedConnection);
         return false;
-    case AgreementSave::Month::ChangedMeanwhile:
-        refreshedit();
-        return false;
     case AgreementSave::Month::Refused:
         break;
     }
@@ -690,8 +688,33 @@ bool emkindbetr::writedataset()
 {
     const AgreementSave::Write done = m_save->write(lnew);
     if (done == AgreementSave::Write::ChangedMeanwhile)
-        refreshedit();
+        offerstored();
     return done == AgreementSave::Write::Ok;
+}
+
+void emkindbetr::offerstored()
+{
+    // As for every record a user edits: the fields named, the stored record shown on "Ja"
+    // with nothing left to save, the user's values kept for the next save on "Nein".
+    // The period's boxes share one label, the status and the due day show no label of their own.
+    static const QHash<QString, QString> captions{
+        {QStringLiteral("gueltigvon"), QStringLiteral("Gültig von")},
+        {QStringLiteral("gueltigbis"), QStringLiteral("Gültig bis")},
+        {QStringLiteral("bstatus"), QStringLiteral("Belegstatus")},
+        {QStringLiteral("faellig"), QStringLiteral("Zur Abrechnung fällig am")}};
+    EditModuleHost *h = host();
+    const QString text = m_save->conflictmessage(
+        [h](const QString &field) {
+            const QString own = captions.value(field.toLower());
+            return !own.isEmpty() || !h ? own : h->fieldcaption(field);
+        },
+        true);
+    if (!MsgYesNo(text)) {
+        m_save->keepconflict();
+        return;
+    }
+    if (refreshedit() && h)
+        h->readagain();
 }
 
 bool emkindbetr::aftersavedataset()
