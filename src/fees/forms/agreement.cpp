@@ -694,9 +694,8 @@ bool emkindbetr::writedataset()
 
 void emkindbetr::offerstored()
 {
-    // As for every record a user edits: the fields named, the stored record shown on "Ja"
-    // with nothing left to save, the user's values kept for the next save on "Nein".
-    // The period's boxes share one label, the status and the due day show no label of their own.
+    // As for every record a user edits. The period's boxes share one label, the status and
+    // the due day have none of their own.
     static const QHash<QString, QString> captions{
         {QStringLiteral("gueltigvon"), QStringLiteral("Gültig von")},
         {QStringLiteral("gueltigbis"), QStringLiteral("Gültig bis")},

@@ -21,8 +21,9 @@ struct OtherAgreementEdit
 // The refusal's text when the named fields were changed on both workstations.
 inline QString agreementRefusal(const QString &names)
 {
-    return QStringLiteral("Dieser Datensatz wurde in der Zwischenzeit an einem anderen Arbeitsplatz geändert, "
-                          "auch in Feldern, die hier geändert wurden:\n") +
+    return QStringLiteral(
+               "Dieser Datensatz wurde in der Zwischenzeit an einem anderen Arbeitsplatz geändert, "
+               "auch in Feldern, die hier geändert wurden:\n") +
            names + QStringLiteral("\n\nDie Änderungen wurden nicht gespeichert.");
 }
 
@@ -69,16 +70,56 @@ protected:
     void runCases(qint64 voucher, const Other &otherSaves, const std::function<void()> &reset)
     {
         const Case cases[] = {
-            {"the meals on both, shown again", "10", nullptr, {QStringLiteral("30"), {}},
-             "Beitragspositionen", true, "30.00", "", "30.00", ""},
-            {"the meals on both, kept", "10", nullptr, {QStringLiteral("30"), {}}, "Beitragspositionen",
-             false, "30.00", "", "10.00", ""},
-            {"the end on both, kept", nullptr, "31.07.2026", {{}, QStringLiteral("31.08.2026")}, "Gültig bis",
-             false, "20.00", "2026-08-31", "20.00", "2026-07-31"},
-            {"the meals here, the end there", "10", nullptr, {{}, QStringLiteral("31.08.2026")}, nullptr,
-             false, "10.00", "2026-08-31", "10.00", "2026-08-31"},
-            {"the end here, the meals there", nullptr, "31.07.2026", {QStringLiteral("30"), {}}, nullptr,
-             false, "30.00", "2026-07-31", "30.00", "2026-07-31"},
+            {"the meals on both, shown again",
+             "10",
+             nullptr,
+             {QStringLiteral("30"), {}},
+             "Beitragspositionen",
+             true,
+             "30.00",
+             "",
+             "30.00",
+             ""},
+            {"the meals on both, kept",
+             "10",
+             nullptr,
+             {QStringLiteral("30"), {}},
+             "Beitragspositionen",
+             false,
+             "30.00",
+             "",
+             "10.00",
+             ""},
+            {"the end on both, kept",
+             nullptr,
+             "31.07.2026",
+             {{}, QStringLiteral("31.08.2026")},
+             "Gültig bis",
+             false,
+             "20.00",
+             "2026-08-31",
+             "20.00",
+             "2026-07-31"},
+            {"the meals here, the end there",
+             "10",
+             nullptr,
+             {{}, QStringLiteral("31.08.2026")},
+             nullptr,
+             false,
+             "10.00",
+             "2026-08-31",
+             "10.00",
+             "2026-08-31"},
+            {"the end here, the meals there",
+             nullptr,
+             "31.07.2026",
+             {QStringLiteral("30"), {}},
+             nullptr,
+             false,
+             "30.00",
+             "2026-07-31",
+             "30.00",
+             "2026-07-31"},
         };
         const QString agreement = QStringLiteral("g") + QString::number(voucher);
         for (const Case &c : cases) {
@@ -111,8 +152,7 @@ protected:
                 // kept, the next save stores this workstation's entries.
                 EXPECT_EQ(this->form->cmdSave->isEnabled(), !c.reload);
                 if (c.reload)
-                    EXPECT_EQ(this->em->beleg().opos(2).menge.toPlainString(2),
-                              QString::fromLatin1(c.meals));
+                    EXPECT_EQ(this->em->beleg().opos(2).menge.toPlainString(2), QString::fromLatin1(c.meals));
                 else
                     clickButton(this->window, QStringLiteral("cmdSave"));
             }

@@ -49,8 +49,12 @@ protected:
                             {"name", QStringLiteral("Sonne")},
                             {"vorname", QStringLiteral("Eva")},
                             {"fname", QStringLiteral("Sonne Eva")}});
-        insert("beitrart", {{"bartnr", qint64(1)}, {"bez", QStringLiteral("Grundbeitrag")}, {"abrart", QStringLiteral("D")}});
-        insert("beitrart", {{"bartnr", qint64(2)}, {"bez", QStringLiteral("Essensgeld")}, {"abrart", QStringLiteral("D")}});
+        insert("beitrart", {{"bartnr", qint64(1)},
+                            {"bez", QStringLiteral("Grundbeitrag")},
+                            {"abrart", QStringLiteral("D")}});
+        insert(
+            "beitrart",
+            {{"bartnr", qint64(2)}, {"bez", QStringLiteral("Essensgeld")}, {"abrart", QStringLiteral("D")}});
         insert("bbeleg", {{"bgnr", qint64(40)},
                           {"btyp", QStringLiteral("B")},
                           {"kindnr", qint64(1)},

@@ -26,8 +26,8 @@ inline QStringList storedReceipts()
     QueryResult r;
     QStringList out;
     if (!readDataRows(QStringLiteral("ze"), QStringLiteral("%d\\zahleing z"),
-                      QStringLiteral("z.zenr, z.betrag, z.datum, z.notiz"), QString(), {}, QStringLiteral("z.zenr"),
-                      r))
+                      QStringLiteral("z.zenr, z.betrag, z.datum, z.notiz"), QString(), {},
+                      QStringLiteral("z.zenr"), r))
         return out;
     for (int i = 0; i < r.size(); ++i)
         out << QStringList{QString::number(r.value(i, QStringLiteral("zenr")).toInt()),
