@@ -11,6 +11,8 @@
 #include "util/options.h"
 #include "util/strings.h"
 
+#include <QHash>
+
 namespace kita {
 
 namespace {
@@ -166,6 +168,7 @@ AgreementSave::Write AgreementSave::write(bool isnew)
     const qint64 kindnr = m_bo.ds.value(QStringLiteral("kindnr")).toInt();
     m_conflicts.clear();
     m_theirs.reset();
+    m_took = false;
     bool ok = false;
     bool gone = false;
     {
@@ -212,6 +215,7 @@ AgreementSave::Meanwhile AgreementSave::takemeanwhile()
         if (same(f, was, own)) {
             mine.set(f.name, stored);
             read.set(f.name, stored);
+            m_took = true;
         } else if (!same(f, own, stored)) {
             both << f.name;
         }
@@ -219,9 +223,10 @@ AgreementSave::Meanwhile AgreementSave::takemeanwhile()
     const QStringList wasPositions = m_bo.positionlines(true);
     const QStringList storedPositions = theirs->positionlines(true);
     if (wasPositions != storedPositions) {
-        if (m_bo.positionlines(false) == wasPositions)
+        if (m_bo.positionlines(false) == wasPositions) {
             m_bo.takepositions(*theirs);
-        else if (m_bo.positionlines(false) != storedPositions)
+            m_took = true;
+        } else if (m_bo.positionlines(false) != storedPositions)
             both.prepend(kPositions);
     }
     m_conflicts = both;
@@ -242,7 +247,15 @@ QString AgreementSave::conflictmessage(const std::function<QString(const QString
         }
         if (positions && summed(field))
             continue;
-        QString name = caption ? caption(field) : QString();
+        // The period's boxes share one label, the status and the due day have none of their own.
+        static const QHash<QString, QString> own{
+            {QStringLiteral("gueltigvon"), QStringLiteral("Gültig von")},
+            {QStringLiteral("gueltigbis"), QStringLiteral("Gültig bis")},
+            {QStringLiteral("bstatus"), QStringLiteral("Belegstatus")},
+            {QStringLiteral("faellig"), QStringLiteral("Zur Abrechnung fällig am")}};
+        QString name = own.value(field.toLower());
+        if (name.isEmpty() && caption)
+            name = caption(field);
         if (name.isEmpty()) {
             const int i = m_bo.ds.tableDef() ? m_bo.ds.tableDef()->indexOf(field) : -1;
             name = i >= 0 ? m_bo.ds.tableDef()->field(i).label : QString();

@@ -51,6 +51,9 @@ public:
     // the positions (the sums they give are named with them).
     QStringList conflicts() const { return m_conflicts; }
     static const QString kPositions;
+    // Whether the last write took what another workstation changed meanwhile: the record
+    // stored is not the one shown.
+    bool tookmeanwhile() const { return m_took; }
     // The refusal, naming the fields by caption(field) where that gives a text, else by
     // their label; with reload the question whether the stored record is to be shown.
     QString conflictmessage(const std::function<QString(const QString &)> &caption, bool reload) const;
@@ -71,6 +74,7 @@ private:
     bokindbetr &m_bo;
     QString m_lock;
     QStringList m_conflicts;
+    bool m_took = false;
     std::unique_ptr<bokindbetr> m_theirs; // the stored record that refused the last write
 };
 

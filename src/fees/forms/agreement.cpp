@@ -39,7 +39,6 @@
 #include "util/strings.h"
 
 #include <QEvent>
-#include <QHash>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -694,20 +693,10 @@ bool emkindbetr::writedataset()
 
 void emkindbetr::offerstored()
 {
-    // As for every record a user edits. The period's boxes share one label, the status and
-    // the due day have none of their own.
-    static const QHash<QString, QString> captions{
-        {QStringLiteral("gueltigvon"), QStringLiteral("Gültig von")},
-        {QStringLiteral("gueltigbis"), QStringLiteral("Gültig bis")},
-        {QStringLiteral("bstatus"), QStringLiteral("Belegstatus")},
-        {QStringLiteral("faellig"), QStringLiteral("Zur Abrechnung fällig am")}};
+    // As for every record a user edits.
     EditModuleHost *h = host();
     const QString text = m_save->conflictmessage(
-        [h](const QString &field) {
-            const QString own = captions.value(field.toLower());
-            return !own.isEmpty() || !h ? own : h->fieldcaption(field);
-        },
-        true);
+        [h](const QString &field) { return h ? h->fieldcaption(field) : QString(); }, true);
     if (!MsgYesNo(text)) {
         m_save->keepconflict();
         return;
@@ -724,6 +713,10 @@ bool emkindbetr::aftersavedataset()
                 : r.value(QStringLiteral("bvnr")).toInt();
     beleg().bufferbelegpositioneno();
     setbelegnavigator(false, true);
+    // Stored with another workstation's changes: the form shows them, and a later save
+    // starts from them.
+    if (m_save->tookmeanwhile())
+        refreshedit();
     return xeditmodul::aftersavedataset();
 }
 

@@ -146,6 +146,13 @@ protected:
                           QString::fromLatin1(bis).isEmpty() ? QString() : QString::fromLatin1(bis));
             };
             held(c.meals, c.bis);
+            if (!c.named) {
+                // Stored with the other's change, the form shows the agreement as stored, so that
+                // a later save of it starts from there.
+                EXPECT_EQ(this->grid()->item(1, 2)->text(), QString::fromLatin1(c.meals).replace(u'.', u','));
+                EXPECT_EQ(this->em->txtGueltigBis->text(),
+                          QDate::fromString(QString::fromLatin1(c.bis), Qt::ISODate).toString(u"dd.MM.yyyy"));
+            }
             if (c.named) {
                 EXPECT_EQ(this->prompter.prompts().last().icon, Prompter::Icon::Warning);
                 // Shown again, the form holds the stored record and nothing is left to save;
