@@ -160,6 +160,9 @@ public:
     // the stored record is to be read again.
     QString conflictMessage(const std::function<QString(const QString &)> &caption = {},
                             bool reload = false) const;
+    // The refusal naming the fields by the given names, for a record whose store compares
+    // more than its own row (the names are the captions the user sees).
+    static QString conflictText(const QStringList &names, bool reload);
     // The user keeps the values after the refusal: the next write stores them over the
     // other workstation's in those fields.
     void keepConflictValues();

@@ -107,6 +107,11 @@ QString xbo::conflictMessage(const std::function<QString(const QString &)> &capt
         }
         names << (name.isEmpty() ? field : name);
     }
+    return conflictText(names, reload);
+}
+
+QString xbo::conflictText(const QStringList &names, bool reload)
+{
     QString text = QStringLiteral("Dieser Datensatz wurde in der Zwischenzeit an einem anderen Arbeitsplatz "
                                   "geändert, auch in Feldern, die hier geändert wurden:\n") +
                    names.join(QStringLiteral(", ")) +

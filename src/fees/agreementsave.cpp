@@ -4,11 +4,14 @@
 #include "data/datareader.h"
 #include "data/dataservices.h"
 #include "data/lock.h"
+#include "data/readoutcome.h"
 #include "fees/bokindbetr.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/options.h"
 #include "util/strings.h"
+
+#include <QHash>
 
 namespace kita {
 
@@ -19,16 +22,29 @@ bool option(const OptionName &name)
     return istrue(name.value());
 }
 
-// The stored record's change time, null when it is not stored (any more).
-Value storedaendat(const bokindbetr &bo)
+// Fields no user changes: the key and the stamps of every store.
+bool stamped(const QString &field)
 {
-    QueryResult r;
-    const qint64 key = bo.ds.value(QStringLiteral("bgnr")).toInt();
-    if (key <= 0 ||
-        !readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.aendat"),
-                      QStringLiteral("b.bgnr = ?"), {Value(key)}, QString(), r))
-        return Value();
-    return r.value(0, QStringLiteral("aendat"));
+    static const QStringList names{QStringLiteral("bgnr"),    QStringLiteral("anldat"),
+                                   QStringLiteral("anluser"), QStringLiteral("aendat"),
+                                   QStringLiteral("aenuser"), QStringLiteral("mnr")};
+    return names.contains(field, Qt::CaseInsensitive);
+}
+
+// The sums the positions give: named only where the positions are not.
+bool summed(const QString &field)
+{
+    static const QStringList names{QStringLiteral("bzbetrag"), QStringLiteral("abzbetrag"),
+                                   QStringLiteral("wbzbetrag")};
+    return names.contains(field, Qt::CaseInsensitive);
+}
+
+bool same(const BoField &f, const Value &a, const Value &b)
+{
+    const Value x = Record::coerce(f, a), y = Record::coerce(f, b);
+    if (x == y || x.toString().trimmed() == y.toString().trimmed())
+        return true;
+    return x.isNumeric() && y.isNumeric() && x.toDouble() == y.toDouble();
 }
 
 } // namespace
@@ -40,12 +56,7 @@ AgreementSave::~AgreementSave()
     freelock();
 }
 
-QString AgreementSave::changedmeanwhile()
-{
-    return QStringLiteral(
-        "Dieser Beleg wurde in der Zwischenzeit anderweitig geändert!\nIhre Änderungen können daher nicht "
-        "übernommen werden!\n\nDer anderweitig geänderte Beleg wird jetzt angezeigt.");
-}
+const QString AgreementSave::kPositions = QStringLiteral("bpos");
 
 void AgreementSave::freelock()
 {
@@ -147,55 +158,126 @@ AgreementSave::Month AgreementSave::lockmonth(bool isnew, qint64 *other)
             return Month::TakenMeanwhile;
         }
     }
-    if (!isnew) {
-        const Value stored = storedaendat(m_bo);
-        if (!stored.isNull() &&
-            stored.toDateTime() != m_bo.dso.value(QStringLiteral("aendat")).toDateTime()) {
-            freelock();
-            MsgInfo(changedmeanwhile());
-            return Month::ChangedMeanwhile;
-        }
-    }
     return Month::Ok;
 }
 
 AgreementSave::Write AgreementSave::write(bool isnew)
 {
-    // Whatever the record, the stored one is compared with the one as read under the
-    // child's save lock, so that of two workstations the second cannot overwrite the
-    // first one's save.
+    // The stored record is compared with the one as read under the child's save lock, so
+    // that of two workstations the second sees the first one's save.
     const qint64 kindnr = m_bo.ds.value(QStringLiteral("kindnr")).toInt();
+    m_conflicts.clear();
+    m_theirs.reset();
+    m_took = false;
     bool ok = false;
-    bool conflict = false;
+    bool gone = false;
     {
         ChildSaveLock guard(m_bo, kindnr);
         if (guard.ok()) {
-            if (!isnew) {
-                bokindbetr stored;
-                stored.lpositionen = false;
-                if (!stored.read(m_bo.ds.value(QStringLiteral("bgnr")), true)) {
-                    conflict = true;
-                } else {
-                    const Record &was = m_bo.dso;
-                    for (int i = 0; i < was.count() && !conflict; ++i) {
-                        const BoField &f = was.tableDef()->field(i);
-                        const Value a = Record::coerce(f, stored.ds.value(f.name)),
-                                    b = Record::coerce(f, was.at(i));
-                        conflict = a != b && a.toString().trimmed() != b.toString().trimmed();
-                    }
-                }
-            }
-            ok = !conflict && m_bo.write() && guard.commit();
+            const Meanwhile meanwhile = isnew ? Meanwhile::Taken : takemeanwhile();
+            gone = meanwhile == Meanwhile::Gone;
+            // The comparison above, under the same lock, is the one of this store.
+            const bool asked = m_bo.askConflictByCaller;
+            m_bo.askConflictByCaller = false;
+            ok = meanwhile == Meanwhile::Taken && m_conflicts.isEmpty() && m_bo.write() && guard.commit();
+            m_bo.askConflictByCaller = asked;
             if (!ok)
                 guard.rollback();
         }
     }
     freelock();
-    if (conflict) {
-        MsgInfo(changedmeanwhile());
-        return Write::ChangedMeanwhile;
+    if (gone) {
+        MsgErr(xbo::deletedMessage());
+        return Write::Failed;
     }
+    if (!m_conflicts.isEmpty())
+        return Write::ChangedMeanwhile;
     return ok ? Write::Ok : Write::Failed;
+}
+
+AgreementSave::Meanwhile AgreementSave::takemeanwhile()
+{
+    auto theirs = std::make_unique<bokindbetr>();
+    if (!theirs->read(m_bo.ds.value(QStringLiteral("bgnr")), true))
+        return readFailed(*theirs) ? Meanwhile::Failed : Meanwhile::Gone;
+    Record &mine = m_bo.ds;
+    Record &read = m_bo.dso;
+    const Record &now = theirs->ds;
+    QStringList both;
+    for (int i = 0; i < read.count(); ++i) {
+        const BoField &f = read.tableDef()->field(i);
+        if (stamped(f.name) || !now.has(f.name) || !mine.has(f.name))
+            continue;
+        const Value was = read.at(i), stored = now.value(f.name);
+        if (same(f, was, stored))
+            continue; // nobody changed it meanwhile
+        const Value own = mine.value(f.name);
+        if (same(f, was, own)) {
+            mine.set(f.name, stored);
+            read.set(f.name, stored);
+            m_took = true;
+        } else if (!same(f, own, stored)) {
+            both << f.name;
+        }
+    }
+    const QStringList wasPositions = m_bo.positionlines(true);
+    const QStringList storedPositions = theirs->positionlines(true);
+    if (wasPositions != storedPositions) {
+        if (m_bo.positionlines(false) == wasPositions) {
+            m_bo.takepositions(*theirs);
+            m_took = true;
+        } else if (m_bo.positionlines(false) != storedPositions)
+            both.prepend(kPositions);
+    }
+    m_conflicts = both;
+    if (!both.isEmpty())
+        m_theirs = std::move(theirs);
+    return Meanwhile::Taken;
+}
+
+QString AgreementSave::conflictmessage(const std::function<QString(const QString &)> &caption,
+                                       bool reload) const
+{
+    QStringList names;
+    const bool positions = m_conflicts.contains(kPositions);
+    for (const QString &field : m_conflicts) {
+        if (field == kPositions) {
+            names << QStringLiteral("Beitragspositionen");
+            continue;
+        }
+        if (positions && summed(field))
+            continue;
+        // The period's boxes share one label, the status and the due day have none of their own.
+        static const QHash<QString, QString> own{
+            {QStringLiteral("gueltigvon"), QStringLiteral("Gültig von")},
+            {QStringLiteral("gueltigbis"), QStringLiteral("Gültig bis")},
+            {QStringLiteral("bstatus"), QStringLiteral("Belegstatus")},
+            {QStringLiteral("faellig"), QStringLiteral("Zur Abrechnung fällig am")}};
+        QString name = own.value(field.toLower());
+        if (name.isEmpty() && caption)
+            name = caption(field);
+        if (name.isEmpty()) {
+            const int i = m_bo.ds.tableDef() ? m_bo.ds.tableDef()->indexOf(field) : -1;
+            name = i >= 0 ? m_bo.ds.tableDef()->field(i).label : QString();
+        }
+        names << (name.isEmpty() ? field : name);
+    }
+    return xbo::conflictText(names, reload);
+}
+
+void AgreementSave::keepconflict()
+{
+    if (!m_theirs)
+        return;
+    // The other workstation's values count as read: the user has seen them named and keeps
+    // their own.
+    for (const QString &field : std::as_const(m_conflicts))
+        if (field == kPositions)
+            m_bo.takepositions(*m_theirs, true);
+        else if (m_bo.dso.has(field))
+            m_bo.dso.set(field, m_theirs->ds.value(field));
+    m_conflicts.clear();
+    m_theirs.reset();
 }
 
 } // namespace kita

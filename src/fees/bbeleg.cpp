@@ -208,7 +208,46 @@ bool boBBeleg::readPositions(qint64 parent, bool asVoucher)
             dposausfdat = p.ausfdat;
         }
     }
+    m_readPos = m_pos;
     return true;
+}
+
+QStringList boBBeleg::positionlines(bool asRead) const
+{
+    const bobelegpositionen &from = asRead ? m_readPos : m_pos;
+    QStringList lines;
+    for (int row = 1; row <= nposmax; ++row) {
+        const BelegPosition &p = from.opos(row);
+        if (p.bartnr == 0)
+            continue;
+        lines << QStringList{QString::number(p.bartnr),
+                             p.text.trimmed(),
+                             p.menge.toPlainString(),
+                             p.ebetrag.toPlainString(),
+                             p.ebetragabz.toPlainString(),
+                             p.ebetragwbz.toPlainString(),
+                             p.ebetragja.toPlainString(),
+                             p.bmabz.trimmed(),
+                             p.bmwbz.trimmed(),
+                             p.bmja.trimmed(),
+                             p.faellig.toString(Qt::ISODate),
+                             p.pstatus.trimmed()}
+                     .join(u'|');
+    }
+    return lines;
+}
+
+void boBBeleg::takepositions(const boBBeleg &from, bool asReadOnly)
+{
+    m_readPos = from.m_readPos;
+    m_storedPositions = from.m_storedPositions;
+    if (asReadOnly)
+        return;
+    m_pos = from.m_pos;
+    nposcount = from.nposcount;
+    nposabrlaufnr = from.nposabrlaufnr;
+    nposbelegnr = from.nposbelegnr;
+    dposausfdat = from.dposausfdat;
 }
 
 bool boBBeleg::aftersavedataset()
@@ -245,6 +284,7 @@ bool boBBeleg::aftersavedataset()
     if (!t.commit())
         return false;
     m_storedPositions = kept;
+    m_readPos = m_pos;
     return true;
 }
 

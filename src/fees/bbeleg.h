@@ -82,6 +82,13 @@ public:
     // gives a slot a fee type or takes it away calls it, so that the save stores that slot.
     void setposcount();
     bool ispositionwithbarttyp(const QString &kind);
+    // What a user can change in the positions, one line a filled slot: of the slots now, or
+    // of the positions as read or last stored.
+    QStringList positionlines(bool asRead) const;
+    // The positions of another object of the same record, as that one read them: the next
+    // save stores those. With asReadOnly only the positions as read are taken (the slots
+    // are kept and the next save stores them over those).
+    void takepositions(const boBBeleg &from, bool asReadOnly = false);
     // The child's agreement valid on the date (of the scheme, when given); 0 when none.
     qint64 getvaliddataset(qint64 kindnr, const QDate &date, qint64 scheme = 0);
     // A child's quantity over a given period ("Z+" the days present, "Ze" the days of
@@ -103,6 +110,7 @@ private:
     bool payerApplies(const char *from, const char *to, const char *exception) const;
 
     bobelegpositionen m_pos;
+    bobelegpositionen m_readPos; // the slots as read or last stored
     int m_category = 0, m_holidayCategory = 0, m_holidayMonths = 0, m_bookedMonths = 0;
     QString m_holidayMode;
     double m_weeklyHours = 0;

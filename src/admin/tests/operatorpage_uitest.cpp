@@ -1,7 +1,7 @@
 // The client record's operator page, driven like a user: taken over into the operator
 // directory, chosen from it, and linked while another workstation changes the client.
 
-#include "admin/tests/clientformsfixture.h"
+#include "admin/tests/operatorlink.h"
 
 using namespace kita;
 using namespace kita::test;
@@ -10,16 +10,9 @@ namespace {
 
 // The operator page: a client hands its operator over to the directory or takes one
 // from it; while linked its operator fields are the directory's.
-class OperatorPage : public ClientForms
+class OperatorPage : public OperatorLink
 {
 protected:
-    void chooseOperator(Qt::Key key)
-    {
-        auto *combo = ctl<QComboBox>("cboTraeger");
-        ASSERT_NE(combo, nullptr);
-        combo->setFocus();
-        press(combo, key);
-    }
     QStringList operators()
     {
         return queryRows(
@@ -154,71 +147,11 @@ TEST_F(OperatorPage, TheDirectorysOperatorIsChosenOrOverwrittenOnlyWhenAsked)
     EXPECT_EQ(ctl<QComboBox>("cboTraeger")->currentText(), QStringLiteral("Gemeinde Au"));
 }
 
-// The link stored at once on two workstations: while the client's form stands open here with
-// its second name line typed, the other workstation (this program started again) changes the
-// client or deletes it, and then an operator is chosen here. The link's store keeps the other's
-// telephone and leaves the typed name for the form's own save; a link both changed is refused
-// by its caption and read again; a client deleted meanwhile is told.
+// The link stored at once on two workstations of the installation's files (the cases in
+// operatorlink.h).
 TEST_F(OperatorPage, TheLinkKeepsTheOthersFieldsAndLeavesTheUnsavedEditsToTheSave)
 {
-    ASSERT_TRUE(
-        db().exec(QStringLiteral("INSERT INTO sys.traeger (traegernr, trname, trort, transprech) VALUES "
-                                 "(7, 'Gemeinde Au', 'Au', ''), (8, 'Verein Nord', 'Nord', '')")));
-    addClient(12, "K2", "Kita Zwei", "Bamberg");
-    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.sysman SET traegernr = 7 WHERE mannr = 12")));
-    const QString refused = QStringLiteral("Dieser Datensatz wurde in der Zwischenzeit an einem anderen "
-                                           "Arbeitsplatz geändert, auch in Feldern, die hier geändert "
-                                           "wurden:\nTräger\n\nDie Änderungen wurden nicht gespeichert.");
-    const QString deleted = QStringLiteral("Dieser Datensatz wurde in der Zwischenzeit an einem anderen "
-                                           "Arbeitsplatz gelöscht.\n\nDie Änderungen wurden nicht "
-                                           "gespeichert.");
-    const QString row =
-        QStringLiteral("SELECT traegernr, trort, telefon, name2 FROM sys.sysman WHERE mannr = 11");
-    struct Case
-    {
-        const char *what;
-        const char *otherField, *otherValue; // no field: the client deleted
-        QStringList linked;                  // traegernr, trort, telefon, name2 after the choice
-    } cases[] = {
-        {"another field", "telefon", "0821 Łęg", {QStringLiteral("7|Au|0821 Łęg|")}},
-        {"the link", "traegernr", "8", {QStringLiteral("8||0821 1|")}},
-        {"deleted", "", "", {}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM sys.sysman WHERE mannr = 11")));
-        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM sys.sysmgm WHERE mannr = 11")));
-        addClient(11, "K1", "Kita Eins", "Augsburg");
-        ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.sysman SET telefon = '0821 1' WHERE mannr = 11")));
-        open("demsysman", {Value(qint64(11))});
-        typeInto(window.data(), QStringLiteral("txtName2"), QStringLiteral("Zweigstelle Süd"));
-        OtherChange other;
-        other.clientFolder = clientDir();
-        other.systemFolder = systemDir();
-        other.clientId = QStringLiteral("K1");
-        other.today = ctx.today();
-        other.key = 11;
-        other.field = QString::fromLatin1(c.otherField);
-        other.value = QString::fromUtf8(c.otherValue);
-        otherWorkstationChanges(QStringLiteral("ClientOtherWorkstation.DISABLED_Changes"), other);
-        const bool deletes = other.field.isEmpty(), linkRefused = other.field == u"traegernr";
-        if (linkRefused)
-            prompter.expectQuestion(refused, true);
-        if (deletes)
-            prompter.expectMessage(deleted);
-        showPage("pgTraeger");
-        chooseOperator(Qt::Key_Down);
-        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
-        EXPECT_EQ(queryRows(db(), row), c.linked);
-        // Read again, nothing typed is left; otherwise the typed name waits for the form's save.
-        EXPECT_EQ(ctl<QLineEdit>("txtName2")->text(),
-                  linkRefused ? QString() : QStringLiteral("Zweigstelle Süd"));
-        if (!linkRefused && !deletes) {
-            clickButton(window.data(), QStringLiteral("cmdOK"));
-            EXPECT_EQ(queryRows(db(), row), QStringList{QStringLiteral("7|Au|0821 Łęg|Zweigstelle Süd")});
-        }
-        delete window.data();
-    }
+    linkOnTwoWorkstations(QStringLiteral("ClientOtherWorkstation.DISABLED_Changes"));
 }
 
 // The other workstation: runs only when started by the test above, on its installation.

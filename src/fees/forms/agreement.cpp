@@ -677,9 +677,6 @@ bool emkindbetr::beforesavebeleg()
             },
             Qt::QueuedConnection);
         return false;
-    case AgreementSave::Month::ChangedMeanwhile:
-        refreshedit();
-        return false;
     case AgreementSave::Month::Refused:
         break;
     }
@@ -690,8 +687,22 @@ bool emkindbetr::writedataset()
 {
     const AgreementSave::Write done = m_save->write(lnew);
     if (done == AgreementSave::Write::ChangedMeanwhile)
-        refreshedit();
+        offerstored();
     return done == AgreementSave::Write::Ok;
+}
+
+void emkindbetr::offerstored()
+{
+    // As for every record a user edits.
+    EditModuleHost *h = host();
+    const QString text = m_save->conflictmessage(
+        [h](const QString &field) { return h ? h->fieldcaption(field) : QString(); }, true);
+    if (!MsgYesNo(text)) {
+        m_save->keepconflict();
+        return;
+    }
+    if (refreshedit() && h)
+        h->readagain();
 }
 
 bool emkindbetr::aftersavedataset()
@@ -702,6 +713,10 @@ bool emkindbetr::aftersavedataset()
                 : r.value(QStringLiteral("bvnr")).toInt();
     beleg().bufferbelegpositioneno();
     setbelegnavigator(false, true);
+    // Stored with another workstation's changes: the form shows them, and a later save
+    // starts from them.
+    if (m_save->tookmeanwhile())
+        refreshedit();
     return xeditmodul::aftersavedataset();
 }
 

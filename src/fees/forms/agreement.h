@@ -66,6 +66,9 @@ public:
     QString getbzahlercols();
     void togglegridview();
     bool beforesavebeleg();
+    // After a save refused for another workstation's changes: names what both changed and
+    // offers the stored record.
+    void offerstored();
     // On the intake: an agreement without a main payer is saved only when the user says so.
     bool askforbeitragszahler();
     bool deletebeleg();

@@ -3,6 +3,7 @@
 // status of a billed voucher, guarded saves of two editors and the month tabs.
 
 #include "fees/tests/agreementfixture.h"
+#include "fees/tests/agreementworkstations.h"
 
 namespace kita::test {
 namespace {
@@ -289,7 +290,7 @@ TEST_F(Agreement, TheSecondOfTwoEditorsIsRefusedAndTheFirstSaveStays)
 
     QApplication::setActiveWindow(b.widget);
     typeCell(eb->ctgBP, 1, 2, QStringLiteral("30"));
-    prompter.expectMessage(QStringLiteral("Dieser Beleg wurde in der Zwischenzeit anderweitig geändert!"));
+    prompter.expectQuestion(agreementRefusal(QStringLiteral("Beitragspositionen")), true);
     EXPECT_FALSE(b.module->endedit());
     EXPECT_EQ(storedPositions(bv).value(1).section(u'|', 1, 1), QStringLiteral("10.00"));
     // The second editor shows the stored state.
@@ -323,8 +324,9 @@ TEST_F(Agreement, SecondWorkstationChild)
     const QString go = folder + QStringLiteral("/go");
     for (int waited = 0; !QFileInfo::exists(go) && waited < 120000; waited += 10)
         QThread::msleep(10);
+    prompter.expectQuestion(agreementRefusal(QStringLiteral("Beitragspositionen")), true);
     const bool saved = p.module->endedit();
-    printf("SAVED %d %s\n", int(saved), prompter.messages().join(u' ').toUtf8().constData());
+    printf("SAVED %d %s\n", int(saved), prompter.texts().join(u' ').toUtf8().constData());
     fflush(stdout);
 }
 
@@ -362,7 +364,7 @@ TEST_F(Agreement, TwoProcessesEditOneAgreementAndTheSecondSaveIsRefused)
     ASSERT_TRUE(other.waitForFinished(120000));
     const QString out = QString::fromUtf8(other.readAllStandardOutput());
     EXPECT_TRUE(
-        out.contains(QStringLiteral("SAVED 0 Dieser Beleg wurde in der Zwischenzeit anderweitig geändert!")))
+        out.contains(QStringLiteral("SAVED 0 ") + agreementRefusal(QStringLiteral("Beitragspositionen"))))
         << out.toStdString();
     EXPECT_EQ(storedPositions(bv).value(1).section(u'|', 1, 1), QStringLiteral("10.00"));
 }

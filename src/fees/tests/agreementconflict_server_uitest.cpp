@@ -1,9 +1,10 @@
-// The fee agreement's own rule for two workstations, on the MariaDB server: of two programs
-// that opened the same agreement (or monthly voucher) and changed it, the one saving second
-// is refused with "Dieser Beleg wurde in der Zwischenzeit anderweitig geändert!" and the
-// first one's save stays. The other workstation is this program started again.
+// The fee agreement on two workstations, on the MariaDB server: of two programs that opened
+// the same agreement (or monthly voucher) and changed the same position, the one saving
+// second is refused naming the positions and the first one's save stays; what only one of
+// them changed is kept. The other workstation is this program started again.
 
 #include "agreementserverfixture.h"
+#include "agreementworkstations.h"
 
 namespace kita::test {
 namespace {
@@ -22,8 +23,9 @@ TEST_F(AgreementOnServer, DISABLED_SecondWorkstation)
     const QString go = folder + QStringLiteral("/go");
     for (int waited = 0; !QFileInfo::exists(go) && waited < 120000; waited += 10)
         QThread::msleep(10);
+    prompter.expectQuestion(agreementRefusal(QStringLiteral("Beitragspositionen")), true);
     const bool saved = p.module->endedit();
-    printf("SAVED %d %s\n", int(saved), prompter.messages().join(u' ').toUtf8().constData());
+    printf("SAVED %d %s\n", int(saved), prompter.texts().join(u' ').toUtf8().constData());
     fflush(stdout);
 }
 
@@ -69,11 +71,49 @@ TEST_F(AgreementOnServer, OfTwoProgramsChangingOneVoucherTheSecondIsRefusedAndTh
         go.close();
         ASSERT_TRUE(other.waitForFinished(120000));
         const QString out = QString::fromUtf8(other.readAllStandardOutput());
-        EXPECT_TRUE(out.contains(
-            QStringLiteral("SAVED 0 Dieser Beleg wurde in der Zwischenzeit anderweitig geändert!")))
+        EXPECT_TRUE(
+            out.contains(QStringLiteral("SAVED 0 ") + agreementRefusal(QStringLiteral("Beitragspositionen"))))
             << out.toStdString();
         EXPECT_EQ(storedPositions(voucher).value(1).section(u'|', 1, 1), QStringLiteral("10.00"));
     }
+}
+
+using AgreementWorkstationsOnServer = AgreementOnTwoWorkstations<AgreementOnServer>;
+
+// The other workstation of the test below: this program started again on its database.
+TEST_F(AgreementWorkstationsOnServer, DISABLED_OtherWorkstation)
+{
+    saveOnAgreementPage(
+        qEnvironmentVariableIntValue("KITA_AGREEMENT_VOUCHER"),
+        {qEnvironmentVariable("KITA_AGREEMENT_MEALS"), qEnvironmentVariable("KITA_AGREEMENT_BIS")});
+}
+
+TEST_F(AgreementWorkstationsOnServer, EachKeepsTheOthersChangeAndOneBothMadeIsRefusedByName)
+{
+    const qint64 bv = serverAgreement();
+    const auto other = [this](qint64 voucher, const OtherAgreementEdit &edit) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KITA_AGREEMENT_SERVER"), odbc->cconnstring);
+        env.insert(QStringLiteral("KITA_AGREEMENT_VOUCHER"), QString::number(voucher));
+        env.insert(QStringLiteral("KITA_AGREEMENT_MEALS"), edit.meals);
+        env.insert(QStringLiteral("KITA_AGREEMENT_BIS"), edit.bis);
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=AgreementWorkstationsOnServer.DISABLED_OtherWorkstation")});
+        ASSERT_TRUE(p.waitForFinished(120000)) << p.readAll().toStdString();
+        const QString out = QString::fromUtf8(p.readAll());
+        ASSERT_TRUE(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) << out.toStdString();
+        ASSERT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+    };
+    runCases(bv, other, [this] {
+        ASSERT_TRUE(server().exec(QStringLiteral("UPDATE bbeleg SET gueltigbis = DEFAULT, bzbetrag = 220, "
+                                                 "aendat = '2025-10-01 10:00:00' WHERE bgnr = 100")));
+        ASSERT_TRUE(
+            server().exec(QStringLiteral("UPDATE bpos SET menge = 20 WHERE parentnr = 100 AND bartnr = 2")));
+    });
 }
 
 } // namespace

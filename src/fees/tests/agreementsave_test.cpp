@@ -161,7 +161,8 @@ TEST_F(AgreementSaveTest, AnAgreementChangedMeanwhileIsNotOverwritten)
     AgreementSave save(mine);
     ASSERT_TRUE(save.validate(QStringLiteral("O"), 0));
     EXPECT_EQ(save.write(false), AgreementSave::Write::ChangedMeanwhile);
-    EXPECT_TRUE(prompter.texts().last().contains(QStringLiteral("in der Zwischenzeit anderweitig geändert")));
+    EXPECT_EQ(save.conflicts(), QStringList{QStringLiteral("gueltigbis")});
+    EXPECT_TRUE(save.conflictmessage({}, false).contains(QStringLiteral("an einem anderen Arbeitsplatz")));
     EXPECT_EQ(rows("SELECT gueltigbis FROM main.bbeleg"), QStringList{"2026-08-31"});
 }
 

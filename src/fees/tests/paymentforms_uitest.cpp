@@ -5,6 +5,7 @@
 #include "data/clientschema.h"
 #include "fees/forms/feeforms.h"
 #include "fees/payments.h"
+#include "fees/tests/receiptworkstations.h"
 #include "reports/auswert.h"
 #include "reports/hooks.h"
 #include "reports/xreport.h"
@@ -411,98 +412,25 @@ TEST_F(PaymentForms, AReceiptsDateAndNoteAreCorrectedAndDeletingOneLeavesThePaid
     EXPECT_EQ(stored("SELECT bzbezahlt FROM main.bbeleg"), paidBefore);
 }
 
-// A receipt corrected on two workstations: while its form stands open here with a note typed,
-// the other workstation (this program started again) corrects it or deletes it. The save keeps
-// the other's date; a note both changed is refused by its caption, and either read again or,
-// kept, stored by the next save; a receipt deleted meanwhile is told.
+// A receipt corrected on two workstations of the client's files (the cases in
+// receiptworkstations.h).
 TEST_F(PaymentForms, AReceiptKeepsTheOthersDateRefusesANoteBothChangedAndTellsItsDeletion)
 {
-    const QString refused = QStringLiteral("Dieser Datensatz wurde in der Zwischenzeit an einem anderen "
-                                           "Arbeitsplatz geändert, auch in Feldern, die hier geändert "
-                                           "wurden:\nHinweis\n\nDie Änderungen wurden nicht gespeichert.");
-    const QString deleted = QStringLiteral("Dieser Datensatz wurde in der Zwischenzeit an einem anderen "
-                                           "Arbeitsplatz gelöscht.\n\nDie Änderungen wurden nicht "
-                                           "gespeichert.");
-    prompter.allowMessages(false);
-    // This workstation types a note; the other changes a field meanwhile.
-    struct Case
-    {
-        const char *what;
-        const char *otherField, *otherValue; // no field: the receipt deleted
-        bool refusedByName, reload;          // the question and its answer
-        const char *shown;                   // the note's box after the save
-        QStringList stored;                  // the receipts after it
-        QStringList storedNext;              // after a second "Speichern" of the kept note
-    } cases[] = {
-        {"another field",
-         "datum",
-         "05.12.2025",
-         false,
-         false,
-         "Überweisung Łódź",
-         {QStringLiteral("1|200000|2025-12-05|Überweisung Łódź")},
-         {}},
-        {"one field, read again",
-         "notiz",
-         "bar, Kasse ß",
-         true,
-         true,
-         "bar, Kasse ß",
-         {QStringLiteral("1|200000|2025-12-01|bar, Kasse ß")},
-         {}},
-        {"one field, kept",
-         "notiz",
-         "bar, Kasse ß",
-         true,
-         false,
-         "Überweisung Łódź",
-         {QStringLiteral("1|200000|2025-12-01|bar, Kasse ß")},
-         {QStringLiteral("1|200000|2025-12-01|Überweisung Łódź")}},
-        {"deleted", "", "", false, false, "Überweisung Łódź", {}, {}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.zahleing")));
-        ASSERT_TRUE(db().exec(
-            QStringLiteral("INSERT INTO main.zahleing (zenr, bgnr, kindnr, adrnr, betrag, datum, notiz, mnr) "
-                           "VALUES (1, 40, 1, 10, 200000, '2025-12-01', 'bar', 5)")));
-        const bool deletes = *c.otherField == 0;
-        bool reached = false;
-        whenModalTitled(QStringLiteral("Zahlungseingang für Sonne Eva"), [&](QWidget *receipt) {
-            reached = true;
-            typeInto(receipt, QStringLiteral("txtNotiz"), QStringLiteral("Überweisung Łódź"));
-            OtherChange other;
-            other.clientFolder = clientDir();
-            other.systemFolder = systemDir();
-            other.clientId = QStringLiteral("T1");
-            other.clientNumber = 5;
-            other.today = ctx.today();
-            other.key = 1;
-            other.field = QString::fromLatin1(c.otherField);
-            other.value = QString::fromUtf8(c.otherValue);
-            otherWorkstationChanges(QStringLiteral("PaymentOtherWorkstation.DISABLED_Changes"), other);
-            if (c.refusedByName)
-                prompter.expectQuestion(refused, c.reload);
-            if (deletes)
-                prompter.expectMessage(deleted);
-            clickButton(receipt, QStringLiteral("Speichern"));
-            EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
-            EXPECT_EQ(receipt->isVisible(), c.refusedByName || deletes);
-            EXPECT_EQ(control<QLineEdit>(receipt, QStringLiteral("txtNotiz"))->text(),
-                      QString::fromUtf8(c.shown));
-            EXPECT_EQ(
-                stored("SELECT zenr || '|' || betrag || '|' || datum || '|' || notiz FROM main.zahleing"),
-                c.stored);
-            if (!c.storedNext.isEmpty())
-                clickButton(receipt, QStringLiteral("Speichern"));
-            if (receipt->isVisible())
-                press(receipt, Qt::Key_Escape);
-        });
-        formsRegistry().doform(QStringLiteral("demzahleing"), {Value(qint64(1))});
-        EXPECT_TRUE(reached);
-        EXPECT_EQ(stored("SELECT zenr || '|' || betrag || '|' || datum || '|' || notiz FROM main.zahleing"),
-                  c.storedNext.isEmpty() ? c.stored : c.storedNext);
-    }
+    OtherChange installation;
+    installation.clientFolder = clientDir();
+    installation.systemFolder = systemDir();
+    installation.clientId = QStringLiteral("T1");
+    installation.clientNumber = 5;
+    installation.today = ctx.today();
+    receiptOnTwoWorkstations(
+        prompter,
+        [this] {
+            ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.zahleing")));
+            ASSERT_TRUE(db().exec(QStringLiteral(
+                "INSERT INTO main.zahleing (zenr, bgnr, kindnr, adrnr, betrag, datum, notiz, mnr) "
+                "VALUES (1, 40, 1, 10, 200000, '2025-12-01', 'bar', 5)")));
+        },
+        installation, QStringLiteral("PaymentOtherWorkstation.DISABLED_Changes"));
 }
 
 // The other workstation: runs only when started by the test above, on its installation.
