@@ -9,6 +9,7 @@
 #include "data/datareader.h"
 #include "data/readonlyquery.h"
 #include "data/session.h"
+#include "exports/skippedchildren.h"
 #include "reports/dataobjects.h"
 #include "ui/formsregistry.h"
 #include "util/appcontext.h"
@@ -321,11 +322,14 @@ bool createFullKindDatenCursor(const QString &cursorName, const QDate &stichtag)
     const QDate day = stichtag.isValid() ? stichtag : appContext().today();
     int written = 0;
     bool failed = false;
+    QList<SkippedChild> skipped;
     for (int i = 0; i < in.size() && !failed; ++i) {
         const qint64 kindnr = in.value(i, QStringLiteral("kindnr")).toInt();
         dr.setkind(kindnr, day);
-        if (!dr.boVD->getvertragsdaten())
+        if (!dr.boVD->getvertragsdaten()) {
+            skipped << skippedChild(kindnr);
             continue;
+        }
         dr.lisbuchung = dr.boVBuD->getbuchung(field("ki", QStringLiteral("gebdatum")).toDate());
         dr.lisbeitrag = dr.boVBuD->getbeitrag();
         QHash<QString, Value> row;
@@ -347,6 +351,9 @@ bool createFullKindDatenCursor(const QString &cursorName, const QDate &stichtag)
     for (const char *o : {"sm", "bb", "kb", "tb"})
         globals().releaseObject(QString::fromLatin1(o));
     removeStdDataObjects();
+    // Said once, whether the evaluation prints the others or nothing.
+    if (!failed && !skipped.isEmpty())
+        MsgInfo(skippedChildrenText(QStringLiteral("Nicht in die Auswertung aufgenommen:"), skipped));
     if (written == 0 || failed) {
         cursor::drop(c, cursorName);
         return false;

@@ -44,7 +44,14 @@ QStringList bobeabdata::clientchecks()
     QStringList msg;
     if (mandant == 0)
         msg << QStringLiteral("Es ist keine Mandantennummer für ab-data eingetragen.");
-    if (einnahmeart == 0)
+    // The kind of revenue goes into the file's name and, for a fee type without a cost centre,
+    // into its field of four digits: another value would be written as 0 or cut.
+    const QString typed = extmanparItem(1).trimmed();
+    const QString refused = einstellungskonto(typed, 4, QStringLiteral("Einnahmeart"),
+                                              schnittstellenparameter(1, QStringLiteral("Einnahmeart")));
+    if (!refused.isEmpty())
+        msg << refused;
+    else if (einnahmeart == 0)
         msg << QStringLiteral("Es ist keine Einnahmeart eingetragen.");
     return msg;
 }

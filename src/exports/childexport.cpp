@@ -4,8 +4,10 @@
 #include "contracts/vertragsdaten.h"
 #include "contracts/vertragsdruck.h"
 #include "data/boenv.h"
+#include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/odbc.h"
+#include "data/session.h"
 #include "exports/exchangesettings.h"
 #include "exports/exportupload.h"
 #include "reports/dataobjects.h"
@@ -43,6 +45,8 @@ bool boKindExporter::exportkinder(const QString &cExpId, const QDate &dVon, cons
                                   qint64 nManGroupNr, const QString &cBatchId)
 {
     nexportcount = 0;
+    m_skipped.clear();
+    m_listunreadable = false;
     ddatumvon = dVon.isValid() ? dVon : appContext().today();
     ddatumbis = dBis.isValid() ? dBis : ddatumvon;
     lallman = lAllMan;
@@ -73,6 +77,9 @@ bool boKindExporter::getkinderdaten()
 {
     m_kinder.clear();
     m_stichtage.clear();
+    nkindercount = 0;
+    if (!clistcursor.isEmpty())
+        return getlistkinder();
     QueryResult r;
     readDataRows(
         QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr, k.aufndat, k.austrdat"),
@@ -83,6 +90,32 @@ bool boKindExporter::getkinderdaten()
         m_kinder << r.value(i, QStringLiteral("kindnr")).toInt();
         m_stichtage << stichtagofkind(r.value(i, QStringLiteral("aufndat")).toDate(),
                                       r.value(i, QStringLiteral("austrdat")).toDate());
+    }
+    nkindercount = int(m_kinder.size());
+    return nkindercount > 0;
+}
+
+bool boKindExporter::getlistkinder()
+{
+    Session *s = currentSession();
+    QueryResult list;
+    if (!s || !s->isOpen() || !cursor::exists(s->connection(), clistcursor) ||
+        !cursor::read(s->connection(), clistcursor, list)) {
+        m_listunreadable = true;
+        return false;
+    }
+    for (int i = 0; i < list.size(); ++i) {
+        const qint64 kindnr = list.value(i, QStringLiteral("kindnr")).toInt();
+        if (kindnr <= 0 || m_kinder.contains(kindnr))
+            continue;
+        // A child that cannot be read here is named when its contract data fail.
+        QueryResult k;
+        readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                     QStringLiteral("k.aufndat, k.austrdat"), QStringLiteral("k.kindnr = ?"), {Value(kindnr)},
+                     QString(), k);
+        m_kinder << kindnr;
+        m_stichtage << stichtagofkind(k.value(0, QStringLiteral("aufndat")).toDate(),
+                                      k.value(0, QStringLiteral("austrdat")).toDate());
     }
     nkindercount = int(m_kinder.size());
     return nkindercount > 0;
@@ -133,8 +166,14 @@ int boKindExporter::writekinderdaten()
         const qint64 kindnr = m_kinder.at(n);
         const QDate stichtag = m_stichtage.value(n, dstichtag);
         dr.setkind(kindnr, stichtag);
-        if (!dr.boVD->getvertragsdaten())
-            continue; // no guardian: neither written nor counted
+        if (!dr.boVD->getvertragsdaten()) {
+            // Neither written nor counted, but named at the end with the reason.
+            SkippedChild skipped = skippedChild(kindnr);
+            if (lallman)
+                skipped.facility = exportClientName();
+            m_skipped << skipped;
+            continue;
+        }
         DataObject *ki = globals().object(QStringLiteral("ki"));
         dr.lisbuchung = dr.boVBuD->getbuchung(ki ? ki->value(QStringLiteral("gebdatum")).toDate() : QDate());
         dr.lisbeitrag = fees && dr.boVBuD->getbeitrag();
@@ -180,13 +219,28 @@ bool boKindExporter::openexport()
 bool boKindExporter::closeexport()
 {
     prompter().statusClose();
-    return m_out && m_out->close();
+    if (!m_out)
+        return false;
+    // A file of headings only is no export: nothing is placed under the file's name.
+    if (m_out->lines() == 0) {
+        m_out.reset();
+        cexportfile.clear();
+        return true;
+    }
+    return m_out->close();
+}
+
+QString boKindExporter::omitted() const
+{
+    return skippedChildrenText(QStringLiteral("Nicht exportiert:"), m_skipped);
 }
 
 void boKindExporter::finalmessage(bool batch)
 {
+    const QString why = omitted();
     if (nexportcount == 0) {
-        MsgInfo(QStringLiteral("Es konnten keine Kinder ausgegeben werden!"));
+        MsgInfo(QStringLiteral("Es konnten keine Kinder ausgegeben werden!") +
+                (why.isEmpty() ? QString() : QStringLiteral("\n\n") + why));
         return;
     }
     const QString counts = batch ? QString::number(nmancount) + QStringLiteral(" Einrichtungen / ") +
@@ -195,7 +249,9 @@ void boKindExporter::finalmessage(bool batch)
     QString text =
         batch ? QString::number(nmancount) + QStringLiteral(" Einrichtungen exportiert\n") : QString();
     text += QString::number(nexportcount) + QStringLiteral(" Kinder exportiert\n\nDatei: ") + cexportfile;
-    offerExportUpload(cexportdest, counts, text, cexportfile, {cexportfile});
+    if (!why.isEmpty())
+        text += QStringLiteral("\n\n") + why;
+    offerExportUpload(cexportdest, counts, text, cexportfile, {cexportfile}, why);
 }
 
 bool boKindExporter::sendfile()
@@ -206,7 +262,8 @@ bool boKindExporter::sendfile()
 bool boKindExporter::singleexport()
 {
     if (!getkinderdaten()) {
-        MsgInfo(QStringLiteral("Es konnten keine Kinder eingelesen werden!"));
+        MsgInfo(m_listunreadable ? QStringLiteral("Die Kinder der Liste konnten nicht gelesen werden!")
+                                 : QStringLiteral("Es konnten keine Kinder eingelesen werden!"));
         return false;
     }
     if (!openexport())

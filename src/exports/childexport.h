@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exports/exportdefinition.h"
+#include "exports/skippedchildren.h"
 
 #include <QDate>
 #include <QString>
@@ -23,7 +24,10 @@ public:
     bool lallman = false;
     qint64 nmangroupnr = 0;
     int nkindercount = 0, nexportcount = 0, nmancount = 0;
-    QString cexportfile; // the full path of the file written
+    QString cexportfile; // the full path of the file written; "" when none was
+    // The result of a child list (a cursor with the column kindnr): when set, its children in
+    // its order are exported instead of those attending in the period.
+    QString clistcursor;
 
     bool exportkinder(const QString &cExpId, const QDate &dVon = QDate(), const QDate &dBis = QDate(),
                       bool lAllMan = false, qint64 nManGroupNr = 0, const QString &cBatchId = QString());
@@ -48,12 +52,17 @@ public:
 private:
     bool openexport();
     bool closeexport();
+    bool getlistkinder();
+    // The children that could not be written, by name and with the reason; "" for none.
+    QString omitted() const;
     void finalmessage(bool batch);
 
     ExportDefinition m_def;
     std::unique_ptr<ExportFileWriter> m_out;
     QList<qint64> m_kinder;
-    QList<QDate> m_stichtage; // of the children in m_kinder
+    QList<QDate> m_stichtage;      // of the children in m_kinder
+    QList<SkippedChild> m_skipped; // of the run, in the order met
+    bool m_listunreadable = false;
     QString m_progress;
 };
 

@@ -8,17 +8,23 @@
 namespace kita {
 
 void offerExportUpload(const QString &destination, const QString &question, const QString &plain,
-                       const QString &file, const QStringList &files)
+                       const QString &file, const QStringList &files, const QString &note)
 {
     const QString dest = destination.trimmed();
     if (dest.isEmpty()) {
         MsgInfo(plain);
         return;
     }
-    // A batch run uploads without asking: nobody is there to answer.
-    if (appContext().silent() || MsgYesNo(question + QStringLiteral("\nDatei: ") + file +
-                                          QStringLiteral("\n\nSoll die Datei jetzt zu ") + dest +
-                                          QStringLiteral(" übertragen werden?")))
+    // A batch run uploads without asking: nobody is there to answer, the log keeps the note.
+    if (appContext().silent()) {
+        if (!note.isEmpty())
+            MsgInfo(note);
+        sendExportFiles(dest, files);
+        return;
+    }
+    if (MsgYesNo(question + QStringLiteral("\nDatei: ") + file + QStringLiteral("\n\n") +
+                 (note.isEmpty() ? QString() : note + QStringLiteral("\n\n")) +
+                 QStringLiteral("Soll die Datei jetzt zu ") + dest + QStringLiteral(" übertragen werden?")))
         sendExportFiles(dest, files);
 }
 

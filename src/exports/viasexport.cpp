@@ -232,6 +232,11 @@ QStringList bobevias::clientchecks()
     // The booking's revenue account has seven digits: another account would be written as
     // the digits it holds, or cut. The field is named, so the check is made here.
     out << validatebartkonten(7, QStringLiteral("Erlöskonto"), 1);
+    // The direct-debit offsets are booked on the clearing account in the revenue line's
+    // account field of seven digits as well.
+    out << einstellungskonto(clskonto, 7, QStringLiteral("Konto"),
+                             schnittstellenparameter(5, QStringLiteral("Bank-LS-Verrechnungskonto")));
+    out.removeAll(QString());
     return out;
 }
 

@@ -54,8 +54,10 @@ struct ReportsHooks
     // starts the output. Empty: the output goes on at once to the preview.
     std::function<bool(xreport &report, QChar formType)> reportDialog;
     // A data-export definition chosen where reports are printed: the export of that area
-    // writes its file and names it; false when nothing was written.
-    std::function<bool(const QString &definitionId, const QString &dataId)> dataExport;
+    // writes its file and names it; false when nothing was written. Started from a list,
+    // listCursor names the list's result, whose records it exports.
+    std::function<bool(const QString &definitionId, const QString &dataId, const QString &listCursor)>
+        dataExport;
     // The report selection of an area: the chosen definition's id, "" when none.
     std::function<QString(const QString &dataId, const QString &type)> reportSelector;
 

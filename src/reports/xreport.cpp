@@ -157,7 +157,7 @@ void xreport::doreport(const QString &cBereich, const QString &cAlias, const Cal
     // export menu does, without the print dialog.
     if (ctype.trimmed().toUpper() == u"D") {
         if (reportsHooks().dataExport)
-            reportsHooks().dataExport(crepid, cdataid);
+            reportsHooks().dataExport(crepid, cdataid, cjoinalias);
         else
             MsgInfo(QStringLiteral("Ein Datenexport kann hier nicht ausgeführt werden."));
         return;

@@ -5,7 +5,8 @@
 // its width, or written whole; never written as 0 or cut. The same holds for a fee type that
 // the youth office alone pays, and for the accounts that settings give: the youth office's
 // account ("auf Kostenstelle"), the client's interface parameters and the clearing account of
-// the direct-debit balancing bookings.
+// the direct-debit balancing bookings, VIA-S's clearing account of the direct-debit offsets and
+// ab-data's kind of revenue.
 
 #include "assistantstore.h"
 #include "fees/forms/collectionassistant.h"
@@ -117,7 +118,13 @@ const std::vector<SettingAccount> &settingAccounts()
         cipkom = youthOfficeParameter + "Das Konto '%1' passt nicht in das Feld "
                                         "'Kostenstelle': es nimmt nur Ziffern, höchstens 7.",
         newsystem = youthOfficeParameter + "Das Konto '%1' passt nicht in das Feld "
-                                           "'Abgabeart': es nimmt nur Ziffern, höchstens 4.";
+                                           "'Abgabeart': es nimmt nur Ziffern, höchstens 4.",
+        vias = "Einstellung 'Bank-LS-Verrechnungskonto' (Schnittstellenparameter 5 des Mandanten in der "
+               "Mandantenverwaltung unter 'Einstellungen'): Das Konto '%1' passt nicht in das Feld "
+               "'Konto': es nimmt nur Ziffern, höchstens 7.",
+        abdata = "Einstellung 'Einnahmeart' (Schnittstellenparameter 1 des Mandanten in der "
+                 "Mandantenverwaltung unter 'Einstellungen'): Das Konto '%1' passt nicht in das Feld "
+                 "'Einnahmeart': es nimmt nur Ziffern, höchstens 4.";
     // A field of a file delimited by "|".
     const auto piped = [](const QByteArray &file, const QString &account) {
         return file.contains('|' + account.toLatin1() + '|');
@@ -282,6 +289,33 @@ const std::vector<SettingAccount> &settingAccounts()
          {QStringLiteral("4711")},
          QStringLiteral("4711"),
          newsystem.c_str()},
+        {"VIA-S, the direct-debit offsets' clearing account on the client's fifth parameter",
+         "VIAS",
+         {{"JABeitraegeAusgeben", "1"}},
+         {},
+         {{"extmanpar", "4711;001;0815;20;%1"}},
+         false,
+         "DWFSIB_12_4711.ASC",
+         fixedField("21", 11, 7),
+         QStringLiteral("12345678"),
+         {QStringLiteral("4711")},
+         QStringLiteral("4711"),
+         vias.c_str()},
+        // Without a youth office's account its lines carry the kind of revenue.
+        {"ab-data, the kind of revenue on the client's first parameter",
+         "ABDATA",
+         {{"JABeitraegeAusgeben", "1"}},
+         {},
+         {{"extmanpar", "%1;07"}},
+         true,
+         "SSSOLL-0325-4711.DAT",
+         [](const QByteArray &file, const QString &account) {
+             return file.contains('#' + account.toLatin1() + '#');
+         },
+         QStringLiteral("12345"),
+         {QStringLiteral("4711")},
+         QStringLiteral("4711"),
+         abdata.c_str()},
     };
     return cases;
 }
@@ -739,6 +773,16 @@ TEST_P(AssistantAccounts, NewsystemYouthOfficeParameter)
 {
     if (!stopped())
         checkSetting(11);
+}
+TEST_P(AssistantAccounts, ViasClearingAccountParameter)
+{
+    if (!stopped())
+        checkSetting(12);
+}
+TEST_P(AssistantAccounts, AbDataRevenueKindParameter)
+{
+    if (!stopped())
+        checkSetting(13);
 }
 
 // A new client's first DATEV export without the base fee's cost centre: the message names

@@ -45,6 +45,9 @@ TEST_F(FullChildData, OneRowPerChildWithGuardiansFromTheContractData)
     const QueryResult r = selectAndRun(QStringLiteral("1 = 1"), &ok);
     ASSERT_TRUE(ok);
     ASSERT_EQ(r.size(), 2) << "the child without guardian is left out";
+    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("Nicht in die Auswertung aufgenommen:\n"
+                                                              "Eltern, Ohne (Nr. 103): kein "
+                                                              "Erziehungsberechtigter erfasst")});
     EXPECT_EQ(int(r.columns.size()), int(fullChildDataFields().size()));
     const auto cell = [&r](int row, const char *column) {
         return r.value(row, QString::fromLatin1(column)).toString();
@@ -119,10 +122,16 @@ TEST_F(FullChildData, WeightingFactorsGiveTheRegularChildMark)
 TEST_F(FullChildData, WithoutAnyUsableChildTheEvaluationPrintsNothing)
 {
     addChild(QStringLiteral("Ohne"), QStringLiteral("Eltern"));
+    addChild(QStringLiteral("Şükrü"), QStringLiteral("Yılmaz"));
     exec("DELETE FROM main.erzber");
     bool ok = true;
     selectAndRun(QStringLiteral("1 = 1"), &ok);
     EXPECT_FALSE(ok);
+    // The evaluation prints nothing, and says of whom and why.
+    EXPECT_EQ(prompter.messages(),
+              QStringList{QStringLiteral("Nicht in die Auswertung aufgenommen:\n"
+                                         "Eltern, Ohne (Nr. 101): kein Erziehungsberechtigter erfasst\n"
+                                         "Yılmaz, Şükrü (Nr. 102): kein Erziehungsberechtigter erfasst")});
     EXPECT_FALSE(cursor::exists(currentSession()->connection(), QStringLiteral("curfkd")));
 }
 

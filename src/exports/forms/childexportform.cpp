@@ -12,6 +12,7 @@
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
 #include "util/appcontext.h"
+#include "util/globals.h"
 #include "util/messages.h"
 #include "util/platformdefaults.h"
 
@@ -211,9 +212,13 @@ private:
 void registerDataExportForms(FormFactory &factory)
 {
     // Run from the child reports: into the folder the export dialog remembers, for the
-    // active client and today, which is the period of an export without one.
-    reportsHooks().dataExport = [](const QString &id, const QString &) {
+    // active client and today, which is the period of an export without one; run from the
+    // child list, the children it found, each at the list's reference day.
+    reportsHooks().dataExport = [](const QString &id, const QString &, const QString &listCursor) {
         boKindExporter ex;
+        ex.clistcursor = listCursor.trimmed();
+        if (!ex.clistcursor.isEmpty() && globals().gdstichtag.isValid())
+            ex.dstichtag = globals().gdstichtag;
         QString folder = contextText(exchangeSettingDefs().kinderexportverzeichnis).trimmed();
         if (folder.isEmpty() || !QDir(folder).exists())
             folder =

@@ -245,7 +245,8 @@ TEST_F(ChildExport, TheFileGoesToItsDestinationWhenTheUserAgreesOrNobodyIsThereT
         ctx.setSilent(c.silent);
         if (!c.silent)
             prompter.expectQuestion(QStringLiteral("Einrichtungen / ") + question, c.yes);
-        const qsizetype before = prompter.messages().size(), beforeSilent = ctx.silentLines().size();
+        const qsizetype before = prompter.messages().size(), beforeSilent = ctx.silentLines().size(),
+                        beforeTexts = prompter.texts().size();
         boKindExporter ex;
         ex.cexportpath = outDir() + u'/';
         ex.cexportdest = QStringLiteral("ZENTRALE");
@@ -257,7 +258,27 @@ TEST_F(ChildExport, TheFileGoesToItsDestinationWhenTheUserAgreesOrNobodyIsThereT
         const QStringList said =
             c.silent ? ctx.silentLines().mid(beforeSilent) : prompter.messages().mid(before);
         EXPECT_EQ(said.join(u';').contains(QString::fromUtf8(c.message)), true) << c.label;
-        EXPECT_EQ(said.size(), *c.message ? 1 : 0) << c.label;
+        // The child without guardian of each facility is named: in the question, or, where
+        // nobody is asked, in the log before the upload's outcome.
+        const QString note = QStringLiteral("Nicht exportiert:\n"
+                                            "Ahorn, Ohne (Nr. 14, Kita Amsel): kein Erziehungsberechtigter "
+                                            "erfasst\n"
+                                            "Ahorn, Ohne (Nr. 14, Kita Biber): kein Erziehungsberechtigter "
+                                            "erfasst\n"
+                                            "Ahorn, Ohne (Nr. 14, Kita Dachs): kein Erziehungsberechtigter "
+                                            "erfasst");
+        if (c.silent) {
+            EXPECT_EQ(said.value(0), note) << c.label;
+            EXPECT_EQ(said.size(), 2) << c.label;
+        } else {
+            EXPECT_TRUE(prompter.texts()
+                            .mid(beforeTexts)
+                            .value(0)
+                            .contains(QStringLiteral("kinder_09185678_20251224.csv\n\n") + note +
+                                      QStringLiteral("\n\nSoll die Datei")))
+                << c.label;
+            EXPECT_EQ(said.size(), *c.message ? 1 : 0) << c.label;
+        }
         EXPECT_EQ(calls, c.yes || c.silent
                              ? QStringList{QStringLiteral(
                                    "ZENTRALE|kinder_09185678_20251224.csv|Datenübertragung ZENTRALE")}

@@ -3,6 +3,7 @@
 // leaves it open with the folder and the definition remembered.
 
 #include "childexportfixture.h"
+#include "data/cursors.h"
 #include "exports/forms/childexportform.h"
 #include "reports/auswert.h"
 #include "reports/xreport.h"
@@ -176,6 +177,109 @@ TEST_F(ChildExportForm, AnOwnDataExportStartedAsAChildReportWritesItsFileAndName
     });
     formsRegistry().doform(QStringLiteral("frmExportKinder"));
     EXPECT_TRUE(offered.contains(QStringLiteral("Meine Kinderliste"))) << offered.join(u';').toStdString();
+}
+
+// A child the export cannot write is named with the reason, and a file without any child is
+// not made: the fixture's Ahorn has no guardian; without the guardians' table nobody's can be
+// read, which is told as such and not as missing guardians.
+TEST_F(ChildExportForm, AChildThatCannotBeWrittenIsNamedWithTheReasonAndNoFileOfHeadingsIsLeft)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.kind SET name = 'Yılmaz', vorname = 'Şükrü' WHERE "
+                                         "kindnr = 4")));
+    const struct
+    {
+        const char *label, *sql, *message;
+        bool unreadable;
+        QStringList lines; // the names the file holds; none: no file
+    } cases[] = {
+        {"one without guardian",
+         "",
+         "2 Kinder exportiert\n\nDatei: %1/kinder_09185678_20251224.csv\n\nNicht exportiert:\n"
+         "Yılmaz, Şükrü (Nr. 14): kein Erziehungsberechtigter erfasst",
+         false,
+         {QStringLiteral("Bauer"), QStringLiteral("Öztürk")}},
+        {"none with guardian",
+         "DELETE FROM main.erzber WHERE kindnr <> 4",
+         "Es konnten keine Kinder ausgegeben werden!\n\nNicht exportiert:\n"
+         "Yılmaz, Şükrü (Nr. 14): kein Erziehungsberechtigter erfasst\n"
+         "Bauer, Anna (Nr. 7): kein Erziehungsberechtigter erfasst\n"
+         "Öztürk, Can (Nr. 12): kein Erziehungsberechtigter erfasst",
+         false,
+         {}},
+        {"guardians unreadable",
+         "DROP TABLE main.erzber",
+         "Es konnten keine Kinder ausgegeben werden!\n\nNicht exportiert:\n"
+         "Yılmaz, Şükrü (Nr. 14): die Erziehungsberechtigten konnten nicht gelesen werden\n"
+         "Bauer, Anna (Nr. 7): die Erziehungsberechtigten konnten nicht gelesen werden\n"
+         "Öztürk, Can (Nr. 12): die Erziehungsberechtigten konnten nicht gelesen werden",
+         true,
+         {}},
+    };
+    registerDataExportForms(formFactory());
+    for (const auto &c : cases) {
+        QDir(outDir()).removeRecursively();
+        QDir().mkpath(outDir());
+        if (*c.sql) {
+            ASSERT_TRUE(db().exec(QString::fromUtf8(c.sql))) << c.label;
+        }
+        const qsizetype before = prompter.messages().size();
+        whenModalTitled(kCaption, [&](QWidget *d) {
+            control<QListWidget>(d, QStringLiteral("lstExportFormat"))->setCurrentRow(0); // CSV
+            typeInto(d, QStringLiteral("txtPathName"), outDir());
+            typeInto(d, QStringLiteral("txtVon"), QStringLiteral("01.09.2024"));
+            typeInto(d, QStringLiteral("txtBis"), QStringLiteral("31.08.2025"));
+            typeInto(d, QStringLiteral("txtStichtag"), QStringLiteral("01.03.2025"));
+            clickButton(d, QStringLiteral("Daten exportieren"));
+            if (d->isVisible())
+                clickButton(d, QStringLiteral("Schließen"));
+        });
+        formsRegistry().doform(QStringLiteral("frmExportKinder"));
+        // The export's own words come last; a failed read has been told by the reader before.
+        const QStringList said = prompter.messages().mid(before);
+        EXPECT_EQ(said.value(said.size() - 1),
+                  QString::fromUtf8(c.message).replace(QStringLiteral("%1"), outDir()))
+            << c.label;
+        if (!c.unreadable) {
+            EXPECT_EQ(said.size(), 1) << c.label;
+        }
+        const QStringList files = QDir(outDir()).entryList(QDir::Files | QDir::Hidden);
+        if (c.lines.isEmpty()) {
+            EXPECT_TRUE(files.isEmpty()) << c.label << ": " << files.join(u' ').toStdString();
+            continue;
+        }
+        ASSERT_EQ(files, QStringList{QStringLiteral("kinder_09185678_20251224.csv")}) << c.label;
+        QStringList names;
+        for (const QString &line :
+             QString::fromUtf8(read(outDir() + u'/' + files.first())).split(QStringLiteral("\r\n")).mid(1))
+            if (!line.isEmpty())
+                names << line.section(u';', 4, 4);
+        EXPECT_EQ(names, c.lines) << c.label;
+    }
+}
+
+// Run from the child list, a data export writes the children the search found, not those
+// of the client attending today: here Öztürk, who left in July, and Ahorn without guardian,
+// who is named.
+TEST_F(ChildExportForm, ADataExportRunFromTheChildListWritesTheChildrenTheListFound)
+{
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO sys.auswert (id, aswid, name, type, bereich, einleitung, "
+                                 "hauptteil, outfile) VALUES ('0999', 'EXPORT', 'Meine Kinderliste', "
+                                 "'D', 'KINDER', 'k|k|CSV', 'Name|ki.name;Vorname|ki.vorname', "
+                                 "'meine.csv')")));
+    ASSERT_TRUE(iniSet(userini, QStringLiteral("Allgemein"), QStringLiteral("KinderExportVerzeichnis"),
+                       Value(outDir())));
+    ASSERT_TRUE(cursor::create(db(), QStringLiteral("curkilist"),
+                               QStringLiteral("SELECT kindnr, fname FROM main.kind WHERE kindnr IN (2, 4) "
+                                              "ORDER BY fname")));
+    registerDataExportForms(formFactory());
+    DoReport(QStringLiteral("ki;;0999"), QStringLiteral("curkilist"));
+    EXPECT_EQ(prompter.messages(),
+              QStringList{QStringLiteral("1 Kinder exportiert\n\nDatei: ") + outDir() +
+                          QStringLiteral("/meine.csv\n\nNicht exportiert:\n"
+                                         "Ahorn, Ohne (Nr. 14): kein Erziehungsberechtigter erfasst")});
+    EXPECT_EQ(read(outDir() + QStringLiteral("/meine.csv")),
+              QStringLiteral("Name;Vorname\r\nÖztürk;Can\r\n").toUtf8());
 }
 
 TEST_F(ChildExportForm, WithoutAnyDefinitionTheExportSaysSo)

@@ -9,6 +9,7 @@
 #include "data/session.h"
 #include "data/tables.h"
 #include "exports/exchangesettings.h"
+#include "exports/skippedchildren.h"
 #include "io/xexport.h"
 #include "portals/portalbase.h"
 #include "reports/xreport.h"
@@ -143,6 +144,36 @@ private:
         cexportpath = txtPath->getpathname();
         if (!cexportpath.isEmpty() && !cexportpath.endsWith(u'/') && !cexportpath.endsWith(u'\\'))
             cexportpath += u'/';
+        // The children whose contract data can be gathered, found before any file is made,
+        // so that no file of headings only is left; the others are named at the end.
+        bovertragsdruck boVD;
+        boVD.lsilent = false;
+        boVD.boVD->initvertragsdaten();
+        // Setting the child makes the contract data as silent as the printing object; a child
+        // without contract data is named below, with the reason, and not on its own.
+        const auto setkind = [&boVD, this](qint64 kindnr) {
+            boVD.setkind(kindnr, dstichtag);
+            boVD.boVD->lsilent = true;
+        };
+        prompter().statusOpen(QStringLiteral("Kinddaten exportieren"),
+                              QStringLiteral("Daten werden aufbereitet"));
+        QList<SelectedChild> writable;
+        QList<SkippedChild> skipped;
+        for (const SelectedChild &c : std::as_const(m_children)) {
+            prompter().statusText(QStringLiteral("Kind: ") + c.fname);
+            setkind(c.kindnr);
+            if (boVD.boVD->getvertragsdaten())
+                writable << c;
+            else
+                skipped << skippedChild(c.kindnr);
+        }
+        const QString why = skippedChildrenText(QStringLiteral("Nicht exportiert:"), skipped);
+        if (writable.isEmpty()) {
+            boVD.finish();
+            prompter().statusClose();
+            MsgInfo(kNone + (why.isEmpty() ? QString() : QStringLiteral("\n\n") + why));
+            return true;
+        }
         const TagContext tags;
         xexport oExp(tags);
         oExp.cexportformat = QStringLiteral("XLS");
@@ -152,26 +183,24 @@ private:
         oExp.cextmanid = clientValue("extmanid");
         oExp.ceinrnr = clientValue("einrnummer");
         oExp.ceinrichtung = clientValue("einrichtng");
-        prompter().statusOpen(QStringLiteral("Kinddaten exportieren"),
-                              QStringLiteral("Daten werden aufbereitet"));
         if (!oExp.prepareexportfile(cexportfilename, ctemplfilename) || !oExp.openexport()) {
             // Nothing of the run stays under the output name.
             if (!oExp.cexportfile.isEmpty())
                 QFile::remove(oExp.cexportfile);
+            boVD.finish();
             prompter().statusClose();
             return false;
         }
         cexportfile = oExp.cexportfile;
         oExp.writeheadline();
-        bovertragsdruck boVD;
-        boVD.lsilent = false;
-        boVD.boVD->initvertragsdaten();
         int count = 0;
-        for (const SelectedChild &c : std::as_const(m_children)) {
+        for (const SelectedChild &c : std::as_const(writable)) {
             prompter().statusText(QStringLiteral("Kind: ") + c.fname);
-            boVD.setkind(c.kindnr, dstichtag);
-            if (!boVD.boVD->getvertragsdaten())
+            setkind(c.kindnr);
+            if (!boVD.boVD->getvertragsdaten()) {
+                skipped << skippedChild(c.kindnr);
                 continue;
+            }
             boVD.boVBuD->getbuchung(boVD.dgebdatum);
             boVD.boVBuD->getbeitrag();
             oExp.writedataline();
@@ -184,10 +213,14 @@ private:
         prompter().statusClose();
         if (!closed)
             return false;
-        if (count > 0)
-            MsgInfo(QString::number(count) + QStringLiteral(" Kinder exportiert\n\nDatei: ") + cexportfile);
-        else
-            MsgInfo(kNone);
+        const QString omitted = skippedChildrenText(QStringLiteral("Nicht exportiert:"), skipped);
+        if (count > 0) {
+            MsgInfo(QString::number(count) + QStringLiteral(" Kinder exportiert\n\nDatei: ") + cexportfile +
+                    (omitted.isEmpty() ? QString() : QStringLiteral("\n\n") + omitted));
+        } else {
+            QFile::remove(cexportfile);
+            MsgInfo(kNone + (omitted.isEmpty() ? QString() : QStringLiteral("\n\n") + omitted));
+        }
         return true;
     }
 

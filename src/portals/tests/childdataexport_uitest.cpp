@@ -105,17 +105,22 @@ TEST_F(ChildDataExport, TheChildrenWithContractDataGoIntoTheSpreadsheet)
     whenModalTitled(kCaption, [&](QWidget *d) {
         divaShown = button(d, QStringLiteral("cmdDivaPlaner"))->isVisible();
         typeInto(d, QStringLiteral("txtPathName"), outDir());
-        prompter.expectMessage(
-            QStringLiteral("Es konnten keine Angaben zu den Erziehungsberechtigten ermittelt"));
-        prompter.expectMessage(QStringLiteral("1 Kinder exportiert\n\nDatei: "));
         clickButton(d, QStringLiteral("Daten exportieren"));
     });
     open();
-    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
     EXPECT_FALSE(divaShown) << "the client does not exchange with DivaPlaner";
     const QString file =
         QDir::toNativeSeparators(outDir() + QStringLiteral("/kinder-") +
                                  ctx.today().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".xls"));
+    // Once, at the end, with the child that has no row named and why (the fee data still say
+    // that Anna has no fee agreement, as they do in every print of her contract data).
+    const QStringList said = prompter.messages();
+    EXPECT_EQ(said.value(said.size() - 1),
+              QStringLiteral("1 Kinder exportiert\n\nDatei: ") + file +
+                  QStringLiteral(
+                      "\n\nNicht exportiert:\nAhorn, Ohne (Nr. 8): kein Erziehungsberechtigter erfasst"));
+    EXPECT_FALSE(said.join(u'|').contains(QStringLiteral("Erziehungsberechtigten ermittelt")))
+        << said.join(u'|').toStdString();
     EXPECT_EQ(opened, QStringList{file});
     const XlsxSheet sheet = readXlsxSheet(file, QString());
     EXPECT_EQ(sheet.row(1), QStringLiteral("Name|Vorname|ki.gebdatum|Mutter|Einrichtung"));
@@ -123,6 +128,26 @@ TEST_F(ChildDataExport, TheChildrenWithContractDataGoIntoTheSpreadsheet)
     EXPECT_EQ(sheet.row(3), QString()) << "the child without guardians has no row";
     EXPECT_EQ(iniGet(userini, QStringLiteral("Allgemein"), QStringLiteral("KinderExportVerzeichnis")),
               outDir());
+}
+
+// Without any child that has contract data no spreadsheet is made or shown: the children are
+// named with the reason instead.
+TEST_F(ChildDataExport, WithoutAnyChildWithGuardiansNoFileIsMadeAndTheChildrenAreNamed)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.kind SET name = 'Kowalczyk', vorname = 'Łucja' WHERE "
+                                         "kindnr = 1")));
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.erzber")));
+    whenModalTitled(kCaption, [&](QWidget *d) {
+        typeInto(d, QStringLiteral("txtPathName"), outDir());
+        clickButton(d, QStringLiteral("Daten exportieren"));
+    });
+    open();
+    EXPECT_EQ(prompter.messages(),
+              QStringList{QStringLiteral("Es konnten keine Kinder ausgegeben werden!\n\nNicht exportiert:\n"
+                                         "Kowalczyk, Łucja (Nr. 7): kein Erziehungsberechtigter erfasst\n"
+                                         "Ahorn, Ohne (Nr. 8): kein Erziehungsberechtigter erfasst")});
+    EXPECT_TRUE(QDir(outDir()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(ChildDataExport, WithoutASelectionTheFormDoesNotOpen)
