@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -64,7 +65,9 @@ Value ModelessForm::run()
     MainWindow *w = MainWindow::instance();
     // A form opened while a modal dialog runs would lie behind it, held back by it.
     QWidget *modal = isWindow() && !m_sub && !isVisible() ? QApplication::activeModalWidget() : nullptr;
-    if (modal && modal != this && !isAncestorOf(modal)) {
+    // A run's progress window is no dialog a form is opened from: what the run shows stays
+    // where forms show, after the run as well.
+    if (modal && modal != this && !isAncestorOf(modal) && !qobject_cast<QProgressDialog *>(modal)) {
         openOver(modal);
     } else if (w && !m_sub) {
         // A size the form set for itself is kept inside the MDI frame.
