@@ -122,6 +122,26 @@ bool xreport::ismailformat() const
             !ds.value(QStringLiteral("mailtmplid")).toString().trimmed().isEmpty());
 }
 
+QString xreport::nomailreason() const
+{
+    if (ismailformat())
+        return QString();
+    const Record &ds = definition();
+    const QString type = ds.value(QStringLiteral("type")).toString().trimmed().toUpper();
+    const bool email = ds.value(QStringLiteral("aswid")).toString().trimmed().toUpper() == u"EMAIL";
+    const bool text =
+        type == u"S" ||
+        ((type == u"Q" || email) && (!ds.value(QStringLiteral("mailtext")).toString().trimmed().isEmpty() ||
+                                     !ds.value(QStringLiteral("mailtmplid")).toString().trimmed().isEmpty()));
+    if (text)
+        return QStringLiteral("Per E-Mail senden gibt es erst, wenn der Administrator den Mailserver "
+                              "eingetragen hat.");
+    return QStringLiteral("Per E-Mail senden gibt es nur bei Briefen der Berichtsart „Serienbrief mit "
+                          "Mail-Versand“ und bei Briefen der Berichtsart „RTF-Serienbrief“ mit einem Betreff "
+                          "oder einer Mail-TemplateID unter „Mail-und Archivoptionen“; beides richtet der "
+                          "Administrator unter „Berichte bearbeiten“ ein.");
+}
+
 bool xreport::isarchivformat() const
 {
     const Record &ds = definition();

@@ -82,6 +82,9 @@ public:
     void setcaller(const Caller &caller);
     // Whether the definition's letters can be mailed, and archived.
     bool ismailformat() const;
+    // Why a letter of this definition cannot be mailed: what is missing and who sets it up;
+    // empty where it can be.
+    QString nomailreason() const;
     bool isarchivformat() const;
     static QChar getformulartype(const QString &format, const QString &definitionType);
     QChar getformulartype(const QString &format) const;

@@ -31,6 +31,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -100,9 +101,25 @@ void openform(const QString &name, const QList<Value> &params = {})
     formsRegistry().doform(name, params);
 }
 
+// A page's scroll area asks for its page's whole width: the window opens wide enough where
+// the screen has the room, and only a taller page scrolls (downwards).
+class PageArea : public QScrollArea
+{
+public:
+    QSize sizeHint() const override
+    {
+        QSize hint = QScrollArea::sizeHint();
+        if (const QWidget *page = widget())
+            hint.setWidth(std::max(hint.width(), page->sizeHint().width() +
+                                                     verticalScrollBar()->sizeHint().width() +
+                                                     2 * frameWidth()));
+        return hint;
+    }
+};
+
 QWidget *scrolled(QWidget *content, const QString &name)
 {
-    auto *area = new QScrollArea;
+    auto *area = new PageArea;
     area->setObjectName(name);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);

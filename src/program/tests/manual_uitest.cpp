@@ -149,6 +149,21 @@ TEST(Manual, TheServerChapterSaysTheProgramReconnectsByItselfAndARunCutIsRunAgai
     EXPECT_FALSE(chapter.contains(QStringLiteral("starten Sie es neu")));
 }
 
+// A letter of the child list is mailed only with an e-mail text: the chapter says that the
+// shipped ones have none, how the administrator gives a print format one, and how the choice
+// is kept.
+TEST(Manual, TheCorrespondenceChapterSaysHowAPrintFormatGetsAnEmailText)
+{
+    const QString chapter = plain(readText(builtManual() + QStringLiteral("/briefe.html")));
+    for (const char *said :
+         {"sind einfache Briefe: sie werden nur gedruckt",
+          "Einen E-Mail-Text bekommt ein Druckformat beim Administrator", "Berichte bearbeiten",
+          "Serienbrief mit Mail-Versand", "Mail-und Archivoptionen", "Muster der Nachricht",
+          "Mail-TemplateID", "sagt das Fenster Drucken an seiner Stelle, warum",
+          "die Wahl behält der Brief, wenn Sie Einstellungen speichern drücken"})
+        EXPECT_TRUE(chapter.contains(QString::fromUtf8(said))) << said;
+}
+
 TEST(Manual, EveryChapterOfTheContentsIsAPageWithIndexWords)
 {
     ManualBook book;

@@ -11,6 +11,9 @@
 #include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
+#include "ui/forms/daylogform.h"
+#include "ui/forms/dialogsinstall.h"
+#include "ui/forms/mainwindow.h"
 #include "ui/forms/toolbars.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
@@ -27,6 +30,7 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QTabWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -566,6 +570,48 @@ TEST_F(OptionsForm, TheHistorySignIsNoInformationSign)
     const QImage shown = sign->pixmap().toImage();
     for (QStyle::StandardPixmap info : {QStyle::SP_FileDialogInfoView, QStyle::SP_MessageBoxInformation})
         EXPECT_NE(shown, sign->style()->standardIcon(info).pixmap(sign->pixmap().size()).toImage()) << info;
+}
+
+// The sign opens the history in front of the modal dialog, where it can be read and closed,
+// and the history goes when the dialog goes; a second look opens it anew.
+TEST_F(OptionsForm, TheHistoryOpensInFrontOfTheDialogAndClosesWithIt)
+{
+    MainWindow main(&formsRegistry());
+    main.resize(1200, 700);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    installUiDialogs(nullptr);
+    registerUiDialogForms(formFactory());
+    for (int round = 0; round < 2; ++round) {
+        open();
+        ASSERT_EQ(QApplication::activeModalWidget(), window.data());
+        auto *sign = window->findChild<xlogindicator *>();
+        ASSERT_NE(sign, nullptr);
+        QTest::mouseClick(sign, Qt::LeftButton);
+        QApplication::processEvents();
+        QPointer<sysfrmtagesprotokoll> log = main.findChild<sysfrmtagesprotokoll *>();
+        if (!log)
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *found = top->findChild<sysfrmtagesprotokoll *>(); found && !log)
+                    log = found;
+        ASSERT_TRUE(log) << round;
+        QWidget *shown = log->window();
+        EXPECT_TRUE(shown->isVisible()) << round;
+        EXPECT_FALSE(main.isAncestorOf(shown)) << "not in the main window's area behind the dialog";
+        ASSERT_NE(shown->windowHandle(), nullptr);
+        EXPECT_EQ(shown->windowHandle()->transientParent(), window->windowHandle()) << "kept in front of it";
+        // Not held back by the dialog: a click on its buttons acts.
+        const QDate day = log->txtDay->value().toDate();
+        QTest::mouseClick(log->cmdPrevDay, Qt::LeftButton);
+        EXPECT_EQ(log->txtDay->value().toDate(), day.addDays(-1)) << round;
+        // The dialog closes: the history with it, once.
+        click("cmdCancel");
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(window) << round;
+        EXPECT_FALSE(log) << round;
+        EXPECT_EQ(formsRegistry().getformnr(QStringLiteral("sysfrmtagesprotokoll")), 0) << round;
+    }
 }
 
 } // namespace

@@ -510,5 +510,54 @@ TEST_F(ScreenFit, TheFeesTheAgreementAndTheStaffRecordFitTheAreaAndFillItMaximis
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
+// The child record opens on a laptop's screen without a sideways scroll bar, every box of its
+// first page wholly in sight.
+TEST_F(ScreenFit, TheChildRecordOpensWithoutASidewaysScrollBar)
+{
+    ProgramRoot root(true);
+    ScopedPrompter scoped(&prompter);
+    QStringList faults;
+    bool opened = false;
+    atTheMainWindow([&] {
+        Connection &c = currentSession()->connection();
+        ASSERT_TRUE(c.exec(QStringLiteral(
+            "INSERT INTO main.kind (kindnr, kindid, name, vorname, fname, gebdatum, aufndat, status, mnr) "
+            "VALUES (1, 1, 'Şahin', 'Łucja', 'Łucja Şahin', '2021-03-12', '2025-09-01', '+', 1)")))
+            << c.lastError().toStdString();
+        formsRegistry().doform(QStringLiteral("frmkind"), {Value(qint64(1))});
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        QWidget *form = openForm(QStringLiteral("frmkind"));
+        if (!form)
+            return;
+        opened = true;
+        renderPng(MainWindow::instance(), QStringLiteral("screenfit_frmkind_1366x768"));
+        for (QAbstractScrollArea *a : outerOf(form)->findChildren<QAbstractScrollArea *>())
+            if (qobject_cast<QScrollArea *>(a) && a->isVisible() && a->horizontalScrollBar()->isVisible())
+                faults << QStringLiteral("sideways scroll bar in ") + a->objectName();
+        // The boxes' headings and their first fields are not cut at the side (what lies below
+        // is reached by scrolling down).
+        const auto cutSideways = [](QWidget *w) {
+            const QRect shown = w->visibleRegion().boundingRect();
+            return !shown.isEmpty() && shown.width() < w->width();
+        };
+        for (QLabel *l : form->findChildren<QLabel *>())
+            if (l->isVisible() && l->font().bold() && !l->text().trimmed().isEmpty() && cutSideways(l))
+                faults << QStringLiteral("heading ") + l->text() + QStringLiteral(" cut");
+        for (const char *name : {"txtAnmDat", "txtAufnDat"}) {
+            QWidget *w = form->findChild<QWidget *>(QString::fromLatin1(name));
+            if (!w || !w->isVisible() || w->visibleRegion().isEmpty())
+                faults << QString::fromLatin1(name) + QStringLiteral(" not in sight");
+            else if (cutSideways(w))
+                faults << QString::fromLatin1(name) + QStringLiteral(" cut");
+        }
+        formsRegistry().getformreference(formsRegistry().count())->release();
+        QApplication::processEvents();
+    });
+    EXPECT_EQ(root.run(home, QString(), QString()), 0);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
 } // namespace
 } // namespace kita

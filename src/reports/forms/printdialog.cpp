@@ -253,6 +253,10 @@ sysfrmDrucken::sysfrmDrucken(xreport &report) : oreport(report)
     chbSendPerMail =
         new xcheckbox(QStringLiteral("chbSendPerMail"), QStringLiteral("Per E-Mail senden"), this);
     fb.add(chbSendPerMail);
+    lblNoMail = new QLabel(this);
+    lblNoMail->setObjectName(QStringLiteral("lblNoMail"));
+    lblNoMail->setWordWrap(true);
+    fb.add(lblNoMail);
     chbAddToArchiv = new xcheckbox(QStringLiteral("chbAddToArchiv"), QStringLiteral("Kopie in Archiv"), this);
     fb.add(chbAddToArchiv);
 
@@ -311,6 +315,7 @@ sysfrmDrucken::sysfrmDrucken(xreport &report) : oreport(report)
     cmdResetFormat->setVisible(false);
     cmdEditEMailFormat->setVisible(false);
     chbSendPerMail->setVisible(false);
+    lblNoMail->setVisible(false);
     chbAddToArchiv->setVisible(false);
     const bool letter = t == u"Q" || t == u"S" ||
                         definitionText(oreport, "aswid").compare(u"EMAIL", Qt::CaseInsensitive) == 0;
@@ -322,10 +327,16 @@ sysfrmDrucken::sysfrmDrucken(xreport &report) : oreport(report)
         chbSendPerMail->setVisible(mail);
         if (!mail)
             oreport.lsendmails = false;
+        lblNoMail->setText(oreport.nomailreason());
+        lblNoMail->setVisible(!mail);
         const bool archive = oreport.isarchivformat();
         chbAddToArchiv->setVisible(archive);
         if (!archive)
             oreport.laddtoarchiv = false;
+    } else if (formatOptions && t == u"B") {
+        // A simple letter is printed only; the box says where a letter to mail is set up.
+        lblNoMail->setText(oreport.nomailreason());
+        lblNoMail->setVisible(true);
     }
     chbSendPerMail->setChecked(oreport.lsendmails);
     chbAddToArchiv->setChecked(oreport.laddtoarchiv);

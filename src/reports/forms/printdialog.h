@@ -81,6 +81,7 @@ public:
     xcheckbox *chbMarkedOnly;
     QList<xcheckbox *> chbVarOpt; // chbVarOpt1 to chbVarOpt4
     xcheckbox *chbSendPerMail;
+    QLabel *lblNoMail; // why a letter is not offered for mailing
     xcheckbox *chbAddToArchiv;
     xbutton *cmdPrint;
     xbutton *cmdPreview;

@@ -3,6 +3,7 @@
 // letter and e-mail texts, and prints of the program going through it.
 
 #include "app/xapplication.h"
+#include "app/xprofile.h"
 #include "data/cursors.h"
 #include "data/mandef.h"
 #include "reports/auswert.h"
@@ -10,6 +11,7 @@
 #include "reports/forms/reportsinstall.h"
 #include "reports/xreport.h"
 #include "support/reportfixture.h"
+#include "support/testprogram.h"
 #include "support/widgets.h"
 #include "ui/forms/printercombo.h"
 #include "ui/hooks.h"
@@ -436,6 +438,61 @@ TEST_F(PrintDialogTest, AnOutputWithoutRowsSaysWhetherNothingWasChosenOrTheFilte
             ASSERT_EQ(messages.size(), 1) << messages.join(u'\n').toStdString();
             EXPECT_TRUE(messages.first().startsWith(told)) << messages.first().toStdString();
         }
+    }
+}
+
+// A letter that cannot be mailed says why and who sets it up, where "Per E-Mail senden" would
+// stand; one that can offers the box, and its choice is kept with the definition.
+TEST_F(PrintDialogTest, ALetterSaysWhyItIsNotMailedAndAMailChoiceIsKept)
+{
+    TestProgram app;
+    const QString ini = out(QStringLiteral("sys.ini"));
+    app.sysini.cinifilename = ini;
+    const QString noServer = QStringLiteral("Mailserver");
+    const QString noText = QStringLiteral("„Serienbrief mit Mail-Versand“");
+    const struct
+    {
+        const char *type, *mailtext;
+        bool server;
+        QString reason;
+    } cases[] = {
+        {"B", "", false, noText},   {"B", "", true, noText},
+        {"Q", "", true, noText},    {"Q", "Elternbrief", false, noServer},
+        {"S", "", false, noServer}, {"Q", "Elternbrief", true, {}},
+        {"S", "", true, {}},
+    };
+    for (const auto &c : cases) {
+        const QString label = QString::fromLatin1(c.type) + u'/' + QString::fromLatin1(c.mailtext) + u'/' +
+                              (c.server ? u'1' : u'0');
+        ASSERT_TRUE(writeFile(ini, c.server ? "[EMail]\nMailServer=mail.example\n" : "[EMail]\n"));
+        definition(QString::fromLatin1(c.type), {{"reportname", "brtElternbrief_brief,elternmail"},
+                                                 {"formate", ""},
+                                                 {"mailtext", QString::fromLatin1(c.mailtext)}});
+        auto r = report();
+        {
+            sysfrmDrucken dlg(*r);
+            dlg.show();
+            ASSERT_TRUE(dlg.Init()) << label.toStdString();
+            EXPECT_EQ(dlg.chbSendPerMail->isVisible(), c.reason.isEmpty()) << label.toStdString();
+            EXPECT_EQ(dlg.lblNoMail->isVisible(), !c.reason.isEmpty()) << label.toStdString();
+            if (!c.reason.isEmpty()) {
+                EXPECT_TRUE(dlg.lblNoMail->text().contains(c.reason)) << dlg.lblNoMail->text().toStdString();
+                continue;
+            }
+            QTest::mouseClick(dlg.chbSendPerMail, Qt::LeftButton, Qt::NoModifier,
+                              QPoint(8, dlg.chbSendPerMail->height() / 2));
+            ASSERT_TRUE(dlg.chbSendPerMail->isChecked()) << label.toStdString();
+            prompter.expectMessage(
+                QStringLiteral("Die Einstellungen für diesen Bericht wurden gespeichert!"));
+            clickButton(&dlg, QStringLiteral("cmdSave"));
+            EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+        }
+        // The next run offers it ticked.
+        auto again = report();
+        sysfrmDrucken dlg(*again);
+        dlg.show();
+        ASSERT_TRUE(dlg.Init());
+        EXPECT_TRUE(dlg.chbSendPerMail->isChecked()) << label.toStdString();
     }
 }
 

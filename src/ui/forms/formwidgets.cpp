@@ -6,9 +6,11 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
 
 namespace kita {
 
@@ -61,7 +63,13 @@ ModelessForm::ModelessForm(const QString &name, QWidget *parent) : QWidget(paren
 Value ModelessForm::run()
 {
     MainWindow *w = MainWindow::instance();
-    if (w && !m_sub) {
+    // A form opened while a modal dialog runs would lie behind it, held back by it.
+    QWidget *modal = isWindow() && !m_sub && !isVisible() ? QApplication::activeModalWidget() : nullptr;
+    // A run's progress window is no dialog a form is opened from: what the run shows stays
+    // where forms show, after the run as well.
+    if (modal && modal != this && !isAncestorOf(modal) && !qobject_cast<QProgressDialog *>(modal)) {
+        openOver(modal);
+    } else if (w && !m_sub) {
         // A size the form set for itself is kept inside the MDI frame.
         const bool sized = testAttribute(Qt::WA_Resized);
         const QSize wanted = size();
@@ -86,6 +94,42 @@ Value ModelessForm::run()
     show();
     activate();
     return Value();
+}
+
+void ModelessForm::openOver(QWidget *dialog)
+{
+    // A window of its own that the window system keeps in front of the dialog and that the
+    // dialog does not hold back. The dialog does not own it: the form deletes itself as it
+    // closes, as everywhere, and the dialog only tells it when it goes.
+    m_dialog = dialog;
+    dialog->installEventFilter(this);
+    placewindow();
+    fitwindow();
+    create();
+    if (QWindow *own = windowHandle())
+        own->setTransientParent(dialog->windowHandle());
+    // What the dialog opens as it closes (a list of what it made) is its result, not a look
+    // aside: that window stays.
+    m_fresh = true;
+    QTimer::singleShot(0, this, [this] { m_fresh = false; });
+}
+
+bool ModelessForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_dialog && event->type() == QEvent::Hide) {
+        watched->removeEventFilter(this);
+        m_dialog = nullptr;
+        if (QWindow *own = windowHandle())
+            own->setTransientParent(nullptr);
+        if (m_fresh) {
+            // Shown where forms show without a dialog once the dialog has gone.
+            hide();
+            QTimer::singleShot(0, this, [this] { run(); });
+        } else if (isVisible()) {
+            close();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ModelessForm::fitwindow()

@@ -40,6 +40,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // Called once the window the form shows in exists, before it is shown: the place to
     // give it its stored size and position.
     virtual void placewindow() {}
@@ -49,12 +50,17 @@ protected:
 private:
     // The form in front goes: the window it was opened from comes back in front.
     void handback();
+    // Opened while the modal dialog runs: in front of it, and closed when it goes.
+    void openOver(QWidget *dialog);
 
     QString m_name;
     QPointer<QMdiSubWindow> m_sub;
     // The MDI window in front when this one opened: the list the user opened it from.
     QPointer<QMdiSubWindow> m_opener;
     bool m_releasing = false;
+    // The modal dialog the form was opened over, until it goes.
+    QPointer<QWidget> m_dialog;
+    bool m_fresh = false;
 };
 
 // The window of every modal dialog, the program's own forms and the ask dialogs

@@ -7,11 +7,15 @@
 #include "ui/forms/controls.h"
 #include "ui/forms/daylogform.h"
 #include "ui/forms/dialogsinstall.h"
+#include "ui/forms/mainwindow.h"
 #include "ui/formsregistry.h"
 #include "ui/hooks.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
+#include <QMdiArea>
+#include <QPointer>
 #include <QTextBrowser>
 
 namespace kita::test {
@@ -115,6 +119,35 @@ TEST_F(DayLog, OpensOnTodayWithTheUsersOwnEntriesAndMovesByDay)
     clickButton(f, QStringLiteral("cmdNextDay"));
     clickButton(f, QStringLiteral("cmdNextDay"));
     EXPECT_EQ(f->txtDay->value().toDate(), QDate(2025, 12, 24));
+}
+
+// A log a modal dialog opens as it closes (what it made) is its result: it stays, shown in the
+// main window's area, and is deleted once when it is closed.
+TEST_F(DayLog, ALogADialogOpensAsItClosesStaysInTheMainWindow)
+{
+    MainWindow main(&formsRegistry());
+    main.resize(1200, 700);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    auto *dialog = new QDialog(&main);
+    dialog->setModal(true);
+    dialog->show();
+    ASSERT_EQ(QApplication::activeModalWidget(), dialog);
+    showDayLog(QStringLiteral("OPT"));
+    dialog->accept();
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    QPointer<sysfrmtagesprotokoll> log = main.findChild<sysfrmtagesprotokoll *>();
+    ASSERT_TRUE(log);
+    EXPECT_TRUE(log->isVisible());
+    EXPECT_EQ(main.mdiArea()->subWindowList().size(), 1);
+    delete dialog;
+    QApplication::processEvents();
+    ASSERT_TRUE(log);
+    formsRegistry().closeallforms();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(log);
+    EXPECT_EQ(formsRegistry().getformnr(QStringLiteral("sysfrmtagesprotokoll")), 0);
 }
 
 TEST_F(DayLog, AnAdministratorSeesEveryUserAndAFilterOfASharedAreaEveryClientOverEightDays)
