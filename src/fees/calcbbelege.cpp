@@ -204,6 +204,16 @@ qint64 bocalcbbelege::getlastbelegnr(qint64 scheme, int year, int month)
         where += QStringLiteral(" AND b.bsmanr = ?");
         params << Value(scheme);
     }
+    // The numbers of the billing the run undoes as it writes are free again.
+    const MonthUndo &undo = pendingundo;
+    if (undo.pending() && undo.month.year() == year && undo.month.month() == month) {
+        if (undo.kind == MonthUndo::Kind::Run) {
+            where += QStringLiteral(" AND p.abrlaufnr <> ?");
+            params << Value(undo.run);
+        } else {
+            where += QStringLiteral(" AND NOT (b.btyp = 'B' AND coalesce(b.bstatus, '') IN ('A', 'T'))");
+        }
+    }
     QueryResult r;
     if (!readDataRows(QStringLiteral("bp"),
                       QStringLiteral("%d\\bpos p JOIN %d\\bbeleg b ON b.bgnr = p.parentnr"),

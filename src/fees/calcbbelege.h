@@ -5,6 +5,7 @@
 #include "data/connection.h"
 #include "fees/belegpositionen.h"
 #include "fees/calcbbelege_columns.h"
+#include "fees/feerunreset.h"
 #include "fees/jugendamtprovider.h"
 #include "util/money.h"
 #include "util/value.h"
@@ -112,6 +113,9 @@ public:
         bool llogkinderohnebeitrag = true;
     };
     Parameters parameters;
+    // The month's earlier billing that this run undoes as it writes: the determination
+    // reads the month as the undo leaves it, the store keeps it as it is until then.
+    MonthUndo pendingundo;
 
     // ---- scheme data (setbeitragsschema)
     QString cbeitragsschemaid;
@@ -344,6 +348,8 @@ private:
     void recordjoins(CalcSql &s, const QString &v) const;
     void mainpayercolumns(BabRow &row, const BeitragsSatz &record) const;
     bool readpositionen();
+    // The month's vouchers and positions read as the pending undo leaves them.
+    void applypendingundo();
     BeitragsSatz recordofrow(const QueryResult &rows, int row) const;
     // The fields a reading record holds that are no columns of the fee cursor: the main
     // payer's address under the address table's names, the voucher table's own columns and

@@ -464,6 +464,43 @@ bool bocalcbbelege::readpositionen()
     return true;
 }
 
+void bocalcbbelege::applypendingundo()
+{
+    const MonthUndo &u = pendingundo;
+    if (!u.pending() || !u.month.isValid() || u.month.year() != njahr || u.month.month() != nmonat)
+        return;
+    // The vouchers the undo opens again: those holding a position of the run, or the
+    // month's vouchers marked billed or partly billed.
+    QSet<qint64> opened;
+    const int keyCol = m_belege.columnIndex(QStringLiteral("bgnr"));
+    const int statusCol = m_belege.columnIndex(QStringLiteral("bstatus"));
+    if (keyCol < 0 || statusCol < 0)
+        return;
+    if (u.kind == MonthUndo::Kind::Run) {
+        for (auto it = m_positionen.begin(); it != m_positionen.end(); ++it)
+            for (BelegPosition &p : it.value())
+                if (p.abrlaufnr == u.run) {
+                    p.pstatus.clear();
+                    p.abrlaufnr = 0;
+                    opened.insert(it.key());
+                }
+    } else {
+        // The reading holds the month's vouchers of the scheme only, as the undo takes them.
+        for (const QList<Value> &row : std::as_const(m_belege.rows)) {
+            const QString status = row.at(statusCol).toString().trimmed();
+            if (status == u"A" || status == u"T")
+                opened.insert(row.at(keyCol).toInt());
+        }
+        for (const qint64 key : std::as_const(opened))
+            for (BelegPosition &p : m_positionen[key])
+                if (p.pstatus == u"A" || p.pstatus == u"B")
+                    p.pstatus.clear();
+    }
+    for (QList<Value> &row : m_belege.rows)
+        if (opened.contains(row.at(keyCol).toInt()))
+            row[statusCol] = Value(QString());
+}
+
 BeitragsSatz bocalcbbelege::recordofrow(const QueryResult &rows, int row) const
 {
     BeitragsSatz rec;
@@ -852,6 +889,7 @@ bool bocalcbbelege::getbeitragsdaten(qint64 scheme, const QDate &date, bool show
         return done(false);
     if (!createbeitragscursor() || !readpositionen())
         return done(false);
+    applypendingundo();
     m_due.clear();
     m_offenepositionen.clear();
     {

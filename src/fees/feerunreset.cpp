@@ -364,7 +364,12 @@ QString deliveredquestion(qint64 run)
                           "zurückgesetzt werden?");
 }
 
-QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QString &schemaname, bool *told)
+namespace {
+
+// The undo of a run; with write false only its checks, inside a transaction taken back,
+// so that the refusals are known before anything is written.
+QString undoRun(qint64 run, qint64 schema, const QDate &month, const QString &schemaname, bool *told,
+                bool write)
 {
     if (told)
         *told = false;
@@ -503,6 +508,10 @@ QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QS
             return QStringLiteral("Der Abrechnungslauf ist nicht der zuletzt ausgeführte Abrechnungslauf "
                                   "seiner Belegnummern und kann nicht zurückgesetzt werden!");
     }
+    if (!write) {
+        t.rollback();
+        return QString();
+    }
     if (ok) {
         crashpointcounted("feerunreset-write");
         Params p{Value(run)};
@@ -562,6 +571,39 @@ QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QS
     if (!delivered.isEmpty())
         done += QStringLiteral(" (übergebene Dateien: ") + delivered.join(QStringLiteral(", ")) + u')';
     logreset(done);
+    return QString();
+}
+
+} // namespace
+
+QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QString &schemaname, bool *told)
+{
+    return undoRun(run, schema, month, schemaname, told, true);
+}
+
+QString checkundobeitragslauf(qint64 run, qint64 schema, const QDate &month, bool *told)
+{
+    return undoRun(run, schema, month, QString(), told, false);
+}
+
+QString undomonth(const MonthUndo &undo, bool *told)
+{
+    if (told)
+        *told = false;
+    switch (undo.kind) {
+    case MonthUndo::Kind::None:
+        return QString();
+    case MonthUndo::Kind::Run:
+        return undobeitragslauf(undo.run, undo.schema, undo.month, undo.schemaname, told);
+    case MonthUndo::Kind::Positions:
+        if (reopenbeitragspositionen(undo.schema, undo.month.year(), undo.month.month(), undo.schemaname))
+            return QString();
+        if (told) {
+            Connection *c = tableConnection(QStringLiteral("bbeleg"));
+            *told = c && isConnectionLoss(c);
+        }
+        return QStringLiteral("Die abgerechneten Beitragspositionen konnten nicht zurückgesetzt werden!");
+    }
     return QString();
 }
 

@@ -36,6 +36,28 @@ EarlierBilling findearlierbilling(qint64 schema, int year, int month, const QStr
 QString undobeitragslauf(qint64 run, qint64 schema, const QDate &month, const QString &schemaname,
                          bool *told = nullptr);
 
+// Runs the checks of undobeitragslauf without writing: "" when the run can be undone now,
+// else why not, told as there.
+QString checkundobeitragslauf(qint64 run, qint64 schema, const QDate &month, bool *told = nullptr);
+
+// A month's earlier billing that a new run of the month undoes as it writes, inside its
+// own transaction: the run, or (without a run number) the month's billed positions. Until
+// then it stays in the store as it is; the determination reads the month as the undo
+// leaves it.
+struct MonthUndo
+{
+    enum class Kind { None, Run, Positions };
+    Kind kind = Kind::None;
+    qint64 run = 0; // Kind::Run
+    qint64 schema = 0;
+    QDate month;
+    QString schemaname;
+    bool pending() const { return kind != Kind::None; }
+};
+// Undoes it (undobeitragslauf or reopenbeitragspositionen): "" when done or when nothing
+// is pending, else why not; told as there.
+QString undomonth(const MonthUndo &undo, bool *told = nullptr);
+
 // The files an export handed on to the accounting system for the fee run, as the export
 // noted them on the run when it was committed (paths, or names where the paths are too
 // long for the run record); a last entry "+N" stands for N more files not noted by name.

@@ -273,19 +273,26 @@ TEST_F(CollectionExport, TheResetOfAnExportedMonthNamesTheDeliveredFiles)
         QStringList{"1"});
     EXPECT_EQ(stored("SELECT max(blnr) FROM blauf").value(0), run);
 
-    // Yes: the run is undone, and the change log keeps which file was handed on.
+    // Yes: the run is undone with the month's new export, and the change log keeps which
+    // file was handed on.
     prompter.expectConfirm(question, true);
     next();
     EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.texts().join(u'\n').toStdString();
     ASSERT_EQ(form->page(), 2) << prompter.texts().join(u'\n').toStdString();
-    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT count(*) FROM blauf WHERE blnr = ?"),
-                        {Value(run.toLongLong())}),
-              QStringList{"0"});
+    const auto kept = [&] {
+        return queryRows(db(), QStringLiteral("SELECT count(*) FROM blauf WHERE blnr = ?"),
+                         {Value(run.toLongLong())});
+    };
+    EXPECT_EQ(kept(), QStringList{"1"});
+    for (int page = 2; page < 5; ++page)
+        next();
+    ASSERT_EQ(form->page(), 9) << prompter.messages().join(u';').toStdString();
+    EXPECT_EQ(kept(), QStringList{"0"});
     const QStringList log = stored("SELECT value FROM sys.chlog WHERE type = 'BEITRABR' ORDER BY idnr");
-    ASSERT_FALSE(log.isEmpty());
-    EXPECT_EQ(log.last(), QStringLiteral("Beitragsabrechnung 'Kindergarten' für März 2025 zurückgesetzt "
-                                         "(übergebene Dateien: ") +
-                              file + u')');
+    EXPECT_TRUE(log.contains(QStringLiteral("Beitragsabrechnung 'Kindergarten' für März 2025 zurückgesetzt "
+                                            "(übergebene Dateien: ") +
+                             file + u')'))
+        << log.join(u'\n').toStdString();
 }
 
 // The run record holds the delivered files in its column of 200: the paths, else the names,

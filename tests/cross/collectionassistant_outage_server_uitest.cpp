@@ -211,10 +211,13 @@ TEST_P(AssistantOutage, ALinkCutWhileTheMonthsRunIsUndoneToBeBilledAgainKeepsThe
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form));
     typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
+    // The run is undone with the month's new run, on the page that writes it.
+    for (int page = 1; page < 4; ++page)
+        next();
+    ASSERT_EQ(form->page(), 4) << prompter.messages().join(u';').toStdString();
     const qsizetype seen = prompter.messages().size();
     cutting->armed = true;
     next();
-    EXPECT_EQ(form->page(), 1);
     checkToldOnce(seen);
 }
 

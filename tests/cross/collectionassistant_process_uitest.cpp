@@ -1,7 +1,8 @@
 // The fee-collection assistant against a second program on the same installation: while
 // another process holds the month, the assistant stays on page 1 with the lock message;
 // a process killed while it bills the month leaves no part of its run behind, and the
-// month is billed whole afterwards.
+// month is billed whole afterwards. A month billed again keeps its earlier run until the
+// new one is written: a kill or a failure in between leaves it billed as it was.
 
 #include "billingvariantanswer.h"
 #include "data/bankkit.h"
@@ -135,6 +136,29 @@ protected:
     }
     void next() { QTest::mouseClick(form->cmdWeiter, Qt::LeftButton); }
     QStringList stored(const char *sql) { return queryRows(db(), QString::fromUtf8(sql)); }
+    // The month billed through the assistant by direct debit, to its result page.
+    void billMonth()
+    {
+        delete form;
+        form = nullptr;
+        open();
+        for (int page = 1; page < 5; ++page)
+            next();
+        ASSERT_EQ(form->page(), 5) << prompter.messages().join(u';').toStdString();
+        delete form;
+        form = nullptr;
+    }
+    // The runs, debits, positions and vouchers as stored.
+    QStringList billing()
+    {
+        QStringList all;
+        for (const char *sql : {"SELECT blnr, anzahl, gesbzbetr FROM blauf ORDER BY blnr",
+                                "SELECT sznr, blnr, status, betrag FROM szahlung ORDER BY sznr",
+                                "SELECT bpnr, parentnr, pstatus, abrlaufnr FROM bpos ORDER BY bpnr",
+                                "SELECT bgnr, bstatus FROM bbeleg ORDER BY bgnr"})
+            all << stored(sql) << QStringLiteral("--");
+        return all;
+    }
 
     BillingFixture fixture;
     assbeitragserhebung *form = nullptr;
@@ -191,9 +215,90 @@ TEST_F(CollectionProcesses, AProcessKilledWhileBillingLeavesNoPartOfItsRun)
     EXPECT_EQ(stored("SELECT count(*) FROM blauf WHERE blnr > 1"), QStringList{"1"});
 }
 
+// "Monat noch einmal abrechnen": the earlier run is undone in the new run's transaction. A
+// program killed after the undo, before the run is written, leaves the month billed as it
+// was; billed again, the month has its debits once.
+TEST_F(CollectionProcesses, AProcessKilledBetweenTheUndoAndTheNewRunLeavesTheMonthBilled)
+{
+    billMonth();
+    if (HasFatalFailure())
+        return;
+    const QStringList before = billing();
+    const QStringList debits = stored("SELECT zahlart, count(*), sum(betrag) FROM szahlung GROUP BY zahlart");
+    ASSERT_NE(debits, QStringList());
+    EXPECT_EQ(finish(startChild("rebill", "feerunreset-committed")), 86);
+    EXPECT_EQ(billing(), before);
+
+    answerBillingVariant(QStringLiteral("RESET"));
+    billMonth();
+    EXPECT_EQ(stored("SELECT zahlart, count(*), sum(betrag) FROM szahlung GROUP BY zahlart"), debits);
+    EXPECT_EQ(stored("SELECT count(*) FROM blauf WHERE blnr > 1"), QStringList{"1"});
+}
+
+// A new run of a month billed again that cannot be written (a debit the database refuses,
+// a trigger here) takes the undo of the earlier run back with it.
+TEST_F(CollectionProcesses, AMonthBilledAgainWhoseRunFailsKeepsItsEarlierRun)
+{
+    billMonth();
+    if (HasFatalFailure())
+        return;
+    const QStringList before = billing();
+    ASSERT_TRUE(db().exec(QStringLiteral("CREATE TRIGGER nonew BEFORE INSERT ON szahlung BEGIN "
+                                         "SELECT RAISE(ABORT, 'gesperrt'); END")));
+    answerBillingVariant(QStringLiteral("RESET"));
+    open();
+    for (int page = 1; page < 5; ++page)
+        next();
+    EXPECT_EQ(form->page(), 5) << prompter.messages().join(u';').toStdString();
+    EXPECT_EQ(form->lblErgebnis->text(), QStringLiteral("Es konnten keine Lastschriften angelegt werden!"));
+    EXPECT_EQ(billing(), before);
+    EXPECT_TRUE(prompter.pending().isEmpty());
+}
+
+// A month billed before its runs were numbered is reopened with its new run as well: left
+// with "Abbrechen" in step 2 it stays billed as it was; billed to the end, its positions
+// are the new run's.
+TEST_F(CollectionProcesses, AMonthBilledWithoutARunNumberStaysBilledUntilItsNewRun)
+{
+    billMonth();
+    if (HasFatalFailure())
+        return;
+    for (const char *sql : {"UPDATE bpos SET abrlaufnr = 0", "DELETE FROM blauf", "DELETE FROM szahlung"})
+        ASSERT_TRUE(db().exec(QString::fromLatin1(sql))) << sql;
+    const QStringList before = billing();
+    const QString question =
+        QStringLiteral("Sind Sie sicher, dass Sie die bereits abgerechneten Beitragspositionen");
+    answerBillingVariant(QStringLiteral("RESET"));
+    open();
+    prompter.expectConfirm(question, true);
+    next();
+    ASSERT_EQ(form->page(), 2) << prompter.messages().join(u';').toStdString();
+    EXPECT_EQ(billing(), before);
+    QTest::mouseClick(form->cmdAbbrechen, Qt::LeftButton);
+    EXPECT_TRUE(prompter.pending().isEmpty());
+    EXPECT_EQ(billing(), before);
+
+    delete form;
+    form = nullptr;
+    open();
+    prompter.expectConfirm(question, true);
+    for (int page = 1; page < 5; ++page)
+        next();
+    ASSERT_EQ(form->page(), 5) << prompter.messages().join(u';').toStdString();
+    EXPECT_EQ(stored("SELECT count(*) FROM blauf"), QStringList{"1"});
+    // Every billed voucher of the month is the new run's.
+    EXPECT_EQ(stored("SELECT count(*) FROM bpos p JOIN bbeleg b ON b.bgnr = p.parentnr WHERE b.bjahr = 2025 "
+                     "AND b.bmonat = 3 AND b.bstatus IN ('A', 'T') AND p.pstatus IN ('A', 'B') AND "
+                     "p.abrlaufnr = 0"),
+              QStringList{"0"});
+    EXPECT_EQ(stored("SELECT count(*) FROM szahlung WHERE blnr = (SELECT blnr FROM blauf)"),
+              stored("SELECT count(*) FROM szahlung"));
+    EXPECT_NE(stored("SELECT count(*) FROM szahlung"), QStringList{"0"});
+}
+
 // The other program: opens the installation as user 8 and takes the month through the
 // assistant; "hold" keeps it until the parent says done, "bill" bills it (and is killed
-// at the crash point).
+// at the crash point), "rebill" bills it again after undoing its earlier run.
 TEST(CollectionAssistantChild, DISABLED_Run)
 {
     const QString root = qEnvironmentVariable("KITA_CHILD_ROOT");
@@ -211,6 +316,8 @@ TEST(CollectionAssistantChild, DISABLED_Run)
     ScopedSession scoped(&session);
     ASSERT_TRUE(bindBankKit());
     setBoUser(8);
+    if (mode == u"rebill")
+        answerBillingVariant(QStringLiteral("RESET"));
     {
         assbeitragserhebung form;
         ASSERT_TRUE(form.Init());

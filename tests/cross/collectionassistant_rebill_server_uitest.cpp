@@ -1,13 +1,15 @@
-// "Monat noch einmal abrechnen" in the fee-collection assistant, then "Abbrechen" before
-// the month is billed again, on the client's SQLite files and on the MariaDB server: the
-// earlier run is undone as step 1 is left, so Abbrechen says at once that the month is no
-// longer billed; its positions are open, it has no debits, and the assistant started
-// again bills it with the same debits.
+// "Monat noch einmal abrechnen" in the fee-collection assistant, then "Zurück" or
+// "Abbrechen" before the month is billed again, on the client's SQLite files and on the
+// MariaDB server: the earlier run is undone only with the new run, so the month keeps its
+// debits, its billed positions and its SEPA due list; billed again to the end, it has the
+// same debits once.
 
 #include "assistantstore.h"
 #include "fees/forms/collectionassistant.h"
+#include "sepa/xsepa.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
+#include "util/moneytext.h"
 
 #include <QLabel>
 #include <QRadioButton>
@@ -80,10 +82,45 @@ protected:
             .toLongLong();
     }
 
+    // What a SEPA file of the house bank would collect now: each payer's debit, its
+    // amount and sequence type.
+    QStringList sepaDue()
+    {
+        xsepa s;
+        s.nbanknr = 1;
+        s.czahlart = QStringLiteral("L");
+        s.dfaellig = QDate(2025, 12, 31);
+        if (!s.getfaelligezahlungen())
+            return {QStringLiteral("not read")};
+        QStringList due;
+        for (const xsepa::Zahlung &z : std::as_const(s.curZahlungen))
+            due << z.name + u'|' + astryp(Value(z.betrag)) + u'|' + z.lsart;
+        due.sort();
+        return due;
+    }
+    // Step 5's "Weitere Beiträge erheben", the same month once more.
+    void again()
+    {
+        const QList<QRadioButton *> choices =
+            control<QWidget>(form, QStringLiteral("optWeiter"))->findChildren<QRadioButton *>();
+        ASSERT_FALSE(choices.isEmpty());
+        QTest::mouseClick(choices.first(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(6, choices.first()->height() / 2));
+        next();
+        ASSERT_EQ(form->page(), 1);
+    }
+    // Page 1 left with "Monat noch einmal abrechnen".
+    void rebill()
+    {
+        answerBillingVariant(QStringLiteral("RESET"));
+        typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
+        next();
+        ASSERT_EQ(form->page(), 2) << prompter.messages().join(u';').toStdString();
+    }
     assbeitragserhebung *form = nullptr;
 };
 
-TEST_P(AssistantRebill, AbbrechenAfterTheMonthWasUndoneSaysAtOnceThatItIsNoLongerBilled)
+TEST_P(AssistantRebill, LeavingAMonthBilledAgainBeforeItsRunKeepsItsDebits)
 {
     open();
     bill();
@@ -91,42 +128,46 @@ TEST_P(AssistantRebill, AbbrechenAfterTheMonthWasUndoneSaysAtOnceThatItIsNoLonge
         return;
     const QStringList made = debits();
     const qint64 billed = billedPositions();
+    const QStringList due = sepaDue();
     ASSERT_GE(made.size(), 3);
     ASSERT_GT(billed, 0);
     ASSERT_TRUE(made.join(u' ').contains(QStringLiteral("Öztürk"))) << made.join(u' ').toStdString();
+    ASSERT_FALSE(due.isEmpty());
+    const auto asBefore = [&](const char *where) {
+        SCOPED_TRACE(where);
+        EXPECT_EQ(debits(), made);
+        EXPECT_EQ(billedPositions(), billed);
+        EXPECT_EQ(sepaDue(), due);
+        EXPECT_EQ(store().transactionDepth(), 0);
+    };
 
-    // "Weitere Beiträge erheben", the same month once more: its run is undone as step 1 is
-    // left, and the user cancels in step 2.
-    const QList<QRadioButton *> choices =
-        control<QWidget>(form, QStringLiteral("optWeiter"))->findChildren<QRadioButton *>();
-    ASSERT_FALSE(choices.isEmpty());
-    QTest::mouseClick(choices.first(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint(6, choices.first()->height() / 2));
-    next();
+    // The month once more: until its run is written it stays billed, also back on page 1.
+    again();
+    if (HasFatalFailure())
+        return;
+    rebill();
+    if (HasFatalFailure())
+        return;
+    asBefore("step 2");
+    QTest::mouseClick(form->cmdZurueck, Qt::LeftButton);
     ASSERT_EQ(form->page(), 1);
-    answerBillingVariant(QStringLiteral("RESET"));
-    typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
-    next();
-    ASSERT_EQ(form->page(), 2) << prompter.messages().join(u';').toStdString();
-    prompter.expectMessage(QStringLiteral("Die bisherige Abrechnung 'Kindergarten' für März 2025 wurde "
-                                          "zurückgesetzt und der Monat nicht erneut abgerechnet."));
+    asBefore("back on step 1");
+    rebill();
+    if (HasFatalFailure())
+        return;
     QTest::mouseClick(form->cmdAbbrechen, Qt::LeftButton);
     EXPECT_TRUE(prompter.satisfied())
         << prompter.unexpected().join(u'\n').toStdString() << prompter.pending().join(u'\n').toStdString();
-    // What it says holds: the positions are open, and the month has no debits to go into a
-    // SEPA file.
-    EXPECT_EQ(billedPositions(), 0);
-    EXPECT_EQ(debits(), QStringList());
-    EXPECT_EQ(store().transactionDepth(), 0);
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join(u'\n').toStdString();
+    asBefore("cancelled");
     EXPECT_FALSE(exportLockHeld());
 
-    // Started again, the assistant bills the month with the same debits, and says nothing
-    // more when it is closed.
-    answerBillingVariant();
+    // Billed again to the end, the month has its debits once.
     open();
     bill();
     EXPECT_EQ(debits(), made);
     EXPECT_EQ(billedPositions(), billed);
+    EXPECT_EQ(sepaDue(), due);
     QTest::mouseClick(form->cmdFertig, Qt::LeftButton);
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 }

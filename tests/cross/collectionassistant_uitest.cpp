@@ -674,9 +674,10 @@ TEST_F(CollectionAssistant, AMonthBilledAgainUndoesTheEarlierRunAndBillsTheSameS
                              "durchgeführt!"))
         << "the newest run";
     ASSERT_EQ(form->page(), 2) << prompter.messages().join(u';').toStdString();
-    EXPECT_EQ(stored("SELECT count(*) FROM blauf WHERE blnr > 1"), QStringList{"0"});
-    EXPECT_EQ(stored("SELECT count(*) FROM szahlung"), QStringList{"0"});
-    EXPECT_EQ(stored("SELECT count(*) FROM bpos WHERE abrlaufnr > 1"), QStringList{"0"});
+    // The earlier run is undone with the new one: until then the month keeps it.
+    EXPECT_EQ(stored(runSql), run);
+    EXPECT_EQ(stored(debitSql), debits);
+    EXPECT_EQ(stored(voucherSql), vouchers);
     for (int page = 2; page < 5; ++page)
         next();
     ASSERT_EQ(form->page(), 5) << prompter.messages().join(u';').toStdString();

@@ -195,6 +195,12 @@ private:
     // Tells, once, that the month's earlier billing was undone and the month not billed
     // again, when the assistant closes in between.
     void tellundone();
+    // The month's earlier billing undone, inside the transaction the run is written in
+    // (apart: in its own, told as undone until the month is billed again); false, told, when
+    // it cannot be undone.
+    bool undoearlier(bool apart);
+    // The run written without debits, with the undo of the earlier billing.
+    bool billagain(bool paid);
     void noteundone(qint64 schema, const QString &schemaname, const QDate &day);
 
     bool m_nextenabled = true;

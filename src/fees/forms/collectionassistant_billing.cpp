@@ -88,8 +88,9 @@ bool assbeitragserhebung::validateabrechnungsmode()
     }
     if (answer != u"RESET")
         return true;
-    // The month is billed again only once the earlier billing is undone: a run that
-    // cannot be undone stops here with its reason.
+    // The month is billed again only once the earlier billing is undone, and that happens
+    // with the new run, in its transaction: until the run is written the month stays billed
+    // as it is. A run that cannot be undone stops here with its reason.
     if (e.run > 0) {
         // Bookings already handed on stay with the accounting system: the user is told
         // which files they are in before the run is undone.
@@ -100,15 +101,15 @@ bool assbeitragserhebung::validateabrechnungsmode()
         }
         // A lost link the server's connection has told: the month stays billed, told once.
         bool told = false;
-        const QString refused = undobeitragslauf(e.run, run.parameters.nbeitragsschema, day,
-                                                 run.parameters.cbeitragsschemaname, &told);
+        const QString refused = checkundobeitragslauf(e.run, run.parameters.nbeitragsschema, day, &told);
         if (!refused.isEmpty()) {
             if (!told)
                 MsgErr(refused);
             cabrmode.clear();
             return false;
         }
-        noteundone(run.parameters.nbeitragsschema, run.parameters.cbeitragsschemaname, day);
+        boCalcBeitr->pendingundo = MonthUndo{MonthUndo::Kind::Run, e.run, run.parameters.nbeitragsschema, day,
+                                             run.parameters.cbeitragsschemaname};
         return true;
     }
     if (!MsgConfirm(QStringLiteral("Sind Sie sicher, dass Sie die bereits abgerechneten Beitragspositionen "
@@ -116,13 +117,8 @@ bool assbeitragserhebung::validateabrechnungsmode()
         cabrmode.clear();
         return false;
     }
-    if (!reopenbeitragspositionen(run.parameters.nbeitragsschema, day.year(), day.month(),
-                                  run.parameters.cbeitragsschemaname)) {
-        MsgErr(QStringLiteral("Die abgerechneten Beitragspositionen konnten nicht zurückgesetzt werden!"));
-        cabrmode.clear();
-        return false;
-    }
-    noteundone(run.parameters.nbeitragsschema, run.parameters.cbeitragsschemaname, day);
+    boCalcBeitr->pendingundo = MonthUndo{MonthUndo::Kind::Positions, 0, run.parameters.nbeitragsschema, day,
+                                         run.parameters.cbeitragsschemaname};
     return true;
 }
 
@@ -135,6 +131,49 @@ void assbeitragserhebung::noteundone(qint64 schema, const QString &schemaname, c
                    QStringLiteral(" wurde zurückgesetzt und der Monat nicht erneut abgerechnet.\n\nDer "
                                   "Monat ist jetzt nicht abgerechnet: Seine Beiträge sind offen, und es "
                                   "gibt für ihn keine Lastschriften, bis Sie ihn erneut abrechnen.");
+}
+
+bool assbeitragserhebung::undoearlier(bool apart)
+{
+    MonthUndo &undo = boCalcBeitr->pendingundo;
+    if (!undo.pending())
+        return true;
+    bool told = false;
+    const QString refused = undomonth(undo, &told);
+    if (!refused.isEmpty()) {
+        if (!told)
+            MsgErr(refused);
+        return false;
+    }
+    // Undone in a transaction of its own, the month stays undone when what follows fails:
+    // the assistant says so if it closes before the month is billed again.
+    if (apart) {
+        noteundone(undo.schema, undo.schemaname, undo.month);
+        undo = MonthUndo();
+    }
+    return true;
+}
+
+bool assbeitragserhebung::billagain(bool paid)
+{
+    Connection *c = tableConnection(QStringLiteral("bbeleg"));
+    std::unique_ptr<Transaction> t;
+    if (c && boCalcBeitr->pendingundo.pending()) {
+        t = std::make_unique<Transaction>(*c, Connection::TransactionMode::Immediate);
+        if (!t->isActive())
+            return tellStoreFailure(c, QStringLiteral("Die Abrechnung konnte nicht begonnen werden."));
+    }
+    if (!undoearlier(!t) || !bill(paid)) {
+        if (t)
+            t->rollback();
+        return false;
+    }
+    if (t && !t->commit()) {
+        tellStoreFailure(c, QStringLiteral("Die Abrechnung konnte nicht gespeichert werden."));
+        return false;
+    }
+    boCalcBeitr->pendingundo = MonthUndo();
+    return true;
 }
 
 void assbeitragserhebung::tellundone()
@@ -158,10 +197,32 @@ void assbeitragserhebung::editvarbeitraege()
     if (f->openWindow().toString() != u"1")
         return;
     // The entered values go into the month's vouchers, and the fees are determined anew
-    // from them.
-    if (!boCalcBeitr->writechangedpositions()) {
+    // from them. Positions of the earlier billing the run undoes are changed only as open
+    // positions: the undo goes into the store with them.
+    Connection *c = tableConnection(QStringLiteral("bbeleg"));
+    std::unique_ptr<Transaction> t;
+    if (c && boCalcBeitr->pendingundo.pending()) {
+        t = std::make_unique<Transaction>(*c, Connection::TransactionMode::Immediate);
+        if (!t->isActive()) {
+            tellStoreFailure(c, QStringLiteral("Die geänderten Beiträge konnten nicht gespeichert werden."));
+            return;
+        }
+    }
+    const MonthUndo undo = boCalcBeitr->pendingundo;
+    if (!undoearlier(false)) {
+        if (t)
+            t->rollback();
+        return;
+    }
+    if (!boCalcBeitr->writechangedpositions() || (t && !t->commit())) {
+        if (t)
+            t->rollback();
         MsgErr(QStringLiteral("Die geänderten Beiträge konnten nicht gespeichert werden!"));
         return;
+    }
+    if (undo.pending()) {
+        noteundone(undo.schema, undo.schemaname, undo.month);
+        boCalcBeitr->pendingundo = MonthUndo();
     }
     getfaelligebeitraege();
     showpage(2);
@@ -257,7 +318,7 @@ void assbeitragserhebung::logabrechnung(const QString &text)
 
 bool assbeitragserhebung::intern()
 {
-    if (!boCalcBeitr->writeabrechnungspositionen())
+    if (!billagain(false))
         return false;
     logabrechnung(QStringLiteral("Interne Abrechnung"));
     return true;
@@ -356,9 +417,11 @@ bool assbeitragserhebung::lastschriften()
         std::unique_ptr<Transaction> t;
         if (together)
             t = std::make_unique<Transaction>(*c, Connection::TransactionMode::Immediate);
-        // The run is made first: each payment row carries its number, so that undoing the
-        // run takes its own debits along and no other run's.
-        const qint64 blauf = boCalcBeitr->createnewblauf();
+        // The month's earlier billing is undone in the same transaction, before the run is
+        // made: a run that is not written leaves it billed as it was. The run is made first:
+        // each payment row carries its number, so that undoing the run takes its own debits
+        // along and no other run's.
+        const qint64 blauf = undoearlier(!t) ? boCalcBeitr->createnewblauf() : 0;
         if (blauf > 0 && createlastschriften(blauf) && bill(lsetbezahltbeils, blauf)) {
             if ((t && !t->commit()) || !unit.commit(error)) {
                 if (unit.placementFailed()) {
@@ -374,6 +437,7 @@ bool assbeitragserhebung::lastschriften()
                     return true;
                 }
             }
+            boCalcBeitr->pendingundo = MonthUndo();
             nblaufnr = boCalcBeitr->nblaufnr;
             logabrechnung(getlastschriftinfo());
         } else {
@@ -391,7 +455,7 @@ bool assbeitragserhebung::lastschriften()
     if (MsgYesNo(
             QStringLiteral("Es wurden keine Beiträge mit der Zahlart 'Lastschrift' gefunden.\nSollen die "
                            "Beitragsdaten trotzdem abgerechnet werden?")) &&
-        bill(false))
+        billagain(false))
         logabrechnung(QStringLiteral("Keine Beiträge mit Zahlungsart Lastschrift."));
     return true;
 }
@@ -553,7 +617,9 @@ bool assbeitragserhebung::singleexport()
     std::unique_ptr<Transaction> t;
     if (together)
         t = std::make_unique<Transaction>(*c, Connection::TransactionMode::Immediate);
-    const qint64 blauf = run.createnewblauf();
+    // The month's earlier billing is undone in the same transaction, before the run is made:
+    // a run that is not written leaves it billed as it was.
+    const qint64 blauf = undoearlier(!t) ? run.createnewblauf() : 0;
     if (blauf <= 0) {
         log.closelog();
         return false;
@@ -613,6 +679,7 @@ bool assbeitragserhebung::singleexport()
         billed = unit.placementFailed();
     }
     if (billed) {
+        run.pendingundo = MonthUndo();
         logabrechnung(text);
         // The invoices just issued are looked at in the voucher journal.
         cmdBelegjournal->setVisible(invoices && exported);

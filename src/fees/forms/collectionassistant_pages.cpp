@@ -68,6 +68,8 @@ void assbeitragserhebung::buildpages()
          [this] {
              freelock();
              m_nextenabled = true;
+             // Back on page 1 the month is billed again only as it is chosen anew.
+             boCalcBeitr->pendingundo = MonthUndo();
          },
          [this] { return leavechoice(); }},
         {2,
@@ -189,6 +191,7 @@ void assbeitragserhebung::enterexportlog()
 
 bool assbeitragserhebung::leavechoice()
 {
+    boCalcBeitr->pendingundo = MonthUndo();
     if (!takelock())
         return false;
     cmode = optModus->value().toInt() == 2 ? QStringLiteral("P") : QStringLiteral("A");

@@ -3,14 +3,12 @@
 // IBAN; the new agreement takes that guardian as main payer, paying by direct debit, and
 // without any payer "Weiter" asks and, answered no, stays with the payer's box in view.
 
-#include "fees/tests/agreementfixture.h"
-
-#include <QLabel>
+#include "fees/tests/intakeagreementsteps.h"
 
 namespace kita::test {
 namespace {
 
-class IntakeAgreement : public Agreement
+class IntakeAgreement : public IntakeSteps<Agreement>
 {
 protected:
     void SetUp() override
@@ -23,65 +21,6 @@ protected:
         exec("DELETE FROM main.kind");
         exec("INSERT INTO main.gemeinde (gemnr, name, bez, mnr) VALUES (1, 'Augsburg', 'Augsburg', 5)");
         registerIntakeForms(factory);
-    }
-    void openIntake()
-    {
-        registry.doform(QStringLiteral("asskinderfassen"), {});
-        ASSERT_GE(registry.count(), 1);
-        window = qobject_cast<QWidget *>(registry.getformreference(registry.count())->object());
-        ASSERT_NE(window, nullptr);
-        window->show();
-        QApplication::setActiveWindow(window);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    }
-    QWidget *in(const char *page, const char *name)
-    {
-        return control<QWidget>(control<QWidget>(window.data(), QString::fromLatin1(page)),
-                                QString::fromLatin1(name));
-    }
-    void click(const char *name) { clickButton(window.data(), QString::fromLatin1(name)); }
-    QString step() { return control<QLabel>(window.data(), QStringLiteral("lblSchritt"))->text(); }
-    static void pick(QWidget *combo, const QString &keys)
-    {
-        combo->setFocus();
-        QTest::keyClicks(combo, keys);
-        press(combo, Qt::Key_Tab);
-    }
-    // Step 1 with a child admitted on 1 September 2025, left for step 2a.
-    void child()
-    {
-        typeInto(in("pgKind", "txtName"), QStringLiteral("Wiśniewska"));
-        typeInto(in("pgKind", "txtVorname"), QStringLiteral("Zoë"));
-        typeInto(in("pgKind", "txtGebDatum"), QStringLiteral("12.03.2021"));
-        pick(in("pgKind", "cboGeschlecht"), QStringLiteral("w"));
-        pick(in("pgKind", "cboGemeinde_ge"), QStringLiteral("A"));
-        typeInto(in("pgKind", "txtAnmDat"), QStringLiteral("01.02.2025"));
-        typeInto(in("pgKind", "txtAufnDat"), QStringLiteral("01.09.2025"));
-        for (int i = 0; i < 3; ++i)
-            click("cmdWeiter");
-        ASSERT_EQ(step(), QStringLiteral("Schritt 2a")) << prompter.unexpected().join(u'\n').toStdString();
-    }
-    void guardian(const QString &first, const QString &iban)
-    {
-        typeInto(in("pgErzBer", "txtVorname"), first);
-        if (!iban.isEmpty())
-            typeInto(in("pgErzBer", "txtIBAN"), iban);
-    }
-    bool payerTicked() { return qobject_cast<QCheckBox *>(in("pgErzBer", "chkBeitrzahl"))->isChecked(); }
-    // From step 3 over the booking to step 5.
-    void toTheAgreement()
-    {
-        ASSERT_EQ(step(), QStringLiteral("Schritt 3"));
-        click("cmdWeiter");
-        ASSERT_EQ(step(), QStringLiteral("Schritt 4"));
-        typeInto(in("pgBuchung", "cboMo1von"), QStringLiteral("07:00"));
-        typeInto(in("pgBuchung", "cboMo1bis"), QStringLiteral("12:00"));
-        click("cmdFillTimes");
-        click("cmdWeiter");
-        ASSERT_EQ(step(), QStringLiteral("Schritt 5")) << prompter.unexpected().join(u'\n').toStdString();
-        auto *frame = window->findChild<xeditmodulframe *>(QStringLiteral("emKindBetr"));
-        ASSERT_NE(frame, nullptr);
-        em = static_cast<emkindbetr *>(frame->em());
     }
     QString adrnr(const char *first)
     {
@@ -154,22 +93,8 @@ TEST_F(IntakeAgreement, ARowAddedInTheFeeStepIsStoredWithTheTemplatesRows)
     click("cmdWeiter");
     toTheAgreement();
     ASSERT_FALSE(HasFatalFailure());
-    ctgkindbetrag *g = em->ctgBP;
-    g->setFocus();
-    g->setCurrentCell(2, 0);
-    QApplication::processEvents();
-    auto *box = g->viewport()->findChild<QComboBox *>(QStringLiteral("cboBeitragsart"));
-    if (!box) {
-        g->editItem(g->item(2, 0));
-        QApplication::processEvents();
-        box = g->viewport()->findChild<QComboBox *>(QStringLiteral("cboBeitragsart"));
-    }
-    ASSERT_NE(box, nullptr);
-    box->lineEdit()->selectAll();
-    typeKeys(box->lineEdit(), QStringLiteral("Geschwisterermäßigung"));
-    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-    QApplication::processEvents();
-    typeCell(g, 2, 3, QStringLiteral("-20"));
+    addRow(2, QStringLiteral("Geschwisterermäßigung"), QStringLiteral("-20"));
+    ASSERT_FALSE(HasFatalFailure());
     const QString sum = em->txtSumBZ->text();
     click("cmdWeiter");
     EXPECT_EQ(step(), QStringLiteral("Schritt 6")) << prompter.texts().join(u'\n').toStdString();
