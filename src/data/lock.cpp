@@ -1,8 +1,10 @@
 #include "data/lock.h"
 
 #include "data/connection.h"
+#include "data/dataservices.h"
 #include "data/hooks.h"
 #include "data/odbc.h"
+#include "data/owedfrees.h"
 #include "data/session.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
@@ -596,6 +598,24 @@ bool xlock::freeowed()
         if (f.server == p.server)
             return false;
     return true;
+}
+
+void freeOwedLater()
+{
+    static bool queued = false;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (queued || pendingFrees().isEmpty() || !app)
+        return;
+    queued = true;
+    // The reconnect runs inside a statement: the frees wait until it has returned. A
+    // transaction running then keeps them owed (retryPendingFrees), for the next lock call.
+    QMetaObject::invokeMethod(
+        app,
+        [] {
+            queued = false;
+            applicationLock().freeowed();
+        },
+        Qt::QueuedConnection);
 }
 
 bool xlock::islocked(const QString &key)

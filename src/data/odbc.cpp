@@ -9,6 +9,7 @@
 #include "data/datasettings.h"
 #include "data/hooks.h"
 #include "data/odbcdialect.h"
+#include "data/owedfrees.h"
 #include "data/record.h"
 #include "data/session.h"
 #include "util/appcontext.h"
@@ -16,6 +17,7 @@
 #include "util/scramble.h"
 #include "util/strings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QHash>
 #include <QRegularExpression>
@@ -235,32 +237,84 @@ xodbc::xodbc(SqlDialect dialect) : xodbc(std::make_unique<OdbcConnection>(dialec
 
 xodbc::xodbc(std::unique_ptr<OdbcConnection> conn) : m_conn(std::move(conn))
 {
-    // The outage is told here, once at each of its ends, in the program's words: the
-    // statement that met it fails without a message of its own (isConnectionLoss).
-    // After a broken run was told, a new link made by the next attempt (the run's own clean-up,
-    // or the next action) is only logged: the user read of that outage and what to do. A
-    // server still away is told, as the next action cannot run.
+    // The outage is told here, in the program's words, once for the action that met it: the
+    // statement that met it fails without a message of its own (isConnectionLoss), and the
+    // further attempts at a new link the same action makes (its clean-up after a broken run,
+    // its next statements) are only logged. A later action that finds the server still away
+    // is told so, as it cannot run. The link's return is told once, unless the action that
+    // told the outage found the server again at its next attempt (a link cut and taken up
+    // at once): the user read what to do then.
     m_conn->onReconnect = [this](bool ok) {
         logLoss();
-        const bool told = std::exchange(m_outageTold, false);
         if (ok) {
             log(QStringLiteral("SQL-Serververbindung wiederhergestellt"));
             nhandle = m_conn->generation();
-            if (!told)
+            const bool tell = !m_outageTold || m_awayAfterTold || !toldInThisTurn();
+            m_outageTold = m_awayAfterTold = false;
+            m_toldTurn = ~quint64(0);
+            if (tell)
                 MsgInfo(kRestored);
-        } else {
-            nhandle = 0;
-            log(QStringLiteral("Fehler: SQL-Serververbindung nicht wiederhergestellt"));
-            MsgErr(kNotRestored);
+            // Frees of locks the outage kept from the server are made now that it is back.
+            freeOwedLater();
+            return;
         }
+        nhandle = 0;
+        log(QStringLiteral("Fehler: SQL-Serververbindung nicht wiederhergestellt"));
+        if (m_outageTold)
+            m_awayAfterTold = true;
+        if (toldInThisTurn())
+            return;
+        MsgErr(kNotRestored);
+        noteTold();
+        m_awayAfterTold = true;
     };
     m_conn->onRunBroken = [this] {
         logLoss();
         log(QStringLiteral(
             "Fehler: SQL-Serververbindung während eines Vorgangs verloren, Vorgang abgebrochen"));
+        // What became of the run is told even where the action told the outage already.
         MsgErr(kRunBroken);
-        m_outageTold = true;
+        noteTold();
     };
+}
+
+namespace {
+
+// The turns of the GUI thread's event loop in which an outage was told: one action (a
+// click and every statement it runs) is one turn. The count moves on once control is back
+// in the event loop after the box, never inside the box's own loop.
+quint64 g_turn = 0;
+bool g_turnPosted = false;
+
+quint64 turnOfTelling()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return ~quint64(0); // without an event loop every attempt is an action of its own
+    if (!g_turnPosted) {
+        g_turnPosted = true;
+        QMetaObject::invokeMethod(
+            app,
+            [] {
+                g_turnPosted = false;
+                ++g_turn;
+            },
+            Qt::QueuedConnection);
+    }
+    return g_turn;
+}
+
+} // namespace
+
+void xodbc::noteTold()
+{
+    m_outageTold = true;
+    m_toldTurn = turnOfTelling();
+}
+
+bool xodbc::toldInThisTurn() const
+{
+    return m_outageTold && m_toldTurn == g_turn;
 }
 
 void xodbc::logLoss()

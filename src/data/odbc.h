@@ -107,8 +107,13 @@ private:
     QFile m_log;
     bool m_inReconnect = false;
     QString m_loggedLoss;
-    // A broken run was told: the outage it met has had its one message.
+    // One outage, one box: it was told and is not over, in which turn of the event loop it
+    // was told (the action that met it), and whether a new link failed after it was told.
     bool m_outageTold = false;
+    bool m_awayAfterTold = false;
+    quint64 m_toldTurn = ~quint64(0);
+    void noteTold();
+    bool toldInThisTurn() const;
     void logLoss();
 };
 

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 namespace kita {
 
@@ -136,6 +137,33 @@ QString withCharset(const QString &connectionString)
     return s + QStringLiteral("CHARSET=utf8mb4");
 }
 
+// A server that takes the link but answers nothing (its process stopped, a machine hung)
+// would hold the workstation for ever: a read or write that gets no answer within its bound
+// ends the link, and the statement meets it as an outage; a new link gets as long for the
+// server's greeting as for the login (the login timeout alone does not bound that wait).
+// The answer's bound lies above the longest wait the program asks the server for (a named
+// lock, 60 s; a row lock, 50 s by default). An administrator's own bound in the string stays.
+constexpr int kAnswerSeconds = 90;
+constexpr int kLoginSeconds = 15;
+
+QString withAnswerBounds(const QString &connectionString)
+{
+    QString s = connectionString;
+    for (const auto &[key, seconds] :
+         {std::pair{"READ_TIMEOUT", kAnswerSeconds}, std::pair{"WRITE_TIMEOUT", kAnswerSeconds},
+          std::pair{"CONN_TIMEOUT", kLoginSeconds}}) {
+        const QRegularExpression named(QStringLiteral("(^|;)\\s*") + QLatin1String(key) +
+                                           QStringLiteral("\\s*="),
+                                       QRegularExpression::CaseInsensitiveOption);
+        if (named.match(s).hasMatch())
+            continue;
+        if (!s.isEmpty() && !s.endsWith(u';'))
+            s += u';';
+        s += QLatin1String(key) + u'=' + QString::number(seconds);
+    }
+    return s;
+}
+
 } // namespace
 
 OdbcConnection::OdbcConnection(SqlDialect dialect) : m_dialect(dialect), m_shared(std::make_shared<Shared>())
@@ -214,9 +242,10 @@ bool OdbcConnection::connectLink()
         noteError(SQL_HANDLE_ENV, env, QString());
         return false;
     }
-    SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
-    const QString used =
-        m_dialect == SqlDialect::MySql ? withCharset(withFoundRows(m_connString)) : m_connString;
+    SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(kLoginSeconds), 0);
+    const QString used = m_dialect == SqlDialect::MySql
+                             ? withAnswerBounds(withCharset(withFoundRows(m_connString)))
+                             : m_connString;
     auto w = wide(used);
     SQLWCHAR out[1024];
     SQLSMALLINT outLen = 0;

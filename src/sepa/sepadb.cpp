@@ -124,6 +124,9 @@ bool confirmRunRepeat(const QString &dataId, const QString &runId, const std::fu
         const DataIdDef *d = Catalogue::instance().dataId(dataId);
         if (Connection *c = d ? sepaConnection(d->table) : nullptr)
             qWarning().noquote() << "Zahlungen des Laufs" << runId << "nicht gezählt:" << c->lastError();
+        // A lost link is told by the server's connection, with what became of the run.
+        if (d && isConnectionLoss(sepaConnection(d->table)))
+            return false;
         MsgErr(QStringLiteral("Die bereits erzeugten Lastschriften dieses Zeitraums konnten nicht gelesen "
                               "werden.") +
                nl + QStringLiteral("Der Beitragslauf wird abgebrochen."));

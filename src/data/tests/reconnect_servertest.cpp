@@ -94,9 +94,11 @@ protected:
         dr.addwhere(QStringLiteral("k.name"), QStringLiteral("C"), Value(start + u'*'));
         return dr.readrows(rows);
     }
-    // The messages shown since the last call.
+    // The messages shown since the last call. The action that showed them has ended: the
+    // program is back in its event loop, as before a user's next action.
     QStringList shown()
     {
+        QCoreApplication::processEvents();
         const QStringList all = prompter.messages();
         const QStringList fresh = all.mid(m_seen);
         m_seen = int(all.size());
@@ -240,9 +242,10 @@ TEST_F(ServerOutage, ALinkLostInsideARunEndsItRolledBackAndNeverGoesOnOverANewOn
     }
     EXPECT_EQ(lockFree, QStringList{QStringLiteral("1")});
 
-    // The next action outside the run opens a new link; the outage had its one message.
+    // The next action outside the run opens a new link and says once that the server is
+    // back: the run can be run again now.
     storeChild(QStringLiteral("Öztürk"), kAyse);
-    EXPECT_EQ(shown(), QStringList());
+    EXPECT_EQ(shown(), QStringList{kRestored});
     EXPECT_EQ(stored(QStringLiteral("SELECT vorname FROM bokind ORDER BY kindnr")),
               (QStringList{kLukasz, kAyse}));
     EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u';').toStdString();

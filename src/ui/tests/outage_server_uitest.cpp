@@ -2,7 +2,10 @@
 // stopped and started again): the search of a list and a record form that saves a child.
 // A search that cannot run says so and never reads "Keine Kinder gefunden."; a save that
 // cannot run keeps the value typed, which the next save stores once the server is back;
-// a form whose save fails on the lost link still closes.
+// a form whose save fails on the lost link still closes; a save the server's stop cuts is
+// told once, and the server's return once. A search against a server whose process hangs
+// (stopped with SIGSTOP, its link still open) ends within the program's bound for an answer
+// and tells the outage once; once the server goes on, the search works again.
 
 #include "data/bo.h"
 #include "data/catalogue.h"
@@ -18,10 +21,12 @@
 #include "ui/statuscontrol.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTableView>
@@ -29,6 +34,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 namespace kita::test {
 namespace {
@@ -38,6 +44,47 @@ const QString kRestored =
 const QString kNotRestored = QStringLiteral(
     "Verbindung zu SQL-Server konnte nicht wiederhergestellt werden!\rDie Verbindung zum SQL-Server ist "
     "unterbrochen. Das Programm versucht es bei der nächsten Aktion erneut.");
+
+const QString kRunBroken = QStringLiteral(
+    "Die Verbindung zum SQL-Server wurde unterbrochen.\rDer Vorgang wurde abgebrochen und vollständig "
+    "zurückgesetzt, es wurde nichts gespeichert.\rBitte führen Sie ihn erneut aus, sobald der SQL-Server "
+    "wieder erreichbar ist.");
+
+// The program's link, whose server is stopped right before the first statement matching
+// `stopAt` (none while it is empty).
+class StoppingConnection : public OdbcConnection
+{
+public:
+    QRegularExpression stopAt;
+    std::function<void()> stop;
+    bool stopped = false;
+
+    bool exec(const QString &sql, const Params &params = {}) override
+    {
+        stopBefore(sql);
+        return OdbcConnection::exec(sql, params);
+    }
+    std::unique_ptr<Statement> prepare(const QString &sql) override
+    {
+        stopBefore(sql);
+        return OdbcConnection::prepare(sql);
+    }
+
+private:
+    void stopBefore(const QString &sql)
+    {
+        if (stopped || stopAt.pattern().isEmpty() || !stopAt.match(sql).hasMatch())
+            return;
+        stopped = true;
+        stop();
+    }
+};
+
+class StoppableOdbc : public xodbc
+{
+public:
+    explicit StoppableOdbc(std::unique_ptr<OdbcConnection> c) : xodbc(std::move(c)) {}
+};
 
 // The child's record on the server.
 class bokindrecord : public xbo
@@ -164,6 +211,7 @@ protected:
     void TearDown() override
     {
         EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+        goOn();
         ctx.setServerMode(false);
         dataHooks().serverOdbc = nullptr;
         odbc.reset();
@@ -184,9 +232,26 @@ protected:
         return fresh;
     }
 
+    // The server's process, stopped as a hung machine stops answering (its links stay
+    // open); it goes on when the test ends, whatever it met.
+    void hang()
+    {
+        QFile f(server.folder() + QStringLiteral("/mariadbd.pid"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        m_hung = QString::fromLatin1(f.readAll()).trimmed().toLongLong();
+        ASSERT_GT(m_hung, 0);
+        ASSERT_EQ(::kill(pid_t(m_hung), SIGSTOP), 0);
+    }
+    void goOn()
+    {
+        if (m_hung > 0)
+            ::kill(pid_t(std::exchange(m_hung, 0)), SIGCONT);
+    }
+
     kita::testing::PrivateMariaDb server;
     std::unique_ptr<xodbc> odbc;
     int m_seen = 0;
+    qint64 m_hung = 0;
 };
 
 // Typed key by key, also the letters outside Latin-1 that QTest::keyClicks cannot name.
@@ -232,6 +297,83 @@ TEST_F(FormsThroughAnOutage, ASearchDuringTheOutageSaysSoAndNeverFindsNoChildren
     QTest::mouseClick(f->cmdSearch, Qt::LeftButton);
     EXPECT_EQ(shown(), QStringList{kRestored});
     EXPECT_EQ(names(*f), (QStringList{"Kővári"}));
+}
+
+TEST_F(FormsThroughAnOutage, ASearchAgainstAHungServerEndsWithinItsBoundAndTellsTheOutageOnce)
+{
+    auto f = std::make_unique<xselectform>(QStringLiteral("dsfKind"), QStringLiteral("dsfkind"));
+    auto *name = f->addText(QStringLiteral("txtCaName"), QStringLiteral("Name")).like().as<QLineEdit>();
+    ASSERT_TRUE(f->Init());
+    f->show();
+    type(name, QStringLiteral("Öz"));
+    QTest::mouseClick(f->cmdSearch, Qt::LeftButton);
+    ASSERT_EQ(names(*f), (QStringList{"Öztürk", "Öztürk"}));
+    shown();
+
+    hang();
+    if (HasFatalFailure())
+        return;
+    QElapsedTimer took;
+    took.start();
+    QTest::mouseClick(f->cmdSearch, Qt::LeftButton);
+    // The answer's bound (90 s), then the new link's (15 s), with room for a busy machine.
+    EXPECT_LT(took.elapsed(), 150 * 1000);
+    EXPECT_EQ(shown(), QStringList{kNotRestored});
+    EXPECT_NE(f->slm->lblHeader->text(), QStringLiteral("Keine Kinder gefunden."));
+    EXPECT_EQ(names(*f), (QStringList{"Öztürk", "Öztürk"}));
+    // The action has ended: the program is back in its event loop, as before a user's next
+    // click.
+    QCoreApplication::processEvents();
+
+    goOn();
+    name->clear();
+    type(name, QStringLiteral("Kő"));
+    QTest::mouseClick(f->cmdSearch, Qt::LeftButton);
+    EXPECT_EQ(shown(), QStringList{kRestored});
+    EXPECT_EQ(names(*f), (QStringList{"Kővári"}));
+}
+
+// The server stops while the save writes the record: the save is told once as taken back,
+// the clean-up after it says nothing more, the value typed stays, and the next save stores it
+// once the server is back, which is told once.
+TEST_F(FormsThroughAnOutage, ASaveCutByTheStopIsToldOnceAndTheServersReturnOnce)
+{
+    auto link = std::make_unique<StoppingConnection>();
+    StoppingConnection *stopping = link.get();
+    stopping->stop = [this] { EXPECT_TRUE(server.stop()); };
+    auto cut = std::make_unique<StoppableOdbc>(std::move(link));
+    cut->cconnstring = odbc->cconnstring;
+    ASSERT_TRUE(cut->connect()) << cut->connection().lastError().toStdString();
+    dataHooks().serverOdbc = cut.get();
+    odbc = std::move(cut);
+
+    FirstNameForm form;
+    form.resize(500, 260);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.open(2);
+    ASSERT_EQ(form.edit->text(), QStringLiteral("Łukasz"));
+    shown();
+
+    stopping->stopAt = QRegularExpression(QStringLiteral("^\\s*UPDATE\\s+\\W?kind\\W?\\s+SET"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    form.edit->selectAll();
+    type(form.edit, QStringLiteral("Łucja"));
+    QTest::mouseClick(form.cmdSave, Qt::LeftButton);
+    ASSERT_TRUE(stopping->stopped);
+    EXPECT_EQ(shown(), QStringList{kRunBroken});
+    EXPECT_EQ(form.edit->text(), QStringLiteral("Łucja"));
+    // The action has ended: the program is back in its event loop, as before a user's next
+    // click.
+    QCoreApplication::processEvents();
+
+    QString error;
+    ASSERT_TRUE(server.startAgain(&error)) << error.toStdString();
+    QTest::mouseClick(form.cmdSave, Qt::LeftButton);
+    EXPECT_EQ(shown(), QStringList{kRestored});
+    EXPECT_EQ(stored(QStringLiteral("SELECT vorname FROM kind WHERE kindnr = 2")),
+              QStringList{QStringLiteral("Łucja")});
 }
 
 TEST_F(FormsThroughAnOutage, TheValueTypedDuringTheOutageIsSavedOnceTheServerIsBackAndTheFormCloses)
