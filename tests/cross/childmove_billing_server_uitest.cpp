@@ -30,6 +30,7 @@
 #include "fees/tests/billingfixture.h"
 #include "fees/tests/feestorefixture.h"
 #include "imports/forms/childmoveform.h"
+#include "io/logfiles.h"
 #include "sepa/forms/sepaforms.h"
 #include "support/initestaccess.h"
 #include "support/painschema.h"
@@ -71,6 +72,9 @@ protected:
     {
         registerSystemTables();
         registerUserTables();
+        // The run writes its protocols into their register, which the catalogue learns of with
+        // the first one: made beforehand, also where this is the program's first test.
+        registerLogFilesTable();
         QStringList t = FeeStoreFixture::serverTables();
         for (const char *name : {"sysman", "sysmba", "sysmpr", "block", "sysmgm", "sysmgr", "logfiles"})
             if (isServerTable(QString::fromLatin1(name)))

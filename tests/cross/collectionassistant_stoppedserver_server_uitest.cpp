@@ -7,6 +7,7 @@
 #include "assistantchild.h"
 #include "assistantstore.h"
 #include "data/lock.h"
+#include "server/outagetexts.h"
 #include "server/privatemariadb.h"
 
 #include <QPointer>
@@ -18,48 +19,6 @@ namespace {
 using namespace assistantchild;
 
 const QString kDatabase = QStringLiteral("kt_stopped");
-const QString kRunBroken = QStringLiteral(
-    "Die Verbindung zum SQL-Server wurde unterbrochen.\rDer Vorgang wurde abgebrochen und vollständig "
-    "zurückgesetzt, es wurde nichts gespeichert.\rBitte führen Sie ihn erneut aus, sobald der SQL-Server "
-    "wieder erreichbar ist.");
-const QString kRestored =
-    QStringLiteral("Die Verbindung zum SQL-Server war unterbrochen und wurde wiederhergestellt.");
-
-// The program's link, whose server is stopped right before the first statement matching
-// `stopAt` (none while it is empty).
-class StoppingConnection : public OdbcConnection
-{
-public:
-    QRegularExpression stopAt;
-    std::function<void()> stop;
-    bool stopped = false;
-
-    bool exec(const QString &sql, const Params &params = {}) override
-    {
-        stopBefore(sql);
-        return OdbcConnection::exec(sql, params);
-    }
-    std::unique_ptr<Statement> prepare(const QString &sql) override
-    {
-        stopBefore(sql);
-        return OdbcConnection::prepare(sql);
-    }
-
-private:
-    void stopBefore(const QString &sql)
-    {
-        if (stopped || stopAt.pattern().isEmpty() || !stopAt.match(sql).hasMatch())
-            return;
-        stopped = true;
-        stop();
-    }
-};
-
-class StoppableOdbc : public xodbc
-{
-public:
-    explicit StoppableOdbc(std::unique_ptr<OdbcConnection> c) : xodbc(std::move(c)) {}
-};
 
 class AssistantOnStoppedServer : public AssistantOnStore
 {

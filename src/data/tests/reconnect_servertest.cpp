@@ -11,6 +11,7 @@
 #include "data/hooks.h"
 #include "data/odbc.h"
 #include "data/serverupdate.h"
+#include "server/outagetexts.h"
 #include "server/privatemariadb.h"
 #include "support/watchdog.h"
 
@@ -19,16 +20,6 @@
 
 namespace kita::test {
 namespace {
-
-const QString kRestored =
-    QStringLiteral("Die Verbindung zum SQL-Server war unterbrochen und wurde wiederhergestellt.");
-const QString kNotRestored = QStringLiteral(
-    "Verbindung zu SQL-Server konnte nicht wiederhergestellt werden!\rDie Verbindung zum SQL-Server ist "
-    "unterbrochen. Das Programm versucht es bei der nächsten Aktion erneut.");
-const QString kRunBroken = QStringLiteral(
-    "Die Verbindung zum SQL-Server wurde unterbrochen.\rDer Vorgang wurde abgebrochen und vollständig "
-    "zurückgesetzt, es wurde nichts gespeichert.\rBitte führen Sie ihn erneut aus, sobald der SQL-Server "
-    "wieder erreichbar ist.");
 
 // The names of the children, outside Latin-1.
 const QString kAyse = QStringLiteral("Ayşe");

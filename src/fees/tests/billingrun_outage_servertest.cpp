@@ -6,18 +6,12 @@
 #include "billingfixture.h"
 #include "fees/calcbbelege.h"
 #include "feestorefixture.h"
+#include "server/outagetexts.h"
 
 #include <QRegularExpression>
 
 namespace kita::test {
 namespace {
-
-const QString kRestored =
-    QStringLiteral("Die Verbindung zum SQL-Server war unterbrochen und wurde wiederhergestellt.");
-const QString kRunBroken = QStringLiteral(
-    "Die Verbindung zum SQL-Server wurde unterbrochen.\rDer Vorgang wurde abgebrochen und vollständig "
-    "zurückgesetzt, es wurde nichts gespeichert.\rBitte führen Sie ihn erneut aus, sobald der SQL-Server "
-    "wieder erreichbar ist.");
 
 // A statement of the program that, at the n-th run of a text, first has the server end the
 // session it runs in; everything else passes to the statement as prepared.

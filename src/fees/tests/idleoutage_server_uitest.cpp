@@ -14,6 +14,7 @@
 #include "data/systables.h"
 #include "fees/forms/collectionassistant.h"
 #include "server/mariadbenv.h"
+#include "server/outagetexts.h"
 #include "server/privatemariadb.h"
 #include "support/widgets.h"
 #include "users/usertables.h"
@@ -36,8 +37,6 @@ namespace {
 
 using namespace kita::testing;
 
-const QString kRestored =
-    QStringLiteral("Die Verbindung zum SQL-Server war unterbrochen und wurde wiederhergestellt.");
 const QString kDatabase = QStringLiteral("kt_idle");
 
 // The program's boxes as they are: one asked for on another thread than the GUI thread

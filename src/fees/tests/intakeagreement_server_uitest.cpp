@@ -79,26 +79,16 @@ TEST_F(IntakeAgreementOnServer, ARowAddedInTheFeeStepIsStoredWithTheTemplatesRow
 // one that fails the check leaves the choice to this guardian's valid account.
 TEST_F(IntakeAgreementOnServer, OnlyAnIbanThatPassesTheCheckMarksThePayer)
 {
-    openIntake();
-    child();
-    prompter.expectMessage(QStringLiteral("Die angegebene IBAN-Kontonummer ist ungültig!"));
-    guardian(QStringLiteral("Małgorzata"), QStringLiteral("DE89 3704 0044 0532 0130 01"));
-    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
-    EXPECT_FALSE(payerTicked()) << "one digit off";
-    typeInto(in("pgErzBer", "txtIBAN"), QString());
-    EXPECT_FALSE(payerTicked());
-    click("cmdWeiter");
-    ASSERT_EQ(step(), QStringLiteral("Schritt 2b"));
-    // The mother's account as an import left it on the server, failing the check.
-    ASSERT_TRUE(server().exec(
-        QStringLiteral("UPDATE adressen SET iban = 'DE89370400440532013001' WHERE vorname = 'Małgorzata'")))
-        << server().lastError().toStdString();
-    guardian(QStringLiteral("Paweł"), QStringLiteral("DE02 1203 0000 0000 2020 51"));
-    EXPECT_TRUE(payerTicked()) << "the only guardian with a valid account";
-    click("cmdWeiter");
-    EXPECT_EQ(serverRows("SELECT a.vorname, e.beitrzahl FROM erzber e JOIN adressen a ON a.adrnr = e.adrnr "
-                         "ORDER BY e.idnr"),
-              (QStringList{"Małgorzata|0", "Paweł|1"}));
+    onlyACheckedIbanMarksThePayer(
+        [this] {
+            ASSERT_TRUE(server().exec(QStringLiteral(
+                "UPDATE adressen SET iban = 'DE89370400440532013001' WHERE vorname = 'Małgorzata'")))
+                << server().lastError().toStdString();
+        },
+        [this] {
+            return serverRows("SELECT a.vorname, e.beitrzahl FROM erzber e JOIN adressen a ON a.adrnr = "
+                              "e.adrnr ORDER BY e.idnr");
+        });
 }
 
 } // namespace

@@ -60,24 +60,14 @@ TEST_F(IntakeAgreement, TheOnlyGuardianWithAnIbanIsMarkedAndPaysTheNewAgreementB
 // to this one's valid account.
 TEST_F(IntakeAgreement, OnlyAnIbanThatPassesTheCheckMarksThePayer)
 {
-    openIntake();
-    child();
-    prompter.expectMessage(QStringLiteral("Die angegebene IBAN-Kontonummer ist ungültig!"));
-    guardian(QStringLiteral("Małgorzata"), QStringLiteral("DE89 3704 0044 0532 0130 01"));
-    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
-    EXPECT_FALSE(payerTicked()) << "one digit off";
-    typeInto(in("pgErzBer", "txtIBAN"), QString());
-    EXPECT_FALSE(payerTicked());
-    click("cmdWeiter");
-    ASSERT_EQ(step(), QStringLiteral("Schritt 2b"));
-    // The mother's account as an import left it, failing the check.
-    exec("UPDATE main.adressen SET iban = 'DE89370400440532013001' WHERE vorname = 'Małgorzata'");
-    guardian(QStringLiteral("Paweł"), QStringLiteral("DE02 1203 0000 0000 2020 51"));
-    EXPECT_TRUE(payerTicked()) << "the only guardian with a valid account";
-    click("cmdWeiter");
-    EXPECT_EQ(rows("SELECT a.vorname, e.beitrzahl FROM main.erzber e JOIN main.adressen a ON a.adrnr = "
-                   "e.adrnr ORDER BY e.idnr"),
-              (QStringList{"Małgorzata|0", "Paweł|1"}));
+    onlyACheckedIbanMarksThePayer(
+        [this] {
+            exec("UPDATE main.adressen SET iban = 'DE89370400440532013001' WHERE vorname = 'Małgorzata'");
+        },
+        [this] {
+            return rows("SELECT a.vorname, e.beitrzahl FROM main.erzber e JOIN main.adressen a ON a.adrnr = "
+                        "e.adrnr ORDER BY e.idnr");
+        });
 }
 
 // A row added to the template's positions in the fee step is stored with them, and the

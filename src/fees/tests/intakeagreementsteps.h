@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <functional>
 
 namespace kita::test {
 
@@ -97,6 +98,29 @@ protected:
         QTest::keyClick(box->lineEdit(), Qt::Key_Return);
         QApplication::processEvents();
         this->typeCell(g, row, 3, amount);
+    }
+    // Only an account that passes the check makes a guardian the one who pays: a mistyped IBAN
+    // ticks nothing, and another guardian's stored IBAN that fails the check (as an import left
+    // it: storeFailing writes it) leaves the choice to this one's valid account. payers() gives
+    // each guardian's first name and payer mark as stored, in the order of the guardians.
+    void onlyACheckedIbanMarksThePayer(const std::function<void()> &storeFailing,
+                                       const std::function<QStringList()> &payers)
+    {
+        openIntake();
+        child();
+        this->prompter.expectMessage(QStringLiteral("Die angegebene IBAN-Kontonummer ist ungültig!"));
+        guardian(QStringLiteral("Małgorzata"), QStringLiteral("DE89 3704 0044 0532 0130 01"));
+        EXPECT_TRUE(this->prompter.satisfied()) << this->prompter.unexpected().join(u'\n').toStdString();
+        EXPECT_FALSE(payerTicked()) << "one digit off";
+        typeInto(in("pgErzBer", "txtIBAN"), QString());
+        EXPECT_FALSE(payerTicked());
+        click("cmdWeiter");
+        ASSERT_EQ(step(), QStringLiteral("Schritt 2b"));
+        storeFailing();
+        guardian(QStringLiteral("Paweł"), QStringLiteral("DE02 1203 0000 0000 2020 51"));
+        EXPECT_TRUE(payerTicked()) << "the only guardian with a valid account";
+        click("cmdWeiter");
+        EXPECT_EQ(payers(), (QStringList{"Małgorzata|0", "Paweł|1"}));
     }
 };
 

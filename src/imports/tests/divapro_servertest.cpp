@@ -98,6 +98,14 @@ class DivaProMigration : public BackendFixture
 {
 protected:
     QStringList serverTables() const override { return serviceTables() + kTables; }
+    void TearDown() override
+    {
+        // The refusing trigger goes with the test: the server's test database is kept for the
+        // next one, where a trigger of that name would stand in the way.
+        if (onServer())
+            server().exec(QStringLiteral("DROP TRIGGER IF EXISTS refuse"));
+        BackendFixture::TearDown();
+    }
     void SetUp() override
     {
         registerUserTables();

@@ -42,6 +42,10 @@ protected:
     }
     void TearDown() override
     {
+        // The refusing trigger goes with the test: the server's test database is kept for the
+        // next one, where a trigger of that name would stand in the way.
+        if (onServer())
+            server().exec(QStringLiteral("DROP TRIGGER IF EXISTS refuse"));
         setBoMultipleDatabases(true);
         BackendFixture::TearDown();
     }
