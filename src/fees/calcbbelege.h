@@ -194,6 +194,12 @@ public:
 
     // ---- determination
     bool getbeitragsdaten(qint64 scheme, const QDate &date, bool showStatus = false, bool analyse = false);
+    // What the last determination could not read, in the user's words naming the table ("" it
+    // read all it needed): a determination that failed so found nothing about the data.
+    QString creadfailure;
+    // Notes the first failed read of the determination: the first of the tables it read that
+    // the store does not give names it.
+    void notedeterminationreadfailure(Connection *c, const QList<const char *> &tables);
     bool readbelege();
     bool readvereinbarungen();
     // The fee cursor's columns in their order; createbeitragscursor makes an empty cursor
@@ -221,6 +227,9 @@ public:
     // nothing of the run is stored
     bool writeabrechnungspositionen(bool setBezahltBeiLs = false, qint64 blaufnr = 0);
     qint64 createnewblauf();
+    // The run record written; 0 and why (the user's words; "" where the store, the lock or a
+    // refused value was told already) when it was not, with nothing shown.
+    qint64 writenewblauf(QString &why);
     // One row of the fee cursor as read for writing.
     struct CursorRow
     {

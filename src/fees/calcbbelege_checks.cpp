@@ -6,6 +6,7 @@
 #include "children/childbos.h"
 #include "data/cursors.h"
 #include "data/datareader.h"
+#include "data/odbc.h"
 #include "data/postcodes.h"
 #include "data/translator.h"
 #include "data/xibanvalidator.h"
@@ -69,6 +70,35 @@ void takeovermandat(Connection *c, const QString &cursorTable, const xsepamandat
 }
 
 } // namespace
+
+void bocalcbbelege::notedeterminationreadfailure(Connection *c, const QList<const char *> &tables)
+{
+    if (!creadfailure.isEmpty())
+        return;
+    // The store's own text is for the log; the user reads which of the tables could not be
+    // read, found by reading each on its own.
+    qCWarning(lcData).noquote() << "Die Beitragsermittlung konnte nicht lesen:"
+                                << (c ? c->lastError() : QString());
+    static const QHash<QString, QString> words{
+        {QStringLiteral("kind"), QStringLiteral("die Kinder")},
+        {QStringLiteral("bbeleg"), QStringLiteral("die Beitragsvereinbarungen und -belege")},
+        {QStringLiteral("bpos"), QStringLiteral("die Beitragspositionen")},
+        {QStringLiteral("gruki"), QStringLiteral("die Gruppenzugehörigkeiten der Kinder")},
+        {QStringLiteral("adressen"), QStringLiteral("die Adressen der Beitragszahler")},
+        {QStringLiteral("smandat"), QStringLiteral("die SEPA-Mandate")}};
+    for (const char *t : tables) {
+        const QString name = QString::fromLatin1(t);
+        QueryResult none;
+        if (c && c->query(QStringLiteral("SELECT 1 FROM ") + tableRef(name) + QStringLiteral(" WHERE 1 = 0"),
+                          {}, none))
+            continue;
+        creadfailure = QStringLiteral("%1 (Tabelle %2) konnten nicht gelesen werden")
+                           .arg(words.value(name, name), name.toUpper());
+        creadfailure[0] = creadfailure[0].toUpper();
+        return;
+    }
+    creadfailure = QStringLiteral("Die Beitragsdaten konnten nicht gelesen werden");
+}
 
 void bocalcbbelege::addtozahlungsart(Money share, const QString &zahlart, qint64 adrnr)
 {
