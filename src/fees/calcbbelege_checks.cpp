@@ -6,8 +6,8 @@
 #include "children/childbos.h"
 #include "data/cursors.h"
 #include "data/datareader.h"
-#include "data/odbc.h"
 #include "data/postcodes.h"
+#include "data/readoutcome.h"
 #include "data/translator.h"
 #include "data/xibanvalidator.h"
 #include "fees/bbeleg.h"
@@ -79,21 +79,31 @@ void bocalcbbelege::notedeterminationreadfailure(Connection *c, const QList<cons
     // read, found by reading each on its own.
     qCWarning(lcData).noquote() << "Die Beitragsermittlung konnte nicht lesen:"
                                 << (c ? c->lastError() : QString());
-    static const QHash<QString, QString> words{
-        {QStringLiteral("kind"), QStringLiteral("die Kinder")},
-        {QStringLiteral("bbeleg"), QStringLiteral("die Beitragsvereinbarungen und -belege")},
-        {QStringLiteral("bpos"), QStringLiteral("die Beitragspositionen")},
-        {QStringLiteral("gruki"), QStringLiteral("die Gruppenzugehörigkeiten der Kinder")},
-        {QStringLiteral("adressen"), QStringLiteral("die Adressen der Beitragszahler")},
-        {QStringLiteral("smandat"), QStringLiteral("die SEPA-Mandate")}};
+    // Its data id, and what it holds as the user names it.
+    static const QHash<QString, std::pair<QString, QString>> known{
+        {QStringLiteral("kind"), {QStringLiteral("ki"), QStringLiteral("die Kinder")}},
+        {QStringLiteral("bbeleg"),
+         {QStringLiteral("bg"), QStringLiteral("die Beitragsvereinbarungen und -belege")}},
+        {QStringLiteral("bpos"), {QStringLiteral("bp"), QStringLiteral("die Beitragspositionen")}},
+        {QStringLiteral("gruki"),
+         {QStringLiteral("gk"), QStringLiteral("die Gruppenzugehörigkeiten der Kinder")}},
+        {QStringLiteral("adressen"),
+         {QStringLiteral("ad"), QStringLiteral("die Adressen der Beitragszahler")}},
+        {QStringLiteral("smandat"), {QStringLiteral("sm"), QStringLiteral("die SEPA-Mandate")}}};
+    // The reads that look are not told: the caller tells what the run could not read, once.
+    ReadFailuresToldByCaller told;
     for (const char *t : tables) {
         const QString name = QString::fromLatin1(t);
-        QueryResult none;
-        if (c && c->query(QStringLiteral("SELECT 1 FROM ") + tableRef(name) + QStringLiteral(" WHERE 1 = 0"),
-                          {}, none))
+        const auto it = known.constFind(name);
+        if (it == known.constEnd())
             continue;
-        creadfailure = QStringLiteral("%1 (Tabelle %2) konnten nicht gelesen werden")
-                           .arg(words.value(name, name), name.toUpper());
+        QueryResult none;
+        if (readDataRowsChecked(it->first, QStringLiteral("%d\\") + name + QStringLiteral(" t"),
+                                QStringLiteral("1"), QStringLiteral("1 = 0"), {}, QString(),
+                                none) != ReadOutcome::Failed)
+            continue;
+        creadfailure =
+            QStringLiteral("%1 (Tabelle %2) konnten nicht gelesen werden").arg(it->second, name.toUpper());
         creadfailure[0] = creadfailure[0].toUpper();
         return;
     }
