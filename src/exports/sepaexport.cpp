@@ -345,7 +345,8 @@ QString bobesepa::debitsmismatch() const
     // repeat from the list of runs holds itself against the run it read back.
     if (!ocalcbeitrag)
         return QString();
-    const int determined = ocalcbeitrag->totals.nzahlartls + ocalcbeitrag->totals.nzahlartgs;
+    const int determined = lrepeatmode ? ocalcbeitrag->totals.nlsanteile
+                                       : ocalcbeitrag->totals.nzahlartls + ocalcbeitrag->totals.nzahlartgs;
     const int accounted = oLS->nlscount + oLS->ngscount + nvorhanden + int(amandatfehler.size());
     if (accounted == determined)
         return QString();

@@ -142,6 +142,9 @@ public:
         Money ngesamtbetrag, njagesamtbetrag;
         int nzahlartls = 0, nzahlartgs = 0, nzahlartuew = 0, nzahlartuewgs = 0, nzahlartbar = 0,
             nzahlartbargs = 0, nzahlartexp = 0, nzahlartexpgs = 0, nzahlartsonst = 0, nzahlartsonstgs = 0;
+        // A run read back (the counts above go by its positions there): its direct debits and
+        // credits, one per voucher and payer, as the month's determination counted them.
+        int nlsanteile = 0;
         Money nbetzahlartls, nbetzahlartgs, nbetzahlartuew, nbetzahlartuewgs, nbetzahlartbar,
             nbetzahlartbargs, nbetzahlartexp, nbetzahlartexpgs, nbetzahlartsonst, nbetzahlartsonstgs;
         Money nbetu3kinder, nbetregelkinder, nbetschulkinder, nbetvorschulkinder;

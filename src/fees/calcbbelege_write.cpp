@@ -691,16 +691,17 @@ void bocalcbbelege::writebeitragslaufposition(BeitragsSatz &record, int bsetnr, 
     totals.njagesamtbetrag += ja;
     if (ja > Money())
         oJA->addbetrag(ja, record.num(QStringLiteral("janr")));
-    // Each payer's share of a voucher counts once, with the voucher's total, as the run
-    // counted it when it was determined: an export books one payment per voucher and payer,
-    // and holds what it wrote against these counts.
+    addtozahlungsart(bz, record.text(QStringLiteral("bzzahlart")), record.num(QStringLiteral("bznr")));
+    addtozahlungsart(abz, record.text(QStringLiteral("abzzahlart")), record.num(QStringLiteral("abznr")));
+    addtozahlungsart(wbz, record.text(QStringLiteral("wbzzahlart")), record.num(QStringLiteral("wbznr")));
+    // The direct debits and credits of the run as an export books them: one per voucher and
+    // payer, of the voucher's total, as the determination of the month counted them.
     if (bsetnr == 1) {
-        addtozahlungsart(voucher.sums[0], record.text(QStringLiteral("bzzahlart")),
-                         record.num(QStringLiteral("bznr")));
-        addtozahlungsart(voucher.sums[1], record.text(QStringLiteral("abzzahlart")),
-                         record.num(QStringLiteral("abznr")));
-        addtozahlungsart(voucher.sums[2], record.text(QStringLiteral("wbzzahlart")),
-                         record.num(QStringLiteral("wbznr")));
+        const char *kinds[] = {"bzzahlart", "abzzahlart", "wbzzahlart"};
+        for (size_t k = 0; k < 3; ++k)
+            if (!voucher.sums.at(k).isZero() &&
+                record.text(QString::fromLatin1(kinds[k])).trimmed().toUpper() == u"L")
+                ++totals.nlsanteile;
     }
     appendcursorrow(row);
 }
