@@ -477,6 +477,7 @@ SqliteConnection::SqliteConnection() = default;
 SqliteConnection::~SqliteConnection()
 {
     close();
+    SqliteLockToldOnce::forget(this);
 }
 
 bool SqliteConnection::open(const QString &file)
@@ -505,7 +506,7 @@ bool SqliteConnection::open(const QString &file)
     if (!opt.isNull() && opt.toInt() > 0)
         m_busyMs = int(opt.toInt());
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, m_busyMs);
+    sqlite3_busy_timeout(m_db, m_lockQuiet ? 0 : m_busyMs);
     registerSqliteFunctions(m_db);
     // Rollback journal: one transaction may span the attached system database,
     // and the files may lie on a network folder where WAL does not work.
@@ -540,7 +541,7 @@ bool SqliteConnection::detach(const QString &schema)
 void SqliteConnection::setBusyTimeout(int ms)
 {
     m_busyMs = ms < 0 ? 0 : ms;
-    if (m_db)
+    if (m_db && !m_lockQuiet)
         sqlite3_busy_timeout(m_db, m_busyMs);
 }
 
@@ -623,8 +624,11 @@ void SqliteConnection::noteResult(int rc, const QString &sql)
     if (primary == SQLITE_BUSY) {
         m_errorKind = ErrorKind::Busy;
         m_error = sqliteLockMessage();
-        if (m_showLock)
+        if (m_showLock && SqliteLockToldOnce::tellLock(this))
             MsgErr(m_error);
+        else if (m_lockQuiet)
+            qCWarning(lcData, "Die Datenbank bleibt von einem anderen Arbeitsplatz gesperrt: %s",
+                      qUtf8Printable(sql.simplified().left(300)));
     } else {
         m_errorKind = primary == SQLITE_CONSTRAINT ? ErrorKind::Constraint : ErrorKind::Other;
         m_error = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));

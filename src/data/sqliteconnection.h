@@ -112,6 +112,8 @@ private:
     QString m_file;
     int m_busyMs = kDefaultBusyTimeoutMs;
     bool m_showLock = true;
+    bool m_lockQuiet = false; // found locked under a SqliteLockToldOnce: no further wait
+    friend class SqliteLockToldOnce;
     int m_depth = 0;
     qint64 m_changes = 0;
     QString m_error;
@@ -147,6 +149,26 @@ QString stepFailureRefusal(const StepFailure &why);
 
 // The German message shown when the database stays locked by another workstation.
 QString sqliteLockMessage();
+
+// While one lives (on the GUI thread), a file another workstation keeps locked is waited for
+// once and told once: the first statement that cannot have it waits the connection's bound
+// and shows the message; the statements after it fail at once with the same error and are
+// not told again. For a sequence of steps that goes on after a refused statement (the start
+// of the program on a client), where each statement would wait the bound and tell the lock
+// anew. Holds may nest; the last one to end gives every connection its bound back.
+class SqliteLockToldOnce
+{
+public:
+    SqliteLockToldOnce();
+    ~SqliteLockToldOnce();
+    SqliteLockToldOnce(const SqliteLockToldOnce &) = delete;
+    SqliteLockToldOnce &operator=(const SqliteLockToldOnce &) = delete;
+
+    // Internal: the connection found its file locked; whether it is to tell it.
+    static bool tellLock(SqliteConnection *c);
+    // Internal: a connection that goes.
+    static void forget(SqliteConnection *c);
+};
 
 // The stored text (UTF-8) of a date (D) or time (T) column as the connection
 // reads it: 'yyyy-mm-dd' and 'yyyy-mm-dd hh:mm:ss' ('T' also taken between the

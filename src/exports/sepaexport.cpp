@@ -342,10 +342,11 @@ QString bobesepa::debitsmismatch() const
 {
     // The month's determination counts each payer's share of a voucher once, as the run
     // accounts for it: written, found written already, or left out for its mandate. A
-    // repeat from the list of runs has no determination of its own to compare with.
-    if (!ocalcbeitrag || lrepeatmode)
+    // repeat from the list of runs holds itself against the run it read back.
+    if (!ocalcbeitrag)
         return QString();
-    const int determined = ocalcbeitrag->totals.nzahlartls + ocalcbeitrag->totals.nzahlartgs;
+    const int determined = lrepeatmode ? ocalcbeitrag->totals.nlsanteile
+                                       : ocalcbeitrag->totals.nzahlartls + ocalcbeitrag->totals.nzahlartgs;
     const int accounted = oLS->nlscount + oLS->ngscount + nvorhanden + int(amandatfehler.size());
     if (accounted == determined)
         return QString();

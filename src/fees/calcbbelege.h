@@ -146,6 +146,9 @@ public:
         Money ngesamtbetrag, njagesamtbetrag;
         int nzahlartls = 0, nzahlartgs = 0, nzahlartuew = 0, nzahlartuewgs = 0, nzahlartbar = 0,
             nzahlartbargs = 0, nzahlartexp = 0, nzahlartexpgs = 0, nzahlartsonst = 0, nzahlartsonstgs = 0;
+        // A run read back (the counts above go by its positions there): its direct debits and
+        // credits, one per voucher and payer, as the month's determination counted them.
+        int nlsanteile = 0;
         Money nbetzahlartls, nbetzahlartgs, nbetzahlartuew, nbetzahlartuewgs, nbetzahlartbar,
             nbetzahlartbargs, nbetzahlartexp, nbetzahlartexpgs, nbetzahlartsonst, nbetzahlartsonstgs;
         Money nbetu3kinder, nbetregelkinder, nbetschulkinder, nbetvorschulkinder;
@@ -198,6 +201,12 @@ public:
 
     // ---- determination
     bool getbeitragsdaten(qint64 scheme, const QDate &date, bool showStatus = false, bool analyse = false);
+    // What the last determination could not read, in the user's words naming the table ("" it
+    // read all it needed): a determination that failed so found nothing about the data.
+    QString creadfailure;
+    // Notes the first failed read of the determination: the first of the tables it read that
+    // the store does not give names it.
+    void notedeterminationreadfailure(Connection *c, const QList<const char *> &tables);
     bool readbelege();
     bool readvereinbarungen();
     // The fee cursor's columns in their order; createbeitragscursor makes an empty cursor
@@ -225,6 +234,9 @@ public:
     // nothing of the run is stored
     bool writeabrechnungspositionen(bool setBezahltBeiLs = false, qint64 blaufnr = 0);
     qint64 createnewblauf();
+    // The run record written; 0 and why (the user's words; "" where the store, the lock or a
+    // refused value was told already) when it was not, with nothing shown.
+    qint64 writenewblauf(QString &why);
     // One row of the fee cursor as read for writing.
     struct CursorRow
     {

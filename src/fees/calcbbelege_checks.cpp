@@ -7,6 +7,7 @@
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/postcodes.h"
+#include "data/readoutcome.h"
 #include "data/translator.h"
 #include "data/xibanvalidator.h"
 #include "fees/bbeleg.h"
@@ -69,6 +70,45 @@ void takeovermandat(Connection *c, const QString &cursorTable, const xsepamandat
 }
 
 } // namespace
+
+void bocalcbbelege::notedeterminationreadfailure(Connection *c, const QList<const char *> &tables)
+{
+    if (!creadfailure.isEmpty())
+        return;
+    // The store's own text is for the log; the user reads which of the tables could not be
+    // read, found by reading each on its own.
+    qCWarning(lcData).noquote() << "Die Beitragsermittlung konnte nicht lesen:"
+                                << (c ? c->lastError() : QString());
+    // Its data id, and what it holds as the user names it.
+    static const QHash<QString, std::pair<QString, QString>> known{
+        {QStringLiteral("kind"), {QStringLiteral("ki"), QStringLiteral("die Kinder")}},
+        {QStringLiteral("bbeleg"),
+         {QStringLiteral("bg"), QStringLiteral("die Beitragsvereinbarungen und -belege")}},
+        {QStringLiteral("bpos"), {QStringLiteral("bp"), QStringLiteral("die Beitragspositionen")}},
+        {QStringLiteral("gruki"),
+         {QStringLiteral("gk"), QStringLiteral("die Gruppenzugehörigkeiten der Kinder")}},
+        {QStringLiteral("adressen"),
+         {QStringLiteral("ad"), QStringLiteral("die Adressen der Beitragszahler")}},
+        {QStringLiteral("smandat"), {QStringLiteral("sm"), QStringLiteral("die SEPA-Mandate")}}};
+    // The reads that look are not told: the caller tells what the run could not read, once.
+    ReadFailuresToldByCaller told;
+    for (const char *t : tables) {
+        const QString name = QString::fromLatin1(t);
+        const auto it = known.constFind(name);
+        if (it == known.constEnd())
+            continue;
+        QueryResult none;
+        if (readDataRowsChecked(it->first, QStringLiteral("%d\\") + name + QStringLiteral(" t"),
+                                QStringLiteral("1"), QStringLiteral("1 = 0"), {}, QString(),
+                                none) != ReadOutcome::Failed)
+            continue;
+        creadfailure =
+            QStringLiteral("%1 (Tabelle %2) konnten nicht gelesen werden").arg(it->second, name.toUpper());
+        creadfailure[0] = creadfailure[0].toUpper();
+        return;
+    }
+    creadfailure = QStringLiteral("Die Beitragsdaten konnten nicht gelesen werden");
+}
 
 void bocalcbbelege::addtozahlungsart(Money share, const QString &zahlart, qint64 adrnr)
 {

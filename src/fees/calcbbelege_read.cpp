@@ -357,6 +357,7 @@ bool bocalcbbelege::readrecords(bool vouchers, QueryResult &out)
     s.add(QStringLiteral(" ORDER BY k.kindnr, b.gueltigvon DESC, b.bgnr"));
     if (!c->query(s.text, s.params, out)) {
         cerror = c->lastError();
+        notedeterminationreadfailure(c, {"kind", "bbeleg", "gruki", "adressen", "smandat"});
         out = QueryResult();
         return false;
     }
@@ -455,8 +456,10 @@ bool bocalcbbelege::readpositionen()
          Value(parameters.daktivdate)});
     s.client("bpos", "p");
     s.add(QStringLiteral(" ORDER BY p.parentnr, p.lfdnr, p.bpnr"));
-    if (!c->query(s.text, s.params, r))
+    if (!c->query(s.text, s.params, r)) {
+        notedeterminationreadfailure(c, {"bpos", "bbeleg"});
         return false;
+    }
     const BelegPosition::Columns columns(r);
     const int parentnr = r.requireColumn(QStringLiteral("parentnr"));
     for (int i = 0; i < r.size(); ++i)
@@ -868,6 +871,7 @@ bool bocalcbbelege::getbeitragsdaten(qint64 scheme, const QDate &date, bool show
 {
     m_analyse = analyse;
     cerror.clear();
+    creadfailure.clear();
     setbeitragsschema(scheme, true);
     lshowstatus = showStatus;
     if (showStatus)
@@ -885,7 +889,8 @@ bool bocalcbbelege::getbeitragsdaten(qint64 scheme, const QDate &date, bool show
         return result;
     };
     Connection *c = local();
-    if ((!lbelege && !lvereinbarungen) || !c)
+    // A read that failed leaves the month unknown, not without fees: nothing is determined.
+    if ((!lbelege && !lvereinbarungen) || !c || !creadfailure.isEmpty())
         return done(false);
     if (!createbeitragscursor() || !readpositionen())
         return done(false);

@@ -152,17 +152,34 @@ boBLauf::boBLauf()
 
 qint64 bocalcbbelege::createnewblauf()
 {
+    QString why;
+    const qint64 run = writenewblauf(why);
+    if (run <= 0 && !why.isEmpty())
+        MsgErr(why);
+    return run;
+}
+
+qint64 bocalcbbelege::writenewblauf(QString &why)
+{
+    why.clear();
     // Billed on a database short of the program's layout, the run would lack what its undo
     // and its export read.
     if (const QString refused = layoutRefusal(); !refused.isEmpty()) {
-        MsgErr(refused);
+        why = refused;
         return 0;
     }
+    // A refused store of the record is told once, in the run's words: the record's own
+    // message is kept here. A lock or a lost link was told by the connection, a refused
+    // value by the record.
+    StoreFailureScope failures;
+    const auto failed = [&] {
+        if (!failures.taken().isEmpty())
+            why = QStringLiteral("Fehler: Abrechnungslauf kann nicht angelegt werden!");
+        return qint64(0);
+    };
     boBLauf bl;
-    if (!bl.new_()) {
-        MsgErr(QStringLiteral("Fehler: Abrechnungslauf kann nicht angelegt werden!"));
-        return 0;
-    }
+    if (!bl.new_())
+        return failed();
     const bool sepa = istrue(opt::lsepazv.value());
     const QString kind = parameters.cabrartfilter.trimmed();
     bl.ds.set(QStringLiteral("datum"), Value(appContext().today()));
@@ -175,10 +192,8 @@ qint64 bocalcbbelege::createnewblauf()
     bl.ds.set(QStringLiteral("abrdatei"), Value(QString()));
     bl.ds.set(QStringLiteral("expnr"), Value(qint64(0)));
     bl.ds.set(QStringLiteral("bsmanr"), Value(parameters.nbeitragsschema));
-    if (!bl.write()) {
-        MsgErr(QStringLiteral("Fehler: Abrechnungslauf kann nicht angelegt werden!"));
-        return 0;
-    }
+    if (!bl.write())
+        return failed();
     return bl.vkey.toInt();
 }
 
@@ -390,10 +405,14 @@ bool bocalcbbelege::writeabrechnungspositionen(bool setBezahltBeiLs, qint64 blau
                                cerror = QStringLiteral("Der Abrechnungslauf konnte nicht begonnen werden."));
         crashpoint("feerun-begun");
         if (ok && run <= 0) {
-            run = createnewblauf();
+            // Told once, in the run's message below.
+            QString why;
+            run = writenewblauf(why);
             ok = run > 0;
             if (!ok)
-                cerror = QStringLiteral("Der Abrechnungslauf konnte nicht angelegt werden.");
+                cerror = why.isEmpty() || why != layoutRefusal()
+                             ? QStringLiteral("Der Abrechnungslauf konnte nicht angelegt werden.")
+                             : why;
         }
         QHash<QString, int> columns, headcolumns;
         for (int col = 0; col < rows.columns.size(); ++col)
@@ -675,6 +694,15 @@ void bocalcbbelege::writebeitragslaufposition(BeitragsSatz &record, int bsetnr, 
     addtozahlungsart(bz, record.text(QStringLiteral("bzzahlart")), record.num(QStringLiteral("bznr")));
     addtozahlungsart(abz, record.text(QStringLiteral("abzzahlart")), record.num(QStringLiteral("abznr")));
     addtozahlungsart(wbz, record.text(QStringLiteral("wbzzahlart")), record.num(QStringLiteral("wbznr")));
+    // The direct debits and credits of the run as an export books them: one per voucher and
+    // payer, of the voucher's total, as the determination of the month counted them.
+    if (bsetnr == 1) {
+        const char *kinds[] = {"bzzahlart", "abzzahlart", "wbzzahlart"};
+        for (size_t k = 0; k < 3; ++k)
+            if (!voucher.sums.at(k).isZero() &&
+                record.text(QString::fromLatin1(kinds[k])).trimmed().toUpper() == u"L")
+                ++totals.nlsanteile;
+    }
     appendcursorrow(row);
 }
 

@@ -470,9 +470,11 @@ bool bobeitragsexport::writebuchungen()
     if (!s || !s->isOpen() || !cursorname().exists(s->connection()))
         return false;
     std::vector<qint64> order;
-    // Every voucher the run determined, with its child, to name those the scan did not reach.
+    // Every voucher the run determined, with its child and its number of lines, to name
+    // those the scan did not reach whole.
     QList<qint64> determined;
     QHash<qint64, QString> children;
+    QHash<qint64, qsizetype> lines;
     {
         auto st = s->connection().prepare(QStringLiteral("SELECT belegnr, kindname FROM ") +
                                           cursorname().table() + QStringLiteral(" ORDER BY rowid"));
@@ -481,6 +483,7 @@ bool bobeitragsexport::writebuchungen()
         while (st->next()) {
             const qint64 belegnr = st->value(0).toInt();
             order.push_back(belegnr);
+            ++lines[belegnr];
             if (belegnr > 0 && !children.contains(belegnr)) {
                 determined << belegnr;
                 children.insert(belegnr, st->value(1).toString().trimmed());
@@ -489,7 +492,7 @@ bool bobeitragsexport::writebuchungen()
         if (st->stepFailed())
             return false;
     }
-    QSet<qint64> reached;
+    QHash<qint64, qsizetype> reached; // lines scanned, by voucher
     babcursorrows rows;
     if (!rows.open(cursorname()))
         return false;
@@ -515,6 +518,7 @@ bool bobeitragsexport::writebuchungen()
         if (lcreatebelegnr && !lbelegnrfailed)
             odsbp[BabCol::extbelegnr] = Value(nbelegnr);
         addtobeleg();
+        ++reached[belegnr];
         const bool lastrow = i + 1 >= order.size();
         if (lastrow)
             rows.detach(); // the run's last row stays the voucher row after the scan
@@ -522,15 +526,15 @@ bool bobeitragsexport::writebuchungen()
             if (current > 0) {
                 finishbeleg();
                 writebeleg();
-                reached.insert(current);
             }
         }
     }
     rows.detach();
-    // What was written is held against what the run determined: a voucher the scan did not
-    // reach has none of its bookings in the file.
+    // What was written is held against what the run determined, line by line: a voucher the
+    // scan did not reach whole has bookings missing from the file, a payer's whole debit
+    // where the line left out was the only one of that payer.
     for (const qint64 belegnr : std::as_const(determined))
-        if (!reached.contains(belegnr))
+        if (reached.value(belegnr) != lines.value(belegnr))
             m_unreachedvouchers << QStringLiteral("Beleg %1 (%2)").arg(belegnr).arg(children.value(belegnr));
     if (!m_unreachedvouchers.isEmpty())
         qCWarning(lcData, "Der Export hat %lld von %lld Belegen nicht erreicht",

@@ -16,6 +16,7 @@
 #include "data/serverupdate.h"
 #include "data/services_tables.h"
 #include "data/session.h"
+#include "data/sqliteconnection.h"
 #include "data/sysbo.h"
 #include "data/systables.h"
 #include "data/upgrade.h"
@@ -33,10 +34,20 @@
 #include "util/scramble.h"
 
 #include <QDir>
+#include <optional>
 
 namespace kita {
 
 namespace {
+
+// From the client's login to the entry of the login, a client file that another workstation
+// keeps locked is waited for and told once: each write of the start would wait for it and
+// tell it anew, a box every few seconds for one cause.
+std::optional<SqliteLockToldOnce> &startLocks()
+{
+    static std::optional<SqliteLockToldOnce> hold;
+    return hold;
+}
 
 // The version an ini was last brought to: the user's, the group's and the system's ini each keep
 // it under the entry of the system's row.
@@ -296,6 +307,8 @@ void installProgramSteps(xapplkita &app)
         const Session *s = currentSession();
         if (s && s->isOpen() && (app.lserverdb || layoutRefusal().isEmpty()))
             changeLog().add(QString(), type, QString());
+        if (type == u"LOGIN")
+            startLocks().reset();
     };
     st.autostart = [&app] { app.showonstart(app.lfirststart); };
     installClientSteps(app);
@@ -306,6 +319,7 @@ void installClientSteps(xapplkita &app)
     xmankita &man = *app.man;
     StartSteps &st = app.steps;
     st.manlogin = [&app, &man] {
+        startLocks().emplace();
         // The folders are known once the start has read the ini files.
         app.mandirectory = std::make_unique<ManClientDirectory>(man, app.csyspath, app.cdatapath);
         adminHooks().backupClientDirectory = app.mandirectory.get();
@@ -315,7 +329,10 @@ void installClientSteps(xapplkita &app)
             return true;
         return man.login();
     };
-    st.closedb = [&man] { man.closedb(); };
+    st.closedb = [&man] {
+        startLocks().reset();
+        man.closedb();
+    };
     // The SEPA run over several clients reads each through its own data environment.
     sepaHooks().clients = [&app] {
         QList<SepaClient> out;

@@ -237,6 +237,97 @@ KITA_FAILED_READ_CASE(TheGroups);
 KITA_FAILED_READ_CASE(TheWrittenDebits);
 #undef KITA_FAILED_READ_CASE
 
+// The mandates gone from under the determination (step 1 of the assistant): the user reads once
+// that the mandates could not be read, not that the children's agreements give no fee, and
+// stays on step 1; nothing is written. With the mandates back the month is determined.
+class AssistantDeterminationUnread : public AssistantFailedRead
+{
+};
+
+TEST_P(AssistantDeterminationUnread, AFailedReadOfTheMandatesIsToldAsOneNotAsAFindingAboutTheData)
+{
+    const qint64 vouchersBefore = billedVouchers(), runsBefore = storedCount(QStringLiteral("blauf"));
+    form = new assbeitragserhebung;
+    ASSERT_TRUE(form->Init());
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
+    const FailedRead mandates{"TheMandates", "smandat", "", ""};
+    takeAway(mandates);
+    if (HasFatalFailure())
+        return;
+    const qsizetype before = prompter.messages().size();
+    next();
+    const QStringList told = toldSince(before);
+    const int page = form->page();
+    takeAway(mandates, true);
+    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told.first().startsWith(QStringLiteral(
+        "Es konnten keine Beiträge ermittelt werden: Die SEPA-Mandate (Tabelle SMANDAT) konnten nicht "
+        "gelesen werden.")))
+        << told.first().toStdString();
+    EXPECT_FALSE(told.first().contains(QStringLiteral("Beitragsvereinbarung"))) << told.first().toStdString();
+    for (const QString &word : kStoreWords)
+        EXPECT_FALSE(told.first().contains(word)) << word.toStdString() << ": " << told.first().toStdString();
+    EXPECT_EQ(page, 1);
+    EXPECT_EQ(storedCount(QStringLiteral("szahlung")), 0);
+    EXPECT_EQ(storedCount(QStringLiteral("blauf")), runsBefore);
+    EXPECT_EQ(billedVouchers(), vouchersBefore);
+
+    next();
+    EXPECT_EQ(form->page(), 2) << prompter.messages().mid(before + 1).join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, AssistantDeterminationUnread,
+                         ::testing::Values(Backend::Sqlite, Backend::MariaDb), backendName);
+
+// The store refuses the run record (a trigger of the store): the run is told once, in its own
+// words and without the store's text, and nothing of it stays.
+class AssistantRunRecordRefused : public AssistantFailedRead
+{
+protected:
+    void refuseRunRecords(bool refuse)
+    {
+        QString sql;
+        if (!refuse)
+            sql = onServer() ? QStringLiteral("DROP TRIGGER kein_lauf")
+                             : QStringLiteral("DROP TRIGGER %1.kein_lauf")
+                                   .arg(session.schemaOf(QStringLiteral("blauf")));
+        else if (onServer())
+            sql = QStringLiteral("CREATE TRIGGER kein_lauf BEFORE INSERT ON blauf FOR EACH ROW "
+                                 "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'kein Lauf'");
+        else
+            sql = QStringLiteral("CREATE TRIGGER %1.kein_lauf BEFORE INSERT ON blauf BEGIN "
+                                 "SELECT RAISE(ABORT, 'kein Lauf'); END")
+                      .arg(session.schemaOf(QStringLiteral("blauf")));
+        ASSERT_TRUE(store().exec(sql)) << sql.toStdString() << ": " << store().lastError().toStdString();
+    }
+};
+
+TEST_P(AssistantRunRecordRefused, ARefusedRunRecordIsToldOnceAndNothingStays)
+{
+    const qint64 vouchersBefore = billedVouchers(), runsBefore = storedCount(QStringLiteral("blauf"));
+    ASSERT_EQ(toDebitsPage(), 4);
+    refuseRunRecords(true);
+    if (HasFatalFailure())
+        return;
+    const qsizetype before = prompter.messages().size();
+    next();
+    const QStringList told = toldSince(before);
+    refuseRunRecords(false);
+    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_EQ(told.first(), QStringLiteral("Fehler: Abrechnungslauf kann nicht angelegt werden!"));
+    EXPECT_EQ(storedCount(QStringLiteral("szahlung")), 0);
+    EXPECT_EQ(storedCount(QStringLiteral("blauf")), runsBefore);
+    EXPECT_EQ(billedVouchers(), vouchersBefore);
+    EXPECT_EQ(store().transactionDepth(), 0);
+    EXPECT_FALSE(exportLockHeld());
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, AssistantRunRecordRefused,
+                         ::testing::Values(Backend::Sqlite, Backend::MariaDb), backendName);
+
 // Step 1's look whether the month was billed before, with the month's runs gone from under
 // it: a month whose billing could not be read is no month not yet billed. The user reads
 // that once and stays on step 1; with the runs back, the month is determined.
@@ -368,6 +459,60 @@ TEST_P(RepeatAfterAFailedRead, ARepeatWhoseReadOfTheWrittenDebitsFailedWritesNon
 }
 
 INSTANTIATE_TEST_SUITE_P(TheWrittenDebits, RepeatAfterAFailedRead, ::testing::Values(Backend::Sqlite),
+                         backendName);
+
+// The month billed and its debits written, repeated from the list of runs: a repeat is held
+// against the run it read back, each payer's share of a voucher once, as the first run is.
+// Repeated as it stands, it finds every debit written and says nothing. With child 5's open
+// debit gone and its voucher without its payer, the repeat would leave that debit out and
+// the month collected one payer short: it refuses, names the difference and writes nothing.
+class RepeatHeldAgainstTheRun : public RepeatAfterAFailedRead
+{
+};
+
+TEST_P(RepeatHeldAgainstTheRun, ARepeatThatWouldLeaveADebitOutRefuses)
+{
+    toDebitsPage();
+    if (HasFatalFailure())
+        return;
+    next();
+    ASSERT_EQ(result(), QStringLiteral("3 Lastschriften und eine Gutschrift wurden angelegt!"))
+        << prompter.messages().join(u'\n').toStdString();
+    const qint64 run = storedRows(QStringLiteral("SELECT max(blnr) FROM ") + table(QStringLiteral("blauf")))
+                           .value(0)
+                           .toLongLong();
+    ASSERT_GT(run, 0);
+    const QString debits = QStringLiteral("SELECT sznr, smnr, betrag FROM ") +
+                           table(QStringLiteral("szahlung")) + QStringLiteral(" ORDER BY sznr");
+    const QStringList written = storedRows(debits);
+    ASSERT_EQ(written.size(), 4);
+
+    qsizetype before = prompter.messages().size();
+    repeatFromTheListOfRuns(run);
+    EXPECT_EQ(toldSince(before), QStringList());
+    EXPECT_EQ(storedRows(debits), written);
+
+    const QString drop = QStringLiteral("DELETE FROM ") + table(QStringLiteral("szahlung")) +
+                         QStringLiteral(" WHERE smnr = 205");
+    ASSERT_TRUE(store().exec(drop)) << store().lastError().toStdString();
+    update("bbeleg",
+           QStringLiteral("SET bznr = 0 WHERE kindnr = 5 AND btyp = 'B' AND bjahr = 2025 AND bmonat = 3"));
+    const QStringList left = storedRows(debits);
+    ASSERT_EQ(left.size(), 3);
+    before = prompter.messages().size();
+    repeatFromTheListOfRuns(run);
+    const QStringList told = toldSince(before);
+    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told.first().startsWith(QStringLiteral(
+        "Es wurden keine Lastschriften angelegt: der Lauf hat 4 Lastschriften und Gutschriften ermittelt, "
+        "angelegt wurden 0, bereits vorhanden waren 3.")))
+        << told.first().toStdString();
+    EXPECT_EQ(storedRows(debits), left);
+    EXPECT_EQ(db().transactionDepth(), 0);
+    EXPECT_FALSE(exportLockHeld());
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, RepeatHeldAgainstTheRun, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
                          backendName);
 
 } // namespace

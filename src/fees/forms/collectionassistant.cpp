@@ -376,6 +376,19 @@ bool assbeitragserhebung::getfaelligebeitraege()
     } else {
         log.add(QStringLiteral("<p><b>Es konnten keine Beiträge ermittelt werden!</b></p>"));
     }
+    // A read that failed says nothing about the children's agreements: it is told as what it
+    // is, and the month is not taken further.
+    if (!ok && !run.creadfailure.isEmpty()) {
+        const QString failed =
+            QStringLiteral("Es konnten keine Beiträge ermittelt werden: ") + run.creadfailure +
+            QStringLiteral(".\n\nEs wurde nichts gespeichert. Tritt der Fehler wieder auf, "
+                           "wenden Sie sich an Ihre Systembetreuung.");
+        log.addpar(failed.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
+        clogfile = log.getlogfilename();
+        log.closelog();
+        MsgErr(failed);
+        return false;
+    }
     // The payers the debits will leave out for want of a usable mandate stand in the
     // protocol; page 3 names them again before anything is written.
     if (ok && cmode == u"A" && withdebits()) {

@@ -6,6 +6,7 @@
 
 #include "data/serverupdate.h"
 #include "data/session.h"
+#include "data/sqliteconnection.h"
 #include "data/upgrade.h"
 #include "fees/exportunit.h"
 #include "program/forms/programroot.h"
@@ -189,6 +190,51 @@ TEST(LockedClientStart, TheStartThatCannotUpdateTheClientSaysSoOnceAndTheMoneyRu
         setLayoutRefusal(QString());
         currentUser() = xuser();
     }
+}
+
+// Another workstation only reads the client's file: a read transaction open there holds the
+// file against every write of this one (rollback journal). The start of a client that needs no
+// repair writes a few rows; each of them would wait for the file and say it is locked. The
+// start waits for it once, within the bound, and says so once until its main window stands;
+// after the other workstation let go, the start says nothing of a lock.
+TEST(LockedClientStart, AStartWhileAnotherWorkstationReadsTheClientsFileTellsTheLockOnce)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString home = prepareLoggedInInstallation(dir.path() + QStringLiteral("/inst"));
+    ASSERT_FALSE(home.isEmpty());
+    ScriptedPrompter prompter;
+    prompter.allowMessages(true);
+    QString clientFile;
+    // What the start told until its main window stood.
+    const auto start = [&] {
+        const qsizetype before = prompter.messages().size();
+        QStringList told = {QStringLiteral("(no main window)")};
+        ProgramRoot root(true);
+        ScopedPrompter scoped(&prompter);
+        atTheMainWindow([&] {
+            clientFile = currentSession()->clientFolder() + QStringLiteral("/DIDI.db");
+            told = prompter.messages().mid(before);
+        });
+        root.run(home, QString(), QString());
+        currentUser() = xuser();
+        return told;
+    };
+    start();
+    ASSERT_FALSE(clientFile.isEmpty());
+
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(clientFile.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "SELECT count(*) FROM ids", nullptr, nullptr, nullptr), SQLITE_OK);
+    const QStringList told = start();
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(told.count(sqliteLockMessage()), 1) << told.join(QStringLiteral("\n---\n")).toStdString();
+
+    const QStringList free = start();
+    EXPECT_EQ(free.count(sqliteLockMessage()), 0) << free.join(QStringLiteral("\n---\n")).toStdString();
 }
 
 } // namespace
