@@ -138,8 +138,8 @@ protected:
         sqlite3_set_authorizer(session.sqlite().handle(), nullptr, nullptr);
     }
 
-    // The assistant opened on March and taken to its step 4; the debits it determined.
-    int toDebitsPage()
+    // The assistant opened (where it is not yet) with March's due day on step 1.
+    void openOnMarch()
     {
         if (!form) {
             form = new assbeitragserhebung;
@@ -149,6 +149,11 @@ protected:
             EXPECT_TRUE(QTest::qWaitForWindowActive(form));
         }
         typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
+    }
+    // The assistant opened on March and taken to its step 4; the debits it determined.
+    int toDebitsPage()
+    {
+        openOnMarch();
         for (int page = 1; page < 4; ++page)
             next();
         EXPECT_EQ(form->page(), 4) << prompter.messages().join(u';').toStdString();
@@ -247,12 +252,8 @@ class AssistantDeterminationUnread : public AssistantFailedRead
 TEST_P(AssistantDeterminationUnread, AFailedReadOfTheMandatesIsToldAsOneNotAsAFindingAboutTheData)
 {
     const qint64 vouchersBefore = billedVouchers(), runsBefore = storedCount(QStringLiteral("blauf"));
-    form = new assbeitragserhebung;
-    ASSERT_TRUE(form->Init());
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-    typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
+    openOnMarch();
+    ASSERT_FALSE(HasFailure());
     const FailedRead mandates{"TheMandates", "smandat", "", ""};
     takeAway(mandates);
     if (HasFatalFailure())
@@ -337,12 +338,8 @@ class AssistantMonthUnread : public AssistantFailedRead
 
 TEST_P(AssistantMonthUnread, AMonthWhoseBillingsCannotBeReadIsNotBilledAsNew)
 {
-    form = new assbeitragserhebung;
-    ASSERT_TRUE(form->Init());
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-    typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
+    openOnMarch();
+    ASSERT_FALSE(HasFailure());
     const FailedRead runs{"TheRuns", "blauf", "", ""};
     takeAway(runs);
     if (HasFatalFailure())
