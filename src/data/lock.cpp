@@ -4,7 +4,6 @@
 #include "data/dataservices.h"
 #include "data/hooks.h"
 #include "data/odbc.h"
-#include "data/owedfrees.h"
 #include "data/session.h"
 #include "util/appcontext.h"
 #include "util/messages.h"

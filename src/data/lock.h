@@ -127,4 +127,10 @@ QString lockHolderAliveText();
 // dataHooks().lockDialog; without it the prompter asks.
 bool sysfrmLock(xlock &lock, const QString &msg);
 
+// Once a link to the store is back: the frees of locks this program owes (xlock::free met a
+// lost link) are made from the event loop, after the statement that opened the link has
+// returned and outside any transaction, so that the other workstations do not wait for this
+// program's next lock call.
+void freeOwedLater();
+
 } // namespace kita

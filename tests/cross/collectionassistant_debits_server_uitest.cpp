@@ -24,14 +24,6 @@ protected:
     {
         return {QStringLiteral("block"), QStringLiteral("szahlung")};
     }
-    // The run's protocol goes to the log table, which lies on the server there.
-    QStringList serverTables() const override
-    {
-        QStringList t = AssistantOnStore::serverTables();
-        if (isServerTable(QStringLiteral("logfiles")))
-            t << QStringLiteral("logfiles");
-        return t;
-    }
     void SetUp() override
     {
         AssistantOnStore::SetUp();

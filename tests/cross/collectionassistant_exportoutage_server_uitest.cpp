@@ -83,13 +83,6 @@ const char *const kAtFiles = "^\\s*UPDATE\\s+blauf\\s+SET\\s+abrdatei";
 class AssistantExportOutage : public AssistantOnStore
 {
 protected:
-    QStringList serverTables() const override
-    {
-        QStringList t = AssistantOnStore::serverTables();
-        if (isServerTable(QStringLiteral("logfiles")))
-            t << QStringLiteral("logfiles");
-        return t;
-    }
     void SetUp() override
     {
         AssistantOnStore::SetUp();

@@ -108,14 +108,6 @@ private:
 class AssistantExportUnit : public AssistantOnStore
 {
 protected:
-    // The protocol of a run taken back is kept in the store's log table.
-    QStringList serverTables() const override
-    {
-        QStringList t = AssistantOnStore::serverTables();
-        if (isServerTable(QStringLiteral("logfiles")))
-            t << QStringLiteral("logfiles");
-        return t;
-    }
     void SetUp() override
     {
         AssistantOnStore::SetUp();

@@ -44,13 +44,6 @@ protected:
     {
         return {QStringLiteral("block"), QStringLiteral("szahlung")};
     }
-    QStringList serverTables() const override
-    {
-        QStringList t = AssistantOnStore::serverTables();
-        if (isServerTable(QStringLiteral("logfiles")))
-            t << QStringLiteral("logfiles");
-        return t;
-    }
     void SetUp() override
     {
         AssistantOnStore::SetUp();

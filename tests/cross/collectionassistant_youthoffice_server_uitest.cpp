@@ -53,13 +53,6 @@ const OfficeCase kCases[] = {
 class AssistantYouthOffice : public AssistantOnStore
 {
 protected:
-    QStringList serverTables() const override
-    {
-        QStringList t = AssistantOnStore::serverTables();
-        if (isServerTable(QStringLiteral("logfiles")))
-            t << QStringLiteral("logfiles");
-        return t;
-    }
     void SetUp() override
     {
         AssistantOnStore::SetUp();
