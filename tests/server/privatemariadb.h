@@ -94,9 +94,10 @@ public:
     {
         if (m_command.isEmpty())
             return fail(error, QStringLiteral("never started"));
+        // In a session of its own, as the start script starts it.
         QProcess server;
-        server.setProgram(m_command.first());
-        server.setArguments(m_command.mid(1));
+        server.setProgram(QStringLiteral("setsid"));
+        server.setArguments(m_command);
         server.setStandardInputFile(QProcess::nullDevice());
         server.setStandardOutputFile(QProcess::nullDevice());
         server.setStandardErrorFile(QProcess::nullDevice());

@@ -67,7 +67,11 @@ if ! install_db; then
   fi
 fi
 
-"$mariadbd_bin" --no-defaults "${user_opt[@]}" --datadir="$dir/data" --socket="$sock" \
+# In a session of its own: the server would otherwise share the process group of whoever
+# started it, and once that group is orphaned the kernel continues a stopped member whenever
+# another member ends (SIGHUP, SIGCONT), so a server a test stopped would answer again at
+# the exit of any other test's helper process.
+setsid "$mariadbd_bin" --no-defaults "${user_opt[@]}" --datadir="$dir/data" --socket="$sock" \
   --pid-file="$dir/mariadbd.pid" --port="$port" --bind-address=127.0.0.1 --skip-name-resolve --tmpdir="$dir/tmp" \
   --log-error="$dir/error.log" \
   --innodb-buffer-pool-size="${KITA_MARIADB_BUFFER_POOL:-64M}" --max-connections=200 </dev/null >/dev/null 2>&1 &

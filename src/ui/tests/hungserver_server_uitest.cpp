@@ -14,10 +14,7 @@ class FormsAgainstAHungServer : public FormsThroughAnOutage
 {
 };
 
-// Not in the default run: once in a clean clone's run the stopped server still answered the
-// search (the stop did not take hold), which is not yet understood. Run it with
-// --gtest_also_run_disabled_tests.
-TEST_F(FormsAgainstAHungServer, DISABLED_ASearchAgainstAHungServerEndsWithinItsBoundAndTellsTheOutageOnce)
+TEST_F(FormsAgainstAHungServer, ASearchAgainstAHungServerEndsWithinItsBoundAndTellsTheOutageOnce)
 {
     auto f = std::make_unique<xselectform>(QStringLiteral("dsfKind"), QStringLiteral("dsfkind"));
     auto *name = f->addText(QStringLiteral("txtCaName"), QStringLiteral("Name")).like().as<QLineEdit>();
@@ -36,7 +33,10 @@ TEST_F(FormsAgainstAHungServer, DISABLED_ASearchAgainstAHungServerEndsWithinItsB
     QTest::mouseClick(f->cmdSearch, Qt::LeftButton);
     // The answer's bound (90 s), then the new link's (15 s), with room for a busy machine.
     EXPECT_LT(took.elapsed(), 150 * 1000);
-    EXPECT_EQ(shown(), QStringList{kNotRestored});
+    // It cannot have met an answer: the server is still stopped.
+    EXPECT_TRUE(stopped(m_hung));
+    EXPECT_EQ(shown(), QStringList{kNotRestored})
+        << "after " << took.elapsed() << " ms; the list says " << f->slm->lblHeader->text().toStdString();
     EXPECT_NE(f->slm->lblHeader->text(), QStringLiteral("Keine Kinder gefunden."));
     EXPECT_EQ(names(*f), (QStringList{"Öztürk", "Öztürk"}));
     // The action has ended: the program is back in its event loop, as before a user's next

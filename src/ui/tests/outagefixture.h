@@ -18,7 +18,9 @@
 #include "ui/statuscontrol.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -184,13 +186,41 @@ protected:
 
     // The server's process, stopped as a hung machine stops answering (its links stay
     // open); it goes on when the test ends, whatever it met.
+    // Before the test goes on it is certain that the process stopped is the one the
+    // program's link reaches (its data folder, as the server itself names it) and that the
+    // stop took hold (the kernel shows it stopped).
     void hang()
     {
+        const QStringList datadir = queryRows(odbc->connection(), QStringLiteral("SELECT @@datadir"));
+        ASSERT_EQ(datadir.size(), 1) << odbc->connection().lastError().toStdString();
+        ASSERT_TRUE(QDir(datadir.first()).canonicalPath() == QDir(server.folder() + QStringLiteral("/data")).canonicalPath())
+            << datadir.first().toStdString();
         QFile f(server.folder() + QStringLiteral("/mariadbd.pid"));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        m_hung = QString::fromLatin1(f.readAll()).trimmed().toLongLong();
-        ASSERT_GT(m_hung, 0);
-        ASSERT_EQ(::kill(pid_t(m_hung), SIGSTOP), 0);
+        const qint64 pid = QString::fromLatin1(f.readAll()).trimmed().toLongLong();
+        ASSERT_GT(pid, 0);
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        ASSERT_TRUE(cmdline.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(cmdline.readAll().contains((server.folder() + QStringLiteral("/data")).toLocal8Bit()))
+            << "the pid file names another process";
+        ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
+        m_hung = pid;
+        QElapsedTimer waited;
+        waited.start();
+        while (!stopped(pid)) {
+            ASSERT_LT(waited.elapsed(), 10000) << "the server's process did not stop";
+            QThread::msleep(20);
+        }
+    }
+    static bool stopped(qint64 pid)
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("State:"))
+                return line.contains("T (stopped)");
+        return false;
     }
     void goOn()
     {
