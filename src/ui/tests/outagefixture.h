@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QThread>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +29,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -193,7 +193,8 @@ protected:
     {
         const QStringList datadir = queryRows(odbc->connection(), QStringLiteral("SELECT @@datadir"));
         ASSERT_EQ(datadir.size(), 1) << odbc->connection().lastError().toStdString();
-        ASSERT_TRUE(QDir(datadir.first()).canonicalPath() == QDir(server.folder() + QStringLiteral("/data")).canonicalPath())
+        ASSERT_TRUE(QDir(datadir.first()).canonicalPath() ==
+                    QDir(server.folder() + QStringLiteral("/data")).canonicalPath())
             << datadir.first().toStdString();
         QFile f(server.folder() + QStringLiteral("/mariadbd.pid"));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
