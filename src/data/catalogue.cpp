@@ -202,6 +202,12 @@ bool Catalogue::addDataId(const DataIdDef &def)
     return true;
 }
 
+void Catalogue::removeDataId(const QString &id)
+{
+    if (m_ids.remove(id.toLower()) > 0)
+        ++g_dataIdChanges;
+}
+
 const DataIdDef *Catalogue::dataId(const QString &id) const
 {
     const auto it = m_ids.constFind(id.toLower());

@@ -98,6 +98,8 @@ public:
     QList<const TableDef *> tables(TableScope scope) const;
 
     bool addDataId(const DataIdDef &def);
+    // A data id that names a passing table (a test's own) goes again.
+    void removeDataId(const QString &id);
     const DataIdDef *dataId(const QString &id) const; // case-insensitive
     QStringList dataIds() const;
 

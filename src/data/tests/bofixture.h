@@ -4,6 +4,7 @@
 #include "data/boenv.h"
 #include "data/catalogue.h"
 #include "data/systables.h"
+#include "support/catalogueentries.h"
 #include "support/clientfixture.h"
 
 #include <QStringList>
@@ -12,7 +13,7 @@ namespace kita::test {
 
 // A client table of children, a table of banks with typed keys and a table of
 // positions numbered per parent, for the business-object tests.
-inline void registerBoTestTables()
+inline void registerBoTestTables(CatalogueEntries &entries)
 {
     auto fd = [](const char *n, char t, int w = 0, int d = 0) {
         return FieldDef{QString::fromLatin1(n), QChar(t), w, d};
@@ -26,21 +27,20 @@ inline void registerBoTestTables()
                    fd("anldat", 'T', 8),  fd("anluser", 'I', 4),   fd("aendat", 'T', 8),
                    fd("aenuser", 'I', 4), fd("mnr", 'I', 4)};
     kind.tags = {{QStringLiteral("name"), QStringLiteral("name"), false}};
-    Catalogue::instance().addTable(kind);
-    Catalogue::instance().addDataId(
-        {QStringLiteral("bk"), QStringLiteral("bokind"), QStringLiteral("%d\\"), true});
+    entries.addTable(kind);
+    entries.addDataId({QStringLiteral("bk"), QStringLiteral("bokind"), QStringLiteral("%d\\"), true});
 
     TableDef bank;
     bank.name = QStringLiteral("bobank");
     bank.keyField = QStringLiteral("blz");
     bank.fields = {fd("blz", 'C', 8), fd("bez", 'C', 40), fd("ort", 'C', 30)};
-    Catalogue::instance().addTable(bank);
+    entries.addTable(bank);
 
     TableDef pos;
     pos.name = QStringLiteral("bopos");
     pos.keyField = QStringLiteral("idnr");
     pos.fields = {fd("idnr", 'I', 4), fd("parent", 'I', 4), fd("lfdnr", 'I', 4), fd("text", 'C', 20)};
-    Catalogue::instance().addTable(pos);
+    entries.addTable(pos);
 }
 
 // The children's business object: declared five-column table, change log on, and
@@ -147,7 +147,7 @@ protected:
         setBoMultipleDatabases(true);
         setBoChangeLogOn(true);
         setBoLogDataChange(false);
-        registerBoTestTables();
+        registerBoTestTables(entries);
         ASSERT_TRUE(createSystemTables(db())) << db().lastError().toStdString();
         for (const char *t : {"ids", "bokind", "bobank", "bopos"})
             ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QString::fromLatin1(t)),
@@ -159,6 +159,8 @@ protected:
     {
         return db().selectValue(QStringLiteral("SELECT count(*) FROM ") + table).toInt();
     }
+
+    CatalogueEntries entries;
 };
 
 } // namespace kita::test

@@ -1,6 +1,7 @@
 #include "data/catalogue.h"
 #include "data/cursors.h"
 #include "data/tables.h"
+#include "support/catalogueentries.h"
 #include "support/clientfixture.h"
 
 using namespace kita;
@@ -21,14 +22,14 @@ protected:
                        {QStringLiteral("gebdat"), u'D', 0, 0},
                        {QStringLiteral("beitrag"), u'Y', 0, 0}};
         kind.keyField = QStringLiteral("kindnr");
-        ASSERT_TRUE(Catalogue::instance().addTable(kind));
-        ASSERT_TRUE(Catalogue::instance().addDataId({QStringLiteral("ki"), QStringLiteral("kind")}));
+        ASSERT_TRUE(entries.addTable(kind));
+        ASSERT_TRUE(entries.addDataId({QStringLiteral("ki"), QStringLiteral("kind")}));
         ASSERT_TRUE(Catalogue::createTable(db(), kind, QStringLiteral("main")));
         TableDef code;
         code.name = QStringLiteral("codes");
         code.scope = TableScope::System;
         code.fields = {{QStringLiteral("id"), u'C', 6, 0}, {QStringLiteral("bez"), u'C', 30, 0}};
-        ASSERT_TRUE(Catalogue::instance().addTable(code));
+        ASSERT_TRUE(entries.addTable(code));
         ASSERT_TRUE(Catalogue::createTable(db(), code, QString::fromLatin1(Session::kSystemSchema)));
 
         const struct
@@ -62,6 +63,8 @@ protected:
             return db().lastError();
         return r.first(QString()).toString();
     }
+
+    CatalogueEntries entries;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "bofixture.h"
 #include "data/cursors.h"
 #include "data/positions.h"
+#include "support/catalogueentries.h"
 
 #include <gtest/gtest.h>
 #include <tuple>
@@ -88,15 +89,17 @@ protected:
                          QStringLiteral("id"),
                          {}};
         for (TableDef *t : {&rechn, &auftrag, &muster, &gebuehr}) {
-            Catalogue::instance().addTable(*t);
+            ASSERT_TRUE(entries.addTable(*t));
             ASSERT_TRUE(Catalogue::createTable(db(), *t, QStringLiteral("main")))
                 << db().lastError().toStdString();
         }
-        Catalogue::instance().addDataId(
-            {QStringLiteral("re"), QStringLiteral("rechn"), QStringLiteral("%d\\"), true});
-        Catalogue::instance().addDataId(
-            {QStringLiteral("au"), QStringLiteral("auftrag"), QStringLiteral("%d\\"), true});
+        ASSERT_TRUE(
+            entries.addDataId({QStringLiteral("re"), QStringLiteral("rechn"), QStringLiteral("%d\\"), true}));
+        ASSERT_TRUE(entries.addDataId(
+            {QStringLiteral("au"), QStringLiteral("auftrag"), QStringLiteral("%d\\"), true}));
     }
+
+    CatalogueEntries entries;
 };
 
 } // namespace
