@@ -1,6 +1,7 @@
 #include "data/catalogue.h"
 #include "data/clientschema.h"
 #include "data/pdc.h"
+#include "data/services_tables.h"
 #include "data/sqliteconnection.h"
 #include "data/systables.h"
 #include "data/upgrade.h"
@@ -20,7 +21,9 @@ protected:
     {
         ClientFixture::SetUp();
         ASSERT_TRUE(registerClientSchema());
-        ASSERT_TRUE(createSystemTables(db()));
+        // The installation's tables as the program makes them: also the service tables,
+        // which the catalogue knows once any test has used them.
+        ASSERT_TRUE(createSystemTables(db()) && createServiceTables(db()));
         registerPdcTables();
     }
 

@@ -2,6 +2,7 @@
 #include "data/clienthold.h"
 #include "data/clientschema.h"
 #include "data/hooks.h"
+#include "data/services_tables.h"
 #include "data/systables.h"
 #include "data/tables.h"
 #include "data/update.h"
@@ -91,7 +92,9 @@ protected:
     {
         ClientFixture::SetUp();
         ASSERT_TRUE(registerClientSchema());
-        ASSERT_TRUE(createSystemTables(db()));
+        // The installation's tables as the program makes them: also the service tables,
+        // which the catalogue knows once any test has used them.
+        ASSERT_TRUE(createSystemTables(db()) && createServiceTables(db()));
         ctx.setClient("M1", 7);
         ctx.setOption("ldienstplan", Value(true));
     }
