@@ -3,11 +3,13 @@
 
 #include "data/catalogue.h"
 #include "data/odbc.h"
+#include "support/catalogueentries.h"
 #include "util/appcontext.h"
 
 #include <gtest/gtest.h>
 
 using namespace kita;
+using kita::test::CatalogueEntries;
 
 namespace {
 
@@ -17,7 +19,7 @@ TEST(ServerTables, ADataIdAddedOrChangedLaterDecidesWhereItsTableIs)
     ctx.setServerMode(true);
     AppContext *before = &appContext();
     setAppContext(&ctx);
-    Catalogue &cat = Catalogue::instance();
+    CatalogueEntries cat;
     const QString table = QStringLiteral("probetab");
     EXPECT_FALSE(isServerTable(table));
     ASSERT_TRUE(cat.addDataId({QStringLiteral("zq"), table, QStringLiteral("%d\\"), true}));
