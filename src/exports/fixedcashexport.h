@@ -17,9 +17,9 @@ namespace kita {
 // (drawing its number), the head written (writehead(), which may draw on the number) and
 // the records after it, so that a run that has no record, or one that cannot be made,
 // leaves no file and draws no number. The count of the run is its records. A new cash
-// exporter gives its layouts, its checks (clientchecks(), accountdigits()) and one function
-// per record kind; what it makes goes to add(): a fixed-width record, or a line of a
-// delimited file that it joins itself. Files the run writes besides the main one (a person
+// exporter gives its layouts, its checks (clientchecks(), accountdigits()) and its records by
+// the hooks of the voucher loop (bookposition(), bookpayer()) or a pass of its own; what it
+// makes goes to add(): a fixed-width record, or a delimited line, never a text of its own. Files the run writes besides the main one (a person
 // or a mandate file) are side files, written before the main file and placed with it.
 class FixedCashExport : public bobeitragsexport
 {
