@@ -17,10 +17,11 @@ namespace kita {
 // (drawing its number), the head written (writehead(), which may draw on the number) and
 // the records after it, so that a run that has no record, or one that cannot be made,
 // leaves no file and draws no number. The count of the run is its records. A new cash
-// exporter gives its layouts, its checks (clientchecks(), accountdigits()) and its records by
-// the hooks of the voucher loop (bookposition(), bookpayer()) or a pass of its own; what it
-// makes goes to add(): a fixed-width record, or a delimited line, never a text of its own. Files the run writes besides the main one (a person
-// or a mandate file) are side files, written before the main file and placed with it.
+// exporter gives its layouts, its checks (clientchecks(), accountdigits()) and its records
+// by the hooks of the voucher loop (bookposition(), bookpayer()) or a pass of its own; what
+// it makes goes to add(): a fixed-width record or a delimited line, never a text of its own.
+// Files the run writes besides the main one (a person or a mandate file) are side files,
+// written before the main file and placed with it.
 class FixedCashExport : public bobeitragsexport
 {
 public:
@@ -49,8 +50,8 @@ public:
     // numbers. Each payer goes to bookpayer(). It cannot be overridden: an exporter gives
     // its hooks and writes no loop of its own.
     bool writebeleg() final;
-    // The head of the file, head() written once the file is open: it is not ok() or
-    // refuse() was called while it was made, the run fails with that message.
+    // Writes head() once the file is open; a head that is not ok(), or a refuse() while it
+    // was made, fails the run with its message.
     bool writehead() final;
 
 protected:
