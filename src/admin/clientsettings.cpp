@@ -48,7 +48,7 @@ QString stored(const ExportBox &box, const QString &text)
     case BoxKind::Number:
         return QString::number(leadingNumber(text));
     case BoxKind::Padded:
-        return QString::number(leadingNumber(text)).rightJustified(box.len, u'0');
+        return QString::number(leadingNumber(text)).rightJustified(box.len.count(), u'0');
     case BoxKind::ThreeDigits:
         return digitsOnly(text).rightJustified(3, u'0');
     case BoxKind::Text:
@@ -82,9 +82,10 @@ QMap<int, QString> readExportBoxes(const ExportProcedure &p, const QString &extm
 {
     QMap<int, QString> out;
     for (const ExportBox &box : p.boxes)
-        out.insert(
-            box.box,
-            shown(box, box.target == 0 ? extmanid : GetParam(extmanpar, box.target, QStringLiteral(";"))));
+        out.insert(box.box.number(),
+                   shown(box, box.target.number() == 0
+                                  ? extmanid
+                                  : GetParam(extmanpar, box.target.number(), QStringLiteral(";"))));
     return out;
 }
 
@@ -94,19 +95,19 @@ QPair<QString, QString> storeExportBoxes(const ExportProcedure &p, const QMap<in
     QString id = extmanid;
     QStringList positions;
     for (const ExportBox &box : p.boxes) {
-        const QString value = stored(box, boxes.value(box.box));
-        if (box.target == 0) {
+        const QString value = stored(box, boxes.value(box.box.number()));
+        if (box.target.number() == 0) {
             if (!p.keepId)
                 id = value;
             continue;
         }
-        while (positions.size() < box.target)
+        while (positions.size() < box.target.number())
             positions << QString();
-        positions[box.target - 1] = value;
+        positions[box.target.number() - 1] = value;
     }
     // The DATEV suffix is written also while its box is hidden (then empty).
     if (p.key == u"DATEV" &&
-        std::none_of(p.boxes.begin(), p.boxes.end(), [](const ExportBox &e) { return e.box == 0; }))
+        std::none_of(p.boxes.begin(), p.boxes.end(), [](const ExportBox &e) { return e.box.number() == 0; }))
         while (positions.size() < 6)
             positions << QString();
     return {id, p.keepPar ? extmanpar : positions.join(u';')};

@@ -16,12 +16,14 @@ struct SettingDef;
 using ExportSwitch = SettingDef OptionDefs::*;
 
 // A number of an export page's box, a type of its own per number: a box written by position, or
-// with where its value lives and the box it fills swapped, does not compile. It reads as its number.
+// with where its value lives and the box it fills swapped, does not compile. It is no int either:
+// a box's number cannot be taken for its length; number() reads it.
 template <class Tag> class BoxNumber
 {
 public:
     constexpr explicit BoxNumber(int n) : m_n(n) {}
-    constexpr operator int() const { return m_n; }
+    constexpr int number() const { return m_n; }
+    constexpr bool operator==(const BoxNumber &) const = default;
 
 private:
     int m_n;
@@ -31,6 +33,21 @@ private:
 using BoxTarget = BoxNumber<struct BoxTargetTag>;
 // The box a value fills on the page: 1 to 12, 0 the debtor-number suffix box.
 using BoxPlace = BoxNumber<struct BoxPlaceTag>;
+
+// The most characters a box takes (0: up to the field), a type of its own: no int and no box
+// number converts to it, so a length written by position or swapped with the hint does not
+// compile.
+class BoxLength
+{
+public:
+    constexpr BoxLength() = default;
+    constexpr explicit BoxLength(int count) : m_count(count) {}
+    template <class Tag> BoxLength(BoxNumber<Tag>) = delete;
+    constexpr int count() const { return m_count; }
+
+private:
+    int m_count = 0;
+};
 
 // What may be typed in a box: digits only, any characters, free text (with len 0: up to the
 // field).
@@ -48,7 +65,7 @@ struct ExportBox
     BoxPlace box = BoxPlace(1);
     QString caption;
     BoxRule rule = BoxRule::Chars;
-    int len = 0;
+    BoxLength len = BoxLength(0);
     BoxKind kind = BoxKind::Text;
     QString hint = QString();
     bool labelTip = false;

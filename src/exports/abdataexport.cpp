@@ -170,7 +170,7 @@ void bobeabdata::writebuchung(qint64 fadnr, qint64 objnr, const QString &bart, M
     f[11] = cashfile::decimal(amount, u',');
     f[12] = year;
     f[15] = field(name);
-    add(f.join(u'#'));
+    add(DelimitedLine(u'#', f));
 }
 
 } // namespace kita

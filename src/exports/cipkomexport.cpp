@@ -96,23 +96,43 @@ bool bobecipkom::records()
     return true;
 }
 
-void bobecipkom::writeslot(Payer slot)
+std::optional<FixedCashExport::VoucherPayer> bobecipkom::youthofficepayer(const bojugendamtprovider &ja) const
 {
-    if (amount(nsumabsidx, slot) <= Money())
-        return;
+    if (!ljaeinzelbuchungen)
+        return std::nullopt;
+    VoucherPayer who{Payer::Ja};
+    if (ljaaufbz || ljafadaufbzfad)
+        who.fadnr = odsbp[BabCol::bzfadnr].toInt();
+    else
+        who.fadnr = m_jafadjekind ? odsbp[BabCol::jafadnr].toInt() : ja.getfadnr();
+    if (ljaaufbz && !ljafadaufbzfad)
+        who.objnr = odsbp[BabCol::bzobjnr].toInt();
+    else
+        who.objnr = m_jaobjjekind ? odsbp[BabCol::jaobjnr].toInt() : ja.getobjnr();
+    if (who.fadnr <= 0)
+        return std::nullopt;
+    return who;
+}
+
+void bobecipkom::bookpayer(const VoucherPayer &who)
+{
+    const Payer slot = who.payer;
     const auto col = [&](PayerCol f) { return odsbp(slot, f); };
-    const Payer numbers = slot != Payer::Bz && lallaufbz ? Payer::Bz : slot;
     Line l;
-    l.fadnr = odsbp(numbers, PayerCol::FadNr).toInt();
-    l.objnr = odsbp(numbers, PayerCol::ObjNr).toInt();
+    l.fadnr = who.fadnr;
+    l.objnr = who.objnr;
     l.kindname = text(odsbp[BabCol::kindname]);
-    l.zahlart = text(col(PayerCol::ZahlArt)).toUpper();
-    l.blz = text(col(PayerCol::Blz));
-    l.konto = text(col(PayerCol::KontoNr));
-    l.iban = text(col(PayerCol::Iban));
-    l.bic = text(col(PayerCol::Bic));
-    l.smnr = col(PayerCol::SmNr).toInt();
-    l.lext = istrue(col(PayerCol::Ext));
+    if (slot == Payer::Ja) {
+        l.lext = true;
+    } else {
+        l.zahlart = text(col(PayerCol::ZahlArt)).toUpper();
+        l.blz = text(col(PayerCol::Blz));
+        l.konto = text(col(PayerCol::KontoNr));
+        l.iban = text(col(PayerCol::Iban));
+        l.bic = text(col(PayerCol::Bic));
+        l.smnr = col(PayerCol::SmNr).toInt();
+        l.lext = istrue(col(PayerCol::Ext));
+    }
     for (int pos = 1; pos <= nposmax; ++pos) {
         if (amount(pos, slot).isZero())
             continue;
@@ -121,39 +141,6 @@ void bobecipkom::writeslot(Payer slot)
         l.postext = getpostext(pos);
         writebuchung(l);
     }
-}
-
-bool bobecipkom::writebeleg()
-{
-    for (const Payer p : kPayers)
-        writeslot(p);
-    bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
-    if (!ja || !ocalcbeitrag->ljaausgeben || !ljaeinzelbuchungen ||
-        amount(nsumabsidx, Payer::Ja) <= Money() || !ja->setjugendamt(odsbp[BabCol::janr].toInt()))
-        return true;
-    Line l;
-    l.ja = false;
-    if (ljaaufbz || ljafadaufbzfad)
-        l.fadnr = odsbp[BabCol::bzfadnr].toInt();
-    else
-        l.fadnr = m_jafadjekind ? odsbp[BabCol::jafadnr].toInt() : ja->getfadnr();
-    if (ljaaufbz && !ljafadaufbzfad)
-        l.objnr = odsbp[BabCol::bzobjnr].toInt();
-    else
-        l.objnr = m_jaobjjekind ? odsbp[BabCol::jaobjnr].toInt() : ja->getobjnr();
-    if (l.fadnr <= 0)
-        return true;
-    l.kindname = text(odsbp[BabCol::kindname]);
-    l.lext = true;
-    for (int pos = 1; pos <= nposmax; ++pos) {
-        if (amount(pos, Payer::Ja).isZero())
-            continue;
-        l.pos = pos;
-        l.amount = signedamount(pos, Payer::Ja);
-        l.postext = getpostext(pos);
-        writebuchung(l);
-    }
-    return true;
 }
 
 bool bobecipkom::writejabuchungen()
@@ -215,7 +202,7 @@ void bobecipkom::writebuchung(const Line &l)
       << field(l.kindname.trimmed()) << field(m_einrichtung) << (l.ja ? QString() : field(l.iban))
       << (l.ja ? QString() : field(l.bic)) << field(mandat.at(0)) << field(mandat.at(1)) << mandat.at(2)
       << mandat.at(3) << mandat.at(4);
-    add(f.join(u'\t'));
+    add(DelimitedLine(u'\t', f));
 }
 
 bool bobecipkom::setadressnummern()

@@ -24,7 +24,6 @@ public:
 
     bool Init() override;
     QString getfilename() override;
-    bool writebeleg() override;
     bool writejabuchungen() override;
 
     // The numbers of the payers without one, taken from the external numbers of their
@@ -34,6 +33,9 @@ public:
 protected:
     QStringList clientchecks() override;
     bool records() override;
+    // The youth office's position lines, where its shares are booked one by one.
+    std::optional<VoucherPayer> youthofficepayer(const bojugendamtprovider &ja) const override;
+    void bookpayer(const VoucherPayer &who) override;
 
 private:
     struct Line
@@ -47,7 +49,6 @@ private:
         bool lext = false;
     };
     void writebuchung(const Line &l);
-    void writeslot(Payer slot);
 
     bool m_mitobjekt = true;
     bool m_jafadjekind = false, m_jaobjjekind = false;

@@ -293,28 +293,18 @@ bool bobecitynt::writedebitoren()
     return true;
 }
 
-bool bobecitynt::writehead()
+std::optional<FixedRecord> bobecitynt::head()
 {
     const QDate ref = ocalcbeitrag ? ocalcbeitrag->parameters.daktivdate : QDate();
     FixedRecord head(headLayout(ismps()));
     head.set(u"Jahr", ref.isValid() ? ref.toString(QStringLiteral("yy")) : QString());
-    if (!head.ok())
-        return MsgErr(head.error());
-    write(head.line());
-    return true;
+    return head;
 }
 
-bool bobecitynt::writebeleg()
+void bobecitynt::bookposition(const VoucherPayer &who, int pos)
 {
-    for (const Payer slot : kPayers) {
-        const qint64 fadnr = odsbp(slot, PayerCol::FadNr).toInt();
-        const qint64 objnr = odsbp(slot, PayerCol::ObjNr).toInt();
-        const QString zahlart = odsbp(slot, PayerCol::ZahlArt).toString().trimmed().toUpper();
-        for (int pos = 1; pos <= nposmax; ++pos)
-            if (amount(pos, slot) > Money())
-                writebuchung(pos, slot, fadnr, objnr, zahlart);
-    }
-    return true;
+    const QString zahlart = odsbp(who.payer, PayerCol::ZahlArt).toString().trimmed().toUpper();
+    writebuchung(pos, who.payer, who.fadnr, who.objnr, zahlart);
 }
 
 void bobecitynt::writebuchung(int pos, Payer slot, qint64 fadnr, qint64 objnr, const QString &zahlart)

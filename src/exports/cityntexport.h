@@ -26,8 +26,6 @@ public:
     QString getfilename() override;
     bool setdebitorennr() override;
     bool writedebitoren() override;
-    bool writehead() override;
-    bool writebeleg() override;
 
     bool ismps() const { return csubversion == u"MPS"; }
     // The person record of "PANDAS" (224 characters) and the header and booking records of
@@ -38,9 +36,17 @@ public:
     QString pandasfilename();
 
 protected:
+    std::optional<FixedRecord> head() override;
     QStringList clientchecks() override;
     bool records() override;
     QList<SideFile *> sideFiles() override { return {&m_pandas}; }
+    // Every payer on its own numbers; no youth office's shares.
+    bool allonmainpayer() const override { return false; }
+    std::optional<VoucherPayer> youthofficepayer(const bojugendamtprovider &) const override
+    {
+        return std::nullopt;
+    }
+    void bookposition(const VoucherPayer &who, int pos) override;
 
 private:
     void writebuchung(int pos, Payer slot, qint64 fadnr, qint64 objnr, const QString &zahlart);

@@ -76,6 +76,17 @@ private:
     QStringList m_fields;
 };
 
+// A line of a delimited cash file: its fields joined by the separator.
+class DelimitedLine
+{
+public:
+    DelimitedLine(QChar separator, const QStringList &fields) : m_line(fields.join(separator)) {}
+    const QString &line() const { return m_line; }
+
+private:
+    QString m_line;
+};
+
 // One field of a fixed-width record: its caption (the name a reader and the messages use),
 // first position counted from 1, width, alignment and fill. A value longer than the width
 // is cut only in a field that says so (the names and texts the formats cut); in every other

@@ -27,7 +27,7 @@ bool FixedCashExport::runexport(const QString &cmode)
     dropsides();
     const QList<SideFile *> sides = sideFiles();
     for (SideFile *f : sides) {
-        f->lines.clear();
+        f->m_lines.clear();
         f->wanted = true;
         f->written = false;
     }
@@ -90,6 +90,61 @@ bool FixedCashExport::records()
     if (!writebuchungen())
         return false;
     return writejabuchungen();
+}
+
+bool FixedCashExport::writehead()
+{
+    const std::optional<FixedRecord> record = head();
+    if (!m_refused.isEmpty())
+        return MsgErr(m_refused);
+    if (!record)
+        return true;
+    if (!record->ok())
+        return MsgErr(record->error());
+    write(record->line());
+    return true;
+}
+
+bool FixedCashExport::writebeleg()
+{
+    startvoucher();
+    const auto numbers = [this](Payer p) {
+        return VoucherPayer{p, odsbp(p, PayerCol::FadNr).toInt(), odsbp(p, PayerCol::ObjNr).toInt()};
+    };
+    const VoucherPayer main = numbers(Payer::Bz);
+    for (const Payer p : kPayers) {
+        if (amount(nsumabsidx, p) <= Money())
+            continue;
+        VoucherPayer who = numbers(p);
+        if (p != Payer::Bz && allonmainpayer())
+            who = {p, main.fadnr, main.objnr};
+        bookpayer(who);
+    }
+    bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
+    if (!ja || !ocalcbeitrag->ljaausgeben || amount(nsumabsidx, Payer::Ja) <= Money() ||
+        !ja->setjugendamt(odsbp[BabCol::janr].toInt()))
+        return true;
+    if (const std::optional<VoucherPayer> who = youthofficepayer(*ja))
+        bookpayer(*who);
+    return true;
+}
+
+std::optional<FixedCashExport::VoucherPayer>
+FixedCashExport::youthofficepayer(const bojugendamtprovider &ja) const
+{
+    const bool onmain = lallaufbz || ljaaufbz;
+    const VoucherPayer who{Payer::Ja, onmain ? odsbp(Payer::Bz, PayerCol::FadNr).toInt() : ja.getfadnr(),
+                           onmain ? odsbp(Payer::Bz, PayerCol::ObjNr).toInt() : ja.getobjnr()};
+    if (who.fadnr <= 0)
+        return std::nullopt;
+    return who;
+}
+
+void FixedCashExport::bookpayer(const VoucherPayer &who)
+{
+    for (int pos = 1; pos <= nposmax; ++pos)
+        if (amount(pos, who.payer) > Money())
+            bookposition(who, pos);
 }
 
 bool FixedCashExport::payerRows(const std::function<void(const babcursorrows &row, Payer payer)> &each)
@@ -174,7 +229,7 @@ bool FixedCashExport::writeside(const SideFile &file, QString &why)
         if (!old.open(QIODevice::ReadOnly) || !f.write(old.readAll()))
             return false;
     }
-    for (const QString &line : file.lines)
+    for (const QString &line : file.m_lines)
         if (!f.write(encode(line) + "\r\n"))
             return false;
     if (!f.finish()) {
@@ -206,16 +261,23 @@ void FixedCashExport::add(const FixedRecord &record, const QString &who)
     ++nbuchungencount;
 }
 
-void FixedCashExport::add(const QString &line)
+void FixedCashExport::add(const DelimitedLine &line)
 {
-    m_lines << line;
+    m_lines << line.line();
     ++nbuchungencount;
+}
+
+void FixedCashExport::addall(const SideFile &file)
+{
+    for (const QString &line : file.m_lines)
+        m_lines << line;
+    nbuchungencount += int(file.m_lines.size());
 }
 
 void FixedCashExport::add(SideFile &file, const FixedRecord &record, const QString &who)
 {
     note(record, who);
-    file.lines << record.line();
+    file.m_lines << record.line();
 }
 
 void FixedCashExport::fail(const QString &why)

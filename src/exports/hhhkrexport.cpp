@@ -309,33 +309,28 @@ void bobehhhkr::writebuchung(const QString &cBzType, qint64 nFadNr, qint64 nObjN
         add(r);
 }
 
-bool bobehhhkr::writebeleg()
+std::optional<FixedCashExport::VoucherPayer> bobehhhkr::youthofficepayer(const bojugendamtprovider &ja) const
+{
+    if (!ljaeinzelbuchungen || ja.getfadnr() <= 0)
+        return std::nullopt;
+    return VoucherPayer{Payer::Ja, ja.getfadnr(), ja.getobjnr()};
+}
+
+void bobehhhkr::bookposition(const VoucherPayer &who, int pos)
 {
     const QString kindname = odsbp[BabCol::kindname].toString().trimmed();
-    struct Slot
-    {
-        const char *type;
-        Payer payer;
-    };
-    static const Slot slots[] = {{"B", Payer::Bz}, {"A", Payer::Abz}, {"W", Payer::Wbz}};
-    for (const Slot &s : slots) {
-        if (amount(nsumabsidx, s.payer) <= Money())
-            continue;
-        const auto c = [&](PayerCol f) { return odsbp(s.payer, f); };
-        for (int pos = 1; pos <= nposcount; ++pos)
-            writebuchung(QString::fromLatin1(s.type), c(PayerCol::FadNr).toInt(), c(PayerCol::ObjNr).toInt(),
-                         kindname, QString::number(getposbartnr(pos)), amount(pos, s.payer),
-                         mark(pos, s.payer), getpostext(pos), c(PayerCol::ZahlArt).toString(),
-                         istrue(c(PayerCol::Ext)));
+    if (who.payer == Payer::Ja) {
+        writebuchung(QStringLiteral("JA"), who.fadnr, who.objnr, kindname, QString::number(getposbartnr(pos)),
+                     amount(pos, Payer::Ja), mark(pos, Payer::Ja), getpostext(pos), QString(), true);
+        return;
     }
-    bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
-    if (ja && ocalcbeitrag->ljaausgeben && ljaeinzelbuchungen && amount(nsumabsidx, Payer::Ja) > Money() &&
-        ja->setjugendamt(odsbp[BabCol::janr].toInt()) && ja->getfadnr() > 0)
-        for (int pos = 1; pos <= nposcount; ++pos)
-            writebuchung(QStringLiteral("JA"), ja->getfadnr(), ja->getobjnr(), kindname,
-                         QString::number(getposbartnr(pos)), amount(pos, Payer::Ja), mark(pos, Payer::Ja),
-                         getpostext(pos), QString(), true);
-    return true;
+    const QString type = who.payer == Payer::Bz    ? QStringLiteral("B")
+                         : who.payer == Payer::Abz ? QStringLiteral("A")
+                                                   : QStringLiteral("W");
+    const auto c = [&](PayerCol f) { return odsbp(who.payer, f); };
+    writebuchung(type, who.fadnr, who.objnr, kindname, QString::number(getposbartnr(pos)),
+                 amount(pos, who.payer), mark(pos, who.payer), getpostext(pos),
+                 c(PayerCol::ZahlArt).toString(), istrue(c(PayerCol::Ext)));
 }
 
 bool bobehhhkr::writejabuchungen()
@@ -375,13 +370,12 @@ bool bobehhhkr::records()
         refuse(QStringLiteral("Die HKR-Datei wurde nicht geschrieben: diese Zeichen kann sie nicht "
                               "aufnehmen: ") +
                m_refused);
-    m_credits.wanted = !m_credits.lines.isEmpty();
+    m_credits.wanted = !m_credits.isEmpty();
     // Credits only: their file is the run's one file.
     if (recordCount() == 0 && m_credits.wanted) {
         m_creditsonly = true;
         m_credits.wanted = false;
-        for (const QString &line : std::as_const(m_credits.lines))
-            add(line);
+        addall(m_credits);
     }
     return true;
 }
@@ -390,7 +384,7 @@ void bobehhhkr::written()
 {
     if (m_credits.written)
         cfilenames = QFileInfo(cfilename).fileName() + u'\r' + QFileInfo(m_credits.path).fileName();
-    nexportcount = recordCount() + (m_credits.written ? int(m_credits.lines.size()) : 0);
+    nexportcount = recordCount() + (m_credits.written ? m_credits.count() : 0);
 }
 
 } // namespace kita

@@ -34,7 +34,6 @@ public:
 
     bool Init() override;
     QString getfilename() override;
-    bool writebeleg() override;
     bool writejabuchungen() override;
 
     // cBzType "B", "A", "W" or "JA"; vBartNr a fee type's number or "JA".
@@ -54,6 +53,11 @@ protected:
     // with credits apart, the credits go to their own file.
     bool records() override;
     QList<SideFile *> sideFiles() override { return {&m_credits}; }
+    // Every payer on its own numbers; the youth office per position on the office's, where
+    // its shares are booked one by one.
+    bool allonmainpayer() const override { return false; }
+    std::optional<VoucherPayer> youthofficepayer(const bojugendamtprovider &ja) const override;
+    void bookposition(const VoucherPayer &who, int pos) override;
     // Both files named when the credits have their own; the count is every record.
     void written() override;
 

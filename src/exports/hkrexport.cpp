@@ -98,7 +98,7 @@ QString bobehkr::getfilename()
     return cfilename;
 }
 
-bool bobehkr::writehead()
+std::optional<FixedRecord> bobehkr::head()
 {
     const QString kunde =
         QString::number(digitsOf(clientField(QStringLiteral("extmanid"))).left(18).toLongLong());
@@ -111,10 +111,7 @@ bool bobehkr::writehead()
         .set(u"Dateinummer", qint64(nfilenr))
         .set(u"Erstellt", appContext().today().toString(QStringLiteral("ddMMyy")));
     head.set(u"Jahr", ref.isValid() ? ref.toString(QStringLiteral("yy")) : QString());
-    if (!head.ok())
-        return MsgErr(head.error());
-    write(head.line());
-    return true;
+    return head;
 }
 
 bool bobehkr::writebuchungen()

@@ -18,12 +18,12 @@ public:
 
     bool Init() override;
     QString getfilename() override;
-    bool writehead() override;
     bool writebuchungen() override;
     bool writejabuchungen() override;
     void writebuchung(qint64 npknr, qint64 nobjektnr, Money nbetrag);
 
 protected:
+    std::optional<FixedRecord> head() override;
     // The client's numbers; the records carry no fee type's account to check.
     QStringList clientchecks() override;
 };

@@ -205,11 +205,9 @@ const FixedLayout &bobeihv::dataLayout()
     return kData;
 }
 
-bool bobeihv::writehead()
+std::optional<FixedRecord> bobeihv::head()
 {
-    FixedRecord head(headLayout());
-    write(head.line());
-    return true;
+    return FixedRecord(headLayout());
 }
 
 bool bobeihv::records()
@@ -270,23 +268,17 @@ bobeihv::Empfaenger bobeihv::youthoffice() const
     return e;
 }
 
-bool bobeihv::writebeleg()
+std::optional<FixedCashExport::VoucherPayer> bobeihv::youthofficepayer(const bojugendamtprovider &ja) const
+{
+    if (ja.getfadnr() <= 0)
+        return std::nullopt;
+    return VoucherPayer{Payer::Ja, ja.getfadnr(), ja.getobjnr()};
+}
+
+void bobeihv::bookposition(const VoucherPayer &who, int pos)
 {
     const qint64 belegnr = lcreatebelegnr ? odsbp[BabCol::extbelegnr].toInt() : 0;
-    for (Payer slot : {Payer::Bz, Payer::Abz, Payer::Wbz}) {
-        if (amount(nsumabsidx, slot) <= Money())
-            continue;
-        const Empfaenger to = payer(slot);
-        for (int pos = 1; pos <= nposcount; ++pos)
-            writebuchung(pos, slot, to, belegnr);
-    }
-    bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
-    if (ja && ja->ljaausgeben && ja->setjugendamt(odsbp[BabCol::janr].toInt()) && ja->getfadnr() > 0) {
-        const Empfaenger to = youthoffice();
-        for (int pos = 1; pos <= nposcount; ++pos)
-            writebuchung(pos, Payer::Ja, to, belegnr);
-    }
-    return true;
+    writebuchung(pos, who.payer, who.payer == Payer::Ja ? youthoffice() : payer(who.payer), belegnr);
 }
 
 QString bobeihv::transformbuinfo(const QString &pattern, const Empfaenger &to, int pos, Payer slot,

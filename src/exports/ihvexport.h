@@ -31,13 +31,16 @@ public:
 
     bool Init() override;
     QString getfilename() override;
-    bool writehead() override;
-    bool writebeleg() override;
 
 protected:
+    std::optional<FixedRecord> head() override;
     // The numeric settings checked, then the voucher scan. No client parameter is checked,
     // and the budget key is written as text: accountdigits() stays 0.
     bool records() override;
+    // Every payer on its own numbers, the youth office on the office's.
+    bool allonmainpayer() const override { return false; }
+    std::optional<VoucherPayer> youthofficepayer(const bojugendamtprovider &ja) const override;
+    void bookposition(const VoucherPayer &who, int pos) override;
 
 private:
     // The person a record is addressed to.

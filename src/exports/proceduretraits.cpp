@@ -53,7 +53,7 @@ QList<FeeProcedureTraits> rows()
         // The suffix box only while the client's debtor numbers take one.
         t.variant = [](FeeProcedureTraits &p, const ProcedureVariant &v) {
             if (!v.debitorSuffix)
-                p.page->boxes.removeIf([](const ExportBox &e) { return e.box == 0; });
+                p.page->boxes.removeIf([](const ExportBox &e) { return e.box.number() == 0; });
         };
         all.append(t);
     }
@@ -172,7 +172,7 @@ QList<FeeProcedureTraits> rows()
             if (v.subversion.trimmed().toUpper() != u"VKHOBB")
                 return;
             p.page->name = QStringLiteral("SAGE-VKH");
-            p.page->boxes[0].len = 3;
+            p.page->boxes[0].len = BoxLength(3);
             p.page->debtorDigits = DebtorDigits(8);
             p.debtor->mask = QStringLiteral("99999999");
         };

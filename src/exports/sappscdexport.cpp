@@ -110,31 +110,10 @@ bool bobesappscd::records()
     return FixedCashExport::records();
 }
 
-bool bobesappscd::writebeleg()
+void bobesappscd::bookposition(const VoucherPayer &who, int pos)
 {
-    const auto number = [this](BabCol c) { return odsbp[c].toInt(); };
-    const qint64 bzfadnr = number(BabCol::bzfadnr);
-    const auto payer = [&](Payer p, qint64 fadnr) {
-        if (amount(nsumabsidx, p) <= Money())
-            return;
-        for (int pos = 1; pos <= nposmax; ++pos)
-            writebuchung(pos, p, fadnr);
-    };
-    payer(Payer::Bz, bzfadnr);
-    payer(Payer::Abz, lallaufbz ? bzfadnr : number(BabCol::abzfadnr));
-    payer(Payer::Wbz, lallaufbz ? bzfadnr : number(BabCol::wbzfadnr));
-    bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
-    if (ocalcbeitrag && ocalcbeitrag->ljaausgeben && ja && ja->setjugendamt(number(BabCol::janr))) {
-        const qint64 fadnr = lallaufbz || ljaaufbz ? bzfadnr : ja->getfadnr();
-        if (fadnr > 0)
-            for (int pos = 1; pos <= nposmax; ++pos)
-                writebuchung(pos, Payer::Ja, fadnr);
-    }
-    return true;
-}
-
-void bobesappscd::writebuchung(int pos, Payer payer, qint64 fadnr)
-{
+    const Payer payer = who.payer;
+    const qint64 fadnr = who.fadnr;
     const Money betrag = amount(pos, payer);
     if (betrag <= Money())
         return;

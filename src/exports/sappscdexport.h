@@ -21,7 +21,6 @@ public:
 
     bool Init() override;
     QString getfilename() override;
-    bool writebeleg() override;
     QString getmanberparam(qint64 mbnr, const QString &name) const override;
 
 protected:
@@ -32,11 +31,10 @@ protected:
     QStringList clientchecks() override;
     // Every payer's debtor number first: a line without one would book on no contract.
     bool records() override;
-    // The youth offices' shares are lines of their vouchers (writebeleg()).
+    // The youth offices' shares are lines of their vouchers (bookposition()).
     bool writejabuchungen() override { return true; }
 
-private:
-    void writebuchung(int pos, Payer payer, qint64 fadnr);
+    void bookposition(const VoucherPayer &who, int pos) override;
 };
 
 } // namespace kita

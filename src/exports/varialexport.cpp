@@ -418,15 +418,15 @@ bool bobevarial::records()
     m_mandates.failure = QStringLiteral("Die Mandatedatei '") + m_mandates.path +
                          QStringLiteral("' kann nicht erzeugt werden!");
     m_mandates.required = false;
-    m_mandates.wanted = lexportfilemandate && !m_persons.lines.isEmpty();
+    m_mandates.wanted = lexportfilemandate && !m_persons.isEmpty();
     return true;
 }
 
 void bobevarial::written()
 {
-    nmandatecount = m_mandates.written ? int(m_mandates.lines.size()) : 0;
+    nmandatecount = m_mandates.written ? m_mandates.count() : 0;
     cmandfilename = nmandatecount > 0 ? m_mandates.path : QString();
-    ndebitorencount = int(m_persons.lines.size());
+    ndebitorencount = m_persons.count();
 }
 
 bool bobevarial::makedebitoren()
@@ -499,27 +499,31 @@ bool bobevarial::makedebitoren()
     return true;
 }
 
-bool bobevarial::writebeleg()
+void bobevarial::startvoucher()
 {
     // The voucher's number, drawn from the frame's counter unless the scan drew it.
     if (!lcreatebelegnr && !setnextbelegnr())
         m_numberfailed = true;
+}
+
+std::optional<FixedCashExport::VoucherPayer> bobevarial::youthofficepayer(const bojugendamtprovider &ja) const
+{
+    if (ja.getfadnr() <= 0 && !ljaaufbz)
+        return std::nullopt;
+    return VoucherPayer{Payer::Ja, ljaaufbz ? odsbp[BabCol::bzfadnr].toInt() : ja.getfadnr()};
+}
+
+void bobevarial::bookpayer(const VoucherPayer &who)
+{
     const auto t = [](const Value &v) { return v.toString().trimmed(); };
-    const qint64 bzfadnr = odsbp[BabCol::bzfadnr].toInt();
-    for (const Payer slot : kPayers) {
-        if (amount(nsumabsidx, slot) <= Money())
-            continue;
-        const qint64 fadnr = slot != Payer::Bz && lallaufbz ? bzfadnr : odsbp(slot, PayerCol::FadNr).toInt();
-        writeslot(slot, fadnr, t(odsbp(slot, PayerCol::Name)), istrue(odsbp(slot, PayerCol::Ext)),
+    const Payer slot = who.payer;
+    if (slot != Payer::Ja) {
+        writeslot(slot, who.fadnr, t(odsbp(slot, PayerCol::Name)), istrue(odsbp(slot, PayerCol::Ext)),
                   t(odsbp(slot, PayerCol::ZahlArt)).toUpper());
+        return;
     }
-    bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
-    if (!ja || !ocalcbeitrag->ljaausgeben || amount(nsumabsidx, Payer::Ja) <= Money() ||
-        !ja->setjugendamt(odsbp[BabCol::janr].toInt()))
-        return true;
-    if (ja->getfadnr() <= 0 && !ljaaufbz)
-        return true;
-    const qint64 fadnr = ljaaufbz ? bzfadnr : ja->getfadnr();
+    const bojugendamtprovider *ja = ocalcbeitrag->oJA.get();
+    const qint64 fadnr = who.fadnr;
     const QString name = ljaaufbz ? t(odsbp[BabCol::bzname]) : ja->getname();
     const QString kind = lsplittbuchungen ? QStringLiteral("SAB") : QStringLiteral("BUC");
     Booking b;
@@ -550,7 +554,6 @@ bool bobevarial::writebeleg()
         b.betbez = QStringLiteral("Beitrag Jugendamt");
         writebuchung(b);
     }
-    return true;
 }
 
 void bobevarial::writeslot(Payer slot, qint64 fadnr, const QString &bzname, bool lext, const QString &zahlart)

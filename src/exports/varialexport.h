@@ -34,7 +34,6 @@ public:
     bool Init() override;
     QString getfilename() override;
     QString formatdebitorennr(qint64 fadnr) const override;
-    bool writebeleg() override;
 
     bool isqvm() const { return csubversion.compare(u"QVM", Qt::CaseInsensitive) == 0; }
     bool is8() const { return ndebitorennrstellen == 8; }
@@ -59,6 +58,11 @@ protected:
     bool records() override;
     QList<SideFile *> sideFiles() override { return {&m_persons, &m_komm, &m_mandates}; }
     void written() override;
+    // The voucher's number, then each payer's bookings (the youth office's on the main
+    // payer's number where the options book it there).
+    void startvoucher() override;
+    std::optional<VoucherPayer> youthofficepayer(const bojugendamtprovider &ja) const override;
+    void bookpayer(const VoucherPayer &who) override;
 
 private:
     struct Booking

@@ -315,7 +315,7 @@ void bobevias::written()
     nexportcount = m_bookings;
 }
 
-bool bobevias::writehead()
+std::optional<FixedRecord> bobevias::head()
 {
     FixedRecord head(headLayout());
     head.set(u"Laufnummer", qint64(nblaufnr))
@@ -323,11 +323,8 @@ bool bobevias::writehead()
         .set(u"Mandant", text(cmandant))
         .set(u"Buchungsdatum", dbuchungsdatum.toString(QStringLiteral("ddMMyyyy")));
     if (!m_refused.isEmpty())
-        return MsgErr(refusal());
-    if (!head.ok())
-        return MsgErr(head.error());
-    write(head.line());
-    return true;
+        refuse(refusal());
+    return head;
 }
 
 QString bobevias::refusal()
@@ -384,39 +381,26 @@ void bobevias::writedebitor(const DebRow &row, const QString &subkind)
     add(r);
 }
 
-bool bobevias::writebeleg()
+void bobevias::bookpayer(const VoucherPayer &who)
 {
     const auto n = [this](BabCol c) { return odsbp[c].toInt(); };
-    const auto t = [this](BabCol c) { return odsbp[c].toString().trimmed(); };
-    const QString kindname = t(BabCol::kindname);
+    const QString kindname = odsbp[BabCol::kindname].toString().trimmed();
     const qint64 belegnr = n(BabCol::extbelegnr);
-    const auto payer = [&](Payer p, qint64 fadnr, bool settle) {
-        if (amount(nsumabsidx, p) <= Money())
-            return;
+    const Payer p = who.payer;
+    const qint64 fadnr = who.fadnr;
+    // The youth office pays no direct debit.
+    const bool settle = p != Payer::Ja && odsbp(p, PayerCol::ZahlArt).toString().trimmed().toUpper() == u"L";
+    ++m_nr;
+    const QString kind = mark(nsumidx, p) == u"H" ? QStringLiteral("GU") : QStringLiteral("RE");
+    writebuchung(nsumidx, p, kind, fadnr, kindname, belegnr);
+    for (int pos = 1; pos <= nposmax; ++pos)
+        if (amount(pos, p) > Money())
+            writegegenbuchung(pos, p, kind, fadnr, getposbartnr(pos), getpostext(pos), kindname);
+    if (settle && llsausgleich && amount(nsumidx, p) != Money()) {
         ++m_nr;
-        const QString kind = mark(nsumidx, p) == u"H" ? QStringLiteral("GU") : QStringLiteral("RE");
-        writebuchung(nsumidx, p, kind, fadnr, kindname, belegnr);
-        for (int pos = 1; pos <= nposmax; ++pos)
-            if (amount(pos, p) > Money())
-                writegegenbuchung(pos, p, kind, fadnr, getposbartnr(pos), getpostext(pos), kindname);
-        if (settle && llsausgleich && amount(nsumidx, p) != Money()) {
-            ++m_nr;
-            writebuchung(nsumidx, p, QStringLiteral("ZA"), fadnr, kindname, belegnr);
-            writegegenbuchung(nsumidx, p, QStringLiteral("ZA"), fadnr, 0, QString(), kindname);
-        }
-    };
-    const qint64 bzfadnr = n(BabCol::bzfadnr);
-    payer(Payer::Bz, bzfadnr, t(BabCol::bzzahlart).toUpper() == u"L");
-    payer(Payer::Abz, lallaufbz ? bzfadnr : n(BabCol::abzfadnr), t(BabCol::abzzahlart).toUpper() == u"L");
-    payer(Payer::Wbz, lallaufbz ? bzfadnr : n(BabCol::wbzfadnr), t(BabCol::wbzzahlart).toUpper() == u"L");
-    bojugendamtprovider *ja = ocalcbeitrag ? ocalcbeitrag->oJA.get() : nullptr;
-    if (amount(nsumabsidx, Payer::Ja) > Money() && ocalcbeitrag && ocalcbeitrag->ljaausgeben && ja &&
-        ja->setjugendamt(n(BabCol::janr))) {
-        const qint64 fadnr = lallaufbz || ljaaufbz ? bzfadnr : ja->getfadnr();
-        if (fadnr > 0)
-            payer(Payer::Ja, fadnr, false);
+        writebuchung(nsumidx, p, QStringLiteral("ZA"), fadnr, kindname, belegnr);
+        writegegenbuchung(nsumidx, p, QStringLiteral("ZA"), fadnr, 0, QString(), kindname);
     }
-    return true;
 }
 
 void bobevias::writebuchung(int row, Payer slot, const QString &kind, qint64 fadnr, const QString &kindname,

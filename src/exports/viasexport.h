@@ -40,10 +40,8 @@ public:
 
     bool Init() override;
     QString getfilename() override;
-    bool writehead() override;
     bool writedebitoren() override;
     void writedebitor(const DebRow &row, const QString &subkind);
-    bool writebeleg() override;
     void writebuchung(int row, Payer slot, const QString &kind, qint64 fadnr, const QString &kindname,
                       qint64 belegnr);
     void writegegenbuchung(int row, Payer slot, const QString &kind, qint64 fadnr, qint64 bartnr,
@@ -54,12 +52,15 @@ public:
                             const QString &kindname, const QString &postext, qint64 belegnr);
 
 protected:
+    std::optional<FixedRecord> head() override;
     // The user number, the accounting client, the billing area and the cost centre, and
     // the fee types' revenue accounts for the field "Erlöskonto" of seven digits.
     QStringList clientchecks() override;
     // The debtors' numbers checked, the debtor records, the bookings and the foot that
     // counts every record of the file; no booking, no file.
     bool records() override;
+    // A payer's booking "20" with its lines, and the settlement of a direct debit.
+    void bookpayer(const VoucherPayer &who) override;
     // The count of the run is its bookings "20".
     void written() override;
 

@@ -139,8 +139,9 @@ bool bobevlkomm::records()
     return true;
 }
 
-void bobevlkomm::writeslot(Payer slot)
+void bobevlkomm::bookpayer(const VoucherPayer &who)
 {
+    const Payer slot = who.payer;
     const auto t = [&](PayerCol f) { return odsbp(slot, f).toString().trimmed(); };
     Record r;
     r.fadnr = odsbp(slot, PayerCol::FadNr).toInt();
@@ -160,13 +161,6 @@ void bobevlkomm::writeslot(Payer slot)
         r.postext = getpostext(pos);
         writebuchung(r);
     }
-}
-
-bool bobevlkomm::writebeleg()
-{
-    for (const Payer p : kPayers)
-        writeslot(p);
-    return true;
 }
 
 bool bobevlkomm::writejabuchungen()

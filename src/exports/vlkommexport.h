@@ -18,7 +18,6 @@ public:
 
     bool Init() override;
     QString getfilename() override;
-    bool writebeleg() override;
     bool writejabuchungen() override;
 
     bool isv110() const { return csubversion == u"1.10"; }
@@ -30,6 +29,14 @@ protected:
     // booked fee type: the record would cut a longer one.
     QStringList clientchecks() override;
     bool records() override;
+    // Every payer on its own numbers; the youth offices' records are their own
+    // (writejabuchungen()).
+    bool allonmainpayer() const override { return false; }
+    std::optional<VoucherPayer> youthofficepayer(const bojugendamtprovider &) const override
+    {
+        return std::nullopt;
+    }
+    void bookpayer(const VoucherPayer &who) override;
 
 private:
     struct Record
@@ -41,7 +48,6 @@ private:
         qint64 smnr = 0;
     };
     void writebuchung(const Record &r);
-    void writeslot(Payer slot);
 
     Text1252 m_text;
 };

@@ -254,13 +254,13 @@ private:
         grid->addWidget(m_suffixLabel, r, 0);
         grid->addWidget(m_suffix, r++, 1);
         const bool datevSuffix = std::any_of(m_proc->boxes.begin(), m_proc->boxes.end(),
-                                             [](const ExportBox &e) { return e.box == 0; });
+                                             [](const ExportBox &e) { return e.box.number() == 0; });
         m_suffixLabel->setVisible(datevSuffix);
         m_suffix->setVisible(datevSuffix);
         for (const ExportBox &e : m_proc->boxes) {
-            if (e.box == 0)
+            if (e.box.number() == 0)
                 continue;
-            auto [label, box] = m_boxes.value(e.box);
+            auto [label, box] = m_boxes.value(e.box.number());
             label->setText(e.caption);
             label->show();
             box->show();
@@ -268,7 +268,7 @@ private:
                 label->setToolTip(e.hint);
             else
                 box->setStatusTip(e.hint);
-            mask(box, e.rule, e.len);
+            mask(box, e.rule, e.len.count());
         }
         m_folderLabel = new QLabel(QStringLiteral("Export in Ordner"), page);
         m_folder = settingsBox(QStringLiteral("txtExportPfad"), page, *this);
@@ -366,7 +366,8 @@ private:
             storeSetting(clientSettingDefs().exportpfad, Value(m_folder->text()), m_stores);
         QMap<int, QString> values;
         for (const ExportBox &e : m_proc->boxes)
-            values.insert(e.box, e.box == 0 ? m_suffix->text() : m_boxes.value(e.box).second->text());
+            values.insert(e.box.number(), e.box.number() == 0 ? m_suffix->text()
+                                                              : m_boxes.value(e.box.number()).second->text());
         const auto [id, par] =
             storeExportBoxes(*m_proc, values, ds->value(QStringLiteral("extmanid")).toString(),
                              ds->value(QStringLiteral("extmanpar")).toString());

@@ -483,12 +483,12 @@ TEST_F(ClientSettingsForm, ARegisteredProcedureBringsItsExportPage)
                        .box = BoxPlace(1),
                        .caption = QStringLiteral("Zett-Mandant"),
                        .rule = BoxRule::Chars,
-                       .len = 4},
+                       .len = BoxLength(4)},
         kst{.target = BoxTarget(1),
             .box = BoxPlace(2),
             .caption = QStringLiteral("Zett-Stelle"),
             .rule = BoxRule::Digits,
-            .len = 3};
+            .len = BoxLength(3)};
     t.page = ExportPage{QStringLiteral("Zett"), {id, kst}};
     const ScopedProcedure row(t);
     ctx.setOption(QStringLiteral("beitragsverfahren"), Value(QStringLiteral("ZZNEU")));

@@ -81,7 +81,7 @@ TEST(ExportParameters, SubVersionsAndSwitchesChangeThePage)
     installExports();
     const auto sage = exportProcedure(QStringLiteral("SAGE"), QStringLiteral("VKHOBB"));
     EXPECT_EQ(sage->name, QStringLiteral("SAGE-VKH"));
-    EXPECT_EQ(sage->boxes.at(0).len, 3);
+    EXPECT_EQ(sage->boxes.at(0).len.count(), 3);
     EXPECT_EQ(sage->debtorDigits, 8);
     EXPECT_EQ(exportProcedure(QStringLiteral("SAGE"))->debtorDigits, 5);
     EXPECT_EQ(exportProcedure(QStringLiteral("VARIAL"), {}, false, 8)->debtorDigits, 8);

@@ -18,6 +18,8 @@ protected:
         LiteralRunFixture::SetUp();
         installExports();
         cashMonth();
+        // A run hands its switch for the youth offices' shares to its youth offices.
+        run->ljaausgeben = run->oJA->ljaausgeben;
     }
     QString path(int n) const { return QDir(dir.path()).filePath(QStringLiteral("IHV-kita-%1.txt").arg(n)); }
     // The records of a written file without their line ends.

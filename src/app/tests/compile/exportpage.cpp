@@ -30,7 +30,7 @@ ExportPage exportPageEntry()
                                      .box = BoxPlace(1),
                                      .caption = QStringLiteral("Mandant"),
                                      .rule = BoxRule::Digits,
-                                     .len = 2,
+                                     .len = BoxLength(2),
                                      .kind = BoxKind::Number}};
 #endif
 #if PAGE_CASE == 0 || PAGE_CASE > 3
