@@ -272,13 +272,23 @@ qint64 xImportConverter::getJugendamt(const QString &name, const QString &strass
         return 0;
     if (const qint64 k = getJugendamtNr(n))
         return k;
-    return createRecord(QStringLiteral("ja"),
-                        {{QStringLiteral("bez"), Value(n)},
-                         {QStringLiteral("name"), Value(n)},
-                         {QStringLiteral("strasse"), Value(strasse)},
-                         {QStringLiteral("plz"), Value(plz)},
-                         {QStringLiteral("wohnort"), Value(ort)},
-                         {QStringLiteral("fadnr"), Value(fadnr.trimmed().toLongLong())}});
+    return storeRecord(QStringLiteral("ja"),
+                       {{QStringLiteral("bez"), Value(n)},
+                        {QStringLiteral("name"), Value(n)},
+                        {QStringLiteral("strasse"), Value(strasse)},
+                        {QStringLiteral("plz"), Value(plz)},
+                        {QStringLiteral("wohnort"), Value(ort)},
+                        {QStringLiteral("fadnr"), Value(fadnr.trimmed().toLongLong())}});
+}
+
+qint64 xImportConverter::storeRecord(const QString &dataId, const QList<QPair<QString, Value>> &fields)
+{
+    const std::unique_ptr<xbo> bo = newRecord(dataId, fields);
+    if (!bo || !bo->write())
+        return 0;
+    if (ImportRunLookups *run = ImportRunLookups::current())
+        run->recordMade();
+    return bo->getkey().toInt();
 }
 
 qint64 xImportConverter::getSchule(const QString &name) const
@@ -288,8 +298,8 @@ qint64 xImportConverter::getSchule(const QString &name) const
         return 0;
     if (const qint64 k = getSchuleNr(n))
         return k;
-    return createRecord(QStringLiteral("su"),
-                        {{QStringLiteral("bez"), Value(n)}, {QStringLiteral("name"), Value(n)}});
+    return storeRecord(QStringLiteral("su"),
+                       {{QStringLiteral("bez"), Value(n)}, {QStringLiteral("name"), Value(n)}});
 }
 
 qint64 xImportConverter::getGruppe(const QString &name, const QString &typ) const
@@ -348,7 +358,7 @@ qint64 xImportConverter::getGemeindeExt(const QString &name, const QString &plz)
                << qMakePair(QStringLiteral("wohnort"), Value(n))
                << qMakePair(QStringLiteral("plz"), Value(plz));
     }
-    return createRecord(QStringLiteral("ge"), fields);
+    return storeRecord(QStringLiteral("ge"), fields);
 }
 
 void xImportConverter::setSplittPLZOrt(const QString &text)

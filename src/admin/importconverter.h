@@ -61,6 +61,12 @@ public:
     void setSplittVorname(const QString &fullName);
 
     QString cPLZ, cOrt, cFamName, cVorname;
+
+private:
+    // A new catalogue entry of the data id (its keys from the client's counters), stored at
+    // once: this converter serves the program's own calls, not an import's rows. Its key, 0
+    // when not saved.
+    static qint64 storeRecord(const QString &dataId, const QList<QPair<QString, Value>> &fields);
 };
 
 } // namespace kita

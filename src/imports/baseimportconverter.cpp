@@ -6,6 +6,7 @@
 #include "data/odbc.h"
 #include "data/session.h"
 #include "data/tables.h"
+#include "imports/importbase.h"
 #include "util/appcontext.h"
 #include "util/namekey.h"
 
@@ -267,23 +268,34 @@ qint64 xBaseImportConverter::keyNamed(const QString &table, const QString &key, 
     return found;
 }
 
-qint64 xBaseImportConverter::createRecord(const QString &dataId, const QList<QPair<QString, Value>> &fields)
+std::unique_ptr<xbo> xBaseImportConverter::newRecord(const QString &dataId,
+                                                     const QList<QPair<QString, Value>> &fields)
 {
     std::unique_ptr<xbo> bo = BoFactory::catalogueBo(dataId);
     if (!bo)
-        return 0;
+        return nullptr;
     bo->cname = dataId;
     bo->cautokeymode = QStringLiteral("Md");
     if (!bo->new_())
-        return 0;
+        return nullptr;
     for (const auto &[field, value] : fields)
         if (bo->ds.has(field))
             bo->ds.set(field, value);
-    if (!bo->write())
+    return bo;
+}
+
+qint64 xBaseImportConverter::createRecord(const RowUnit &unit, const QString &dataId,
+                                          const QList<QPair<QString, Value>> &fields)
+{
+    std::unique_ptr<xbo> made = newRecord(dataId, fields);
+    if (!made)
+        return 0;
+    ImportedMade record(std::move(made));
+    if (!unit.write(record))
         return 0;
     if (ImportRunLookups *run = ImportRunLookups::current())
         run->recordMade();
-    return bo->getkey().toInt();
+    return record.getkey().toInt();
 }
 
 qint64 xBaseImportConverter::getGemeindeNr(const QString &name, const QString &plz)
@@ -295,17 +307,18 @@ qint64 xBaseImportConverter::getGemeindeNr(const QString &name, const QString &p
     return keyOf(QStringLiteral("gemeinde"), QStringLiteral("gemnr"), QStringLiteral("TRIM(plz) = ?"), plz);
 }
 
-qint64 xBaseImportConverter::getGemeinde(const QString &name, const QString &plz)
+qint64 xBaseImportConverter::getGemeinde(const RowUnit &unit, const QString &name, const QString &plz)
 {
     const QString n = name.trimmed();
     if (n.isEmpty())
         return 0;
     if (const qint64 k = getGemeindeNr(n))
         return k;
-    return createRecord(QStringLiteral("ge"), {{QStringLiteral("bez"), Value(n)},
-                                               {QStringLiteral("name"), Value(n)},
-                                               {QStringLiteral("wohnort"), Value(n)},
-                                               {QStringLiteral("plz"), Value(plz)}});
+    return createRecord(unit, QStringLiteral("ge"),
+                        {{QStringLiteral("bez"), Value(n)},
+                         {QStringLiteral("name"), Value(n)},
+                         {QStringLiteral("wohnort"), Value(n)},
+                         {QStringLiteral("plz"), Value(plz)}});
 }
 
 } // namespace kita

@@ -8,11 +8,14 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 namespace kita {
 
+class RowUnit;
 class Session;
+class xbo;
 
 // The lookups an import run repeats for every row, kept while the run lasts: which tables
 // are there, the keys the converter finds by a value (a municipality by its name), the rows
@@ -83,9 +86,9 @@ public:
     // postcode; 0 when none.
     static qint64 getGemeindeNr(const QString &name, const QString &plz = QString());
     // The key of the municipality of that name, a new one (name and town the name, the
-    // postcode as given) made through the table's object when there is none; 0 for an
-    // empty name or a record not saved.
-    static qint64 getGemeinde(const QString &name, const QString &plz);
+    // postcode as given) made through the table's object in the unit of the row when there is
+    // none; 0 for an empty name or a record not saved.
+    static qint64 getGemeinde(const RowUnit &unit, const QString &name, const QString &plz);
 
 protected:
     // The key of the row of table meeting where (every "?" the trimmed value); 0 when none.
@@ -96,8 +99,15 @@ protected:
     static qint64 keyNamed(const QString &table, const QString &key, const QStringList &fields,
                            const QString &name);
     // A new record of the data id through the table's object, its keys from the client's
-    // counters; its key, 0 when not saved.
-    static qint64 createRecord(const QString &dataId, const QList<QPair<QString, Value>> &fields);
+    // counters, stored in the unit of the row; its key, 0 when not saved.
+    static qint64 createRecord(const RowUnit &unit, const QString &dataId,
+                               const QList<QPair<QString, Value>> &fields);
+
+private:
+    // The same record, unstored: nullptr when the data id has no object or no new record. The
+    // administrator's converter, which serves no import's rows, stores it itself.
+    friend class xImportConverter;
+    static std::unique_ptr<xbo> newRecord(const QString &dataId, const QList<QPair<QString, Value>> &fields);
 };
 
 } // namespace kita

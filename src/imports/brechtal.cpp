@@ -267,7 +267,7 @@ bool diXLSBrechtal::importRow(RowUnit &unit, Outcome &outcome, QString &why)
         return true;
     }
     outcome = Outcome::Created;
-    bokind kind;
+    Imported<bokind> kind;
     nkindnr = addKind(unit, kind, why);
     if (nkindnr <= 0)
         return false;
@@ -323,7 +323,7 @@ bool diXLSBrechtal::importRow(RowUnit &unit, Outcome &outcome, QString &why)
     return true;
 }
 
-void diXLSBrechtal::putNationality(xbo &bo, const QString &prefix, const QString &label)
+void diXLSBrechtal::putNationality(ImportedBo &bo, const QString &prefix, const QString &label)
 {
     const QString second = prefixedField(prefix, "STAATSANG2");
     const QString code = importCodeOf(QStringLiteral("st"), QStringLiteral("stangeh"), second);
@@ -336,7 +336,7 @@ void diXLSBrechtal::putNationality(xbo &bo, const QString &prefix, const QString
     addNoteIfDifferent(code, second, label);
 }
 
-qint64 diXLSBrechtal::addKind(RowUnit &unit, bokind &kind, QString &why)
+qint64 diXLSBrechtal::addKind(RowUnit &unit, Imported<bokind> &kind, QString &why)
 {
     const auto F = [this](Column c) { return getField(c); };
     if (!kind.new_()) {
@@ -361,7 +361,7 @@ qint64 diXLSBrechtal::addKind(RowUnit &unit, bokind &kind, QString &why)
                         why))
         return 0;
     kind.ds.set(QStringLiteral("gebdatum"), Value(getDateField("KIND_GEBDATUM")));
-    ngemnr = xBaseImportConverter::getGemeinde(cwohnort, cplz);
+    ngemnr = xBaseImportConverter::getGemeinde(unit, cwohnort, cplz);
     const QString sex = xBaseImportConverter::getGeschlecht(F("KIND_GESCHLECHT"));
     kind.ds.set(QStringLiteral("geschlecht"), Value(sex));
     addNoteIfDifferent(sex, F("KIND_GESCHLECHT"), QStringLiteral("Geschlecht"));
@@ -396,8 +396,8 @@ qint64 diXLSBrechtal::addAdress(RowUnit &unit, const QString &prefix, const QStr
     const int slot = prefix.right(1).toInt() - 1;
     if (g("NAME").isEmpty())
         return 0;
-    boadresse a;
-    a.cadrtype = QStringLiteral("E");
+    Imported<boadresse> a;
+    a.in(unit).cadrtype = QStringLiteral("E");
     if (!a.new_()) {
         why = a.geterror();
         return 0;
@@ -485,7 +485,7 @@ qint64 diXLSBrechtal::addAdress(RowUnit &unit, const QString &prefix, const QStr
 
 bool diXLSBrechtal::addEB(RowUnit &unit, qint64 adrnr, const QString &relation, QString &why)
 {
-    boerzber e;
+    Imported<boerzber> e;
     if (!e.new_(Value(nkindnr))) {
         why = e.geterror();
         return false;
@@ -505,7 +505,7 @@ bool diXLSBrechtal::addEB(RowUnit &unit, qint64 adrnr, const QString &relation, 
 
 bool diXLSBrechtal::addBuchung(RowUnit &unit, QString &why)
 {
-    bobelegung be;
+    Imported<bobelegung> be;
     if (!be.new_(Value(nkindnr))) {
         why = be.geterror();
         return false;

@@ -12,6 +12,8 @@
 
 namespace kita {
 
+class bokind;
+
 // The fields of a registration: the child's and the payer's, then each guardian's under its
 // prefix EB1_ (mother), EB2_ (father) and EB3_ (another caregiver). The field table names the
 // heading of a field's column; a field it does not name is the heading itself.
@@ -155,12 +157,12 @@ public:
 private:
     enum class Outcome { Created, Present };
     bool importRow(RowUnit &unit, Outcome &outcome, QString &why);
-    qint64 addKind(RowUnit &unit, class bokind &kind, QString &why);
+    qint64 addKind(RowUnit &unit, Imported<bokind> &kind, QString &why);
     qint64 addAdress(RowUnit &unit, const QString &prefix, const QString &relation, bool payer, QString &why);
     bool addEB(RowUnit &unit, qint64 adrnr, const QString &relation, QString &why);
     bool addBuchung(RowUnit &unit, QString &why);
     // The nationality (and second one) of the prefix's columns, with the note's label.
-    void putNationality(class xbo &bo, const QString &prefix, const QString &label);
+    void putNationality(ImportedBo &bo, const QString &prefix, const QString &label);
 
     // The guardians of the row before in this facility's block.
     struct Previous

@@ -142,7 +142,7 @@ QString diMandantenGeneric::newClientId() const
 bool diMandantenGeneric::addMandant(RowUnit &unit, QString &why, bool &updated)
 {
     const auto F = [this](Column c) { return getField(c); };
-    bomandant m;
+    Imported<bomandant> m;
     // The client's own rules would ask in a message box; an import names the row instead.
     if (F("DIVA_NAME1").isEmpty()) {
         why = QStringLiteral("DIVA_NAME1 ist leer");
@@ -265,7 +265,7 @@ bool diMandantenGeneric::addBankverbindung(RowUnit &unit, int n, QString &why)
         return true;
     xIBANValidator checker;
     const QString bic = checker.getBICOfIBAN(iban);
-    bosysmba a;
+    Imported<bosysmba> a;
     if (!a.new_(Value(nmannr))) {
         why = a.geterror();
         return false;

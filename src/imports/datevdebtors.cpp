@@ -183,7 +183,7 @@ bool diDatevDEB::importRow(RowUnit &unit, int row, QString &why, RowResult &resu
     // A second run over the list finds the children of the first and updates them.
     // The list has no number of the child: the row's names under the debtor's address.
     const qint64 known = childOfDebtor(famName, firstName, debnr.trimmed().toLongLong()).kindnr;
-    bokind kind;
+    Imported<bokind> kind;
     if (known > 0 ? !kind.read(Value(known)) : !kind.new_())
         return fail(QStringLiteral("Kind kann nicht angelegt werden: ") + kind.geterror());
     const struct
@@ -205,11 +205,11 @@ bool diDatevDEB::importRow(RowUnit &unit, int row, QString &why, RowResult &resu
     kind.ds.set(QStringLiteral("aufndat"), Value(settings.start));
     const QString town = getCell(row, Town);
     kind.ds.set(QStringLiteral("gemnr"),
-                Value(xBaseImportConverter::getGemeinde(town, getCell(row, Postcode))));
+                Value(xBaseImportConverter::getGemeinde(unit, town, getCell(row, Postcode))));
     if (getCell(row, SiblingMark) == u"Geschwisterkind") {
         const qint64 own = kind.ds.value(QStringLiteral("gekinr")).toInt();
         if (debnr != m_prevDebnr)
-            m_gekinr = known > 0 && own > 0 ? own : kind.getnewgekinr();
+            m_gekinr = known > 0 && own > 0 ? own : kind.in(unit).getnewgekinr();
         kind.ds.set(QStringLiteral("gekinr"), Value(m_gekinr));
     }
     if (!unit.write(kind))
@@ -232,8 +232,8 @@ bool diDatevDEB::importRow(RowUnit &unit, int row, QString &why, RowResult &resu
     const QString relation =
         getCell(row, Salutation) == u"Frau" ? QStringLiteral("Mutter") : QStringLiteral("Vater");
     if (adrnr == 0) {
-        boadresse a;
-        a.cadrtype = QStringLiteral("E");
+        Imported<boadresse> a;
+        a.in(unit).cadrtype = QStringLiteral("E");
         if (!a.new_())
             return fail(QStringLiteral("Adresse kann nicht angelegt werden: ") + a.geterror());
         const QString first = getCell(row, FirstName);
@@ -285,7 +285,7 @@ bool diDatevDEB::importRow(RowUnit &unit, int row, QString &why, RowResult &resu
         }
     }
     if (adrnr > 0 && !(known > 0 && hasGuardianLink(kindnr, adrnr))) {
-        boerzber e;
+        Imported<boerzber> e;
         if (!e.new_(Value(kindnr)))
             return fail(QStringLiteral("Bezugsperson kann nicht zugeordnet werden: ") + e.geterror());
         e.ds.set(QStringLiteral("kindnr"), Value(kindnr));
@@ -303,8 +303,8 @@ bool diDatevDEB::importRow(RowUnit &unit, int row, QString &why, RowResult &resu
         m_prevAdrnr = adrnr;
         return true;
     }
-    bokindbetr bb;
-    bb.cbtyp = QStringLiteral("V");
+    Imported<bokindbetr> bb;
+    bb.in(unit).cbtyp = QStringLiteral("V");
     if (!bb.new_(Value(kindnr)))
         return fail(QStringLiteral("Beitragsvereinbarung kann nicht angelegt werden: ") + bb.geterror());
     bb.ds.set(QStringLiteral("kindnr"), Value(kindnr));
@@ -315,8 +315,8 @@ bool diDatevDEB::importRow(RowUnit &unit, int row, QString &why, RowResult &resu
               Value(getCell(row, PayCode).startsWith(u'9') ? QStringLiteral("L") : QString()));
     bb.ds.set(QStringLiteral("bzfadnr"), Value(debnr.toLongLong()));
     bb.ds.set(QStringLiteral("bsmanr"), Value(settings.feeSchema));
-    bb.nposcount = 1;
-    BelegPosition &pos = bb.opos(1);
+    bb.in(unit).nposcount = 1;
+    BelegPosition &pos = bb.in(unit).opos(1);
     pos = BelegPosition();
     pos.editstat = QStringLiteral("1");
     pos.ptyp = QStringLiteral("V");
@@ -324,7 +324,7 @@ bool diDatevDEB::importRow(RowUnit &unit, int row, QString &why, RowResult &resu
     pos.bartnr = settings.feeType;
     pos.menge = Money::fromDouble(1);
     pos.ebetrag = Money::fromDouble(0);
-    bb.setbelegpositionen();
+    bb.in(unit).setbelegpositionen();
     if (!unit.write(bb))
         return fail(QStringLiteral("Beitragsvereinbarung von %1, %2 kann nicht gespeichert werden: %3")
                         .arg(famName, firstName, bb.geterror()));

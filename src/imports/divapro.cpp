@@ -42,7 +42,7 @@ QDate date(const Row &r, const char *name)
 }
 // Sets a field the table has; a text longer than its field is kept whole in memo fields
 // only, so it is refused by the caller's write rather than cut here.
-void put(xbo &bo, const char *name, const Value &v)
+void put(ImportedBo &bo, const char *name, const Value &v)
 {
     const QString f = QString::fromLatin1(name);
     if (bo.ds.has(f))
@@ -260,7 +260,7 @@ bool diDivaPro::importMandantDaten(const QString &id)
 bool diDivaPro::writeMandant(RowUnit &unit, const QString &id, const Row &e, const Row &p, const Row &t,
                              bool &tell, QString &why)
 {
-    bomandant m;
+    Imported<bomandant> m;
     if (!m.new_()) {
         tell = false;
         return false;
@@ -331,7 +331,7 @@ void diDivaPro::importGruppen(const QString &id)
 
 qint64 diDivaPro::writeAddress(RowUnit &unit, const Row &r, const char *flag, bool nationalities)
 {
-    boadresse a;
+    Imported<boadresse> a;
     if (!a.new_())
         return 0;
     put(a, "anrede", Value(text(r, "anrede")));
@@ -426,7 +426,7 @@ bool diDivaPro::importPerson(RowUnit &unit, const Row &r, QString &why)
     const QList<Row> person =
         rows(QStringLiteral("SELECT * FROM p_personen WHERE adressennr = ?"), {Value(src)});
     if (!person.isEmpty()) {
-        bomitarb m;
+        Imported<bomitarb> m;
         if (!m.new_(Value(adrnr))) {
             why = m.geterror();
             return false;
@@ -444,7 +444,7 @@ bool diDivaPro::importPerson(RowUnit &unit, const Row &r, QString &why)
     for (const Row &z :
          rows(QStringLiteral("SELECT * FROM p_zuordnung WHERE adressennr = ? ORDER BY zeitraumvon"),
               {Value(src)})) {
-        boanstell an;
+        Imported<boanstell> an;
         if (!an.new_(Value(adrnr))) {
             why = QStringLiteral("Anstellung: ") + an.geterror();
             return false;
@@ -468,7 +468,7 @@ bool diDivaPro::importPerson(RowUnit &unit, const Row &r, QString &why)
         const qint64 grunr = m_ocogr.value(text(g, "gruppennr"));
         if (number(g, "gruppennr") <= 0 || grunr <= 0)
             continue;
-        bogrultg l;
+        Imported<bogrultg> l;
         if (!l.new_(Value(adrnr))) {
             why = QStringLiteral("Gruppenzuordnung: ") + l.geterror();
             return false;
@@ -519,7 +519,7 @@ bool diDivaPro::importKind(RowUnit &unit, const Row &r, QString &why)
     const QList<Row> details =
         rows(QStringLiteral("SELECT * FROM kinder_details WHERE adressennr = ?"), {Value(src)});
     const Row d = details.value(0);
-    bokind k;
+    Imported<bokind> k;
     if (!k.new_())
         return false;
     put(k, "name", Value(text(r, "name1")));
@@ -570,7 +570,7 @@ bool diDivaPro::importKind(RowUnit &unit, const Row &r, QString &why)
     const qint64 account = number(d, "personenkto");
     const bool migration = divavalue::boolean(field(d, "migrationshintergrund"));
     const bool single = divavalue::boolean(field(d, "alleinerziehend"));
-    const qint64 gemnr = xBaseImportConverter::getGemeinde(text(r, "ort"), text(r, "plz"));
+    const qint64 gemnr = xBaseImportConverter::getGemeinde(unit, text(r, "ort"), text(r, "plz"));
     put(k, "gemnr", Value(gemnr));
     if (!unit.write(k)) {
         why = k.geterror();
@@ -589,7 +589,7 @@ bool diDivaPro::importKind(RowUnit &unit, const Row &r, QString &why)
             why = QStringLiteral("Bezugsperson %1 konnte nicht angelegt werden").arg(text(g, "name1"));
             return false;
         }
-        boerzber e;
+        Imported<boerzber> e;
         if (!e.new_(Value(kindnr)))
             return false;
         put(e, "adrnr", Value(adrnr));
@@ -619,7 +619,7 @@ bool diDivaPro::importKind(RowUnit &unit, const Row &r, QString &why)
         const qint64 grunr = m_ocogr.value(run.key);
         if (run.key.toLongLong() <= 0 || !run.from.isValid() || grunr <= 0)
             return true;
-        bogruki gk;
+        Imported<bogruki> gk;
         if (!gk.new_(Value(kindnr)))
             return false;
         put(gk, "kindnr", Value(kindnr));
@@ -635,8 +635,8 @@ bool diDivaPro::importKind(RowUnit &unit, const Row &r, QString &why)
     const auto writeAgreement = [&](const Run &run) -> bool {
         if (!run.from.isValid())
             return true;
-        bokindbetr bb;
-        bb.cbtyp = QStringLiteral("V");
+        Imported<bokindbetr> bb;
+        bb.in(unit).cbtyp = QStringLiteral("V");
         if (!bb.new_(Value(kindnr)))
             return false;
         put(bb, "kindnr", Value(kindnr));
@@ -648,15 +648,15 @@ bool diDivaPro::importKind(RowUnit &unit, const Row &r, QString &why)
         put(bb, "bzsmnr", Value(qint64(0)));
         put(bb, "bzzahlart", Value(QString()));
         put(bb, "bsmanr", Value(qint64(1)));
-        bb.nposcount = 1;
-        BelegPosition &pos = bb.opos(1);
+        bb.in(unit).nposcount = 1;
+        BelegPosition &pos = bb.in(unit).opos(1);
         pos = BelegPosition();
         pos.editstat = QStringLiteral("1");
         pos.ptyp = QStringLiteral("V");
         pos.lfdnr = 1;
         pos.bartnr = run.key == u"Krippe" ? 2 : 1;
         pos.menge = Money::fromDouble(1);
-        bb.setbelegpositionen();
+        bb.in(unit).setbelegpositionen();
         if (!unit.write(bb)) {
             why = bb.geterror();
             return false;
@@ -672,7 +672,7 @@ bool diDivaPro::importKind(RowUnit &unit, const Row &r, QString &why)
         const QString kindOfGroup =
             text(z, "gruppenart").contains(QStringLiteral("Krippe")) ? QStringLiteral("Krippe") : QString();
         const double hours = divavalue::number(field(z, "stunden"));
-        bobelegung be;
+        Imported<bobelegung> be;
         if (!be.new_(Value(kindnr)))
             return false;
         put(be, "kindnr", Value(kindnr));

@@ -198,7 +198,8 @@ bool diKindEasyKid::addBeitragsArten(RowUnit &unit, const QString &kinds, QStrin
                                      QString::fromLatin1(s.costCentre), s.variable, false) > 0;
         if (ok && *s.text) {
             svc.oBA.ds.set(QStringLiteral("text"), Value(QString::fromUtf8(s.text)));
-            ok = unit.write(svc.oBA);
+            ImportedBo held(svc.oBA);
+            ok = unit.write(held);
         }
         return ok;
     };
@@ -247,23 +248,27 @@ bool diKindEasyKid::addJugendamt(RowUnit &unit, QString &why)
                            {QStringLiteral("j.name")}, name);
     if (njanr > 0)
         return true;
-    std::unique_ptr<xbo> bo = BoFactory::catalogueBo(QStringLiteral("ja"), false);
-    if (bo)
-        bo->cautokeymode = QStringLiteral("Md"); // keys from the client's counters
-    if (!bo || !bo->new_()) {
+    std::unique_ptr<xbo> made = BoFactory::catalogueBo(QStringLiteral("ja"), false);
+    if (!made) {
         why = QStringLiteral("Das Jugendamt konnte nicht angelegt werden.");
         return false;
     }
-    bo->ds.set(QStringLiteral("name"), Value(name));
-    bo->ds.set(QStringLiteral("bez"), Value(name));
-    bo->ds.set(QStringLiteral("name2"), Value(QStringLiteral("Amt für Jugend und Familie")));
-    bo->ds.set(QStringLiteral("plz"), Value(cplz));
-    bo->ds.set(QStringLiteral("wohnort"), Value(QString::fromLatin1(kTown)));
-    if (!unit.write(*bo)) {
-        why = bo->geterror();
+    ImportedMade bo(std::move(made));
+    bo.cautokeymode = QStringLiteral("Md"); // keys from the client's counters
+    if (!bo.new_()) {
+        why = QStringLiteral("Das Jugendamt konnte nicht angelegt werden.");
         return false;
     }
-    njanr = bo->getkey().toInt();
+    bo.ds.set(QStringLiteral("name"), Value(name));
+    bo.ds.set(QStringLiteral("bez"), Value(name));
+    bo.ds.set(QStringLiteral("name2"), Value(QStringLiteral("Amt für Jugend und Familie")));
+    bo.ds.set(QStringLiteral("plz"), Value(cplz));
+    bo.ds.set(QStringLiteral("wohnort"), Value(QString::fromLatin1(kTown)));
+    if (!unit.write(bo)) {
+        why = bo.geterror();
+        return false;
+    }
+    njanr = bo.getkey().toInt();
     if (njanr <= 0)
         why = QStringLiteral("Das Jugendamt konnte nicht angelegt werden.");
     return njanr > 0;
@@ -278,7 +283,7 @@ bool diKindEasyKid::addBuT(RowUnit &unit, QString &why)
                  .value(0);
     if (nabznr > 0)
         return true;
-    boadresse a;
+    Imported<boadresse> a;
     if (!a.new_()) {
         why = a.geterror();
         return false;
@@ -298,7 +303,7 @@ bool diKindEasyKid::addBuT(RowUnit &unit, QString &why)
     return nabznr > 0;
 }
 
-void diKindEasyKid::bookingFlags(xbo &be, const QString &area) const
+void diKindEasyKid::bookingFlags(ImportedBo &be, const QString &area) const
 {
     const QString criterion = getField("GEWICHTUNGSKRITERIUM");
     const double factor = getNumField("GEWICHTUNGSFAKTOR");
@@ -320,7 +325,7 @@ bool diKindEasyKid::addBuchung(RowUnit &unit, QString &why)
     const QString text = getField("BETREUUNG");
     const QString area = getBereichsBezeichnung(text);
     nmbnr = area.isEmpty() || !getManBereichNr ? 0 : getManBereichNr(area);
-    bobelegung be;
+    Imported<bobelegung> be;
     if (!be.new_(Value(nkindnr)))
         return false;
     QDate von = getDateField("STUFE_VON"), bis = getDateField("STUFE_BIS");
@@ -356,7 +361,7 @@ bool diKindEasyKid::addFerienBuchung(RowUnit &unit, QString &why)
 {
     if (getField("FERIENBUCHUNG HORT") != u"Ferienbuchung")
         return true;
-    bobelegung be;
+    Imported<bobelegung> be;
     if (!be.new_(Value(nkindnr)))
         return false;
     QDate von = getDateField("FERIENBUCHUNG HORT_VON");
@@ -393,8 +398,8 @@ bool diKindEasyKid::addBeitrag(RowUnit &unit, qint64 payerNr, QString &why)
         von = dab;
         bis = dbis;
     }
-    boBBeleg bb;
-    bb.cbtyp = QStringLiteral("V");
+    Imported<boBBeleg> bb;
+    bb.in(unit).cbtyp = QStringLiteral("V");
     if (!bb.new_(Value(nkindnr)))
         return false;
     bb.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
@@ -421,30 +426,31 @@ bool diKindEasyKid::addBeitrag(RowUnit &unit, qint64 payerNr, QString &why)
         bb.ds.set(QStringLiteral("abzbis"), Value(getDateField("ÜBERNAHME ESSENSGELD_BIS")));
         bb.ds.set(QStringLiteral("abzinbp"), Value(true));
     }
-    bb.nposcount = 0;
+    bb.in(unit).nposcount = 0;
     const QString area = getBereichsBezeichnung(getField("BETREUUNG"));
     const Money care = Money::fromDouble(getNumField("BETREUUNG_BETRAG"));
     const qint64 rank = qint64(getNumField("GESCHWISTER_RANGFOLGE"));
-    addPosition(bb, feeTypeByName(QStringLiteral("Gebühr %1 %2. Kind").arg(area).arg(rank)), care, t1);
+    addPosition(bb.in(unit), feeTypeByName(QStringLiteral("Gebühr %1 %2. Kind").arg(area).arg(rank)), care,
+                t1);
     const QDate entitled = bobuchungsfaktoren().getzuschussberechtigtab(getDateField("KIND_GEBDATUM"));
     const bool hort = area.contains(QStringLiteral("hort"), Qt::CaseInsensitive);
     if ((!entitled.isValid() || entitled <= dstandardab) && !hort && care > Money()) {
         const Money s = std::min(care, Money::fromWhole(100));
-        addPosition(bb,
+        addPosition(bb.in(unit),
                     feeTypeByName(s < Money::fromWhole(100) ? QStringLiteral("EB-Zuschuss variabel")
                                                             : QStringLiteral("EB-Zuschuss")),
                     -s);
     }
     const Money holiday = Money::fromDouble(getNumField("FERIENBUCHUNG HORT_BETRAG"));
     if (hort && holiday > Money())
-        addPosition(bb, feeTypeByName(getField("FERIENBUCHUNG HORT")), holiday);
+        addPosition(bb.in(unit), feeTypeByName(getField("FERIENBUCHUNG HORT")), holiday);
     if (!getField("GETRÄNKEGELD").isEmpty())
-        addPosition(bb, feeTypeByName(QStringLiteral("Getränkegeld")),
+        addPosition(bb.in(unit), feeTypeByName(QStringLiteral("Getränkegeld")),
                     Money::fromDouble(getNumField("GETRÄNKEGELD_BETRAG")));
     const QString meal = getField("ESSENSGELD");
     if (meal.startsWith(QStringLiteral("EG-")))
-        addPosition(bb, feeTypeByName(meal), Money::fromDouble(getNumField("ESSENSGELD_BETRAG")), Money(),
-                    t2);
+        addPosition(bb.in(unit), feeTypeByName(meal), Money::fromDouble(getNumField("ESSENSGELD_BETRAG")),
+                    Money(), t2);
     if (!unit.write(bb)) {
         why = bb.geterror();
         return false;
@@ -452,15 +458,15 @@ bool diKindEasyKid::addBeitrag(RowUnit &unit, qint64 payerNr, QString &why)
     if (getField("VERWALTUNGSGEBÜHR").isEmpty())
         return true;
     // The administration fee is charged once, on the month's voucher of the agreement.
-    boBBeleg v;
-    v.cbtyp = QStringLiteral("B");
-    v.nbvnr = bb.getkey().toInt();
-    v.cjahrmonat = cverwaltungsmonat;
+    Imported<boBBeleg> v;
+    v.in(unit).cbtyp = QStringLiteral("B");
+    v.in(unit).nbvnr = bb.getkey().toInt();
+    v.in(unit).cjahrmonat = cverwaltungsmonat;
     if (!v.new_(Value(nkindnr))) {
         why = v.geterror();
         return false;
     }
-    if (!addPosition(v, feeTypeByName(QStringLiteral("Verwaltungsgebühr")), Money::fromWhole(10))) {
+    if (!addPosition(v.in(unit), feeTypeByName(QStringLiteral("Verwaltungsgebühr")), Money::fromWhole(10))) {
         why = QStringLiteral("Die Verwaltungsgebühr konnte nicht berechnet werden");
         return false;
     }

@@ -71,7 +71,7 @@ private:
     bool addBuT(RowUnit &unit, QString &why);
     bool addFerienBuchung(RowUnit &unit, QString &why);
     // The four flags of a booking from the area, the criterion, the factor and the columns.
-    void bookingFlags(class xbo &be, const QString &area) const;
+    void bookingFlags(ImportedBo &be, const QString &area) const;
 };
 
 } // namespace kita

@@ -103,7 +103,7 @@ public:
         return 0;
     }
     // A record a row wrote, as its business object wrote it.
-    void note(const xbo &record)
+    void note(const ImportedBo &record)
     {
         const auto f = [&record](const char *name) { return record.ds.value(QString::fromLatin1(name)); };
         const qint64 k = record.getkey().toInt();
@@ -299,7 +299,7 @@ qint64 diMBHalvik::getManBereichNr(RowUnit &unit, const QString &nameIn)
     // The client counter may lag behind clients written without it (an installation's
     // first client): the new area's key must lie above every client's.
     NewIntSysIDBlock(QStringLiteral("SYSMAN"), 0, QStringLiteral("sysman"), QStringLiteral("mannr"));
-    bomandant area;
+    Imported<bomandant> area;
     if (!area.new_()) {
         m_areaError = area.geterror();
         return 0;
@@ -550,7 +550,7 @@ qint64 diMBHalvik::isBezugsperson(const QString &name, const QString &vorname) c
 
 bool diMBHalvik::addKind(RowUnit &unit, QString &why)
 {
-    bokind kind;
+    Imported<bokind> kind;
     if (!kind.new_()) {
         why = kind.geterror();
         return false;
@@ -569,7 +569,7 @@ bool diMBHalvik::addKind(RowUnit &unit, QString &why)
     kind.ds.set(QStringLiteral("anmdat"), Value(dab));
     kind.ds.set(QStringLiteral("aufndat"), Value(dab));
     kind.ds.set(QStringLiteral("austrdat"), Value(dbis));
-    ngemnr = xBaseImportConverter::getGemeinde(ort(), plz());
+    ngemnr = xBaseImportConverter::getGemeinde(unit, ort(), plz());
     kind.ds.set(QStringLiteral("gemnr"), Value(ngemnr));
     if (!unit.write(kind)) {
         why = kind.geterror();
@@ -582,7 +582,7 @@ bool diMBHalvik::addKind(RowUnit &unit, QString &why)
 
 bool diMBHalvik::abgleichKinderDaten(RowUnit &unit, QString &why)
 {
-    bokind kind;
+    Imported<bokind> kind;
     if (!kind.read(Value(nkindnr))) {
         why = kind.geterror();
         return false;
@@ -610,8 +610,8 @@ bool diMBHalvik::abgleichKinderDaten(RowUnit &unit, QString &why)
 
 qint64 diMBHalvik::addAdresse(RowUnit &unit, QString &why)
 {
-    boadresse a;
-    a.cadrtype = QStringLiteral("E");
+    Imported<boadresse> a;
+    a.in(unit).cadrtype = QStringLiteral("E");
     if (!a.new_()) {
         why = a.geterror();
         return 0;
@@ -637,8 +637,8 @@ qint64 diMBHalvik::addAdresse(RowUnit &unit, QString &why)
 
 bool diMBHalvik::abgleichAdressDaten(RowUnit &unit, qint64 adrnr, QString &why)
 {
-    boadresse a;
-    a.cadrtype = QStringLiteral("E");
+    Imported<boadresse> a;
+    a.in(unit).cadrtype = QStringLiteral("E");
     if (!a.read(Value(adrnr))) {
         why = a.geterror();
         return false;
@@ -674,7 +674,7 @@ bool diMBHalvik::abgleichAdressDaten(RowUnit &unit, qint64 adrnr, QString &why)
 
 bool diMBHalvik::addBezugsperson(RowUnit &unit, qint64 adrnr, QString &why)
 {
-    boerzber e;
+    Imported<boerzber> e;
     if (!e.new_(Value(nkindnr))) {
         why = e.geterror();
         return false;
@@ -722,7 +722,7 @@ bool diMBHalvik::addBuchung(RowUnit &unit, QString &why)
     }
     // The booking of the school year a run before wrote is written again, not doubled.
     QueryResult r;
-    bobelegung be;
+    Imported<bobelegung> be;
     const bool stored =
         !m_newChild &&
         readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.idnr"),
@@ -765,8 +765,8 @@ bool diMBHalvik::addBeitragsvereinbarung(RowUnit &unit, QString &why)
                    .arg(dab.toString(QStringLiteral("dd.MM.yyyy"))));
         return true;
     }
-    bokindbetr bb;
-    bb.cbtyp = QStringLiteral("V");
+    Imported<bokindbetr> bb;
+    bb.in(unit).cbtyp = QStringLiteral("V");
     if (!bb.new_(Value(nkindnr))) {
         why = bb.geterror();
         return false;
@@ -778,10 +778,10 @@ bool diMBHalvik::addBeitragsvereinbarung(RowUnit &unit, QString &why)
     bb.ds.set(QStringLiteral("bzfadnr"), Value(debtorNumber()));
     bb.ds.set(QStringLiteral("bzzahlart"), Value(QStringLiteral("L")));
     bb.ds.set(QStringLiteral("bsmanr"), Value(qint64(1)));
-    bb.nposcount = 0;
+    bb.in(unit).nposcount = 0;
     const int kind = kindOfAmount(Money::fromDouble(getNumField("Betrag")));
     if (kind >= 0 && m_feeTypes[kind] > 0) {
-        BelegPosition &pos = bb.opos(++bb.nposcount);
+        BelegPosition &pos = bb.in(unit).opos(++bb.in(unit).nposcount);
         pos = BelegPosition();
         pos.editstat = QStringLiteral("1");
         pos.ptyp = QStringLiteral("V");
@@ -789,7 +789,7 @@ bool diMBHalvik::addBeitragsvereinbarung(RowUnit &unit, QString &why)
         pos.bartnr = m_feeTypes[kind];
         pos.menge = Money::fromDouble(1);
     }
-    bb.setbelegpositionen();
+    bb.in(unit).setbelegpositionen();
     if (!unit.write(bb)) {
         why = bb.geterror();
         return false;

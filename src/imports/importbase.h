@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/connection.h"
+#include "imports/importrecord.h"
 #include "io/batchrun.h"
 #include "io/importcolumns.h"
 #include "io/importcounts.h"
@@ -116,14 +117,15 @@ template <class Record> bool recordOfRow(Record &record, const ImportKey &key, R
 // its names (surname, first name, full name) keep the stored spelling where the row's differs
 // only in case or folding and adds no letter (keptSpelling, util/namekey.h), so that a list in
 // capitals does not take the letters the program was given ("YILMAZ" for "Yılmaz").
-void keepStoredSpelling(class xbo &record);
+void keepStoredSpelling(xbo &record);
 
 // The unit of a run that one row is written in. Only the row runner makes one, and hands it
 // to the row's body: a function that writes a row's records takes it, so that it cannot be
 // called from a loop of the import's own beside the units, where a kill or a failed commit
-// would leave half of what the loop wrote. The imports store their records and run their
-// statements through it (write, remove, execute), so that what reaches the database has a
-// unit of the run in hand: beside the units there is none to write with.
+// would leave half of what the loop wrote. The imports hold their records as ImportedBo
+// (imports/importrecord.h), which has no store of its own, store them and run their statements
+// through it (write, remove, execute), so that what reaches the database has a unit of the run
+// in hand: beside the units there is none to write with.
 class RowUnit
 {
 public:
@@ -134,25 +136,22 @@ public:
 
     // The record's own write (its class's, with its hooks), in this unit. A child's or an
     // address's name the import found it by keeps its stored spelling (keepStoredSpelling).
-    template <class Record> bool write(Record &record) const
+    bool write(ImportedBo &record) const
     {
-        keepStoredSpelling(record);
-        return record.write();
+        keepStoredSpelling(record.m_bo);
+        return record.m_bo.write();
     }
-    template <class Record> bool write(Record &record, const Value &key) const
+    bool write(ImportedBo &record, const Value &key) const
     {
-        keepStoredSpelling(record);
-        return record.write(key);
+        keepStoredSpelling(record.m_bo);
+        return record.m_bo.write(key);
     }
     // The record's own write with its names as the import set them: for a file that is the
     // master of the names of the records it finds by their number (SAP's business partners),
     // where a difference in case is a change.
-    template <class Record> bool writeAsGiven(Record &record) const { return record.write(); }
+    bool writeAsGiven(ImportedBo &record) const { return record.m_bo.write(); }
     // The record's own delete, in this unit.
-    template <class Record> bool remove(Record &record, const Value &key = Value()) const
-    {
-        return record.delete_(key);
-    }
+    bool remove(ImportedBo &record, const Value &key = Value()) const { return record.m_bo.delete_(key); }
     // A statement of the import's own on the connection, in this unit.
     bool execute(Connection &c, const QString &sql, const Params &params = {}) const;
     bool execute(Statement &statement) const;

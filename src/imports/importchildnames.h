@@ -1,8 +1,8 @@
 #pragma once
 
-#include "data/bo.h"
 #include "data/datareader.h"
 #include "imports/importmatch.h"
+#include "imports/importrecord.h"
 
 #include <QDate>
 #include <QString>
@@ -79,7 +79,7 @@ public:
     }
     // The child as its business object just wrote it: the keys are made from what was
     // written instead of reading the row back.
-    void note(const xbo &kind)
+    void note(const ImportedBo &kind)
     {
         const auto f = [&kind](const char *name) { return kind.ds.value(QString::fromLatin1(name)); };
         const QDate geb = f("gebdatum").toDate();

@@ -7,7 +7,7 @@
 
 namespace kita {
 
-bool putImportTexts(xbo &bo, std::initializer_list<ImportText> texts, QString &why)
+bool putImportTexts(ImportedBo &bo, std::initializer_list<ImportText> texts, QString &why)
 {
     for (const ImportText &t : texts)
         if (!putImportText(bo, QString::fromLatin1(t.field), t.value, QString::fromLatin1(t.column), why))
@@ -55,7 +55,7 @@ QString importCodeOf(const QString &dataId, const QString &table, const QString 
     return QString();
 }
 
-bool putImportCode(xbo &bo, const QString &field, const QString &dataId, const QString &table,
+bool putImportCode(ImportedBo &bo, const QString &field, const QString &dataId, const QString &table,
                    const QString &column, const xImportXLS &sheet, QString &why)
 {
     const QString text = sheet.getField(column);
@@ -69,7 +69,7 @@ bool putImportCode(xbo &bo, const QString &field, const QString &dataId, const Q
     return true;
 }
 
-bool putImportCodes(xbo &bo, const xImportXLS &sheet, const QString &prefix, QString &why)
+bool putImportCodes(ImportedBo &bo, const xImportXLS &sheet, const QString &prefix, QString &why)
 {
     return putImportCode(bo, QStringLiteral("konfess"), QStringLiteral("ko"), QStringLiteral("konfess"),
                          prefix + QStringLiteral("KONFESSION"), sheet, why) &&
@@ -79,7 +79,8 @@ bool putImportCodes(xbo &bo, const xImportXLS &sheet, const QString &prefix, QSt
                          prefix + QStringLiteral("STAATSANG2"), sheet, why);
 }
 
-bool putImportText(xbo &bo, const QString &field, const QString &value, const QString &column, QString &why)
+bool putImportText(ImportedBo &bo, const QString &field, const QString &value, const QString &column,
+                   QString &why)
 {
     const int len = bo.getfieldlen(field);
     const QChar type = bo.getfieldtype(field);

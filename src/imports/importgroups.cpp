@@ -95,7 +95,7 @@ bool assignMainGroup(RowUnit &unit, qint64 kindnr, qint64 grunr, const QDate &vo
                 return true;
             }
     }
-    bogruki gk;
+    Imported<bogruki> gk;
     if (!gk.new_(Value(kindnr))) {
         why = gk.geterror();
         return false;

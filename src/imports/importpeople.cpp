@@ -135,7 +135,7 @@ bool ImportPeople::hasLink(qint64 kindnr, qint64 adrnr) const
     return children != m_childrenOfAddress.end() && children->second.count(kindnr);
 }
 
-void ImportPeople::noteAddress(const xbo &address)
+void ImportPeople::noteAddress(const ImportedBo &address)
 {
     const qint64 adrnr = address.getkey().toInt();
     const auto old = m_addresses.find(adrnr);
@@ -148,7 +148,7 @@ void ImportPeople::noteAddress(const xbo &address)
                        accountKey(f("iban").toString()), f("erzber").toBool(), f("extadrnr").toInt()});
 }
 
-void ImportPeople::noteChild(const xbo &kind)
+void ImportPeople::noteChild(const ImportedBo &kind)
 {
     const qint64 kindnr = kind.getkey().toInt();
     const auto old = m_children.find(kindnr);
@@ -244,13 +244,13 @@ ImportPeople *currentImportPeople()
     return g_current;
 }
 
-void noteImportAddress(const xbo &address)
+void noteImportAddress(const ImportedBo &address)
 {
     if (g_current)
         g_current->noteAddress(address);
 }
 
-void noteImportChild(const xbo &kind)
+void noteImportChild(const ImportedBo &kind)
 {
     if (g_current)
         g_current->noteChild(kind);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/bo.h"
 #include "imports/importmatch.h"
+#include "imports/importrecord.h"
 
 #include <QString>
 #include <map>
@@ -34,8 +34,8 @@ public:
     qint64 addressNamed(const QString &name, const QString &vorname, const QString &street) const;
 
     // A record a row wrote, as its business object wrote it.
-    void noteAddress(const xbo &address);
-    void noteChild(const xbo &kind);
+    void noteAddress(const ImportedBo &address);
+    void noteChild(const ImportedBo &kind);
     void noteLink(qint64 kindnr, qint64 adrnr);
     void keep() { m_journal.clear(); }
     void undo();
@@ -99,8 +99,8 @@ private:
 ImportPeople *currentImportPeople();
 
 // A row's writes noted in the installed run's people (nothing when none is installed).
-void noteImportAddress(const xbo &address);
-void noteImportChild(const xbo &kind);
+void noteImportAddress(const ImportedBo &address);
+void noteImportChild(const ImportedBo &kind);
 void noteImportLink(qint64 kindnr, qint64 adrnr);
 
 } // namespace kita

@@ -60,11 +60,11 @@ bool diKinderDaten::importFile(const QString &file)
                 // A second run over the list finds the children of the first by their names and
                 // birth date and updates them; an empty birth date finds one stored empty.
                 const qint64 existing = names.findSameDate(getCell(ndatarow, 2), getCell(ndatarow, 3), geb);
-                bokind kind;
+                Imported<bokind> kind;
                 if (existing > 0 ? !kind.read(Value(existing)) : !kind.new_())
                     return false;
                 // A new child gets the next id, as a child taken in by hand does.
-                kind.lgivekindid = true;
+                kind.in(unit).lgivekindid = true;
                 if (existing == 0 && nextId > 0)
                     kind.ds.set(QStringLiteral("kindid"), Value(nextId));
                 result = existing > 0 ? RowResult::Updated : RowResult::Created;
@@ -81,7 +81,7 @@ bool diKinderDaten::importFile(const QString &file)
                 kind.ds.set(QStringLiteral("geschlecht"),
                             Value(xBaseImportConverter::getGeschlechtByName(getCell(ndatarow, 3))));
                 kind.ds.set(QStringLiteral("gemnr"), Value(xBaseImportConverter::getGemeinde(
-                                                         getCell(ndatarow, 6), getCell(ndatarow, 5))));
+                                                         unit, getCell(ndatarow, 6), getCell(ndatarow, 5))));
                 if (!unit.write(kind)) {
                     why = kind.geterror();
                     return false;

@@ -33,10 +33,10 @@ namespace kita {
 // record or reads one for every row, so that none is set up again per row.
 struct KindRowObjects
 {
-    bokind kind;
-    bogruki gruki;
-    boadresse adresse;
-    boerzber erzber;
+    Imported<bokind> kind;
+    Imported<bogruki> gruki;
+    Imported<boadresse> adresse;
+    Imported<boerzber> erzber;
 };
 
 namespace {
@@ -127,12 +127,13 @@ qint64 findOrCreateImpl(RowUnit &unit, const QString &id, const QString &table, 
         }
         return key;
     };
-    std::unique_ptr<xbo> bo = BoFactory::catalogueBo(id, false);
-    if (!bo)
+    std::unique_ptr<xbo> made = BoFactory::catalogueBo(id, false);
+    if (!made)
         return 0;
+    ImportedMade bo(std::move(made));
     // New keys from the client's counters, as the program's own records get them.
-    bo->cautokeymode = QStringLiteral("Md");
-    const QString key = bo->ckeyfield;
+    bo.cautokeymode = QStringLiteral("Md");
+    const QString key = bo.ckeyfield;
     if (key.isEmpty()) {
         // A list of names without keys (the attributes): 1 when the name is there or added.
         // Such a table has no record object; the row gets the client and empty values.
@@ -184,13 +185,13 @@ qint64 findOrCreateImpl(RowUnit &unit, const QString &id, const QString &table, 
     if (const qint64 k = keyByThingName(id, QStringLiteral("%d\\") + table + QStringLiteral(" t"),
                                         QStringLiteral("t.") + key, {QStringLiteral("t.") + field}, n))
         return keep(k, false);
-    if (!bo->new_())
+    if (!bo.new_())
         return 0;
-    bo->ds.set(field, Value(n));
+    bo.ds.set(field, Value(n));
     for (const auto &[f, v] : more)
-        if (bo->ds.has(f))
-            bo->ds.set(f, v);
-    return unit.write(*bo) ? keep(bo->getkey().toInt(), true) : 0;
+        if (bo.ds.has(f))
+            bo.ds.set(f, v);
+    return unit.write(bo) ? keep(bo.getkey().toInt(), true) : 0;
 }
 
 } // namespace
@@ -595,7 +596,7 @@ bool diKindGeneric::importRow(RowUnit &unit, QString &why, bool &updated)
 
     if (!m_objects)
         m_objects = std::make_shared<KindRowObjects>();
-    bokind &kind = m_objects->kind;
+    Imported<bokind> &kind = m_objects->kind;
     if (existing ? !kind.read(Value(existing)) : !kind.new_()) {
         why = kind.geterror();
         return false;
@@ -648,10 +649,10 @@ bool diKindGeneric::importRow(RowUnit &unit, QString &why, bool &updated)
     else if (existing == 0 && !opt::kindidmanuell())
         // A new child without the sheet's id gets the next one, as a child taken in by hand
         // does, and none that a later row of the sheet names for its own child.
-        kind.ds.set(
-            QStringLiteral("kindid"),
-            Value(std::max(m_nextKindId > 0 ? m_nextKindId : kind.getkindid(), m_maxsheetkindid + 1)));
-    kind.lgivekindid = true;
+        kind.ds.set(QStringLiteral("kindid"),
+                    Value(std::max(m_nextKindId > 0 ? m_nextKindId : kind.in(unit).getkindid(),
+                                   m_maxsheetkindid + 1)));
+    kind.in(unit).lgivekindid = true;
     if (!updated && m_nextKindId > 0 && kind.ds.value(QStringLiteral("kindid")).toInt() == 0)
         kind.ds.set(QStringLiteral("kindid"), Value(m_nextKindId));
     // The status the row gives; else an admission date admits the child, as the intake does,
@@ -664,7 +665,7 @@ bool diKindGeneric::importRow(RowUnit &unit, QString &why, bool &updated)
     kind.ds.set(QStringLiteral("status"), Value(!status.isEmpty()                ? status
                                                 : dab.isValid() || cmode != u"-" ? QStringLiteral("+")
                                                                                  : QStringLiteral("-")));
-    ngemnr = xBaseImportConverter::getGemeinde(F("KIND_ORT"), F("KIND_PLZ"));
+    ngemnr = xBaseImportConverter::getGemeinde(unit, F("KIND_ORT"), F("KIND_PLZ"));
     kind.ds.set(QStringLiteral("gemnr"), Value(ngemnr));
     if (nmerkmale > 0) {
         QString list;
@@ -703,7 +704,7 @@ bool diKindGeneric::importRow(RowUnit &unit, QString &why, bool &updated)
     if (gr &&
         !(updated && firstKey(QStringLiteral("gk"), QStringLiteral("%d\\gruki g"), QStringLiteral("g.gknr"),
                               QStringLiteral("g.kindnr = ? AND g.grunr = ?"), {Value(nkindnr), Value(gr)}))) {
-        bogruki &gk = m_objects->gruki;
+        Imported<bogruki> &gk = m_objects->gruki;
         if (!gk.new_(Value(nkindnr)))
             return false;
         gk.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
@@ -731,8 +732,8 @@ bool diKindGeneric::importRow(RowUnit &unit, QString &why, bool &updated)
     // The payer's address as this row wrote it, for the mandate.
     std::optional<Record> payerRecord;
     auto addAddress = [&](int i, bool payer) -> qint64 {
-        boadresse &a = m_objects->adresse;
-        a.cadrtype = QStringLiteral("E");
+        Imported<boadresse> &a = m_objects->adresse;
+        a.in(unit).cadrtype = QStringLiteral("E");
         if (!a.new_())
             return 0;
         const QString p = pf[i] + u'_';
@@ -811,7 +812,7 @@ bool diKindGeneric::importRow(RowUnit &unit, QString &why, bool &updated)
     auto link = [&](qint64 adrnr, int i, bool guardian) -> bool {
         if (updated && hasGuardianLink(nkindnr, adrnr))
             return true;
-        boerzber &e = m_objects->erzber;
+        Imported<boerzber> &e = m_objects->erzber;
         if (!e.new_(Value(nkindnr)))
             return false;
         const QString p = pf[i] + u'_';

@@ -55,7 +55,7 @@ QString unreadableColumns(const DeclaredSheet<Names, Reader> &sheet, const Decla
     return bad.join(QStringLiteral("; "));
 }
 // Sets a text field when it fits its length; else why names the column and false.
-bool putImportText(class xbo &bo, const QString &field, const QString &value, const QString &column,
+bool putImportText(ImportedBo &bo, const QString &field, const QString &value, const QString &column,
                    QString &why);
 // One text of an import row: the field it goes into, the value, the column it came from.
 struct ImportText
@@ -65,7 +65,7 @@ struct ImportText
     const char *column;
 };
 // Sets each text as putImportText does; false at the first that does not fit.
-bool putImportTexts(class xbo &bo, std::initializer_list<ImportText> texts, QString &why);
+bool putImportTexts(ImportedBo &bo, std::initializer_list<ImportText> texts, QString &why);
 // A record of the client's table by its trimmed designation, created with more when missing;
 // 0 for an empty name or when it cannot be created. A table without a key (the attributes'
 // list of names) gives 1 for a name it holds or took. A record it makes is written in unit.
@@ -83,11 +83,11 @@ bool assignMainGroup(RowUnit &unit, qint64 kindnr, qint64 grunr, const QDate &vo
 QString importCodeOf(const QString &dataId, const QString &table, const QString &text, bool *found = nullptr);
 // Sets field to the code of the column's text (importCodeOf); false with why naming the
 // column when the text names none.
-bool putImportCode(class xbo &bo, const QString &field, const QString &dataId, const QString &table,
+bool putImportCode(ImportedBo &bo, const QString &field, const QString &dataId, const QString &table,
                    const QString &column, const xImportXLS &sheet, QString &why);
 // The confession and both nationalities from the columns prefix + KONFESSION, STAATSANG
 // and STAATSANG2.
-bool putImportCodes(class xbo &bo, const xImportXLS &sheet, const QString &prefix, QString &why);
+bool putImportCodes(ImportedBo &bo, const xImportXLS &sheet, const QString &prefix, QString &why);
 
 // The columns of the children's template. Any may be left out (it reads as empty); without
 // KIND_NAME the sheet is not the template, and EINRICHTUNG spreads the rows over clients.

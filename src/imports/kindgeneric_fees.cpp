@@ -108,7 +108,7 @@ bool diKindGeneric::saveBeitragsart(RowUnit &unit, const QString &oldName, const
         nr = feeTypeNamed(oldName);
     const bool created = nr == 0;
     xBeitragsArtenImportService svc;
-    boBeitrart &ba = svc.oBA;
+    ImportedBo ba(svc.oBA);
     if (created ? !ba.new_() : !ba.read(Value(nr))) {
         why = ba.geterror();
         return false;
@@ -119,7 +119,7 @@ bool diKindGeneric::saveBeitragsart(RowUnit &unit, const QString &oldName, const
     if (!putImportText(ba, QStringLiteral("kostenst"), cost1 + facilityNr + u'/' + cost2 + facilityNr,
                        QStringLiteral("Die Kostenstelle der Beitragsart '%1'").arg(name), why))
         return false;
-    ba.lnobeforesavedataset = true;
+    ba.in(unit).lnobeforesavedataset = true;
     if (!unit.write(ba)) {
         why = ba.geterror();
         return false;
@@ -136,7 +136,8 @@ bool diKindGeneric::saveBeitragsart(RowUnit &unit, const QString &oldName, const
         return false;
     }
     svc.oBAB.ds.set(QStringLiteral("gueltigvon"), Value(QDate(2020, 9, 1)));
-    if (!unit.write(svc.oBAB)) {
+    ImportedBo amounts(svc.oBAB);
+    if (!unit.write(amounts)) {
         why = svc.oBAB.geterror();
         return false;
     }
@@ -163,11 +164,11 @@ bool diKindGeneric::addBeitrag(RowUnit &unit, qint64 payerNr, QString &why)
                            "Zahlers nötig)");
         return false;
     }
-    bokindbetr bb;
+    Imported<bokindbetr> bb;
     // The agreement has just read the client's fee types: the check of fixed amounts below
     // takes them as read, not reading them again.
-    bobarten types = bb.oba;
-    bb.cbtyp = QStringLiteral("V");
+    bobarten types = bb.in(unit).oba;
+    bb.in(unit).cbtyp = QStringLiteral("V");
     if (!bb.new_(Value(nkindnr)))
         return false;
     bb.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
@@ -201,7 +202,7 @@ bool diKindGeneric::addBeitrag(RowUnit &unit, qint64 payerNr, QString &why)
     } fees[] = {{"ELTERNBEITRAG_BEZEICHNUNG", "ELTERNBEITRAG", parentsFee, true},
                 {"ESSENSBEITRAG_BEZEICHNUNG", "ESSENSBEITRAG", "Essensbeitrag", false},
                 {"ZUSATZBEITRAG_BEZEICHNUNG", "ZUSATZBEITRAG", "Zusatzbeitrag", false}};
-    bb.nposcount = 0;
+    bb.in(unit).nposcount = 0;
     types.setbezugsdatum(von);
     for (const auto &f : fees) {
         const double amount = getNumField(f.amount);
@@ -235,11 +236,11 @@ bool diKindGeneric::addBeitrag(RowUnit &unit, qint64 payerNr, QString &why)
                 return false;
             }
         }
-        BelegPosition &pos = bb.opos(++bb.nposcount);
+        BelegPosition &pos = bb.in(unit).opos(++bb.in(unit).nposcount);
         pos = BelegPosition();
         pos.editstat = QStringLiteral("1");
         pos.ptyp = QStringLiteral("V");
-        pos.lfdnr = bb.nposcount;
+        pos.lfdnr = bb.in(unit).nposcount;
         pos.bartnr = nr;
         pos.menge = Money::fromDouble(1);
         pos.ebetrag = Money::fromDouble(amount);
@@ -267,8 +268,9 @@ bool diKindGeneric::addBeitrag(RowUnit &unit, qint64 payerNr, QString &why)
         QStringList theirs, ours;
         for (const auto &p : positions.rows)
             theirs << p.at(0).toString() + u'|' + YToC(p.at(1), true);
-        for (int i = 1; i <= bb.nposcount; ++i)
-            ours << QString::number(bb.opos(i).bartnr) + u'|' + YToC(Value(bb.opos(i).ebetrag), true);
+        for (int i = 1; i <= bb.in(unit).nposcount; ++i)
+            ours << QString::number(bb.in(unit).opos(i).bartnr) + u'|' +
+                        YToC(Value(bb.in(unit).opos(i).ebetrag), true);
         if (theirs == ours && had.rows.at(0).at(1).toInt() == payerNr &&
             had.rows.at(0).at(2).toString().trimmed() == kindOfPay && had.rows.at(0).at(3).toInt() == nsmnr)
             return true;
@@ -288,7 +290,7 @@ bool diKindGeneric::addBeitrag(RowUnit &unit, qint64 payerNr, QString &why)
 bool diKindGeneric::addBuchung(RowUnit &unit, QString &why)
 {
     const auto F = [this](Column c) { return getField(c); };
-    bobelegung be;
+    Imported<bobelegung> be;
     // EasyKid's export books from its level's dates and names the area by the booking
     // text's beginning.
     auto [von, bis] = bookingPeriod();

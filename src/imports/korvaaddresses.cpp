@@ -135,7 +135,7 @@ bool diKORVAAdr::importRow(RowUnit &unit, int row, bool &updated, QString &why)
     // finance address number, updates it and keeps its guardian.
     const ChildOfDebtor known = childOfDebtor(cfamname, cvorname, fad.trimmed().toLongLong());
     updated = known.kindnr > 0;
-    bokind kind;
+    Imported<bokind> kind;
     if (updated ? !kind.read(Value(known.kindnr)) : !kind.new_())
         return fail(QStringLiteral("Kind kann nicht angelegt werden: ") + kind.geterror());
     const struct
@@ -151,7 +151,7 @@ bool diKORVAAdr::importRow(RowUnit &unit, int row, bool &updated, QString &why)
     kind.ds.set(QStringLiteral("status"), Value(QStringLiteral("+")));
     kind.ds.set(QStringLiteral("anmdat"), Value(dstart));
     kind.ds.set(QStringLiteral("aufndat"), Value(dstart));
-    kind.ds.set(QStringLiteral("gemnr"), Value(xBaseImportConverter::getGemeinde(town, plz)));
+    kind.ds.set(QStringLiteral("gemnr"), Value(xBaseImportConverter::getGemeinde(unit, town, plz)));
     if (!unit.write(kind))
         return fail(QStringLiteral("Kind %1, %2 kann nicht gespeichert werden: %3")
                         .arg(cfamname, cvorname, kind.geterror()));
@@ -179,8 +179,8 @@ bool diKORVAAdr::importRow(RowUnit &unit, int row, bool &updated, QString &why)
         m_adrnr = 0;
         const bool mother = getCell(row, 8) == u"Frau";
         m_relation = mother ? QStringLiteral("Mutter") : QStringLiteral("Vater");
-        boadresse a;
-        a.cadrtype = QStringLiteral("E");
+        Imported<boadresse> a;
+        a.in(unit).cadrtype = QStringLiteral("E");
         if (!a.new_())
             return fail(QStringLiteral("Adresse kann nicht angelegt werden: ") + a.geterror());
         const struct
@@ -207,7 +207,7 @@ bool diKORVAAdr::importRow(RowUnit &unit, int row, bool &updated, QString &why)
         m_adrnr = a.getkey().toInt();
     }
     if (m_adrnr > 0 && !(updated && hasGuardianLink(kindnr, m_adrnr))) {
-        boerzber e;
+        Imported<boerzber> e;
         if (!e.new_(Value(kindnr)))
             return fail(QStringLiteral("Bezugsperson kann nicht zugeordnet werden: ") + e.geterror());
         e.ds.set(QStringLiteral("kindnr"), Value(kindnr));

@@ -354,7 +354,7 @@ bool importSepaMandat::updateMandat(RowUnit &unit, qint64 nSmnr, qint64 nAdrnr, 
         smnr = oSM->getmandatofadress(nAdrnr, nKindnr);
     if (smnr <= 0)
         return false;
-    bosmandat &bo = oSM->boSMandat;
+    ImportedBo bo(oSM->boSMandat);
     if (!bo.read(smnr, true)) {
         // A mandate that was found but cannot be read is not replaced by a second one.
         ++nfailed;
@@ -426,7 +426,7 @@ void importSepaMandat::validateFadNr(RowUnit &, qint64 nFadnr, qint64 nAdrnr, qi
 
 bool importSepaMandat::setAdrBV(RowUnit &unit, qint64 nAdrnr, const QString &cIban)
 {
-    boadresse a;
+    Imported<boadresse> a;
     if (!a.read(nAdrnr))
         return false;
     if (!a.ds.value(QStringLiteral("iban")).toString().trimmed().isEmpty())

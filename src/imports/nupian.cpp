@@ -357,9 +357,9 @@ bool diNupian::importKindRow(RowUnit &unit, int row, bool &created, bool &change
                              QStringLiteral("k.gebdatum = ?"), {Value(born)})
                      .value(0);
     const QString town = C(52).trimmed();
-    const qint64 gemnr = xBaseImportConverter::getGemeinde(town, C(51).trimmed());
+    const qint64 gemnr = xBaseImportConverter::getGemeinde(unit, town, C(51).trimmed());
     if (!kindnr) {
-        bokind kind;
+        Imported<bokind> kind;
         if (!kind.new_()) {
             why = kind.geterror();
             return false;
@@ -426,8 +426,8 @@ bool diNupian::importKindRow(RowUnit &unit, int row, bool &created, bool &change
                 continue;
             qint64 adrnr = C(b + 2).trimmed().isEmpty() ? 0 : addressByNames(C(b + 2), C(b + 1), C(50));
             if (!adrnr) {
-                boadresse a;
-                a.cadrtype = QStringLiteral("E");
+                Imported<boadresse> a;
+                a.in(unit).cadrtype = QStringLiteral("E");
                 if (!a.new_()) {
                     why = a.geterror();
                     return false;
@@ -493,7 +493,7 @@ bool diNupian::importKindRow(RowUnit &unit, int row, bool &created, bool &change
                 noteImportAddress(a);
                 adrnr = a.getkey().toInt();
             }
-            boerzber e;
+            Imported<boerzber> e;
             if (!e.new_(Value(kindnr))) {
                 why = e.geterror();
                 return false;
@@ -603,7 +603,7 @@ bool diNupian::addBuchung(RowUnit &unit, qint64 kindnr, qint64 gemnr, int row, c
                    QStringLiteral(" bis ") + dateText(dbubis) + QStringLiteral("<br>") +
                    diffs.join(QStringLiteral("<br>"));
     }
-    bobelegung be;
+    Imported<bobelegung> be;
     if (idnr ? !be.read(Value(idnr)) : !be.new_(Value(kindnr))) {
         why = be.geterror();
         return false;

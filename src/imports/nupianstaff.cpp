@@ -61,8 +61,8 @@ bool diNupian::importPersonRow(RowUnit &unit, int row, bool &created, bool &chan
                                             QStringLiteral("m.adrnr"), QStringLiteral("trim(m.persid) = ?"),
                                             {Value(persid)});
     if (!adrnr) {
-        boadresse a;
-        a.cadrtype = QStringLiteral("M");
+        Imported<boadresse> a;
+        a.in(unit).cadrtype = QStringLiteral("M");
         if (!a.new_()) {
             why = a.geterror();
             return false;
@@ -94,7 +94,7 @@ bool diNupian::importPersonRow(RowUnit &unit, int row, bool &created, bool &chan
             return false;
         }
         adrnr = a.getkey().toInt();
-        bomitarb m;
+        Imported<bomitarb> m;
         if (!m.new_(Value(adrnr))) {
             why = m.geterror();
             return false;
@@ -133,7 +133,7 @@ bool diNupian::importPersonRow(RowUnit &unit, int row, bool &created, bool &chan
                      {Value(adrnr), Value(gr), Value(funktion)}, QStringLiteral("g.glvon"), held) &&
         samePeriod(held, QStringLiteral("glvon"), QStringLiteral("glbis"), beg, end) >= 0)
         return true;
-    bogrultg g;
+    Imported<bogrultg> g;
     if (!g.new_(Value(adrnr))) {
         why = g.geterror();
         return false;
@@ -188,7 +188,7 @@ bool diNupian::addAnstellung(RowUnit &unit, qint64 adrnr, double hours, const QD
                        .toHtmlEscaped()
                        .replace(QStringLiteral("&lt;br&gt;"), QStringLiteral("<br>"));
     }
-    boanstell e;
+    Imported<boanstell> e;
     if (idnr ? !e.read(Value(idnr)) : !e.new_(Value(adrnr))) {
         why = e.geterror();
         return false;

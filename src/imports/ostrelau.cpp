@@ -96,7 +96,7 @@ xChildSheetImport::Outcome diOstrelauMasern::importRow(RowUnit &unit, QString &w
         why = QStringLiteral("Es ist kein Impfdatum angegeben");
         return Outcome::Refused;
     }
-    bokind k;
+    Imported<bokind> k;
     if (!k.read(Value(child))) {
         why = k.geterror();
         return Outcome::Refused;
@@ -174,7 +174,7 @@ bool xImportOstrelau::importmasern()
     return runSheet(imp, QStringLiteral("Masernschutznachweise importieren"));
 }
 
-bool xImportOstrelau::fillSiblingFields(bokind &kind, QString &why)
+bool xImportOstrelau::fillSiblingFields(ImportedBo &kind, QString &why)
 {
     const qint64 group = kind.ds.value(QStringLiteral("gekinr")).toInt();
     const qint64 self = kind.getkey().toInt();
@@ -220,7 +220,7 @@ bool xImportOstrelau::setgeschwisterkinder()
         ++protocol.read;
         const qint64 kindnr = r.rows.at(i).at(0).toInt();
         QString why;
-        bokind k;
+        Imported<bokind> k;
         bool changed = false;
         // Each child's fields stand or fall on their own.
         const bool ok = runUnit(run, [&](RowUnit &unit) {

@@ -30,7 +30,7 @@ public:
 
     // How a child's sibling fields read from its sibling group; false with why when a
     // first name does not fit its field.
-    static bool fillSiblingFields(class bokind &kind, QString &why);
+    static bool fillSiblingFields(ImportedBo &kind, QString &why);
 
 private:
     bool runSheet(xChildSheetImport &imp, const QString &caption);

@@ -308,8 +308,8 @@ bool importPKFadNr::setFadObj(qint64 nPKNr, qint64 nObjNr, const QString &cKindN
 bool importPKFadNr::translateVoucher(RowUnit &unit, const Voucher &v)
 {
     ++nread;
-    boBBeleg bb;
-    bb.lpositionen = false;
+    Imported<boBBeleg> bb;
+    bb.in(unit).lpositionen = false;
     if (!bb.read(Value(v.bgnr))) {
         // Named in the protocol rather than in a message: the run holds its transaction open.
         ++nsavefail;
@@ -466,8 +466,8 @@ bool importPKFadNr::importPKOBJNummern(RowUnit &unit, qint64 nKindNr, const QStr
         return false;
     for (int i = 0; i < r.size(); ++i) {
         const qint64 bgnr = r.value(i, QStringLiteral("bgnr")).toInt();
-        boBBeleg bb;
-        bb.lpositionen = false;
+        Imported<boBBeleg> bb;
+        bb.in(unit).lpositionen = false;
         if (!bb.read(Value(bgnr))) {
             ++nsavefail;
             lines << QStringLiteral("Beleg %1 konnte nicht gelesen werden").arg(bgnr);

@@ -61,7 +61,7 @@ struct RowText
 };
 
 // Each text into its field as putImportText does; false at the first that does not fit.
-bool putTexts(xbo &bo, std::initializer_list<RowText> texts, QString &why)
+bool putTexts(ImportedBo &bo, std::initializer_list<RowText> texts, QString &why)
 {
     for (const RowText &t : texts)
         if (!putImportText(bo, QString::fromLatin1(t.field), t.value, t.column.text(), why))
@@ -70,7 +70,7 @@ bool putTexts(xbo &bo, std::initializer_list<RowText> texts, QString &why)
 }
 
 // The same for the texts the row fills: an empty one leaves its field as it is.
-bool putFilledTexts(xbo &bo, std::initializer_list<RowText> texts, QString &why)
+bool putFilledTexts(ImportedBo &bo, std::initializer_list<RowText> texts, QString &why)
 {
     for (const RowText &t : texts)
         if (!t.value.isEmpty() &&
@@ -487,7 +487,7 @@ bool diJvlSAP::writeContract(RowUnit &unit, const Row &r, qint64 &kindnr, bool m
 
 bool diJvlSAP::abgleichKinderDaten(RowUnit &unit, const Row &r, qint64 kindnr, QString &why)
 {
-    bokind k;
+    Imported<bokind> k;
     if (!k.read(Value(kindnr))) {
         why = k.geterror();
         return false;
@@ -508,7 +508,7 @@ bool diJvlSAP::abgleichKinderDaten(RowUnit &unit, const Row &r, qint64 kindnr, Q
 
 bool diJvlSAP::addKind(RowUnit &unit, const Row &r, qint64 &kindnr, QString &why)
 {
-    bokind k;
+    Imported<bokind> k;
     if (!k.new_()) {
         why = k.geterror();
         return false;
@@ -525,7 +525,7 @@ bool diJvlSAP::addKind(RowUnit &unit, const Row &r, qint64 &kindnr, QString &why
     k.ds.set(QStringLiteral("aufndat"), Value(r.begin));
     k.ds.set(QStringLiteral("austrdat"), Value(r.end));
     k.ds.set(QStringLiteral("gebdatum"), Value(r.gebdatum));
-    k.ds.set(QStringLiteral("gemnr"), Value(xBaseImportConverter::getGemeinde(r.ort, r.plz)));
+    k.ds.set(QStringLiteral("gemnr"), Value(xBaseImportConverter::getGemeinde(unit, r.ort, r.plz)));
     if (!unit.write(k)) {
         why = k.geterror();
         return false;
@@ -576,7 +576,7 @@ bool diJvlSAP::settleGuardian(RowUnit &unit, const Row &r, qint64 kindnr, qint64
 
 bool diJvlSAP::abgleichAdressDaten(RowUnit &unit, const Row &r, qint64 adrnr, QString &why)
 {
-    boadresse a;
+    Imported<boadresse> a;
     if (!a.read(Value(adrnr))) {
         why = a.geterror();
         return false;
@@ -600,8 +600,8 @@ bool diJvlSAP::abgleichAdressDaten(RowUnit &unit, const Row &r, qint64 adrnr, QS
 
 bool diJvlSAP::addAdresse(RowUnit &unit, const Row &r, qint64 &adrnr, QString &why)
 {
-    boadresse a;
-    a.cadrtype = QStringLiteral("E");
+    Imported<boadresse> a;
+    a.in(unit).cadrtype = QStringLiteral("E");
     if (!a.new_()) {
         why = a.geterror();
         return false;
@@ -639,7 +639,7 @@ bool diJvlSAP::addBezugsperson(RowUnit &unit, qint64 kindnr, qint64 adrnr, QStri
     readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.anrede"),
                  QStringLiteral("a.adrnr = ?"), {Value(adrnr)}, QString(), a);
     const QString anrede = a.isEmpty() ? QString() : trimmedAt(a, 0, "anrede");
-    boerzber e;
+    Imported<boerzber> e;
     if (!e.new_(Value(kindnr))) {
         why = e.geterror();
         return false;
@@ -677,8 +677,8 @@ bool diJvlSAP::addBeitragsvereinbarung(RowUnit &unit, const Row &r, qint64 kindn
                     2);
                 return true;
             }
-    bokindbetr bb;
-    bb.cbtyp = QStringLiteral("V");
+    Imported<bokindbetr> bb;
+    bb.in(unit).cbtyp = QStringLiteral("V");
     if (!bb.new_(Value(kindnr))) {
         why = bb.geterror();
         return false;
@@ -713,7 +713,7 @@ bool diJvlSAP::addBeitragsvereinbarung(RowUnit &unit, const Row &r, qint64 kindn
                       .arg(textLen);
             return false;
         }
-        BelegPosition &p = bb.opos(++n);
+        BelegPosition &p = bb.in(unit).opos(++n);
         p = BelegPosition();
         p.editstat = QStringLiteral("1");
         p.ptyp = QStringLiteral("V");
@@ -722,8 +722,8 @@ bool diJvlSAP::addBeitragsvereinbarung(RowUnit &unit, const Row &r, qint64 kindn
         p.text = text;
         p.menge = Money::fromDouble(1);
     }
-    bb.nposcount = n;
-    bb.setbelegpositionen();
+    bb.in(unit).nposcount = n;
+    bb.in(unit).setbelegpositionen();
     if (!unit.write(bb)) {
         why = bb.geterror();
         return false;

@@ -174,9 +174,9 @@ bool diMandantenJorvel::addMandant(RowUnit &unit, QString &why)
     if (id.isEmpty())
         id = F("LFDNR");
     // A client's id names its folder: a second client of the same id would share it.
-    bomandant m;
+    Imported<bomandant> m;
     const QString normal = id.trimmed().replace(u' ', u'_').toUpper();
-    if (!normal.isEmpty() && !m.uniqueid(normal)) {
+    if (!normal.isEmpty() && !m.in(unit).uniqueid(normal)) {
         why = QStringLiteral("Der Mandanten-ID '%1' ist bereits vergeben").arg(normal);
         return false;
     }
@@ -281,7 +281,7 @@ bool diMandantenJorvel::addBankverbindung(RowUnit &unit, int n, QString &why)
     const QString bicOfIban = iban.isEmpty() ? QString() : checker.getBICOfIBAN(iban);
     const QString bic = noBlanks(F("BIC")).isEmpty() ? bicOfIban : noBlanks(F("BIC"));
     const QString bank = F("NAME").isEmpty() && !bicOfIban.isEmpty() ? checker.cbankname : F("NAME");
-    bosysmba a;
+    Imported<bosysmba> a;
     if (!a.new_(Value(nmannr))) {
         why = a.geterror();
         return false;
@@ -312,7 +312,7 @@ bool diMandantenJorvel::addBankverbindung(RowUnit &unit, int n, QString &why)
 
 bool diMandantenJorvel::addMandantenGruppe(RowUnit &unit, QString &why)
 {
-    bosysmgr g;
+    Imported<bosysmgr> g;
     if (!g.new_()) {
         why = g.geterror();
         return false;
@@ -328,7 +328,7 @@ bool diMandantenJorvel::addMandantenGruppe(RowUnit &unit, QString &why)
         why = QStringLiteral("Die Gruppe hat keine Nummer");
         return false;
     }
-    bosysmgm member;
+    Imported<bosysmgm> member;
     if (!member.new_()) {
         why = member.geterror();
         return false;

@@ -304,8 +304,8 @@ int diJvlSAPGP::abgleichVertragsgegenstand(RowUnit &unit)
     return int(c->changes());
 }
 
-bool diJvlSAPGP::changeField(xbo &adr, const QString &field, const QString &label, const QString &value,
-                             bool street, QString &table)
+bool diJvlSAPGP::changeField(ImportedBo &adr, const QString &field, const QString &label,
+                             const QString &value, bool street, QString &table)
 {
     const QString stored = adr.ds.value(field).toString().trimmed();
     const QString given = value.trimmed();
@@ -330,7 +330,7 @@ void diJvlSAPGP::importRow(RowUnit &unit)
                    "' gibt es kein Kind mit dieser Bezugsperson; die Zeile wurde nicht abgeglichen."));
         return;
     }
-    boadresse adr;
+    Imported<boadresse> adr;
     if (!adr.read(Value(nadrnr))) {
         refuse(QStringLiteral("Die Adresse zum Schlüssel '") + key +
                QStringLiteral("' konnte nicht gelesen werden; die Zeile wurde nicht abgeglichen."));

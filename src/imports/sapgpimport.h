@@ -10,6 +10,7 @@
 namespace kita {
 
 class RowUnit;
+class ImportedBo;
 
 // The columns of SAP's answer.
 inline constexpr const char *kSapGpColumns[] = {"GESCHAEFTSPARTNER",
@@ -87,7 +88,7 @@ private:
     int abgleichVertragsgegenstand(RowUnit &unit);
     // A stored text against SAP's: true (and the field set, the table row written) when
     // SAP's differs and is not empty.
-    bool changeField(class xbo &adr, const QString &field, const QString &label, const QString &value,
+    bool changeField(ImportedBo &adr, const QString &field, const QString &label, const QString &value,
                      bool street, QString &table);
     void addCountLog(int nRead, int nChanged, int nContractObjects, int nRefused);
     void refuse(const QString &why);

@@ -75,8 +75,8 @@ struct ChangeTable
 
 // Compares a text field with the file's value, both trimmed and exactly, lists a
 // difference and takes the value; a value longer than the field is refused.
-bool changeText(xbo &bo, const QString &field, const QString &label, const QString &value, ChangeTable &table,
-                QString &why)
+bool changeText(ImportedBo &bo, const QString &field, const QString &label, const QString &value,
+                ChangeTable &table, QString &why)
 {
     const QString stored = bo.ds.value(field).toString().trimmed();
     // A name written only in other case or folding keeps its stored spelling.
@@ -93,7 +93,8 @@ bool changeText(xbo &bo, const QString &field, const QString &label, const QStri
     return putImportText(bo, field, now, label, why);
 }
 
-void changeDate(xbo &bo, const QString &field, const QString &label, const QDate &value, ChangeTable &table)
+void changeDate(ImportedBo &bo, const QString &field, const QString &label, const QDate &value,
+                ChangeTable &table)
 {
     const QDate stored = bo.ds.value(field).toDate();
     if (stored == value || (!stored.isValid() && !value.isValid()))
@@ -494,8 +495,8 @@ bool diJvlSAPPersonal::getAdresseByPersonalNr(const QString &persnr)
 
 bool diJvlSAPPersonal::addAdresse(RowUnit &unit, QString &why)
 {
-    boadresse a;
-    a.cadrtype = QStringLiteral("M");
+    Imported<boadresse> a;
+    a.in(unit).cadrtype = QStringLiteral("M");
     if (!a.new_()) {
         why = a.geterror();
         return false;
@@ -519,7 +520,7 @@ bool diJvlSAPPersonal::addAdresse(RowUnit &unit, QString &why)
         why = QStringLiteral("Die Adresse hat keine Nummer erhalten");
         return false;
     }
-    bomitarb m;
+    Imported<bomitarb> m;
     if (!m.new_(Value(m_adrnr))) {
         why = m.geterror();
         return false;
@@ -553,7 +554,7 @@ bool diJvlSAPPersonal::aktualisiereAdresse(RowUnit &unit, QString &why)
     if (s.name != r.name || s.vorname != r.vorname || s.strasse != r.strasse || s.plz != r.plz ||
         s.wohnort != r.ort || s.geschlecht != r.geschlecht || s.beruf != r.beruf ||
         s.gebdatum != r.gebdatum) {
-        boadresse a;
+        Imported<boadresse> a;
         if (!a.read(Value(m_adrnr))) {
             why = a.geterror();
             return false;
@@ -578,7 +579,7 @@ bool diJvlSAPPersonal::aktualisiereAdresse(RowUnit &unit, QString &why)
     const bool functionNew = s.funktion.isEmpty() && !r.funktion.isEmpty();
     if (functionNew || s.ausbabschl != r.ausbildung || s.stellung != r.stellung || s.austrdat != r.austritt ||
         s.eintrdatum != r.eintritt || s.fuehrzeugn != r.fuehrzeugnis) {
-        bomitarb m;
+        Imported<bomitarb> m;
         if (!m.read(Value(m_adrnr))) {
             why = m.geterror();
             return false;

@@ -76,7 +76,7 @@ bool diJvlSAPPersonal::aktualisiereAnstellung(RowUnit &unit, const QList<Employm
             lmabchanged = true;
             if (e.isProtected())
                 continue;
-            boanstell a;
+            Imported<boanstell> a;
             if (!a.read(Value(e.idnr))) {
                 why = a.geterror();
                 return false;
@@ -92,8 +92,8 @@ bool diJvlSAPPersonal::aktualisiereAnstellung(RowUnit &unit, const QList<Employm
             continue;
         if (set) {
             lmabchanged = true;
-            boanstell a;
-            a.lnobeforedeletedataset = true;
+            Imported<boanstell> a;
+            a.in(unit).lnobeforedeletedataset = true;
             if (!unit.remove(a, Value(e.idnr))) {
                 why = a.geterror();
                 if (why.isEmpty())
@@ -105,7 +105,7 @@ bool diJvlSAPPersonal::aktualisiereAnstellung(RowUnit &unit, const QList<Employm
             continue;
         }
         if (!isAnstellungIdentisch(e)) {
-            boanstell a;
+            Imported<boanstell> a;
             if (!a.read(Value(e.idnr))) {
                 why = a.geterror();
                 return false;
@@ -133,7 +133,7 @@ bool diJvlSAPPersonal::aktualisiereAnstellung(RowUnit &unit, const QList<Employm
 
 bool diJvlSAPPersonal::addAnstellung(RowUnit &unit, QString &why)
 {
-    boanstell a;
+    Imported<boanstell> a;
     if (!a.new_(Value(m_adrnr))) {
         why = a.geterror();
         return false;
@@ -159,7 +159,7 @@ bool diJvlSAPPersonal::beendeAnstellung(RowUnit &unit, qint64 adrnr, const QStri
     for (const Employment &e : getLetzteAnstellung(adrnr, date)) {
         if (e.isProtected() || e.beginn >= date)
             continue;
-        boanstell a;
+        Imported<boanstell> a;
         if (!a.read(Value(e.idnr))) {
             why = a.geterror();
             return false;

@@ -436,7 +436,7 @@ qint64 diMBSarnow::isBezugsperson(const QString &name, const QString &vorname) c
 
 bool diMBSarnow::addKind(RowUnit &unit, QString &why)
 {
-    bokind kind;
+    Imported<bokind> kind;
     if (!kind.new_()) {
         why = kind.geterror();
         return false;
@@ -457,7 +457,7 @@ bool diMBSarnow::addKind(RowUnit &unit, QString &why)
     kind.ds.set(QStringLiteral("aufndat"), Value(dab));
     kind.ds.set(QStringLiteral("austrdat"), Value(dbis));
     const QString town = getField(cfort).trimmed();
-    ngemnr = xBaseImportConverter::getGemeinde(town, getField(cfplz).trimmed());
+    ngemnr = xBaseImportConverter::getGemeinde(unit, town, getField(cfplz).trimmed());
     kind.ds.set(QStringLiteral("gemnr"), Value(ngemnr));
     if (!unit.write(kind)) {
         why = kind.geterror();
@@ -469,7 +469,7 @@ bool diMBSarnow::addKind(RowUnit &unit, QString &why)
 
 bool diMBSarnow::abgleichKinderDaten(RowUnit &unit, qint64 kindnr, QString &why)
 {
-    bokind kind;
+    Imported<bokind> kind;
     if (!kind.read(Value(kindnr))) {
         why = kind.geterror();
         return false;
@@ -495,8 +495,8 @@ bool diMBSarnow::abgleichKinderDaten(RowUnit &unit, qint64 kindnr, QString &why)
 
 qint64 diMBSarnow::addAdresse(RowUnit &unit, bool payer, QString &why)
 {
-    boadresse a;
-    a.cadrtype = QStringLiteral("E");
+    Imported<boadresse> a;
+    a.in(unit).cadrtype = QStringLiteral("E");
     if (!a.new_()) {
         why = a.geterror();
         return 0;
@@ -532,7 +532,7 @@ qint64 diMBSarnow::addAdresse(RowUnit &unit, bool payer, QString &why)
 
 bool diMBSarnow::abgleichAdressDaten(RowUnit &unit, qint64 adrnr, bool payer, bool noPayer, QString &why)
 {
-    boadresse a;
+    Imported<boadresse> a;
     if (!a.read(Value(adrnr))) {
         why = a.geterror();
         return false;
@@ -567,7 +567,7 @@ bool diMBSarnow::abgleichAdressDaten(RowUnit &unit, qint64 adrnr, bool payer, bo
     return true;
 }
 
-void diMBSarnow::completeBankverbindung(boadresse &a)
+void diMBSarnow::completeBankverbindung(ImportedBo &a)
 {
     const QString iban = a.ds.value(QStringLiteral("iban")).toString().trimmed();
     if (iban.isEmpty() || !m_iban)
@@ -590,7 +590,7 @@ bool diMBSarnow::addBezugsperson(RowUnit &unit, qint64 adrnr, QString &why)
                            {Value(adrnr)}, Value(QString()))
                 .toString()
           : QString();
-    boerzber e;
+    Imported<boerzber> e;
     if (!e.new_(Value(nkindnr))) {
         why = e.geterror();
         return false;

@@ -173,7 +173,7 @@ private:
     qint64 addAdresse(RowUnit &unit, bool payer, QString &why);
     bool abgleichAdressDaten(RowUnit &unit, qint64 adrnr, bool payer, bool noPayer, QString &why);
     bool addBezugsperson(RowUnit &unit, qint64 adrnr, QString &why);
-    void completeBankverbindung(class boadresse &a);
+    void completeBankverbindung(ImportedBo &a);
 
     // Bookings and agreements of a row (regular and holiday mode).
     bool addGruppe(RowUnit &unit, const QString &name, QString &why);
@@ -182,7 +182,7 @@ private:
     bool addFerienBuchung(RowUnit &unit, const QString &school, QString &why);
     bool addFerienBeitragsvereinbarung(RowUnit &unit, QString &why);
     bool setFerienbuchungstage(const QString &text);
-    bool fillBooking(class bobelegung &be, const QString &school, QString &why);
+    bool fillBooking(ImportedBo &be, const QString &school, QString &why);
     bool writeAgreement(RowUnit &unit, const QList<QPair<qint64, QString>> &positions, int quantity,
                         QString &why);
     QString getBuchungsText() const;

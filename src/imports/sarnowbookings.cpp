@@ -151,7 +151,7 @@ QString diMBSarnow::getBuchungsText() const
                              sarnowDays(getField("VERLÄNGERTE MITTAGSBETREUUNG")));
 }
 
-bool diMBSarnow::fillBooking(bobelegung &be, const QString &school, QString &why)
+bool diMBSarnow::fillBooking(ImportedBo &be, const QString &school, QString &why)
 {
     be.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
     be.ds.set(QStringLiteral("belvon"), Value(dab));
@@ -171,7 +171,7 @@ bool diMBSarnow::fillBooking(bobelegung &be, const QString &school, QString &why
 
 bool diMBSarnow::addBuchung(RowUnit &unit, const QString &school, QString &why)
 {
-    bobelegung be;
+    Imported<bobelegung> be;
     if (!be.new_(Value(nkindnr))) {
         why = be.geterror();
         return false;
@@ -179,7 +179,7 @@ bool diMBSarnow::addBuchung(RowUnit &unit, const QString &school, QString &why)
     if (!fillBooking(be, school, why))
         return false;
     be.ds.set(QStringLiteral("bez"), Value(getBuchungsText()));
-    if (be.isbuchungwithsamebeginn()) {
+    if (be.in(unit).isbuchungwithsamebeginn()) {
         rowLog(QStringLiteral(". - Buchung ab %1 vorhanden").arg(germanDate(dab)), Gray);
         return true;
     }
@@ -203,7 +203,7 @@ bool diMBSarnow::addFerienBuchung(RowUnit &unit, const QString &school, QString 
 {
     if (!setFerienbuchungstage(getField("GEBUCHTE TAGE")))
         return true;
-    bobelegung be;
+    Imported<bobelegung> be;
     if (!be.new_(Value(nkindnr))) {
         why = be.geterror();
         return false;
@@ -217,7 +217,7 @@ bool diMBSarnow::addFerienBuchung(RowUnit &unit, const QString &school, QString 
     be.ds.set(QStringLiteral("btmode"), Value(QStringLiteral("M")));
     be.ds.set(QStringLiteral("butage"), Value(qint64(nfbtage)));
     be.ds.set(QStringLiteral("bemerk"), Value(cfbinfo));
-    if (be.isbuchungwithsamebeginn()) {
+    if (be.in(unit).isbuchungwithsamebeginn()) {
         rowLog(QStringLiteral(". - Ferienbuchung ab %1 vorhanden").arg(germanDate(dab)), Gray);
         return true;
     }
@@ -238,8 +238,8 @@ bool diMBSarnow::writeAgreement(RowUnit &unit, const QList<QPair<qint64, QString
         rowLog(QStringLiteral(". - Beitragsvereinbarung ab %1 vorhanden").arg(germanDate(dab)), Gray);
         return true;
     }
-    bokindbetr bb;
-    bb.cbtyp = QStringLiteral("V");
+    Imported<bokindbetr> bb;
+    bb.in(unit).cbtyp = QStringLiteral("V");
     if (!bb.new_(Value(nkindnr))) {
         why = bb.geterror();
         return false;
@@ -256,18 +256,18 @@ bool diMBSarnow::writeAgreement(RowUnit &unit, const QList<QPair<qint64, QString
     if (fad == 0)
         rowLog(QStringLiteral(". ? Keine Finanzadressnummer angegeben"), Red);
     bb.ds.set(QStringLiteral("bzfadnr"), Value(fad));
-    bb.nposcount = 0;
+    bb.in(unit).nposcount = 0;
     for (const auto &[bartnr, text] : positions) {
-        BelegPosition &pos = bb.opos(++bb.nposcount);
+        BelegPosition &pos = bb.in(unit).opos(++bb.in(unit).nposcount);
         pos = BelegPosition();
         pos.editstat = QStringLiteral("1");
         pos.ptyp = QStringLiteral("V");
-        pos.lfdnr = bb.nposcount;
+        pos.lfdnr = bb.in(unit).nposcount;
         pos.bartnr = bartnr;
         pos.menge = Money::fromDouble(quantity);
         pos.text = text;
     }
-    bb.setbelegpositionen();
+    bb.in(unit).setbelegpositionen();
     if (!unit.write(bb)) {
         why = bb.geterror();
         return false;

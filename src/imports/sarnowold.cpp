@@ -189,7 +189,7 @@ void diMBSarnowAlt::importKinder(const QString &school, int sheet)
 bool diMBSarnowAlt::importRow(RowUnit &unit, int row, const QString &school, QString &why)
 {
     const auto cell = [&](int c) { return getCell(row, c); };
-    const auto failed = [&why](xbo &bo) {
+    const auto failed = [&why](ImportedBo &bo) {
         why = bo.geterror();
         return false;
     };
@@ -200,7 +200,7 @@ bool diMBSarnowAlt::importRow(RowUnit &unit, int row, const QString &school, QSt
         why = QStringLiteral("Gruppe '%1' konnte nicht angelegt werden").arg(school);
         return false;
     }
-    bokind kind;
+    Imported<bokind> kind;
     if (!kind.new_())
         return failed(kind);
     const struct
@@ -226,7 +226,7 @@ bool diMBSarnowAlt::importRow(RowUnit &unit, int row, const QString &school, QSt
     kind.ds.set(QStringLiteral("bemerkung"),
                 Value(cell(Booking) + QStringLiteral(": ") + cell(Remark) + u'\r' + second));
     const QString town = cell(Town).trimmed();
-    const qint64 gemnr = xBaseImportConverter::getGemeinde(town, cell(Postcode).trimmed());
+    const qint64 gemnr = xBaseImportConverter::getGemeinde(unit, town, cell(Postcode).trimmed());
     kind.ds.set(QStringLiteral("gemnr"), Value(gemnr));
     if (!unit.write(kind))
         return failed(kind);
@@ -240,8 +240,8 @@ bool diMBSarnowAlt::importRow(RowUnit &unit, int row, const QString &school, QSt
         m_prevAdrnr = 0;
         m_prevAnrede.clear();
         if (!cell(GuardName).isEmpty()) {
-            boadresse a;
-            a.cadrtype = QStringLiteral("E");
+            Imported<boadresse> a;
+            a.in(unit).cadrtype = QStringLiteral("E");
             if (!a.new_())
                 return failed(a);
             m_prevAnrede = xBaseImportConverter::getAnredeByName(cell(GuardFirst));
@@ -263,7 +263,7 @@ bool diMBSarnowAlt::importRow(RowUnit &unit, int row, const QString &school, QSt
         }
     }
     if (m_prevAdrnr > 0) {
-        boerzber e;
+        Imported<boerzber> e;
         if (!e.new_(Value(kindnr)))
             return failed(e);
         e.ds.set(QStringLiteral("kindnr"), Value(kindnr));
@@ -274,7 +274,7 @@ bool diMBSarnowAlt::importRow(RowUnit &unit, int row, const QString &school, QSt
             return failed(e);
     }
 
-    bogruki gk;
+    Imported<bogruki> gk;
     if (!gk.new_(Value(kindnr)))
         return failed(gk);
     gk.ds.set(QStringLiteral("kindnr"), Value(kindnr));
@@ -284,7 +284,7 @@ bool diMBSarnowAlt::importRow(RowUnit &unit, int row, const QString &school, QSt
     if (!unit.write(gk))
         return failed(gk);
 
-    bobelegung be;
+    Imported<bobelegung> be;
     if (!be.new_(Value(kindnr)))
         return failed(be);
     be.ds.set(QStringLiteral("kindnr"), Value(kindnr));
@@ -298,8 +298,8 @@ bool diMBSarnowAlt::importRow(RowUnit &unit, int row, const QString &school, QSt
     if (!unit.write(be))
         return failed(be);
 
-    bokindbetr bb;
-    bb.cbtyp = QStringLiteral("V");
+    Imported<bokindbetr> bb;
+    bb.in(unit).cbtyp = QStringLiteral("V");
     if (!bb.new_(Value(kindnr)))
         return failed(bb);
     bb.ds.set(QStringLiteral("kindnr"), Value(kindnr));
@@ -324,17 +324,17 @@ bool diMBSarnowAlt::importRow(RowUnit &unit, int row, const QString &school, QSt
             if (const qint64 nr = getBArtNr(parts.at(i)))
                 types << nr;
     }
-    bb.nposcount = 0;
+    bb.in(unit).nposcount = 0;
     for (qint64 nr : types) {
-        BelegPosition &pos = bb.opos(++bb.nposcount);
+        BelegPosition &pos = bb.in(unit).opos(++bb.in(unit).nposcount);
         pos = BelegPosition();
         pos.editstat = QStringLiteral("1");
         pos.ptyp = QStringLiteral("V");
-        pos.lfdnr = bb.nposcount;
+        pos.lfdnr = bb.in(unit).nposcount;
         pos.bartnr = nr;
         pos.menge = Money::fromDouble(1);
     }
-    bb.setbelegpositionen();
+    bb.in(unit).setbelegpositionen();
     if (!unit.write(bb))
         return failed(bb);
     return true;

@@ -108,7 +108,7 @@ void diMBSarnow::importMabFunRows()
             why = QStringLiteral("kein Mitarbeiter mit der ID '%1'").arg(getField("ID"));
         const qint64 funr = getFunktionsNr(art);
         const bool done = why.isEmpty() && runUnit(run, [&](RowUnit &unit) {
-                              bomabfun f;
+                              Imported<bomabfun> f;
                               if (!f.new_()) {
                                   why = f.geterror();
                                   return false;

@@ -82,8 +82,8 @@ bool diPersonalGeneric::importRow(RowUnit &unit, QString &why)
         why = QStringLiteral("GESCHLECHT '%1' ist kein bekanntes Geschlecht").arg(sexText);
         return false;
     }
-    boadresse a;
-    a.cadrtype = QStringLiteral("M");
+    Imported<boadresse> a;
+    a.in(unit).cadrtype = QStringLiteral("M");
     if (!a.new_())
         return false;
     if (!putImportTexts(a,
@@ -125,7 +125,7 @@ bool diPersonalGeneric::importRow(RowUnit &unit, QString &why)
     }
     nadrnr = a.getkey().toInt();
 
-    bomitarb m;
+    Imported<bomitarb> m;
     if (!m.new_(Value(nadrnr)))
         return false;
     m.ds.set(QStringLiteral("adrnr"), Value(nadrnr));
@@ -149,7 +149,7 @@ bool diPersonalGeneric::importRow(RowUnit &unit, QString &why)
         const qint64 gr =
             findOrCreateByName(unit, QStringLiteral("gr"), QStringLiteral("gruppe"), QStringLiteral("bez"),
                                group, {{QStringLiteral("typ"), Value(QStringLiteral("1"))}});
-        bogrultg g;
+        Imported<bogrultg> g;
         if (!gr || !g.new_(Value(nadrnr))) {
             why = QStringLiteral("Gruppe '%1' konnte nicht angelegt werden").arg(group);
             return false;
@@ -166,7 +166,7 @@ bool diPersonalGeneric::importRow(RowUnit &unit, QString &why)
         }
     }
 
-    boanstell e;
+    Imported<boanstell> e;
     if (!e.new_(Value(nadrnr)))
         return false;
     const QDate von = getDateField("ANSTELLUNG_VON");

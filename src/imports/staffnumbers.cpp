@@ -109,7 +109,7 @@ bool importQTSPersID::importPersID()
         const QString who = id + QStringLiteral(" - ") + name + QStringLiteral(", ") + vorname +
                             QStringLiteral(", geb. ") + dayText(born);
         const qint64 adrnr = findMAB(name, vorname, born);
-        bomitarb m;
+        Imported<bomitarb> m;
         if (!adrnr) {
             ++nmissing;
             addLog(QStringLiteral("Person nicht gefunden: ") + who);
@@ -211,7 +211,7 @@ void importVKHMPersNr::setPersNr(BatchRun &run, const QString &cPersNr, const QS
         addLog(QStringLiteral("Person nicht gefunden: ") + who + entry);
         return;
     }
-    bomitarb m;
+    Imported<bomitarb> m;
     if (!m.read(Value(adrnr))) {
         addLog(QStringLiteral("Fehler beim Lesen der Person: ") + who + entry);
         return;

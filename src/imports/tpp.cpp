@@ -22,7 +22,7 @@ xChildSheetImport::Outcome diTPP::importRow(RowUnit &unit, QString &why)
     const qint64 child = childOfRow(QString(), why);
     if (!child)
         return Outcome::Refused;
-    bokind k;
+    Imported<bokind> k;
     if (!k.read(Value(child))) {
         why = k.geterror();
         return Outcome::Refused;

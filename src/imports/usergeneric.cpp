@@ -209,7 +209,7 @@ bool diUserGeneric::addUser(RowUnit &unit, xlogfile &log)
         return refuse(QStringLiteral("Benutzer ") + login + QStringLiteral(" wurde nicht angelegt: ") +
                       beyond);
 
-    bouser u;
+    Imported<bouser> u;
     QString why;
     if (!u.new_())
         return refuse(QStringLiteral("Benutzer ") + login + QStringLiteral(" wurde nicht angelegt: ") +

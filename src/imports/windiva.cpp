@@ -329,7 +329,7 @@ bool diWinDiva::importRow(RowUnit &unit, QString &why, bool &created, bool &chan
     if (!ok)
         return false;
     if (!remarks.isEmpty()) {
-        bokind kind;
+        Imported<bokind> kind;
         if (!kind.read(Value(nkindnr)))
             return false;
         kind.ds.set(QStringLiteral("gebnotiz"), Value(remarks));
@@ -344,7 +344,7 @@ bool diWinDiva::importRow(RowUnit &unit, QString &why, bool &created, bool &chan
 bool diWinDiva::addKind(RowUnit &unit, QString &why)
 {
     nkindnr = ngemnr = ngknr = nbenr = 0;
-    bokind kind;
+    Imported<bokind> kind;
     if (!kind.new_()) {
         why = kind.geterror();
         return false;
@@ -392,7 +392,7 @@ bool diWinDiva::addKind(RowUnit &unit, QString &why)
         }
         kind.ds.set(QString::fromLatin1(c.field), Value(code));
     }
-    ngemnr = xBaseImportConverter::getGemeinde(cell(128), cell(126));
+    ngemnr = xBaseImportConverter::getGemeinde(unit, cell(128), cell(126));
     kind.ds.set(QStringLiteral("gemnr"), Value(ngemnr));
     kind.ds.set(QStringLiteral("anmdat"), Value(m_cur.aufndat));
     kind.ds.set(QStringLiteral("aufndat"), Value(m_cur.aufndat));
@@ -513,8 +513,8 @@ qint64 diWinDiva::addEB(RowUnit &unit, qint64 adrnr, const QString &prefix, bool
     };
     QString rel = f(QStringLiteral("PERSONENROLLE"));
     if (!adrnr) {
-        boadresse a;
-        a.cadrtype = QStringLiteral("E");
+        Imported<boadresse> a;
+        a.in(unit).cadrtype = QStringLiteral("E");
         if (!a.new_()) {
             why = a.geterror();
             return 0;
@@ -615,7 +615,7 @@ qint64 diWinDiva::addEB(RowUnit &unit, qint64 adrnr, const QString &prefix, bool
     }
     if (adrnr <= 0)
         return 0;
-    boerzber e;
+    Imported<boerzber> e;
     if (!e.new_(Value(nkindnr))) {
         why = e.geterror();
         return 0;
@@ -655,7 +655,7 @@ bool diWinDiva::addGruppe(RowUnit &unit, const QString &group, const QDate &from
     if (group.trimmed().isEmpty())
         return true;
     if (ngknr > 0) {
-        bogruki last;
+        Imported<bogruki> last;
         if (!last.read(Value(ngknr)))
             return false;
         last.ds.set(QStringLiteral("gkbis"), Value(from.addDays(-1)));
@@ -671,7 +671,7 @@ bool diWinDiva::addGruppe(RowUnit &unit, const QString &group, const QDate &from
         why = QStringLiteral("Gruppe '%1' konnte nicht angelegt werden").arg(group);
         return false;
     }
-    bogruki gk;
+    Imported<bogruki> gk;
     if (!gk.new_(Value(nkindnr)))
         return false;
     gk.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
@@ -690,7 +690,7 @@ bool diWinDiva::addGruppe(RowUnit &unit, const QString &group, const QDate &from
 bool diWinDiva::addBuchung(RowUnit &unit, const QDate &from, QString &why)
 {
     if (nbenr > 0) {
-        bobelegung last;
+        Imported<bobelegung> last;
         if (!last.read(Value(nbenr)))
             return false;
         last.ds.set(QStringLiteral("belbis"), Value(from.addDays(-1)));
@@ -702,7 +702,7 @@ bool diWinDiva::addBuchung(RowUnit &unit, const QDate &from, QString &why)
     }
     if (m_cur.belegung.isEmpty())
         return true;
-    bobelegung be;
+    Imported<bobelegung> be;
     if (!be.new_(Value(nkindnr)))
         return false;
     QString text;

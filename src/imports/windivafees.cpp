@@ -115,8 +115,8 @@ QString diWinDiva::addBeitrag(RowUnit &unit, qint64 payer, qint64 mandate, bool 
                                              "Beitragszahlers nötig)");
         return QString();
     }
-    boBBeleg bb;
-    bb.cbtyp = QStringLiteral("V");
+    Imported<boBBeleg> bb;
+    bb.in(unit).cbtyp = QStringLiteral("V");
     if (!bb.new_(Value(nkindnr))) {
         ok = false;
         why = bb.geterror();
@@ -130,13 +130,15 @@ QString diWinDiva::addBeitrag(RowUnit &unit, qint64 payer, qint64 mandate, bool 
     bb.ds.set(QStringLiteral("bzzahlart"), Value(QStringLiteral("L")));
     bb.ds.set(QStringLiteral("bzfadnr"), Value(digitsOf(getCell(ndatarow, 145))));
     bb.ds.set(QStringLiteral("bsmanr"), Value(nbsmanr));
-    bb.setbezugsdatum(m_cur.beitragbis.isValid() ? m_cur.beitragbis : appContext().today());
-    bb.setbuchungszeitkat(std::max(m_cur.zeitkat, 0));
+    bb.in(unit).setbezugsdatum(m_cur.beitragbis.isValid() ? m_cur.beitragbis : appContext().today());
+    bb.in(unit).setbuchungszeitkat(std::max(m_cur.zeitkat, 0));
     if (m_cur.zeitkat >= 0)
         bb.ds.set(QStringLiteral("buzeitkat"), Value(qint64(m_cur.zeitkat)));
-    bb.nposcount = 0;
+    bb.in(unit).nposcount = 0;
     bool full = false;
-    const auto add = [&](qint64 bartnr, Money amount) { full = !addPosition(bb, bartnr, amount) || full; };
+    const auto add = [&](qint64 bartnr, Money amount) {
+        full = !addPosition(bb.in(unit), bartnr, amount) || full;
+    };
     const auto bart = [this](int idx) { return idx > 0 ? m_fees->abart.at(idx - 1).bartnr : qint64(0); };
 
     // Standard fee by its keys, the subsidy, then the fee types booked from their own columns.
@@ -172,7 +174,7 @@ QString diWinDiva::addBeitrag(RowUnit &unit, qint64 payer, qint64 mandate, bool 
         if (amount != Money() && nr > 0)
             add(nr, amount);
     }
-    bb.setbelegpositionen();
+    bb.in(unit).setbelegpositionen();
 
     // The youth office's cost takeover, booked when it reaches the cut-off.
     QStringList remarks;
@@ -201,11 +203,11 @@ QString diWinDiva::addBeitrag(RowUnit &unit, qint64 payer, qint64 mandate, bool 
             bb.ds.set(QStringLiteral("jazahltvon"), Value(getCellDate(ndatarow, 232)));
             bb.ds.set(QStringLiteral("jazahltbis"), Value(to2.isValid() && to2 > to1 ? to2 : to1));
             bb.ds.set(QStringLiteral("jaaz"), Value(getCell(ndatarow, 230).left(30)));
-            if (const int i = getJABetragIdx(bb, ja1))
-                bb.opos(i).ebetragja = ja1;
+            if (const int i = getJABetragIdx(bb.view(), ja1))
+                bb.in(unit).opos(i).ebetragja = ja1;
             if (ja2 > Money())
-                if (const int i = getJABetragIdx(bb, ja2))
-                    bb.opos(i).ebetragja = ja2;
+                if (const int i = getJABetragIdx(bb.view(), ja2))
+                    bb.in(unit).opos(i).ebetragja = ja2;
         }
     }
     if (ja2 > Money())
@@ -218,13 +220,13 @@ QString diWinDiva::addBeitrag(RowUnit &unit, qint64 payer, qint64 mandate, bool 
     if (meal > Money())
         add(bart(fees.getBArtIdxByKey(QStringLiteral("ME") + QString::number(qint64(meal.toDouble())))),
             meal);
-    bb.setbelegpositionen();
+    bb.in(unit).setbelegpositionen();
     if (full)
         protocol.lines << who + QStringLiteral(": mehr Beiträge als Positionen einer Beitragsvereinbarung, "
                                                "die weiteren wurden nicht übernommen.");
 
     const Money total = Money::fromDouble(getNumField("Summe_Kostenarten"));
-    if (bb.ngesbetrag != total - subsidy)
+    if (bb.in(unit).ngesbetrag != total - subsidy)
         remarks << QStringLiteral("Ermittelte Gebühr stimmt nicht mit der ursprünglichen Summe ") +
                        moneyText(total) + QStringLiteral(" überein!");
     if (!unit.write(bb)) {

@@ -115,8 +115,8 @@ bool diWinDiva::importPersonRow(RowUnit &unit, QString &why)
         why = QStringLiteral("Spalte 41 '%1' ist kein bekanntes Geschlecht").arg(cell(41));
         return false;
     }
-    boadresse a;
-    a.cadrtype = QStringLiteral("M");
+    Imported<boadresse> a;
+    a.in(unit).cadrtype = QStringLiteral("M");
     if (!a.new_()) {
         why = a.geterror();
         return false;
@@ -166,7 +166,7 @@ bool diWinDiva::importPersonRow(RowUnit &unit, QString &why)
     }
     const qint64 adrnr = a.getkey().toInt();
 
-    bomitarb m;
+    Imported<bomitarb> m;
     if (!m.new_(Value(adrnr))) {
         why = m.geterror();
         return false;
@@ -190,7 +190,7 @@ bool diWinDiva::importPersonRow(RowUnit &unit, QString &why)
         return false;
     }
 
-    boanstell e;
+    Imported<boanstell> e;
     if (!e.new_(Value(adrnr))) {
         why = e.geterror();
         return false;
@@ -226,7 +226,7 @@ bool diWinDiva::importPersonRow(RowUnit &unit, QString &why)
                                   .arg(group);
             continue;
         }
-        bogrultg g;
+        Imported<bogrultg> g;
         if (!g.new_(Value(adrnr)))
             return false;
         g.ds.set(QStringLiteral("adrnr"), Value(adrnr));
@@ -305,7 +305,7 @@ bool diWinDiva::importMandantenFile(const QString &file)
 bool diWinDiva::addMandant(RowUnit &unit, const QString &id, QString &why)
 {
     const auto cell = [this](int c) { return getCell(ndatarow, c); };
-    bomandant m;
+    Imported<bomandant> m;
     if (!m.new_()) {
         why = m.geterror();
         return false;
@@ -362,7 +362,7 @@ bool diWinDiva::addMandant(RowUnit &unit, const QString &id, QString &why)
     }
     // The client stands (its database is made with it); an account that cannot be stored
     // is said in the protocol.
-    bosysmba b;
+    Imported<bosysmba> b;
     if (!b.new_(Value(mannr))) {
         why = QStringLiteral("Mandant angelegt, die Bankverbindung nicht: ") + b.geterror();
         return true;

@@ -364,7 +364,7 @@ bool diXMLKobrel::writeKind(RowUnit &unit, const QString &kind, QString &why)
     const QDate aufn = elementDate(kind, QStringLiteral("AUFNDAT"));
     const QDate anm = elementDate(kind, QStringLiteral("ANMDAT"));
 
-    bokind k;
+    Imported<bokind> k;
     if (!k.new_()) {
         why = k.geterror();
         return false;
@@ -426,8 +426,8 @@ int diXMLKobrel::importEB(RowUnit &unit, qint64 nKindNr, int nIdx, QString &why)
     oXML.cxml = guardian;
     if (!getAdressInfo())
         return 0;
-    boadresse a;
-    a.cadrtype = QStringLiteral("E");
+    Imported<boadresse> a;
+    a.in(unit).cadrtype = QStringLiteral("E");
     if (!a.new_()) {
         why = a.geterror();
         return -1;
@@ -450,7 +450,7 @@ int diXMLKobrel::importEB(RowUnit &unit, qint64 nKindNr, int nIdx, QString &why)
         why = a.geterror();
         return -1;
     }
-    boerzber e;
+    Imported<boerzber> e;
     if (!e.new_(Value(nKindNr))) {
         why = e.geterror();
         return -1;
@@ -471,7 +471,7 @@ int diXMLKobrel::importEB(RowUnit &unit, qint64 nKindNr, int nIdx, QString &why)
 
 bool diXMLKobrel::importKB(RowUnit &unit, qint64 nKindNr, const QDate &dAb, QString &why)
 {
-    bobelegung b;
+    Imported<bobelegung> b;
     if (!b.new_(Value(nKindNr))) {
         why = b.geterror();
         return false;
@@ -503,7 +503,7 @@ bool diXMLKobrel::importKG(RowUnit &unit, qint64 nKindNr, const QDate &dAb, QStr
     }
     if (grunr <= 0)
         return true;
-    bogruki g;
+    Imported<bogruki> g;
     if (!g.new_(Value(nKindNr))) {
         why = g.geterror();
         return false;

@@ -9,7 +9,7 @@
 
 namespace kita {
 
-class xbo;
+class ImportedBo;
 class xChildSheetImport;
 class xImportExtXLS;
 template <const auto &Names, class Reader> class DeclaredSheet;
@@ -83,9 +83,9 @@ private:
     // does not compile.
     template <const auto &Names, class Reader> friend class DeclaredSheet;
     friend QString weekTimes(const xImportXLS &, const QString &, const QString &);
-    friend bool putImportCode(xbo &, const QString &, const QString &, const QString &, const QString &,
-                              const xImportXLS &, QString &);
-    friend bool putImportCodes(xbo &, const xImportXLS &, const QString &, QString &);
+    friend bool putImportCode(ImportedBo &, const QString &, const QString &, const QString &,
+                              const QString &, const xImportXLS &, QString &);
+    friend bool putImportCodes(ImportedBo &, const xImportXLS &, const QString &, QString &);
     // The base of the sheets naming children checks and reads the columns its import requires.
     friend class xChildSheetImport;
     // The sheets whose other names of columns come from a field table the user keeps.

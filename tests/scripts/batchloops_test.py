@@ -426,7 +426,17 @@ bool diTodayUnits::importRow(RowUnit &unit, QString &why)
     return c && unit.execute(*c, QStringLiteral("UPDATE erzber SET bezzukind = '' WHERE kindnr = ?"), {Value(m_first)});
 }
 """
-TODAY_LISTED = ["diLoopAfter::importFile", "diWriteAfter::importFile", "diLambdaAfter::importFile",
+# A statement by the data layer's tsqlexec with its SQL from a constant, in a row's writer:
+# past the unit it is handed all the same.
+DEEP_FILES["src/imports/constsql.cpp"] = """
+static const QString kClear = QStringLiteral("UPDATE %d\\\\erzber SET bezzukind = ''");
+bool diConstSql::importRow(RowUnit &unit, QString &why)
+{
+    return kita::tsqlexec(QStringLiteral("eb"), kClear);
+}
+"""
+TODAY_LISTED = ["diConstSql::importRow",
+                "diLoopAfter::importFile", "diWriteAfter::importFile", "diLambdaAfter::importFile",
                 "diLowerAfter::importFile", "diElsewhereAfter::importFile", "diLocalSqlAfter::importFile"]
 TODAY_PASSED = ["diReadsBeside::importFile", "diTodayUnits::importRow", "linkGuardians"]
 

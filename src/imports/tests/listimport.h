@@ -58,7 +58,7 @@ private:
         const QString name = getField("NACHNAME").trimmed();
         const QString vorname = getField("VORNAME").trimmed();
         const QDate born = getDateField("GEBURTSTAG");
-        bokind kind;
+        Imported<bokind> kind;
         if (!recordOfRow(kind,
                          ImportKey::byNames(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
                                             QStringLiteral("k.kindnr"),
