@@ -35,12 +35,13 @@ bool isJoinWord(const QString &w)
 }
 
 // A read that failed, told once in the program's words (the store's text, in the engine's or
-// driver's language and of no use to the user, goes to the log); where the caller tells it
-// itself, only logged. told false: a lock or a lost link already said it.
-void readFailed(const QString &storeText, bool told)
+// driver's language and of no use to the user, goes to the log); with byCaller, where the
+// caller tells it itself (ReadFailuresToldByCaller), only logged. told: a lock or a lost link
+// already said it.
+void readFailed(const QString &storeText, bool told, bool byCaller = true)
 {
     qCWarning(lcData, "Die Abfrage konnte nicht ausgeführt werden: %s", qUtf8Printable(storeText));
-    if (!told && !ReadFailuresToldByCaller::active())
+    if (!told && !(byCaller && ReadFailuresToldByCaller::active()))
         MsgErr(QStringLiteral("Die Daten konnten nicht gelesen werden. Bitte wiederholen Sie den Vorgang; "
                               "bleibt der Fehler, wenden Sie sich an Ihre Systembetreuung."));
 }
@@ -536,7 +537,9 @@ bool xdatareader::sqlselect(const QString &cursorName, bool writable)
         lerror = true;
         // A lock of the session's own file was shown already, a lost link to the server
         // by the server's connection; a server's lock never is.
-        readFailed(error, isConnectionLoss(source) || (source == c && kind == Connection::ErrorKind::Busy));
+        // A read into a cursor and a read of one field are told by the reader, as they always were.
+        readFailed(error, isConnectionLoss(source) || (source == c && kind == Connection::ErrorKind::Busy),
+                   false);
         return false;
     }
     nrecordsfound = n;
@@ -593,7 +596,8 @@ Value xdatareader::readfield(const Value &def)
     QueryResult r;
     if (!c->query(csql, m_params, r)) {
         lerror = true;
-        readFailed(c->lastError(), c->lastErrorKind() == Connection::ErrorKind::Busy || isConnectionLoss(c));
+        readFailed(c->lastError(), c->lastErrorKind() == Connection::ErrorKind::Busy || isConnectionLoss(c),
+                   false);
         return def;
     }
     nrecordsfound = r.size();

@@ -423,9 +423,7 @@ TEST_F(DataReaderTest, AFailedReadIsToldOnceWithoutTheStoresTextAndIsNoReadWitho
         EXPECT_EQ(
             readDataRowsChecked(QString(), from, QStringLiteral("z.idnr"), QString(), {}, QString(), rows),
             ReadOutcome::Failed);
-        xdatareader dr;
-        dr.setfromfields(QString(), from, QStringLiteral("z.idnr"));
-        EXPECT_TRUE(dr.readfield(Value(qint64(-1))) == Value(qint64(-1)) && dr.lerror);
+        EXPECT_FALSE(reader()->readrows(rows));
     }
     EXPECT_EQ(prompter.messages().size(), before);
 }
