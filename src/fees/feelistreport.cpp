@@ -64,8 +64,9 @@ const AddressColumn kAddress[] = {
     {"wohnort", "wohnort"}, {"email", "email"},     {"bzfadnr", "fadnr"},  {"bzfadid", "fadid"},
     {"bzobjnr", "objnr"},   {"bznr", "nr"},         {"adrnr", "nr"},       {"bzext", "ext"}};
 
-// The youth office's address as the payer rows name it; false when it cannot be read.
-bool youthOffice(qint64 janr, Row &office)
+// The youth office's address as the payer rows name it. A failed read is the list's to tell:
+// a list without the office's row would print as the whole.
+ReadOutcome youthOffice(qint64 janr, Row &office)
 {
     QueryResult res;
     xdatareader dr;
@@ -73,10 +74,13 @@ bool youthOffice(qint64 janr, Row &office)
                      QStringLiteral("j.name, j.name2, j.strasse, j.lkz, j.plz, j.wohnort, j.email, j.fadnr, "
                                     "j.fadid, j.objnr"));
     dr.setwhere(QStringLiteral("j.janr = ?"), {Value(janr)});
-    if (!dr.readrows(res) || res.isEmpty())
-        return false;
+    ReadFailuresToldByCaller told;
+    if (!dr.readrows(res))
+        return ReadOutcome::Failed;
+    if (res.isEmpty())
+        return ReadOutcome::None;
     office = rowOf(res, 0);
-    return true;
+    return ReadOutcome::Rows;
 }
 
 QString text(const Value &v)
@@ -235,8 +239,12 @@ bool prepareBJCursor(int varOpt1, const QString &sort, const QString &modeIn, co
             append(r, slot + 2, p);
         }
         Row office;
-        if (withOffices && number("janr") > 0 && !money("betragja").isZero() &&
-            youthOffice(number("janr"), office)) {
+        const ReadOutcome found = withOffices && number("janr") > 0 && !money("betragja").isZero()
+                                      ? youthOffice(number("janr"), office)
+                                      : ReadOutcome::None;
+        if (found == ReadOutcome::Failed)
+            ok = false;
+        if (found == ReadOutcome::Rows) {
             const QString name = (text(office.value(QStringLiteral("name"))) + u' ' +
                                   text(office.value(QStringLiteral("name2"))))
                                      .trimmed();

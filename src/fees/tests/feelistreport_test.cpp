@@ -230,14 +230,14 @@ TEST_F(FeeListReport, FooterSumsWithoutFeeTypesAreEmpty)
 }
 
 // The store refuses one step of a list's preparation (a read or a write of one of its working
-// cursors): the list is not printed, for its cursor is gone, and the user is told once what
-// could not be prepared, without the engine's text.
+// cursors, the read of a youth office's address): the list is not printed, for its cursor is gone, and the
+// user is told once what could not be prepared, without the engine's text.
 TEST_F(FeeListReport, AFailedStepLeavesNothingToPrintAndIsToldOnceWithoutTheStoresText)
 {
     ASSERT_TRUE(
         db().exec(QStringLiteral("INSERT INTO main.beitrart (bartnr, bez, kostenst, text, mnr) VALUES "
                                  "(1, 'Grundbeitrag', '4711', 'Grundbeitrag', 5)")));
-    enum class Action { Split, Sums, SumsSorted };
+    enum class Action { Split, Offices, Sums, SumsSorted };
     struct Refusal
     {
         int action;
@@ -250,19 +250,11 @@ TEST_F(FeeListReport, AFailedStepLeavesNothingToPrintAndIsToldOnceWithoutTheStor
         Refusal refusal;
         const char *told, *gone;
     } cases[] = {
-        {Action::Split,
-         {SQLITE_READ, "curbjp"},
-         "Die Beitragspositionen konnten nicht aufbereitet",
-         "curBAB"},
-        {Action::Split,
-         {SQLITE_INSERT, "curbjp"},
-         "Die Beitragspositionen konnten nicht aufbereitet",
-         "curBAB"},
-        {Action::Sums, {SQLITE_INSERT, "curbsu"}, "Die Beitragssummen konnten nicht aufbereitet", "curBSU"},
-        {Action::SumsSorted,
-         {SQLITE_READ, "curbsu"},
-         "Die Beitragssummen konnten nicht aufbereitet",
-         "trcursor"},
+        {Action::Split, {SQLITE_READ, "curbjp"}, "Die Beitragspositionen", "curBAB"},
+        {Action::Split, {SQLITE_INSERT, "curbjp"}, "Die Beitragspositionen", "curBAB"},
+        {Action::Offices, {SQLITE_READ, "jugamt"}, "Die Beitragspositionen", "curBAB"},
+        {Action::Sums, {SQLITE_INSERT, "curbsu"}, "Die Beitragssummen", "curBSU"},
+        {Action::SumsSorted, {SQLITE_READ, "curbsu"}, "Die Beitragssummen", "trcursor"},
     };
     const QList<FieldDef> positions = cursor::fields(db(), QStringLiteral("curBAB"));
     for (const Case &c : cases) {
@@ -277,6 +269,9 @@ TEST_F(FeeListReport, AFailedStepLeavesNothingToPrintAndIsToldOnceWithoutTheStor
         QStringList declared;
         if (c.step == Action::Split)
             add({1, 2025, 3, "Albers Anna", "", 7, "Şahin", false, "60"});
+        if (c.step == Action::Offices)
+            add({1, 2025, 3, "Albers Anna", "", 7, "Şahin", true, "80", 0, "", false, "0", 0, "", false, "0",
+                 3, "50"});
         if (c.step == Action::SumsSorted) {
             ASSERT_TRUE(setBeitragsListenSummen(&declared));
             ASSERT_TRUE(cursor::exists(db(), QStringLiteral("curBSU")));
@@ -293,6 +288,8 @@ TEST_F(FeeListReport, AFailedStepLeavesNothingToPrintAndIsToldOnceWithoutTheStor
         const qsizetype before = prompter.messages().size();
         if (c.step == Action::Split) {
             EXPECT_TRUE(prepareBJCursor(0, QString(), QString()));
+        } else if (c.step == Action::Offices) {
+            EXPECT_TRUE(prepareBJCursor(1, QString(), QStringLiteral("EXT")));
         } else if (c.step == Action::Sums) {
             EXPECT_FALSE(setBeitragsListenSummen(&declared));
         } else {
@@ -302,7 +299,9 @@ TEST_F(FeeListReport, AFailedStepLeavesNothingToPrintAndIsToldOnceWithoutTheStor
         refused = nullptr;
         const QStringList told = prompter.messages().mid(before);
         ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
-        EXPECT_TRUE(told.first().startsWith(QString::fromUtf8(c.told))) << told.first().toStdString();
+        EXPECT_TRUE(told.first().startsWith(QString::fromUtf8(c.told) +
+                                            QStringLiteral(" konnten nicht aufbereitet werden.")))
+            << told.first().toStdString();
         EXPECT_TRUE(told.first().contains(QStringLiteral("nicht gedruckt"))) << told.first().toStdString();
         EXPECT_FALSE(told.first().contains(QStringLiteral("authoriz"))) << told.first().toStdString();
         EXPECT_FALSE(cursor::exists(db(), QString::fromLatin1(c.gone)));
