@@ -233,7 +233,7 @@ bool createOf(Connection &c, const QString &name, const QString &select, const P
 
 } // namespace
 
-bool create(Connection &c, const QString &name, const QString &select, const Params &params,
+Made create(Connection &c, const QString &name, const QString &select, const Params &params,
             const TypeHints &hints, QString *error)
 {
     Failure why;
@@ -398,7 +398,7 @@ private:
 
 } // namespace
 
-bool createFrom(Connection &c, const QString &name, const QueryResult &rows)
+Made createFrom(Connection &c, const QString &name, const QueryResult &rows)
 {
     const QString q = qualified(name);
     if (q.isEmpty())

@@ -18,24 +18,38 @@ namespace cursor {
 // aggregates): column name (lower case) -> type letter, e.g. {"summe", 'Y'}.
 using TypeHints = QHash<QString, QChar>;
 
+// Whether a cursor was made. A refused cursor is a failed step of whatever the caller was
+// doing, never "no rows": the result must be looked at, also where a helper or a wrapper
+// hands it on (dropping it unread does not compile).
+class [[nodiscard]] Made
+{
+public:
+    constexpr Made(bool made) : m_made(made) {}
+    constexpr operator bool() const { return m_made; }
+
+private:
+    bool m_made;
+};
+
 // Creates the cursor from a SELECT. Columns keep the declared types of the
 // columns they come from; other columns take their hint, else the storage class
 // of their first non-null value (INTEGER I, REAL N, text X). False on an error
 // (then no cursor of that name exists, and *error, when given, holds the connection's
 // message, read before the half-made cursor went).
-bool create(Connection &c, const QString &name, const QString &select, const Params &params = {},
+Made create(Connection &c, const QString &name, const QString &select, const Params &params = {},
             const TypeHints &hints = {}, QString *error = nullptr);
 // Creates an empty cursor with the given columns.
 bool createEmpty(Connection &c, const QString &name, const QList<FieldDef> &fields);
 // Creates the cursor from rows read elsewhere (a server result), values bound.
-bool createFrom(Connection &c, const QString &name, const QueryResult &rows);
+Made createFrom(Connection &c, const QString &name, const QueryResult &rows);
 // Runs a query of source into the cursor of the session connection local: a
 // server's rows are copied in with their values bound, a query of local itself
 // fills the cursor in place. The number of rows found; 0 when none (no cursor is
 // left then), -1 on an error (no cursor either; *error, when given, holds the
 // failing connection's message and *kind its kind, read before the cursor went).
-qint64 fill(Connection &local, Connection &source, const QString &name, const QString &select,
-            const Params &params, QString *error = nullptr, Connection::ErrorKind *kind = nullptr);
+[[nodiscard]] qint64 fill(Connection &local, Connection &source, const QString &name, const QString &select,
+                          const Params &params, QString *error = nullptr,
+                          Connection::ErrorKind *kind = nullptr);
 bool drop(Connection &c, const QString &name);
 bool exists(Connection &c, const QString &name);
 // Number of rows; -1 when the cursor does not exist.

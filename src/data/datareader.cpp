@@ -34,6 +34,18 @@ bool isJoinWord(const QString &w)
     return words.contains(w.toLower());
 }
 
+// A read that failed, told once in the program's words (the store's text, in the engine's or
+// driver's language and of no use to the user, goes to the log); with byCaller, where the
+// caller tells it itself (ReadFailuresToldByCaller), only logged. told: a lock or a lost link
+// already said it.
+void readFailed(const QString &storeText, bool told, bool byCaller = true)
+{
+    qCWarning(lcData, "Die Abfrage konnte nicht ausgeführt werden: %s", qUtf8Printable(storeText));
+    if (!told && !(byCaller && ReadFailuresToldByCaller::active()))
+        MsgErr(QStringLiteral("Die Daten konnten nicht gelesen werden. Bitte wiederholen Sie den Vorgang; "
+                              "bleibt der Fehler, wenden Sie sich an Ihre Systembetreuung."));
+}
+
 } // namespace
 
 Connection *xdatareader::connection() const
@@ -525,8 +537,9 @@ bool xdatareader::sqlselect(const QString &cursorName, bool writable)
         lerror = true;
         // A lock of the session's own file was shown already, a lost link to the server
         // by the server's connection; a server's lock never is.
-        if (!isConnectionLoss(source) && (source != c || kind != Connection::ErrorKind::Busy))
-            MsgErr(QStringLiteral("Die Abfrage konnte nicht ausgeführt werden.\r") + error);
+        // A read into a cursor and a read of one field are told by the reader, as they always were.
+        readFailed(error, isConnectionLoss(source) || (source == c && kind == Connection::ErrorKind::Busy),
+                   false);
         return false;
     }
     nrecordsfound = n;
@@ -562,11 +575,7 @@ bool xdatareader::readrows(QueryResult &rows)
         // by the server's connection; a server's lock never is.
         const bool ownLock = s && s->isOpen() && source == &s->connection() &&
                              source->lastErrorKind() == Connection::ErrorKind::Busy;
-        if (ReadFailuresToldByCaller::active())
-            qCWarning(lcData, "Die Abfrage konnte nicht ausgeführt werden: %s",
-                      qUtf8Printable(source->lastError()));
-        else if (!ownLock && !isConnectionLoss(source))
-            MsgErr(QStringLiteral("Die Abfrage konnte nicht ausgeführt werden.\r") + source->lastError());
+        readFailed(source->lastError(), ownLock || isConnectionLoss(source));
         rows = QueryResult();
         return false;
     }
@@ -587,8 +596,8 @@ Value xdatareader::readfield(const Value &def)
     QueryResult r;
     if (!c->query(csql, m_params, r)) {
         lerror = true;
-        if (c->lastErrorKind() != Connection::ErrorKind::Busy && !isConnectionLoss(c))
-            MsgErr(QStringLiteral("Die Abfrage konnte nicht ausgeführt werden.\r") + c->lastError());
+        readFailed(c->lastError(), c->lastErrorKind() == Connection::ErrorKind::Busy || isConnectionLoss(c),
+                   false);
         return def;
     }
     nrecordsfound = r.size();
@@ -722,31 +731,31 @@ bool typedAsCursor(const QueryResult &read, QueryResult &rows)
 
 } // namespace
 
-bool xdatareader::readrowsascursor(QueryResult &rows)
+ReadOutcome xdatareader::readrowsascursor(QueryResult &rows)
 {
     QueryResult read;
     if (!readrows(read)) {
         rows = QueryResult();
-        return false;
+        return ReadOutcome::Failed;
     }
     Session *s = dataEnv().session;
     if (s && s->isOpen() && connection() == &s->connection()) {
         // The session's own tables: their statement's values are those of a cursor.
         rows = std::move(read);
-        return !rows.isEmpty();
+        return rows.isEmpty() ? ReadOutcome::None : ReadOutcome::Rows;
     }
     if (read.isEmpty()) {
         rows = QueryResult();
-        return false;
+        return ReadOutcome::None;
     }
     if (!typedAsCursor(read, rows)) {
         rows = QueryResult();
         lerror = true;
         if (!ReadFailuresToldByCaller::active())
             MsgErr(QStringLiteral("Die vom SQL-Server gelesenen Daten konnten nicht übernommen werden."));
-        return false;
+        return ReadOutcome::Failed;
     }
-    return !rows.isEmpty();
+    return rows.isEmpty() ? ReadOutcome::None : ReadOutcome::Rows;
 }
 
 namespace {
@@ -813,11 +822,7 @@ ReadOutcome readRows(const QString &dataId, const QString &from, const QString &
     SqliteConnection &c = s->sqlite();
     if (!c.queryCached(sql, values, rows)) {
         // A lock of the session's own file was shown already.
-        if (quiet)
-            qCWarning(lcData, "Die Abfrage konnte nicht ausgeführt werden: %s",
-                      qUtf8Printable(c.lastError()));
-        else if (c.lastErrorKind() != Connection::ErrorKind::Busy)
-            MsgErr(QStringLiteral("Die Abfrage konnte nicht ausgeführt werden.\r") + c.lastError());
+        readFailed(c.lastError(), c.lastErrorKind() == Connection::ErrorKind::Busy);
         rows = QueryResult();
         return ReadOutcome::Failed;
     }

@@ -2,6 +2,7 @@
 
 #include "data/connection.h"
 #include "data/dataenv.h"
+#include "data/readoutcome.h"
 #include "util/value.h"
 
 #include <QDate>
@@ -88,9 +89,9 @@ public:
     bool readrows(QueryResult &rows);
     // readrows() with the values as read() puts them into a cursor (the server's rows typed
     // through a database of the thread's own), without a table of the session: a statement
-    // of the session's connection may be stepping. False on an error and when nothing is
-    // found (lerror tells which).
-    bool readrowsascursor(QueryResult &rows);
+    // of the session's connection may be stepping. Which it found: rows, none, or nothing
+    // known, for the read failed (said as read() says it).
+    ReadOutcome readrowsascursor(QueryResult &rows);
     Value readfield(const Value &def = Value());
     Value selectvalue(const QString &dataId, const QString &field, const QString &from,
                       const QString &condition, const Value &def = Value());

@@ -11,8 +11,9 @@ namespace kita {
 
 class xbo;
 
-// What a read found: rows, none, or nothing known, for it failed.
-enum class ReadOutcome { Rows, None, Failed };
+// What a read found: rows, none, or nothing known, for it failed. It is looked at: a failure
+// dropped unread would be taken for no rows.
+enum class [[nodiscard]] ReadOutcome{Rows, None, Failed};
 
 // Whether the object's last read() failed (the store gave no answer), as against found no
 // record of the key: read() is false for both.

@@ -298,9 +298,14 @@ QString bobedatev::validateexportpar()
                    QStringLiteral("' ist keine Zahl.");
     bobarten *ba = ocalcbeitrag ? ocalcbeitrag->obarten : nullptr;
     babcursorrows rows;
-    if (!ba || !rows.open(cursorname(), {BabCol::betragbz, BabCol::betragabz, BabCol::betragwbz,
-                                         BabCol::betragja, BabCol::bartnr}))
+    if (!ba)
         return out.join(u'\r');
+    if (!rows.open(cursorname(), {BabCol::betragbz, BabCol::betragabz, BabCol::betragwbz, BabCol::betragja,
+                                  BabCol::bartnr})) {
+        // A cursor there but not read leaves its fee types' accounts unchecked.
+        lbartenunread = lbartenunread || runcursorthere();
+        return out.join(u'\r');
+    }
     // The fee types the run books, each once, and whether it books the youth office's sum:
     // the cursor is stepped once.
     QList<qint64> used;
@@ -315,6 +320,9 @@ QString bobedatev::validateexportpar()
             used << bartnr;
         youthOfficeSum = youthOfficeSum || (youthOffice && !ljaeinzelbuchungen);
     }
+    // The fee types after the stop would go unchecked.
+    if (rows.failed())
+        lbartenunread = true;
     for (qint64 bartnr : std::as_const(used)) {
         QString name;
         for (const bobarten::FeeType &f : ba->feeTypes())

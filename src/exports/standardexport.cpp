@@ -98,9 +98,16 @@ bool bobestandard::runexport(const QString &cmode)
     {
         // The first row only; its statement ends with the block, before the run writes.
         babcursorrows rows;
-        if (rows.open(cursorname()) && rows.next())
+        const bool opened = rows.open(cursorname());
+        if (opened && rows.next())
             readvormonatsdaten(rows.value(BabCol::bsmanr).toInt(), int(rows.value(BabCol::bjahr).toInt()),
                                int(rows.value(BabCol::bmonat).toInt()));
+        // A first row that could not be read is no run without rows: the export stops and is
+        // taken back as a scan that stopped is.
+        if (rows.failed() || (!opened && runcursorthere())) {
+            lbuchungenfailed = true;
+            return false;
+        }
     }
     if (!openexport())
         return false;

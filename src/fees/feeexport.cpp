@@ -407,10 +407,14 @@ QList<qint64> bobeitragsexport::gebuchtebarten() const
 {
     QList<qint64> used;
     babcursorrows rows;
-    if (!ocalcbeitrag || !ocalcbeitrag->obarten ||
-        !rows.open(cursorname(), {BabCol::betragbz, BabCol::betragabz, BabCol::betragwbz, BabCol::betragja,
-                                  BabCol::bartnr}))
+    if (!ocalcbeitrag || !ocalcbeitrag->obarten)
         return used;
+    if (!rows.open(cursorname(), {BabCol::betragbz, BabCol::betragabz, BabCol::betragwbz, BabCol::betragja,
+                                  BabCol::bartnr})) {
+        // A cursor there but not read leaves its fee types' accounts unchecked.
+        lbartenunread = lbartenunread || runcursorthere();
+        return used;
+    }
     while (rows.next()) {
         const auto money = [&rows](BabCol c) { return rows.value(c).toMoney(); };
         const qint64 bartnr = rows.value(BabCol::bartnr).toInt();

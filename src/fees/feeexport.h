@@ -538,6 +538,9 @@ public:
 
     // The name of the run's cursor and its rows in their order.
     FeeCursorName cursorname() const;
+    // Whether the run's cursor is in the session: one there that a reader could not open was
+    // not read, which is not a run without rows.
+    bool runcursorthere() const;
     // False also when the cursor lacks a column of the row.
     bool readcursorrows(std::vector<BabRow> &rows) const;
 

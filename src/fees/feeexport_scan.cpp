@@ -24,6 +24,12 @@ FeeCursorName bobeitragsexport::cursorname() const
     return ocalcbeitrag ? ocalcbeitrag->ccursorname : FeeCursorName();
 }
 
+bool bobeitragsexport::runcursorthere() const
+{
+    Session *s = currentSession();
+    return s && s->isOpen() && cursorname().exists(s->connection());
+}
+
 bool bobeitragsexport::readcursorrows(std::vector<BabRow> &rows) const
 {
     rows.clear();

@@ -2,6 +2,7 @@
 
 #include "data/cursors.h"
 #include "data/datareader.h"
+#include "data/record.h"
 #include "data/session.h"
 #include "data/translator.h"
 #include "fees/bobarten.h"
@@ -45,6 +46,8 @@ Row rowOf(const QueryResult &res, int i)
     return r;
 }
 
+const QString kSumsUnprepared = QStringLiteral("Die Beitragssummen konnten nicht aufbereitet werden.");
+
 Value zero()
 {
     return Value(Money());
@@ -61,8 +64,9 @@ const AddressColumn kAddress[] = {
     {"wohnort", "wohnort"}, {"email", "email"},     {"bzfadnr", "fadnr"},  {"bzfadid", "fadid"},
     {"bzobjnr", "objnr"},   {"bznr", "nr"},         {"adrnr", "nr"},       {"bzext", "ext"}};
 
-// The youth office's address as the payer rows name it; false when it cannot be read.
-bool youthOffice(qint64 janr, Row &office)
+// The youth office's address as the payer rows name it. A failed read is the list's to tell:
+// a list without the office's row would print as the whole.
+ReadOutcome youthOffice(qint64 janr, Row &office)
 {
     QueryResult res;
     xdatareader dr;
@@ -70,10 +74,13 @@ bool youthOffice(qint64 janr, Row &office)
                      QStringLiteral("j.name, j.name2, j.strasse, j.lkz, j.plz, j.wohnort, j.email, j.fadnr, "
                                     "j.fadid, j.objnr"));
     dr.setwhere(QStringLiteral("j.janr = ?"), {Value(janr)});
-    if (!dr.readrows(res) || res.isEmpty())
-        return false;
+    ReadFailuresToldByCaller told;
+    if (!dr.readrows(res))
+        return ReadOutcome::Failed;
+    if (res.isEmpty())
+        return ReadOutcome::None;
     office = rowOf(res, 0);
-    return true;
+    return ReadOutcome::Rows;
 }
 
 QString text(const Value &v)
@@ -105,6 +112,14 @@ void declareValue(QStringList *declared, const char *name, const Value &v)
     globals().declare(n, v);
     if (declared && !declared->contains(n))
         declared->append(n);
+}
+
+// A step of a list's preparation the store refused: the list is not printed (its cursor is
+// gone), the user is told once what could not be prepared, the store's own text is logged.
+void tellListFailed(const QString &what, const QString &storeText)
+{
+    qCWarning(lcData, "%s: %s", qUtf8Printable(what), qUtf8Printable(storeText));
+    MsgErr(what + QStringLiteral(" Die Liste wird nicht gedruckt."));
 }
 
 } // namespace
@@ -224,8 +239,12 @@ bool prepareBJCursor(int varOpt1, const QString &sort, const QString &modeIn, co
             append(r, slot + 2, p);
         }
         Row office;
-        if (withOffices && number("janr") > 0 && !money("betragja").isZero() &&
-            youthOffice(number("janr"), office)) {
+        const ReadOutcome found = withOffices && number("janr") > 0 && !money("betragja").isZero()
+                                      ? youthOffice(number("janr"), office)
+                                      : ReadOutcome::None;
+        if (found == ReadOutcome::Failed)
+            ok = false;
+        if (found == ReadOutcome::Rows) {
             const QString name = (text(office.value(QStringLiteral("name"))) + u' ' +
                                   text(office.value(QStringLiteral("name2"))))
                                      .trimmed();
@@ -252,9 +271,11 @@ bool prepareBJCursor(int varOpt1, const QString &sort, const QString &modeIn, co
         }
     }
     cursor::drop(*c, cursorName);
+    const QString prepared = QStringLiteral("Die Beitragspositionen konnten nicht aufbereitet werden.");
     if (!ok) {
+        const QString storeText = c->lastError();
         cursor::drop(*c, kBRP);
-        MsgErr(QStringLiteral("Die Beitragspositionen konnten nicht aufbereitet werden: ") + c->lastError());
+        tellListFailed(prepared, storeText);
         return true;
     }
     const QString s = sort.trimmed();
@@ -274,11 +295,16 @@ bool prepareBJCursor(int varOpt1, const QString &sort, const QString &modeIn, co
     else
         order = {QStringLiteral("kindname"), QStringLiteral("kindnr"), QStringLiteral("bzord"),
                  QStringLiteral("bsetnr")};
-    cursor::create(*c, cursorName,
-                   QStringLiteral("SELECT * FROM ") + cursor::qualified(kBRP) + orderBy(order, columns) +
-                       (order.isEmpty() ? QString() : QStringLiteral(", rowid")));
+    QString error;
+    const bool sorted =
+        cursor::create(*c, cursorName,
+                       QStringLiteral("SELECT * FROM ") + cursor::qualified(kBRP) + orderBy(order, columns) +
+                           (order.isEmpty() ? QString() : QStringLiteral(", rowid")),
+                       {}, {}, &error);
     cursor::drop(*c, kBRP);
-    if (cursor::count(*c, cursorName) <= 0) {
+    if (!sorted)
+        tellListFailed(prepared, error);
+    else if (cursor::count(*c, cursorName) <= 0) {
         cursor::drop(*c, cursorName);
         MsgInfo(modeIn == u"EXT" ? QStringLiteral("Es konnten keine Beiträge von externen Beitragszahlern "
                                                   "ermittelt werden!")
@@ -305,9 +331,13 @@ void setBeitragsCursor(const QString &sort, const QString &mode)
         return;
     const QString order = sort == u"kindname, p.belegnr, p.lfdnr" ? QStringLiteral("kindname, belegnr, rowid")
                                                                   : QStringLiteral("belegnr, rowid");
-    cursor::create(*c, kBAB,
-                   QStringLiteral("SELECT * FROM ") + cursor::qualified(kBED) + QStringLiteral(" ORDER BY ") +
-                       sqliteGermanOrder(order));
+    QString error;
+    if (!cursor::create(*c, kBAB,
+                        QStringLiteral("SELECT * FROM ") + cursor::qualified(kBED) +
+                            QStringLiteral(" ORDER BY ") + sqliteGermanOrder(order),
+                        {}, {}, &error))
+        tellListFailed(QStringLiteral("Die Beiträge je Beleg und Zahler konnten nicht aufbereitet werden."),
+                       error);
     cursor::drop(*c, kBED);
 }
 
@@ -316,7 +346,7 @@ void setBeitragsListVars(QStringList *declared)
     declareValue(declared, "gdbeitragsdatum", Value(appContext().today()));
 }
 
-void setBeitragsListenSummen(QStringList *declared)
+bool setBeitragsListenSummen(QStringList *declared)
 {
     Connection *c = local();
     bobarten types;
@@ -341,21 +371,27 @@ void setBeitragsListenSummen(QStringList *declared)
     declareValue(declared, "gngesbetrag", Value(total));
     declareValue(declared, "gnjabetrag", Value(youthOffice));
     if (!c)
-        return;
+        return true;
     cursor::drop(*c, kBSU);
     QList<bobarten::SumRow> sums;
     if (!types.setbartsummencursor(sums))
-        return;
-    if (!cursor::createEmpty(*c, kBSU,
-                             {FieldDef{QStringLiteral("bez"), u'C', 80, 0},
-                              FieldDef{QStringLiteral("betrag"), u'Y', 0, 0},
-                              FieldDef{QStringLiteral("kst"), u'C', 15, 0}}))
-        return;
-    for (const bobarten::SumRow &s : sums)
-        cursor::append(*c, kBSU,
-                       {{QStringLiteral("bez"), Value(s.bez)},
-                        {QStringLiteral("betrag"), Value(s.betrag)},
-                        {QStringLiteral("kst"), Value(s.kst)}});
+        return true;
+    bool made = cursor::createEmpty(*c, kBSU,
+                                    {FieldDef{QStringLiteral("bez"), u'C', 80, 0},
+                                     FieldDef{QStringLiteral("betrag"), u'Y', 0, 0},
+                                     FieldDef{QStringLiteral("kst"), u'C', 15, 0}});
+    for (int i = 0; made && i < sums.size(); ++i)
+        made = cursor::append(*c, kBSU,
+                              {{QStringLiteral("bez"), Value(sums.at(i).bez)},
+                               {QStringLiteral("betrag"), Value(sums.at(i).betrag)},
+                               {QStringLiteral("kst"), Value(sums.at(i).kst)}});
+    if (made)
+        return true;
+    // Sums with a fee type left out would print as the whole.
+    const QString storeText = c->lastError();
+    cursor::drop(*c, kBSU);
+    tellListFailed(kSumsUnprepared, storeText);
+    return false;
 }
 
 void selectKSTSummen()
@@ -364,11 +400,14 @@ void selectKSTSummen()
     if (!c)
         return;
     cursor::drop(*c, kTR);
-    if (cursor::exists(*c, kBSU))
-        cursor::create(*c, kTR,
-                       QStringLiteral("SELECT * FROM ") + cursor::qualified(kBSU) +
-                           QStringLiteral(" ORDER BY kst, rowid"));
-    else
+    QString error;
+    if (cursor::exists(*c, kBSU)) {
+        if (!cursor::create(*c, kTR,
+                            QStringLiteral("SELECT * FROM ") + cursor::qualified(kBSU) +
+                                QStringLiteral(" ORDER BY kst, rowid"),
+                            {}, {}, &error))
+            tellListFailed(kSumsUnprepared, error);
+    } else
         MsgInfo(QStringLiteral("Es konnten keine Beitragssummen ermittelt werden"));
 }
 
@@ -387,7 +426,9 @@ void installFeeListReports()
         return true;
     });
     a.add(QStringLiteral("setBeitragsListenSummen"), [](xreport &r, const QList<Value> &) {
-        setBeitragsListenSummen(&r.creportvalues);
+        if (!setBeitragsListenSummen(&r.creportvalues))
+            if (Connection *c = local())
+                cursor::drop(*c, r.creportalias);
         return true;
     });
     a.add(QStringLiteral("selectKSTSummen"), [](xreport &, const QList<Value> &) {

@@ -21,7 +21,8 @@ bool isEBEBeitragsMonat(int year, int month, const QString &code);
 // "B" not external, "EXT" external with youth offices when varOpt1 is 1; "ebe" in the
 // mode keeps only months of parent-fee replacement; varOpt1 1 lifts the payer mode), by
 // the journal's payer-name filter and sorted for printing. False (and nothing else) when
-// curBAB is not there; an empty result closes it with a message. A report splits its own
+// curBAB is not there; an empty result closes it with a message, and so does a failed step
+// with its own. A report splits its own
 // cursor, so that a fee run's curBAB open meanwhile stays as it is.
 bool prepareBJCursor(int varOpt1, const QString &sort, const QString &mode,
                      const QString &cursorName = QStringLiteral("curBAB"));
@@ -32,10 +33,12 @@ void setBeitragsCursor(const QString &sort, const QString &mode);
 
 // The report values of fee lists, declared for the print (their names go to declared):
 // gdbeitragsdatum today; the sums of trcursor per fee type (gcbartnamen, gcbartbetraege,
-// curBSU), gngesbetrag and gnjabetrag.
+// curBSU), gngesbetrag and gnjabetrag. False when curBSU could not be written (told, and no
+// curBSU is left).
 void setBeitragsListVars(QStringList *declared);
-void setBeitragsListenSummen(QStringList *declared);
-// trcursor becomes the fee-type sums ordered by cost centre.
+bool setBeitragsListenSummen(QStringList *declared);
+// trcursor becomes the fee-type sums ordered by cost centre. A failed step is told and leaves
+// no trcursor, so that the report prints nothing.
 void selectKSTSummen();
 
 // Registers the actions with the report engine and the rule of the replacement months as

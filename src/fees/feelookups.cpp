@@ -29,7 +29,7 @@ bool readRows(xdatareader &dr, QueryResult &r)
     Session *s = dr.dataEnv().session;
     if (!s || !s->isOpen())
         return false;
-    return dr.readrowsascursor(r);
+    return dr.readrowsascursor(r) == ReadOutcome::Rows;
 }
 
 QString text(const QueryResult &r, int i, const char *field)

@@ -2,11 +2,13 @@
 
 #include "data/cursors.h"
 #include "data/datareader.h"
+#include "data/record.h"
 #include "data/session.h"
 #include "kitayear/abrmonate.h"
 #include "kitayear/dbaccess_p.h"
 #include "kitayear/engineoptions.h"
 #include "util/appcontext.h"
+#include "util/messages.h"
 #include "util/strings.h"
 #include "util/times.h"
 
@@ -20,6 +22,18 @@ namespace {
 double round2(double v)
 {
     return std::round(v * 100.0) / 100.0;
+}
+
+// A step of the occupancy's cursors the store refused: a day short of a child is no day's
+// occupancy, so none is left; told once, the store's own text logged.
+void occupancyUnwritten(Connection &c, const QString &name, QString storeText = QString())
+{
+    if (storeText.isEmpty())
+        storeText = c.lastError();
+    qCWarning(lcData, "Die Belegung konnte nicht zusammengestellt werden (%s): %s", qUtf8Printable(name),
+              qUtf8Printable(storeText));
+    cursor::drop(c, name);
+    MsgErr(QStringLiteral("Die Belegung des Stichtags konnte nicht zusammengestellt werden."));
 }
 } // namespace
 
@@ -689,10 +703,19 @@ bool boextbelegungsdaten::getbelegungsdaten(const QDate &ref, qint64 grunr, cons
             }
             break;
         }
-        cursor::append(c, QStringLiteral("curBZ"), out);
+        if (!cursor::append(c, QStringLiteral("curBZ"), out)) {
+            t.rollback();
+            occupancyUnwritten(c, QStringLiteral("curBZ"));
+            resetdata();
+            return false;
+        }
         i = j;
     }
-    t.commit();
+    if (!t.commit()) {
+        occupancyUnwritten(c, QStringLiteral("curBZ"));
+        resetdata();
+        return false;
+    }
     return nkindercount > 0;
 }
 
@@ -731,16 +754,27 @@ bool boextbelegungsdaten::getbelegungwochentag(int dow, const QString &sorttype)
         out.insert(QStringLiteral("t2b"), t2b);
         out.insert(QStringLiteral("tvon"), t1v > 0 ? t1v : t2v);
         out.insert(QStringLiteral("tbis"), t2b > 0 ? t2b : t1b);
-        cursor::append(c, QStringLiteral("curBZWT"), out);
+        if (!cursor::append(c, QStringLiteral("curBZWT"), out)) {
+            t.rollback();
+            occupancyUnwritten(c, QStringLiteral("curBZWT"));
+            return false;
+        }
     }
-    t.commit();
+    if (!t.commit()) {
+        occupancyUnwritten(c, QStringLiteral("curBZWT"));
+        return false;
+    }
     const QString order = sorttype.isEmpty() || sorttype == u"A" ? QStringLiteral("name, vorname")
                           : sorttype == u"B"                     ? QStringLiteral("tvon, name, vorname")
                                                                  : QStringLiteral("tbis, name, vorname");
+    QString error;
     const bool ok =
         cursor::create(c, QStringLiteral("curBZT"),
                        QStringLiteral("SELECT * FROM ") + cursor::qualified(QStringLiteral("curBZWT")) +
-                           QStringLiteral(" ORDER BY ") + order);
+                           QStringLiteral(" ORDER BY ") + order,
+                       {}, {}, &error);
+    if (!ok)
+        occupancyUnwritten(c, QStringLiteral("curBZWT"), error);
     cursor::drop(c, QStringLiteral("curBZWT"));
     return ok;
 }

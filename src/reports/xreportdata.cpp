@@ -486,9 +486,17 @@ bool xreport::preparedataaction(const QString &actionIn)
                                        QStringLiteral("\\b"),
                                    QRegularExpression::CaseInsensitiveOption),
                 QStringLiteral("FROM temp.") + creportalias);
-    if (cursor::create(*c, QStringLiteral("curTPC"), sql) && cursor::count(*c, QStringLiteral("curTPC")) > 0)
-        cursor::create(*c, creportalias, QStringLiteral("SELECT * FROM temp.curTPC"));
+    // A data action that fails leaves nothing to print: the rows as they were before it are not
+    // what the report asked for.
+    QString error;
+    bool ok = cursor::create(*c, QStringLiteral("curTPC"), sql, {}, {}, &error);
+    if (ok && cursor::count(*c, QStringLiteral("curTPC")) > 0)
+        ok = cursor::create(*c, creportalias, QStringLiteral("SELECT * FROM temp.curTPC"), {}, {}, &error);
     cursor::drop(*c, QStringLiteral("curTPC"));
+    if (!ok) {
+        cursor::drop(*c, creportalias);
+        selectionFailed(error);
+    }
     return cursor::exists(*c, creportalias);
 }
 

@@ -3,6 +3,7 @@
 #include "data/datareader.h"
 #include "data/hooks.h"
 #include "data/odbc.h"
+#include "data/readoutcome.h"
 
 namespace kita::test {
 namespace {
@@ -374,6 +375,57 @@ TEST_F(DataReaderTest, DataRowsAreTheCursorsRowsAndFollowWhatChangesBetweenCalls
     EXPECT_EQ(columns(), (QStringList{"idnr", "kindnr", "von", "bis", "mnr"}));
     ASSERT_TRUE(db().exec(QStringLiteral("ALTER TABLE main.bozeit ADD COLUMN notiz TEXT DEFAULT 'neu'")));
     EXPECT_EQ(columns(), (QStringList{"idnr", "kindnr", "von", "bis", "mnr", "notiz"}));
+}
+
+// A read the store cannot answer (its table renamed underneath) is told once, in the program's
+// words, however it is read; the engine's text goes only to the log. The checked read says it
+// failed, as against a read that found nothing, and a caller that tells it itself is not
+// preceded by a message of the reader's.
+TEST_F(DataReaderTest, AFailedReadIsToldOnceWithoutTheStoresTextAndIsNoReadWithoutRows)
+{
+    const QString from = QStringLiteral("%d\\bozeit z");
+    const auto reader = [&] {
+        auto dr = std::make_unique<xdatareader>();
+        dr->setfromfields(QString(), from, QStringLiteral("z.idnr"));
+        return dr;
+    };
+    QueryResult rows;
+    EXPECT_EQ(readDataRowsChecked(QString(), from, QStringLiteral("z.idnr"), QStringLiteral("z.idnr = ?"),
+                                  {99}, QString(), rows),
+              ReadOutcome::None);
+    ASSERT_TRUE(db().exec(QStringLiteral("ALTER TABLE main.bozeit RENAME TO bozeit_alt")));
+    const struct
+    {
+        const char *how;
+        std::function<bool()> read;
+    } reads[] = {
+        {"into a cursor", [&] { return reader()->read(QStringLiteral("curz")); }},
+        {"into rows", [&] { return reader()->readrows(rows); }},
+        {"one field", [&] { return !reader()->readfield().isNull(); }},
+        {"as data rows",
+         [&] {
+             return readDataRows(QString(), from, QStringLiteral("z.idnr"), QString(), {}, QString(), rows);
+         }},
+    };
+    for (const auto &r : reads) {
+        const qsizetype before = prompter.messages().size();
+        EXPECT_FALSE(r.read()) << r.how;
+        const QStringList told = prompter.messages().mid(before);
+        ASSERT_EQ(told.size(), 1) << r.how << ": " << told.join(u'\n').toStdString();
+        EXPECT_TRUE(told.first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")))
+            << r.how << ": " << told.first().toStdString();
+        EXPECT_FALSE(told.first().contains(QStringLiteral("bozeit")))
+            << r.how << ": " << told.first().toStdString();
+    }
+    const qsizetype before = prompter.messages().size();
+    {
+        ReadFailuresToldByCaller told;
+        EXPECT_EQ(
+            readDataRowsChecked(QString(), from, QStringLiteral("z.idnr"), QString(), {}, QString(), rows),
+            ReadOutcome::Failed);
+        EXPECT_FALSE(reader()->readrows(rows));
+    }
+    EXPECT_EQ(prompter.messages().size(), before);
 }
 
 } // namespace

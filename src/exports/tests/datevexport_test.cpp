@@ -371,6 +371,24 @@ TEST_F(DatevExport, AFileThatCannotBeWrittenFailsTheRun)
     }
 }
 
+// The account check reads the fee types the run books from the fee cursor: a reading that
+// stops on an error, or a cursor that cannot be opened, leaves accounts unchecked, which is no
+// run without them, and the export does not start.
+TEST_F(DatevExport, AnAccountCheckThatCouldNotReadTheFeeTypesRefusesTheExport)
+{
+    auto e = exporter();
+    EXPECT_FALSE(e->exportobjections().unread);
+    {
+        FeeTypeUnreadable refused(session.sqlite().handle());
+        EXPECT_TRUE(e->exportobjections().unread) << "cursor not opened";
+    }
+    cutReadingAtVoucher2();
+    unreadable = true;
+    EXPECT_TRUE(e->exportobjections().unread) << "reading stopped at voucher 2";
+    unreadable = false;
+    EXPECT_FALSE(e->exportobjections().unread);
+}
+
 TEST_F(DatevExport, CharactersOutsideTheCodePageAreTransliteratedOrRefused)
 {
     exec("UPDATE temp.curBAB SET bznname = 'Łukasz Ærø' WHERE belegnr = 2");

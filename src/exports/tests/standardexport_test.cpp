@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace kita::test {
 namespace {
@@ -176,6 +177,45 @@ TEST_F(StandardExport, EachListModeGivesItsPayerRowsAsTheGoldenFilesShow)
         EXPECT_EQ(run(QStringLiteral("boBEStandard"), QString::fromLatin1(c.mode)), c.rows) << c.mode;
         EXPECT_EQ(dump().toUtf8(), golden(QString::fromLatin1(c.file))) << c.mode;
     }
+}
+
+// The first row, which names the month the previous month is read for, cannot be read when the
+// run begins (the store refuses its statement once): that is no run without rows, and no list
+// is made without the previous month's comparison; the export is taken back and told once.
+TEST_F(StandardExport, AFirstRowThatCannotBeReadStopsTheExport)
+{
+    static bool refuseOnce = false;
+    struct FirstRowRefused : bobestandard
+    {
+        sqlite3 *db = nullptr;
+        bool runexport(const QString &mode) override
+        {
+            refuseOnce = true;
+            sqlite3_set_authorizer(
+                db,
+                [](void *, int action, const char *table, const char *, const char *, const char *) {
+                    if (!refuseOnce || action != SQLITE_READ || !table || qstricmp(table, "curbab") != 0)
+                        return SQLITE_OK;
+                    refuseOnce = false;
+                    return SQLITE_DENY;
+                },
+                nullptr);
+            const bool done = bobestandard::runexport(mode);
+            sqlite3_set_authorizer(db, nullptr, nullptr);
+            return done;
+        }
+    } e;
+    ASSERT_TRUE(e.Init());
+    e.db = session.sqlite().handle();
+    e.dfaellig = QDate(2026, 3, 10);
+    const qsizetype before = prompter.messages().size();
+    EXPECT_FALSE(e.createexportfile(QStringLiteral("R")));
+    EXPECT_FALSE(refuseOnce) << "the first row's statement was refused";
+    const QStringList told = prompter.messages().mid(before);
+    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told.first().startsWith(QStringLiteral("Es wurde keine Exportdatei angelegt")))
+        << told.first().toStdString();
+    EXPECT_FALSE(told.first().contains(QStringLiteral("authoriz"))) << told.first().toStdString();
 }
 
 TEST_F(StandardExport, AnUnchangedAmountInAnotherRoleCountsAsUnchanged)

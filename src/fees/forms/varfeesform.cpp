@@ -6,6 +6,7 @@
 #include "data/datareader.h"
 #include "data/dataservices.h"
 #include "data/lock.h"
+#include "data/record.h"
 #include "data/session.h"
 #include "fees/forms/automengen.h"
 #include "fees/forms/feeforms.h"
@@ -260,14 +261,24 @@ void frmeditnewvarbeitraege::print()
     const auto money = [this](int row, int col) {
         return Value(Money::parse(grdBeitraege->item(row, col)->text()).value_or(Money()));
     };
-    for (int i = 0; i < grdBeitraege->rowCount(); ++i)
-        cursor::append(c, kPrint,
-                       {{QStringLiteral("nr"), Value(qint64(i + 1))},
-                        {QStringLiteral("kindname"), Value(grdBeitraege->item(i, 1)->text())},
-                        {QStringLiteral("bart"), Value(grdBeitraege->item(i, 2)->text())},
-                        {QStringLiteral("menge"), Value(grdBeitraege->item(i, 3)->text())},
-                        {QStringLiteral("ebetrag"), money(i, 4)},
-                        {QStringLiteral("betrag"), money(i, 5)}});
+    bool written = true;
+    for (int i = 0; written && i < grdBeitraege->rowCount(); ++i)
+        written = cursor::append(c, kPrint,
+                                 {{QStringLiteral("nr"), Value(qint64(i + 1))},
+                                  {QStringLiteral("kindname"), Value(grdBeitraege->item(i, 1)->text())},
+                                  {QStringLiteral("bart"), Value(grdBeitraege->item(i, 2)->text())},
+                                  {QStringLiteral("menge"), Value(grdBeitraege->item(i, 3)->text())},
+                                  {QStringLiteral("ebetrag"), money(i, 4)},
+                                  {QStringLiteral("betrag"), money(i, 5)}});
+    if (!written) {
+        // A list short of a row would print as the grid.
+        qCWarning(lcData, "Die Liste der variablen Beiträge konnte nicht aufbereitet werden: %s",
+                  qUtf8Printable(c.lastError()));
+        cursor::drop(c, kPrint);
+        MsgErr(QStringLiteral("Die Liste der variablen Beiträge konnte nicht aufbereitet werden. Die Liste "
+                              "wird nicht gedruckt."));
+        return;
+    }
     const QString var = QStringLiteral("gdbeitragsdatum");
     globals().declare(var, Value(run.parameters.dbeitragdate));
     // The list of the grid as shown, on the program's own layout.

@@ -468,48 +468,15 @@ TEST_F(ExportFrame, IncompleteInterfaceParametersRefuseTheExportBeforeAnyFileIsW
     EXPECT_EQ(f.readAll(), QByteArray("Kopf\r\n"));
 }
 
-// A function the engine calls as it steps a row: it fails on voucher 2 once armed, as a
-// reading cut off there fails.
-bool gUnreadable = false;
-void feeTypeOf(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
-    if (gUnreadable && sqlite3_value_int64(argv[0]) == 2)
-        sqlite3_result_error(ctx, "row cannot be read", -1);
-    else
-        sqlite3_result_int64(ctx, 1);
-}
-
 // The run's cursor with its fee type computed by the engine from the voucher as each row is
 // stepped, so that the reading of voucher 2 stops with an error. The readers that count the
 // vouchers and collect the fee types give no result then, and the export does not start.
 TEST_F(ExportFrame, TheVoucherCountAndTheFeeTypesOfACursorThatStopsOnAnErrorFailTheExport)
 {
     rows({{1, "10.0", "a"}, {2, "10.0", "b"}, {3, "10.0", "c"}});
-    ASSERT_EQ(sqlite3_create_function(session.sqlite().handle(), "feetypeof", 1,
-                                      SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, feeTypeOf, nullptr,
-                                      nullptr),
-              SQLITE_OK);
-    const QString shape =
-        db().selectValue(QStringLiteral("SELECT sql FROM sqlite_temp_master WHERE name = 'curbab'"))
-            .toString();
-    QString computed = shape;
-    computed.replace(
-        QRegularExpression(QStringLiteral("\"bartnr\" [A-Z]+")),
-        QStringLiteral("\"bartnr\" INTEGER GENERATED ALWAYS AS (feetypeof(\"belegnr\")) VIRTUAL"));
-    ASSERT_NE(computed, shape) << shape.toStdString();
-    computed.replace(QStringLiteral("CREATE TABLE"), QStringLiteral("CREATE TEMP TABLE"));
-    QStringList columns;
-    for (const FieldDef &f : bocalcbbelege::beitragscursorfields())
-        if (f.name.toLower() != u"bartnr")
-            columns << u'"' + f.name.toLower() + u'"';
-    exec("ALTER TABLE temp.curbab RENAME TO curbab_read");
-    ASSERT_TRUE(db().exec(computed)) << db().lastError().toStdString();
-    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO temp.curbab (%1) SELECT %1 FROM temp.curbab_read")
-                              .arg(columns.join(u','))))
-        << db().lastError().toStdString();
-    exec("DROP TABLE temp.curbab_read");
-    gUnreadable = true;
-    const auto readable = qScopeGuard([] { gUnreadable = false; });
+    cutReadingAtVoucher2();
+    unreadable = true;
+    const auto readable = qScopeGuard([] { unreadable = false; });
 
     Recorder r;
     ASSERT_TRUE(r.Init());
@@ -531,6 +498,22 @@ TEST_F(ExportFrame, TheVoucherCountAndTheFeeTypesOfACursorThatStopsOnAnErrorFail
     EXPECT_TRUE(prompter.messages().last().startsWith(QStringLiteral(
         "Die Beiträge des Laufs konnten nicht vollständig gelesen werden; es wurde nichts geschrieben.")))
         << prompter.messages().last().toStdString();
+}
+
+// The fee cursor is there but its reader cannot open it: its fee types' accounts went unchecked,
+// which is no run without fee types, and the export does not start.
+TEST_F(ExportFrame, TheFeeTypesOfACursorThatCannotBeOpenedFailTheExport)
+{
+    rows({{1, "10.0", "a"}});
+    Recorder r;
+    ASSERT_TRUE(r.Init());
+    r.ocalcbeitrag = run.get();
+    r.accounts = true;
+    {
+        FeeTypeUnreadable refused(session.sqlite().handle());
+        EXPECT_TRUE(r.exportobjections().unread);
+    }
+    EXPECT_FALSE(r.exportobjections().unread);
 }
 
 TEST_F(ExportFrame, AFileThatCannotTakeItsNameIsReportedAndTheRunFails)

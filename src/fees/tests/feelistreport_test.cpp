@@ -11,6 +11,7 @@
 #include "util/moneytext.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace kita::test {
 namespace {
@@ -211,7 +212,7 @@ TEST_F(FeeListReport, FooterSumsWithoutFeeTypesAreEmpty)
                                QStringLiteral("SELECT 0 AS bartnr, 10.0 AS betragbz, 0 AS betragabz, "
                                               "0 AS betragwbz, 5.0 AS betragja")));
     QStringList declared;
-    setBeitragsListenSummen(&declared);
+    EXPECT_TRUE(setBeitragsListenSummen(&declared));
     Value v;
     ASSERT_TRUE(globals().value(QStringLiteral("gcbartnamen"), v));
     EXPECT_EQ(v.toString(), QString());
@@ -226,6 +227,89 @@ TEST_F(FeeListReport, FooterSumsWithoutFeeTypesAreEmpty)
     for (const QString &n : declared)
         globals().release(n);
     EXPECT_EQ(declared.size(), 4);
+}
+
+// The store refuses one step of a list's preparation (a read or a write of one of its working
+// cursors, the read of a youth office's address): the list is not printed, for its cursor is gone, and the
+// user is told once what could not be prepared, without the engine's text.
+TEST_F(FeeListReport, AFailedStepLeavesNothingToPrintAndIsToldOnceWithoutTheStoresText)
+{
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO main.beitrart (bartnr, bez, kostenst, text, mnr) VALUES "
+                                 "(1, 'Grundbeitrag', '4711', 'Grundbeitrag', 5)")));
+    enum class Action { Split, Offices, Sums, SumsSorted };
+    struct Refusal
+    {
+        int action;
+        const char *table;
+    };
+    static const Refusal *refused = nullptr;
+    const struct Case
+    {
+        Action step;
+        Refusal refusal;
+        const char *told, *gone;
+    } cases[] = {
+        {Action::Split, {SQLITE_READ, "curbjp"}, "Die Beitragspositionen", "curBAB"},
+        {Action::Split, {SQLITE_INSERT, "curbjp"}, "Die Beitragspositionen", "curBAB"},
+        {Action::Offices, {SQLITE_READ, "jugamt"}, "Die Beitragspositionen", "curBAB"},
+        {Action::Sums, {SQLITE_INSERT, "curbsu"}, "Die Beitragssummen", "curBSU"},
+        {Action::SumsSorted, {SQLITE_READ, "curbsu"}, "Die Beitragssummen", "trcursor"},
+    };
+    const QList<FieldDef> positions = cursor::fields(db(), QStringLiteral("curBAB"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.refusal.table);
+        SCOPED_TRACE(c.refusal.action);
+        if (!cursor::exists(db(), QStringLiteral("curBAB"))) {
+            ASSERT_TRUE(cursor::createEmpty(db(), QStringLiteral("curBAB"), positions));
+        }
+        ASSERT_TRUE(cursor::create(db(), QStringLiteral("trcursor"),
+                                   QStringLiteral("SELECT 1 AS bartnr, 10.0 AS betragbz, 0 AS betragabz, "
+                                                  "0 AS betragwbz, 0 AS betragja")));
+        QStringList declared;
+        if (c.step == Action::Split)
+            add({1, 2025, 3, "Albers Anna", "", 7, "Şahin", false, "60"});
+        if (c.step == Action::Offices)
+            add({1, 2025, 3, "Albers Anna", "", 7, "Şahin", true, "80", 0, "", false, "0", 0, "", false, "0",
+                 3, "50"});
+        if (c.step == Action::SumsSorted) {
+            ASSERT_TRUE(setBeitragsListenSummen(&declared));
+            ASSERT_TRUE(cursor::exists(db(), QStringLiteral("curBSU")));
+        }
+        refused = &c.refusal;
+        sqlite3_set_authorizer(
+            session.sqlite().handle(),
+            [](void *, int action, const char *table, const char *, const char *, const char *) {
+                return action == refused->action && table && qstricmp(table, refused->table) == 0
+                           ? SQLITE_DENY
+                           : SQLITE_OK;
+            },
+            nullptr);
+        const qsizetype before = prompter.messages().size();
+        if (c.step == Action::Split) {
+            EXPECT_TRUE(prepareBJCursor(0, QString(), QString()));
+        } else if (c.step == Action::Offices) {
+            EXPECT_TRUE(prepareBJCursor(1, QString(), QStringLiteral("EXT")));
+        } else if (c.step == Action::Sums) {
+            EXPECT_FALSE(setBeitragsListenSummen(&declared));
+        } else {
+            selectKSTSummen();
+        }
+        sqlite3_set_authorizer(session.sqlite().handle(), nullptr, nullptr);
+        refused = nullptr;
+        const QStringList told = prompter.messages().mid(before);
+        ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+        EXPECT_TRUE(told.first().startsWith(QString::fromUtf8(c.told) +
+                                            QStringLiteral(" konnten nicht aufbereitet werden.")))
+            << told.first().toStdString();
+        EXPECT_TRUE(told.first().contains(QStringLiteral("nicht gedruckt"))) << told.first().toStdString();
+        EXPECT_FALSE(told.first().contains(QStringLiteral("authoriz"))) << told.first().toStdString();
+        EXPECT_FALSE(cursor::exists(db(), QString::fromLatin1(c.gone)));
+        for (const QString &n : declared)
+            globals().release(n);
+        cursor::drop(db(), QStringLiteral("curBSU"));
+        cursor::drop(db(), QStringLiteral("trcursor"));
+    }
 }
 
 } // namespace

@@ -24,10 +24,12 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <sqlite3.h>
 
 namespace kita::test {
 
@@ -142,6 +144,64 @@ protected:
         }
         ASSERT_TRUE(cursor::append(db(), QStringLiteral("curBAB"), r)) << db().lastError().toStdString();
     }
+    // The fee cursor's fee type made a column the engine computes from the voucher as each row
+    // is stepped: while unreadable is set, the reading of voucher 2 stops there with an error,
+    // as a reading cut off there does.
+    static inline bool unreadable = false;
+    void cutReadingAtVoucher2()
+    {
+        const auto feeTypeOf = [](sqlite3_context *ctx, int, sqlite3_value **argv) {
+            if (unreadable && sqlite3_value_int64(argv[0]) == 2)
+                sqlite3_result_error(ctx, "row cannot be read", -1);
+            else
+                sqlite3_result_int64(ctx, 1);
+        };
+        ASSERT_EQ(sqlite3_create_function(session.sqlite().handle(), "feetypeof", 1,
+                                          SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, feeTypeOf, nullptr,
+                                          nullptr),
+                  SQLITE_OK);
+        const QString shape =
+            db().selectValue(QStringLiteral("SELECT sql FROM sqlite_temp_master WHERE name = 'curbab'"))
+                .toString();
+        QString computed = shape;
+        computed.replace(
+            QRegularExpression(QStringLiteral("\"bartnr\" [A-Z]+")),
+            QStringLiteral("\"bartnr\" INTEGER GENERATED ALWAYS AS (feetypeof(\"belegnr\")) VIRTUAL"));
+        ASSERT_NE(computed, shape) << shape.toStdString();
+        computed.replace(QStringLiteral("CREATE TABLE"), QStringLiteral("CREATE TEMP TABLE"));
+        QStringList columns;
+        for (const FieldDef &f : bocalcbbelege::beitragscursorfields())
+            if (f.name.toLower() != u"bartnr")
+                columns << u'"' + f.name.toLower() + u'"';
+        exec("ALTER TABLE temp.curbab RENAME TO curbab_read");
+        ASSERT_TRUE(db().exec(computed)) << db().lastError().toStdString();
+        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO temp.curbab (%1) SELECT %1 FROM temp.curbab_read")
+                                  .arg(columns.join(u','))))
+            << db().lastError().toStdString();
+        exec("DROP TABLE temp.curbab_read");
+    }
+    // While one stands, the client's file refuses every statement that reads the fee cursor's
+    // fee type: a reader of it cannot open it.
+    struct FeeTypeUnreadable
+    {
+        explicit FeeTypeUnreadable(sqlite3 *db) : m_db(db)
+        {
+            sqlite3_set_authorizer(
+                m_db,
+                [](void *, int action, const char *table, const char *column, const char *, const char *) {
+                    return action == SQLITE_READ && table && column && qstricmp(table, "curbab") == 0 &&
+                                   qstricmp(column, "bartnr") == 0
+                               ? SQLITE_DENY
+                               : SQLITE_OK;
+                },
+                nullptr);
+        }
+        ~FeeTypeUnreadable() { sqlite3_set_authorizer(m_db, nullptr, nullptr); }
+        FeeTypeUnreadable(const FeeTypeUnreadable &) = delete;
+        FeeTypeUnreadable &operator=(const FeeTypeUnreadable &) = delete;
+        sqlite3 *m_db;
+    };
+
     // The row with the columns of more added or replaced.
     static Row with(Row r, const Row &more)
     {

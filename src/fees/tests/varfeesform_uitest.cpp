@@ -26,6 +26,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sqlite3.h>
 
 namespace kita::test {
 namespace {
@@ -298,6 +299,33 @@ TEST_F(VarFeesForm, PrintListsTheGridAsShown)
     EXPECT_FALSE(globals().exists(QStringLiteral("gdbeitragsdatum"))) << "only for the time of printing";
     EXPECT_TRUE(form->entering());
     prompter.expectChoice(QStringLiteral("Sie haben die Beitragsdaten geändert."), QStringLiteral("N"));
+    click(form->cmdAbbruch);
+}
+
+// The store refuses a row of the list: nothing is printed, and the user is told once, without
+// the engine's text; the entry goes on.
+TEST_F(VarFeesForm, APrintWhoseRowTheStoreRefusesPrintsNothingAndIsToldOnce)
+{
+    ASSERT_TRUE(installShippedLayouts());
+    open();
+    enter();
+    sqlite3_set_authorizer(
+        session.sqlite().handle(),
+        [](void *, int action, const char *table, const char *, const char *, const char *) {
+            return action == SQLITE_INSERT && table && qstricmp(table, "curvbp") == 0 ? SQLITE_DENY
+                                                                                      : SQLITE_OK;
+        },
+        nullptr);
+    const qsizetype before = prompter.messages().size();
+    click(form->cmdDrucken);
+    sqlite3_set_authorizer(session.sqlite().handle(), nullptr, nullptr);
+    EXPECT_TRUE(previews.isEmpty());
+    const QStringList told = prompter.messages().mid(before);
+    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told.first().startsWith(QStringLiteral("Die Liste der variablen Beiträge konnte nicht")))
+        << told.first().toStdString();
+    EXPECT_FALSE(told.first().contains(QStringLiteral("authoriz"))) << told.first().toStdString();
+    EXPECT_TRUE(form->entering());
     click(form->cmdAbbruch);
 }
 

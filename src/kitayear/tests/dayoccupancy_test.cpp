@@ -8,6 +8,8 @@
 #include "kitayear/kompaktbelegung.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <string_view>
 
 using namespace kita;
 using namespace kita::test;
@@ -145,6 +147,46 @@ TEST_F(Day, ChildrenAndTotalsOfTheDay)
     // Nobody on a day before the facility opened.
     EXPECT_FALSE(bd.getbelegungsdaten(QDate(2023, 1, 2)));
     EXPECT_FALSE(cursor::exists(f.db(), QStringLiteral("curBZ")));
+}
+
+// The store refuses a row of the day's cursors (the children's rows, the weekday view): a day
+// short of a child is no day's occupancy, so none is left, the totals are none, and the user
+// is told once, without the engine's text.
+TEST_F(Day, ARefusedRowOfTheDayLeavesNoOccupancyAndIsToldOnce)
+{
+    static const char *refused = nullptr;
+    const struct
+    {
+        const char *table, *gone;
+    } cases[] = {{"curbz", "curBZ"}, {"curbzwt", "curBZT"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        boextbelegungsdaten bd;
+        const bool weekday = c.table == std::string_view("curbzwt");
+        if (weekday) {
+            ASSERT_TRUE(bd.getbelegungsdaten(kDay));
+        }
+        refused = c.table;
+        sqlite3_set_authorizer(
+            f.session.sqlite().handle(),
+            [](void *, int action, const char *table, const char *, const char *, const char *) {
+                return action == SQLITE_INSERT && table && qstricmp(table, refused) == 0 ? SQLITE_DENY
+                                                                                         : SQLITE_OK;
+            },
+            nullptr);
+        const qsizetype before = f.prompter.messages().size();
+        EXPECT_FALSE(weekday ? bd.getbelegungwochentag(1, QStringLiteral("B")) : bd.getbelegungsdaten(kDay));
+        sqlite3_set_authorizer(f.session.sqlite().handle(), nullptr, nullptr);
+        const QStringList told = f.prompter.messages().mid(before);
+        ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+        EXPECT_TRUE(told.first().startsWith(QStringLiteral("Die Belegung des Stichtags konnte nicht")))
+            << told.first().toStdString();
+        EXPECT_FALSE(told.first().contains(QStringLiteral("authoriz"))) << told.first().toStdString();
+        EXPECT_FALSE(cursor::exists(f.db(), QString::fromLatin1(c.gone)));
+        if (!weekday) {
+            EXPECT_DOUBLE_EQ(bd.ntagesstunden, 0);
+        }
+    }
 }
 
 TEST_F(Day, HalfHourOverviewAndStaffNeed)

@@ -94,6 +94,22 @@ TEST_F(XReportTest, AChildListOfAllRowsSortedByItsDefinition)
     EXPECT_TRUE(pagePng(previews.last(), 0, QStringLiteral("reports_kinderliste")));
 }
 
+// A report's data action over its rows that the store refuses prints nothing: the rows as they
+// were before it are not what the report asked for. It is told once, without the engine's text.
+TEST_F(XReportTest, ADataActionThatFailsPrintsNothingAndIsToldOnce)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.auswert SET sqlaction = ? WHERE id = '0100'"),
+                          {QStringLiteral("SELECT * FROM trcursor WHERE keinefeld = 1")}));
+    const qsizetype before = prompter.messages().size();
+    DoReport(QStringLiteral("ki;;0100"));
+    EXPECT_TRUE(previews.isEmpty());
+    const QStringList told = prompter.messages().mid(before);
+    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told.first().startsWith(QStringLiteral("Die Auswahl der Datensätze ist fehlgeschlagen.")))
+        << told.first().toStdString();
+    EXPECT_FALSE(told.first().contains(QStringLiteral("keinefeld"))) << told.first().toStdString();
+}
+
 TEST_F(XReportTest, MarkedRowsPrintInTheOrderOfTheList)
 {
     ASSERT_TRUE(
