@@ -53,6 +53,9 @@ QStringList bobeabdata::clientchecks()
         msg << refused;
     else if (einnahmeart == 0)
         msg << QStringLiteral("Es ist keine Einnahmeart eingetragen.");
+    // The payer's PK and object numbers fill fields of eight and four digits: a longer one
+    // would be cut to its right-hand digits and name another payer.
+    msg << validatezahlernummern(8, QStringLiteral("PK-Nummer"), 4, QStringLiteral("Objektnummer"));
     return msg;
 }
 

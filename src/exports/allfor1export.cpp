@@ -196,6 +196,10 @@ QString bobeallfor1::validateexportpar()
         missing << QStringLiteral("Es ist kein Geschäftsbereich hinterlegt.");
     if (extmanparItem(2).isEmpty())
         missing << QStringLiteral("Es ist keine Kostenstelle angegeben.");
+    // The direct-debit offsets' split lines carry the client's clearing account as a whole
+    // number: letters would give 0 and book them on the setting's account, or drop them.
+    missing << einstellungskonto(extmanparItem(3), kWholeNumberDigits, QStringLiteral("ACC2"),
+                                 schnittstellenparameter(3, QStringLiteral("Bank-LS-Verrechnungskonto")));
     // The youth offices' split lines carry their account as a whole number: letters would
     // give 0.
     if (ocalcbeitrag && ocalcbeitrag->oJA && !ocalcbeitrag->oJA->rows().isEmpty())
@@ -203,6 +207,29 @@ QString bobeallfor1::validateexportpar()
                                      jakontoeinstellung());
     missing.removeAll(QString());
     return missing.join(u'\r');
+}
+
+QStringList bobeallfor1::exporthinweise()
+{
+    // Without a clearing account the run writes no direct-debit offsets, as the format allows;
+    // the cash system's bank clearing then lacks them. A parameter refused above is told there.
+    if (llsausgleich || lexportnurjabuchungen || !extmanparItem(3).trimmed().isEmpty())
+        return {};
+    babcursorrows rows;
+    if (!rows.open(cursorname(),
+                   {BabCol::bznr, BabCol::bzzahlart, BabCol::sumbzbetr, BabCol::abznr, BabCol::abzzahlart,
+                    BabCol::sumabzbetr, BabCol::wbznr, BabCol::wbzzahlart, BabCol::sumwbzbetr}))
+        return {};
+    while (rows.next())
+        for (Payer p : {Payer::Bz, Payer::Abz, Payer::Wbz})
+            if (rows.value(p, PayerCol::Nr).toInt() > 0 && field(rows.value(p, PayerCol::ZahlArt)) == u"L" &&
+                rows.value(p, PayerCol::Summe).toMoney() > Money())
+                return {QStringLiteral(
+                            "Die Lastschriften werden ohne Lastschrift-Ausgleichsbuchungen exportiert: "
+                            "es ist kein Bank-LS-Verrechnungskonto eingetragen (") +
+                        schnittstellenparameter(3, QString()) +
+                        QStringLiteral(" oder LSAusgleichsKonto der Exporteinstellungen).")};
+    return {};
 }
 
 QString bobeallfor1::setfield(const QString &value, int nmaxlen)

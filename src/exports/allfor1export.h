@@ -41,6 +41,7 @@ public:
 
     bool Init() override;
     QString validateexportpar() override;
+    QStringList exporthinweise() override;
 
     bool createdebitorenfile() override;
     bool writedebitoren() override;

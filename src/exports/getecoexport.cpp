@@ -105,6 +105,11 @@ QString bobegeteco::validateexportpar()
         missing << QStringLiteral("Es ist keine Teilnehmernummer eingetragen.");
     if (extmanparItem(1).isEmpty())
         missing << QStringLiteral("Es ist kein Buchhaltungsstamm hinterlegt.");
+    // The direct-debit offsets debit the client's direct-debit account, which the accounting
+    // system keeps as six digits: another value would book them on an account it does not know.
+    missing << einstellungskonto(clskonto, kLastschriftkontoDigits, QStringLiteral("FKONTONR"),
+                                 schnittstellenparameter(3, QStringLiteral("Lastschriftkonto")));
+    missing.removeAll(QString());
     return missing.join(u'\r');
 }
 

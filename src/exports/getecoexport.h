@@ -18,6 +18,8 @@ public:
 
     // The length the accounting system takes for a voucher number.
     static constexpr int kBelegNrLength = 8;
+    // The digits of the client's direct-debit account (its third parameter).
+    static constexpr int kLastschriftkontoDigits = 6;
 
     QString cbuchhaltungsstamm, clskonto;
     QString cbutextformat, cukonto;

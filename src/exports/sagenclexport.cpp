@@ -101,6 +101,9 @@ QString bobesagencl::validateexportpar()
         m << QStringLiteral("Es ist keine Kostenstelle angegeben.");
     if (cbumanid.isEmpty())
         m << QStringLiteral("Es ist kein Mandatenkürzel für den Buchungstext angegeben.");
+    // The booking's account field (RAE40) takes ten characters: a longer account would be cut
+    // there while the cost record (KSK40) kept it whole, and book elsewhere.
+    m << validatebartkontenzeichen(kKontoLength, QStringLiteral("RAE40-Konto"), 1);
     return m.join(u'\r');
 }
 
@@ -271,7 +274,7 @@ bool bobesagencl::writebuchung(int nidx, Payer nbidx, qint64 nfadnr, qint64 nbar
         rad << quoted("000") << repeat(quoted("0"), 4);
 
     QStringList rae{quoted("RAE40"),
-                    setfield(konto.size() >= 10 ? konto.left(10) : konto.leftJustified(10, u'0')),
+                    setfield(konto.leftJustified(kKontoLength, u'0')),
                     quoted("0"),
                     kreis,
                     quoted("000"),

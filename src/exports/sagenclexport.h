@@ -18,6 +18,8 @@ public:
     QString cbutextformat = QStringLiteral("[GT]");
     QString cbelegnrformat = QStringLiteral("[BN]");
     QString cbumanid; // client abbreviation of the booking texts
+    // The characters of the booking record's account field, filled with zeros on the right.
+    static constexpr int kKontoLength = 10;
 
     bool Init() override;
     QString validateexportpar() override;

@@ -298,6 +298,9 @@ QStringList bobevarial::clientchecks()
         msg << einstellungskonto(clskonto, is8() ? 8 : 7, QStringLiteral("Soll"),
                                  QStringLiteral("'Verrechnungskonto der Lastschrift-Ausgleichsbuchungen' "
                                                 "(LSAusgleichsKonto der Exporteinstellungen)"));
+    // A debtor number fills its field of seven or eight digits: a longer one would name another
+    // debtor.
+    msg << validatezahlernummern(is8() ? 8 : 7, QStringLiteral("Debitorennummer"), 0, QString());
     msg.removeAll(QString());
     return msg;
 }

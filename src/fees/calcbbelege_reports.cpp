@@ -720,6 +720,13 @@ void bocalcbbelege::getexportstatusbericht(xlogfile &olog, bobeitragsexport &obe
                         QStringLiteral("Überprüfen Sie folgende Daten, und tragen Sie in der genannten "
                                        "Einstellung ein Konto ein, das die Schnittstelle lesen kann.") +
                         QStringLiteral("<br>") + htmlLines(objections.setting) + QStringLiteral("</p>");
+    if (!objections.numbers.isEmpty())
+        sections << QStringLiteral("<p>") + redHeading(bobeitragsexport::ExportObjections::numbersHeading()) +
+                        QStringLiteral("<br>") +
+                        QStringLiteral("Überprüfen Sie folgende Daten, und tragen Sie beim genannten "
+                                       "Beitragssatz oder Jugendamt eine Nummer ein, die die Schnittstelle "
+                                       "lesen kann.") +
+                        QStringLiteral("<br>") + htmlLines(objections.numbers) + QStringLiteral("</p>");
 
     if (!errors.isEmpty())
         olog.add(
@@ -728,6 +735,8 @@ void bocalcbbelege::getexportstatusbericht(xlogfile &olog, bobeitragsexport &obe
             QStringLiteral("<br>") + check + QStringLiteral("<br>") + errors + QStringLiteral("</p>"));
     else if (sections.isEmpty())
         olog.addpar(QStringLiteral("Die Angaben für den Export der Beitragsdaten sind korrekt."));
+    for (const QString &note : obexport.exporthinweise())
+        append(hints, note.toHtmlEscaped());
     if (!hints.isEmpty())
         olog.add(QStringLiteral("<p>") + bold(QStringLiteral("Hinweis")) + QStringLiteral("<br>") + hints +
                  QStringLiteral("</p>"));

@@ -15,6 +15,7 @@
 #include "fees/feeexport_p.h"
 #include "fees/feelookups.h"
 #include "fees/feesettings.h"
+#include "fees/jugendamtprovider.h"
 #include "io/cal.h"
 #include "io/logfile.h"
 #include "util/appcontext.h"
@@ -458,20 +459,82 @@ QStringList bobeitragsexport::validatebartkonten(int maxDigits) const
     return out;
 }
 
-QStringList bobeitragsexport::validatebartkonten(int maxDigits, const QString &field, int part) const
+namespace {
+// The refusals of the fee types' accounts that a field of at most max characters (digits only,
+// with digitsOnly) does not take.
+QStringList bartkontenrefused(const bobeitragsexport &e, const QList<qint64> &barten, int max,
+                              const QString &field, int part, bool digitsOnly)
 {
     QStringList out;
-    for (qint64 bartnr : gebuchtebarten()) {
-        bobarten *ba = ocalcbeitrag->obarten;
+    for (qint64 bartnr : barten) {
+        bobarten *ba = e.ocalcbeitrag->obarten;
         const QString text = ba->getbartkst(bartnr).trimmed();
         const QString konto = part <= 0 ? text : GetParam(text, part, QStringLiteral("/")).trimmed();
-        if (konto.isEmpty() || (allDigits(konto) && konto.size() <= maxDigits))
+        if (konto.isEmpty() || ((!digitsOnly || allDigits(konto)) && konto.size() <= max))
             continue;
-        out << QStringLiteral("Das Konto '%1' der Beitragsart '%2' passt nicht in das Feld '%3': es nimmt "
-                              "nur Ziffern, höchstens %4.")
-                   .arg(konto, ba->getbartbez(bartnr).trimmed(), field)
-                   .arg(maxDigits);
+        out << QStringLiteral(
+                   "Das Konto '%1' der Beitragsart '%2' passt nicht in das Feld '%3': es nimmt %4.")
+                   .arg(konto, ba->getbartbez(bartnr).trimmed(), field,
+                        (digitsOnly ? QStringLiteral("nur Ziffern, höchstens %1")
+                                    : QStringLiteral("höchstens %1 Zeichen"))
+                            .arg(max));
     }
+    return out;
+}
+} // namespace
+
+QStringList bobeitragsexport::validatebartkonten(int maxDigits, const QString &field, int part) const
+{
+    return bartkontenrefused(*this, gebuchtebarten(), maxDigits, field, part, true);
+}
+
+QStringList bobeitragsexport::validatebartkontenzeichen(int maxChars, const QString &field, int part) const
+{
+    return bartkontenrefused(*this, gebuchtebarten(), maxChars, field, part, false);
+}
+
+QStringList bobeitragsexport::validatezahlernummern(int fadDigits, const QString &fadField, int objDigits,
+                                                    const QString &objField) const
+{
+    QStringList out;
+    // whose: where the numbers are entered.
+    const auto check = [&](const QString &whose, qint64 fadnr, qint64 objnr) {
+        const auto refuse = [&](const QString &label, qint64 n, int digits, const QString &field) {
+            if (digits <= 0 || n <= 0 || QString::number(n).size() <= digits)
+                return;
+            const QString line =
+                whose + QStringLiteral(": Die %1 '%2' passt nicht in das Feld '%3': es nimmt höchstens "
+                                       "%4 Ziffern.")
+                            .arg(label, QString::number(n), field)
+                            .arg(digits);
+            if (!out.contains(line))
+                out << line;
+        };
+        refuse(cfadbez, fadnr, fadDigits, fadField);
+        refuse(QStringLiteral("Objektnummer"), objnr, objDigits, objField);
+    };
+    babcursorrows rows;
+    if (ocalcbeitrag &&
+        rows.open(cursorname(),
+                  {BabCol::kindname, BabCol::bznr, BabCol::bzname, BabCol::bzfadnr, BabCol::bzobjnr,
+                   BabCol::abznr, BabCol::abzname, BabCol::abzfadnr, BabCol::abzobjnr, BabCol::wbznr,
+                   BabCol::wbzname, BabCol::wbzfadnr, BabCol::wbzobjnr})) {
+        while (rows.next())
+            for (Payer p : {Payer::Bz, Payer::Abz, Payer::Wbz})
+                if (rows.value(p, PayerCol::Nr).toInt() > 0)
+                    check(QStringLiteral("Beitragssatz (Kind: %1, Beitragszahler: %2)")
+                              .arg(rows.value(BabCol::kindname).toString().trimmed(),
+                                   rows.value(p, PayerCol::Name).toString().trimmed()),
+                          rows.value(p, PayerCol::FadNr).toInt(), rows.value(p, PayerCol::ObjNr).toInt());
+        // The numbers after the stop would go unchecked.
+        if (rows.failed())
+            lbartenunread = true;
+    }
+    // The youth offices' own numbers, where their shares are booked on them.
+    if (ocalcbeitrag && ocalcbeitrag->oJA && ocalcbeitrag->ljaausgeben && !ljaaufbz)
+        for (const bojugendamtprovider::Office &o : ocalcbeitrag->oJA->rows())
+            if (o.janr > 0 && !o.betrag.isZero())
+                check(QStringLiteral("Jugendamt '%1'").arg(o.name.trimmed()), o.fadnr, o.objnr);
     return out;
 }
 
@@ -514,6 +577,11 @@ QString bobeitragsexport::einstellungskonto(const QString &konto, int maxDigits,
 }
 
 QStringList bobeitragsexport::validatebartkontenhinweis() const
+{
+    return {};
+}
+
+QStringList bobeitragsexport::exporthinweise()
 {
     return {};
 }

@@ -370,13 +370,18 @@ public:
     // on a fee type's account at the fee type, the others in the client's settings.
     struct ExportObjections
     {
-        // setting: an account of a setting (einstellungskonto()) that the files cannot carry.
-        QStringList feeType, client, setting;
+        // setting: an account of a setting (einstellungskonto()) that the files cannot carry;
+        // numbers: a payer's or youth office's number (validatezahlernummern()) likewise.
+        QStringList feeType, client, setting, numbers;
         // The run's cursor, read by a check, could not be read to its end: its fee types
         // may not all have been checked.
         bool unread = false;
-        bool isEmpty() const { return feeType.isEmpty() && client.isEmpty() && setting.isEmpty() && !unread; }
+        bool isEmpty() const
+        {
+            return feeType.isEmpty() && client.isEmpty() && setting.isEmpty() && numbers.isEmpty() && !unread;
+        }
         static QString settingHeading();
+        static QString numbersHeading();
         // Each group under its heading, the fee types' first.
         QStringList message() const;
     };
@@ -400,6 +405,16 @@ public:
     // them, where the field would otherwise carry 0 or cut digits off. An empty part is
     // left to the cost-centre check.
     QStringList validatebartkonten(int maxDigits, const QString &field, int part) const;
+    // The same for a field of text, which takes any character but at most maxChars of them:
+    // a longer part would be cut.
+    QStringList validatebartkontenzeichen(int maxChars, const QString &field, int part) const;
+    // The payers' and the youth offices' numbers of the run that the target's fields of digits
+    // do not take: one message per payer of a voucher (naming its child and payer, whose fee
+    // agreement holds the numbers) or youth office whose debtor number has more than fadDigits
+    // digits or whose object number more than objDigits (0: that number is not checked), so
+    // that the run is refused rather than write their right-hand digits.
+    QStringList validatezahlernummern(int fadDigits, const QString &fadField, int objDigits,
+                                      const QString &objField) const;
     // The same check for an account that a setting gives, not a fee type (the youth office's
     // account, a client's interface parameter): a message naming the setting and where it is
     // entered (setting, as einstellung() gives it) when konto is not digits or has more than
@@ -423,6 +438,9 @@ public:
     // it takes any account, but one that is no account number its accounting system may
     // book nowhere. Never blocking; empty by default.
     virtual QStringList validatebartkontenhinweis() const;
+    // Notes for the status report on what the run's files leave out by the settings, as the
+    // target allows it: never blocking. Empty by default.
+    virtual QStringList exporthinweise();
     // One note per fee type the run books whose account (the part of its account text
     // before "/") is not empty and holds other characters than digits.
     QStringList bartkontenohnenummer() const;

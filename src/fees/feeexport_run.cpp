@@ -175,6 +175,10 @@ bobeitragsexport::ExportObjections bobeitragsexport::exportobjections()
         // An objection on a setting's account begins as einstellung() begins it.
         if (line.startsWith(QStringLiteral("Einstellung ")))
             out.setting << line;
+        // One on a payer's or youth office's number as validatezahlernummern() begins it.
+        else if (line.startsWith(QStringLiteral("Beitragssatz (Kind: ")) ||
+                 line.startsWith(QStringLiteral("Jugendamt '")))
+            out.numbers << line;
         else
             (line.contains(QStringLiteral(" der Beitragsart '")) ? out.feeType : out.client) << line;
     }
@@ -185,6 +189,11 @@ bobeitragsexport::ExportObjections bobeitragsexport::exportobjections()
 QString bobeitragsexport::ExportObjections::settingHeading()
 {
     return QStringLiteral("Die Konten aus den Einstellungen passen nicht in die Exportdatei!");
+}
+
+QString bobeitragsexport::ExportObjections::numbersHeading()
+{
+    return QStringLiteral("Die Debitoren- und Objektnummern passen nicht in die Exportdatei!");
 }
 
 QStringList bobeitragsexport::ExportObjections::message() const
@@ -201,6 +210,8 @@ QStringList bobeitragsexport::ExportObjections::message() const
             << client;
     if (!setting.isEmpty())
         out << settingHeading() << setting;
+    if (!numbers.isEmpty())
+        out << numbersHeading() << numbers;
     return out;
 }
 

@@ -5,47 +5,18 @@
 // its width, or written whole; never written as 0 or cut. The same holds for a fee type that
 // the youth office alone pays, and for the accounts that settings give: the youth office's
 // account ("auf Kostenstelle"), the client's interface parameters and the clearing account of
-// the direct-debit balancing bookings, VIA-S's clearing account of the direct-debit offsets and
-// ab-data's kind of revenue.
+// the direct-debit balancing bookings, the clearing or debit account of the direct-debit offsets
+// (VIA-S, All for One, GETECO) and ab-data's kind of revenue. A payer's debtor or object number
+// that its field does not take is refused there as well, naming the child and the payer.
 
-#include "assistantstore.h"
-#include "fees/forms/collectionassistant.h"
-#include "support/widgets.h"
-#include "ui/forms/controls.h"
+#include "assistantaccounts.h"
 
-#include <QLineEdit>
-#include <QTest>
-#include <QTextBrowser>
-#include <functional>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <string_view>
 
 namespace kita::test {
 namespace {
-
-using Pairs = std::vector<std::pair<const char *, const char *>>;
-
-// Whether a file of the exporter holds the account whole in its field.
-using Written = std::function<bool(const QByteArray &file, const QString &account)>;
-
-// The field at a fixed place (from 1) of the records that begin with prefix.
-Written fixedField(const char *prefix, int from, int width, QChar fill = u'0')
-{
-    return [=](const QByteArray &file, const QString &account) {
-        const QString field = account.rightJustified(width, fill);
-        for (const QByteArray &record : file.split('\n'))
-            if (record.startsWith(prefix) && QString::fromLatin1(record.mid(from - 1, width)) == field)
-                return true;
-        return false;
-    };
-}
-// A field of a delimited file.
-Written delimited()
-{
-    return [](const QByteArray &file, const QString &account) {
-        return file.contains(';' + account.toLatin1() + ';');
-    };
-}
 
 struct AccountField
 {
@@ -59,6 +30,8 @@ struct AccountField
     const char *refusal;
     // The youth office's period that KORVA's status report asks of the youth office's children.
     bool youthOfficePeriod = false;
+    // An account longer than the field, refused as well (none: the four above tell the width).
+    const char *tooLong = nullptr;
 };
 
 // An account that a setting gives. "%1" in a setting's, an option's or a client field's
@@ -124,7 +97,13 @@ const std::vector<SettingAccount> &settingAccounts()
                "'Konto': es nimmt nur Ziffern, höchstens 7.",
         abdata = "Einstellung 'Einnahmeart' (Schnittstellenparameter 1 des Mandanten in der "
                  "Mandantenverwaltung unter 'Einstellungen'): Das Konto '%1' passt nicht in das Feld "
-                 "'Einnahmeart': es nimmt nur Ziffern, höchstens 4.";
+                 "'Einnahmeart': es nimmt nur Ziffern, höchstens 4.",
+        allfor1Clearing = "Einstellung 'Bank-LS-Verrechnungskonto' (Schnittstellenparameter 3 des Mandanten "
+                          "in der Mandantenverwaltung unter 'Einstellungen'): Das Konto '%1' passt nicht in "
+                          "das Feld 'ACC2': es nimmt nur Ziffern, höchstens 18.",
+        geteco = "Einstellung 'Lastschriftkonto' (Schnittstellenparameter 3 des Mandanten in der "
+                 "Mandantenverwaltung unter 'Einstellungen'): Das Konto '%1' passt nicht in das Feld "
+                 "'FKONTONR': es nimmt nur Ziffern, höchstens 6.";
     // A field of a file delimited by "|".
     const auto piped = [](const QByteArray &file, const QString &account) {
         return file.contains('|' + account.toLatin1() + '|');
@@ -147,7 +126,7 @@ const std::vector<SettingAccount> &settingAccounts()
          "ALLFOR1",
          {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "%1"}, {"LSAusgleichsKonto", "1360"}},
          {{"lsepazv", "1"}},
-         {},
+         {{"extmanpar", "4711;KST9;"}},
          false,
          "buchungen-kita-1.xml",
          [](const QByteArray &file, const QString &account) {
@@ -316,6 +295,136 @@ const std::vector<SettingAccount> &settingAccounts()
          {QStringLiteral("4711")},
          QStringLiteral("4711"),
          abdata.c_str()},
+        // Letters gave 0, and the offsets went to the setting's account or, without it, vanished.
+        {"All for One, the direct-debit offsets' clearing account on the client's third parameter",
+         "ALLFOR1",
+         {},
+         {{"lsepazv", "1"}},
+         {{"extmanpar", "4711;KST9;%1"}},
+         false,
+         "buchungen-kita-1.xml",
+         [](const QByteArray &file, const QString &account) {
+             return file.contains("<ACC2>" + account.toLatin1() + "</ACC2>");
+         },
+         nineteen,
+         {QStringLiteral("4711")},
+         QStringLiteral("4711"),
+         allfor1Clearing.c_str()},
+        {"GETECO, the direct-debit offsets' debit account on the client's third parameter",
+         "GETECO",
+         {},
+         {},
+         {{"extmanpar", "4711;;%1"}},
+         false,
+         "buchungen-kita-1.xml",
+         [](const QByteArray &file, const QString &account) {
+             return QString::fromLatin1(file).contains(QRegularExpression(
+                 QStringLiteral("<Name>FKONTONR</Name>\\s*<DataValue>%1</DataValue>").arg(account)));
+         },
+         QStringLiteral("1234567"),
+         {QStringLiteral("4711")},
+         QStringLiteral("136000"),
+         geteco.c_str()},
+    };
+    return cases;
+}
+
+// A payer's number in the exporter's field of digits, the one of child 3's payer or of the
+// youth office, "%1" in the refusal standing for it.
+struct PayerNumber
+{
+    const char *name, *key;
+    Pairs settings;
+    const char *table, *column, *where; // the number's place
+    const char *file;
+    Written written;
+    QString tooMany, fits;
+    const char *refusal;
+};
+
+const std::vector<PayerNumber> &payerNumbers()
+{
+    static const std::string payer = "Beitragssatz (Kind: Kind03 Anna, Beitragszahler: Kind03 Eva): ";
+    // %2 the field's digits, those of the number that fits.
+    static const std::string pk = payer + "Die Debitorennummer '%1' passt nicht in das Feld 'PK-Nummer': es "
+                                          "nimmt höchstens %2 Ziffern.",
+                             object = payer +
+                                      "Die Objektnummer '%1' passt nicht in das Feld 'Objektnummer': es "
+                                      "nimmt höchstens %2 Ziffern.",
+                             varial = payer + "Die Debitorennummer '%1' passt nicht in das Feld "
+                                              "'Debitorennummer': es nimmt höchstens %2 Ziffern.",
+                             office = "Jugendamt 'Jugendamt Musterstadt': Die Debitorennummer '%1' passt "
+                                      "nicht in das Feld 'PK-Nummer': es nimmt höchstens %2 Ziffern.";
+    const auto hashed = [](const QByteArray &file, const QString &number) {
+        return file.contains('#' + number.toLatin1() + '#');
+    };
+    // The debtor's side of Varial's booking: "1", in seven-digit mode a blank, the number.
+    const auto debit = [](int width) {
+        return [width](const QByteArray &file, const QString &number) {
+            const QByteArray field =
+                (width == 7 ? "1 " : "1") + number.rightJustified(width, u'0').toLatin1();
+            for (const QByteArray &record : file.split('\n'))
+                if (record.startsWith("XX") && record.mid(39, 9) == field)
+                    return true;
+            return false;
+        };
+    };
+    static const std::vector<PayerNumber> cases{
+        {"ab-data, the payer's PK number",
+         "ABDATA",
+         {},
+         "bbeleg",
+         "bzfadnr",
+         "kindnr = 3",
+         "SSSOLL-0325-4711.DAT",
+         hashed,
+         QStringLiteral("123456789"),
+         QStringLiteral("12345678"),
+         pk.c_str()},
+        {"ab-data, the payer's object number",
+         "ABDATA",
+         {},
+         "bbeleg",
+         "bzobjnr",
+         "kindnr = 3",
+         "SSSOLL-0325-4711.DAT",
+         hashed,
+         QStringLiteral("12345"),
+         QStringLiteral("1234"),
+         object.c_str()},
+        {"Varial, the debtor number of seven digits",
+         "VARIAL",
+         {},
+         "bbeleg",
+         "bzfadnr",
+         "kindnr = 3",
+         "XXSEQINP.TXT",
+         debit(7),
+         QStringLiteral("12345678"),
+         QStringLiteral("1234567"),
+         varial.c_str()},
+        {"Varial, the debtor number of eight digits",
+         "VARIAL",
+         {{"DebitorenNrStellen", "8"}},
+         "bbeleg",
+         "bzfadnr",
+         "kindnr = 3",
+         "XXSEQINP.TXT",
+         debit(8),
+         QStringLiteral("123456789"),
+         QStringLiteral("12345678"),
+         varial.c_str()},
+        {"ab-data, the youth office's PK number",
+         "ABDATA",
+         {{"JABeitraegeAusgeben", "1"}},
+         "jugamt",
+         "fadnr",
+         "janr = 1",
+         "SSSOLL-0325-4711.DAT",
+         hashed,
+         QStringLiteral("123456789"),
+         QStringLiteral("12345678"),
+         office.c_str()},
     };
     return cases;
 }
@@ -416,6 +525,31 @@ const std::vector<AccountField> &accountFields()
          "Das Konto '%1' der Beitragsart 'Grundbeitrag' passt nicht in das Feld 'Festsetzungsart': es nimmt "
          "höchstens 4 Zeichen.",
          true},
+        // A text field of ten characters, filled with zeros on the right in the booking
+        // record and written as it stands in the cost record.
+        {"SAGENCL",
+         {{"JABeitraegeAusgeben", "1"}},
+         {},
+         {},
+         false,
+         "Export.dif",
+         [](const QByteArray &file, const QString &account) {
+             bool booked = false, costed = false;
+             for (const QByteArray &record : file.split('\n')) {
+                 const QList<QByteArray> f = record.trimmed().split(',');
+                 if (f.value(0) == "\"RAE40\"")
+                     booked |= f.value(1) == '"' + account.leftJustified(10, u'0').toLatin1() + '"';
+                 else if (f.value(0) == "\"KSK40\"")
+                     costed |= f.value(3) == '"' + account.toLatin1() + '"';
+             }
+             return booked && costed;
+         },
+         {QStringLiteral("1234567890"), QStringLiteral("KST-GB"), QStringLiteral("KST9"),
+          QStringLiteral("4000")},
+         "Das Konto '%1' der Beitragsart 'Grundbeitrag' passt nicht in das Feld 'RAE40-Konto': es nimmt "
+         "höchstens 10 Zeichen.",
+         false,
+         "12345678901"},
     };
     return cases;
 }
@@ -430,122 +564,38 @@ QString refusalOf(const AccountField &c, const QString &account)
                                      : QStringLiteral("ist keine Kontonummer."));
 }
 
-class AssistantAccounts : public AssistantOnStore
+class AssistantAccounts : public AssistantExport
 {
 protected:
-    void SetUp() override
-    {
-        AssistantOnStore::SetUp();
-        if (stopped())
-            return;
-        ctx.setOption(QStringLiteral("beitragsexport"), true);
-    }
-    void TearDown() override
-    {
-        delete form;
-        ctx.setOption(QStringLiteral("beitragsverfahren"), Value());
-        AssistantOnStore::TearDown();
-    }
-    void next() { QTest::mouseClick(form->cmdWeiter, Qt::LeftButton); }
-
-    // The accounts of the base fee and the meals; the outing and the refunds on 840, which
-    // every field takes.
-    void accounts(const QString &base, const QString &meals)
-    {
-        update("beitrart", QStringLiteral("SET kostenst = '840'"));
-        if (base.isEmpty())
-            update("beitrart", QStringLiteral("SET kostenst = '' WHERE bartnr = ?"),
-                   {Value(BillingFixture::kBase)});
-        else
-            update("beitrart", QStringLiteral("SET kostenst = ? WHERE bartnr = ?"),
-                   {Value(base), Value(BillingFixture::kBase)});
-        update("beitrart", QStringLiteral("SET kostenst = ? WHERE bartnr = ?"),
-               {Value(meals), Value(BillingFixture::kMeals)});
-    }
-    // The assistant opened on the month with "Export in Finanzverfahren", the due date typed,
-    // and the fees determined: on the page of the determined fees.
-    void determine()
-    {
-        delete form;
-        form = new assbeitragserhebung;
-        ASSERT_TRUE(form->Init());
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-        ASSERT_EQ(form->cboAbrArt->currentText(), QStringLiteral("Export in Finanzverfahren"));
-        typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
-        next();
-        ASSERT_EQ(form->page(), 2) << prompter.messages().join(u';').toStdString();
-    }
-
-    // The exporter chosen with its settings, options and client fields, "%1" in a value
-    // standing for account.
-    void choose(const char *key, const Pairs &settings, const Pairs &options, const Pairs &client, bool cash,
-                const QString &account = QString())
-    {
-        const auto value = [&account](const char *v) {
-            return Value(QString::fromUtf8(v).replace(QStringLiteral("%1"), account));
-        };
-        for (const auto &[k, v] : settings)
-            setting(k, value(v));
-        for (const auto &[name, v] : options)
-            ctx.setOption(QString::fromLatin1(name), value(v));
-        for (const auto &[column, v] : client)
-            clientField(column, value(v));
-        if (cash) {
-            update("bbeleg", QStringLiteral("SET bzobjnr = kindnr"));
-            update("bbeleg",
-                   QStringLiteral("SET abzfadnr = 7099, abzobjnr = 1 WHERE kindnr = 12 AND abznr = 99"));
-        }
-        ctx.setOption(QStringLiteral("beitragsverfahren"), QString::fromLatin1(key));
-    }
-    // The export stops on the page of the determined fees with refusal, told in the message
-    // under heading and in the protocol, which does not call the data correct, and nothing
-    // is written.
-    void expectRefused(const QString &heading, const QString &refusal)
-    {
-        prompter.expectMessage(QStringLiteral("Der Export der Beitragsdaten ist nicht möglich"));
-        determine();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(prompter.pending().isEmpty());
-        const QString told = prompter.prompts().last().text;
-        EXPECT_TRUE(told.contains(heading + u'\n' + refusal)) << told.toStdString();
-        const QString protocol = form->htmProtokoll->toPlainText();
-        EXPECT_TRUE(protocol.contains(heading)) << protocol.toStdString();
-        EXPECT_TRUE(protocol.contains(refusal)) << protocol.toStdString();
-        EXPECT_FALSE(protocol.contains(QStringLiteral("sind korrekt"))) << protocol.toStdString();
-        EXPECT_FALSE(form->cmdWeiter->isEnabled());
-        EXPECT_EQ(writtenFiles(), QStringList());
-        form->close();
-    }
-    // The export run to its end; the file it wrote.
-    QByteArray exportTo(const char *name)
-    {
-        determine();
-        if (HasFatalFailure())
-            return {};
-        for (int page = 2; page < 5 && form->page() != 9; ++page)
-            next();
-        EXPECT_EQ(form->page(), 9) << prompter.messages().join(u';').toStdString();
-        if (form->page() != 9)
-            return {};
-        const QByteArray written = file(QString::fromLatin1(name));
-        EXPECT_FALSE(written.isEmpty()) << writtenFiles().join(u' ').toStdString();
-        return written;
-    }
-
-    // The youth office's children paid by it until the end of August.
-    void youthOfficePeriod()
-    {
-        update("bbeleg", QStringLiteral("SET jazahltbis = ? WHERE kindnr IN (5, 6)"),
-               {Value(QDate(2025, 8, 31))});
-    }
     void check(const char *key);
     void checkSetting(size_t row);
-
-    assbeitragserhebung *form = nullptr;
+    void checkNumber(size_t row);
 };
+
+// The number cut to its right-hand digits named another payer: it is refused on the page of
+// the determined fees, naming the child and the payer whose agreement holds it, and one that
+// fits is written whole.
+void AssistantAccounts::checkNumber(size_t row)
+{
+    ASSERT_LT(row, payerNumbers().size());
+    const PayerNumber &c = payerNumbers()[row];
+    SCOPED_TRACE(c.name);
+    accounts(QStringLiteral("840"), QStringLiteral("840"));
+    choose(c.key, c.settings, {}, {}, true);
+    const QString set =
+        QStringLiteral("SET %1 = ? WHERE %2").arg(QLatin1String(c.column), QLatin1String(c.where));
+    update(c.table, set, {Value(c.tooMany.toLongLong())});
+    expectRefused(QStringLiteral("Die Debitoren- und Objektnummern passen nicht in die Exportdatei!"),
+                  QString::fromUtf8(c.refusal).arg(c.tooMany).arg(c.fits.size()));
+    if (HasFatalFailure())
+        return;
+    update(c.table, set, {Value(c.fits.toLongLong())});
+    const QByteArray written = exportTo(c.file);
+    if (HasFailure())
+        return;
+    EXPECT_TRUE(c.written(written, c.fits)) << c.fits.toStdString() << "\n"
+                                            << written.left(3000).toStdString();
+}
 
 void AssistantAccounts::check(const char *key)
 {
@@ -561,9 +611,9 @@ void AssistantAccounts::check(const char *key)
 
     // Each account the field does not take stops the export on the page of the determined
     // fees, told in the message and the protocol, before any number is drawn.
-    for (const char *a : {"KST-GB", "KST9", "1234567890", "4000"}) {
+    for (const char *a : {"KST-GB", "KST9", "1234567890", "4000", c.tooLong}) {
         const QString account = QString::fromLatin1(a);
-        if (c.taken.contains(account))
+        if (!a || c.taken.contains(account))
             continue;
         SCOPED_TRACE(a);
         accounts(account, QStringLiteral("840"));
@@ -669,6 +719,11 @@ TEST_P(AssistantAccounts, Korva)
     if (!stopped())
         check("KORVA");
 }
+TEST_P(AssistantAccounts, SageNewClassic)
+{
+    if (!stopped())
+        check("SAGENCL");
+}
 
 // The meals paid by the youth office alone (children 5 and 6 by "Betrag je Position", the
 // other children's meals none this month), on an account the field does not take: every
@@ -690,9 +745,9 @@ TEST_P(AssistantAccounts, AFeeTypeTheYouthOfficeAlonePaysIsChecked)
         choose(c.key, c.settings, c.options, c.client, c.cash);
         if (c.youthOfficePeriod)
             youthOfficePeriod();
-        for (const char *a : {"KST-GB", "KST9", "1234567890", "4000"}) {
+        for (const char *a : {"KST-GB", "KST9", "1234567890", "4000", c.tooLong}) {
             const QString account = QString::fromLatin1(a);
-            if (c.taken.contains(account))
+            if (!a || c.taken.contains(account))
                 continue;
             SCOPED_TRACE(a);
             accounts(QStringLiteral("840"), account);
@@ -783,6 +838,67 @@ TEST_P(AssistantAccounts, AbDataRevenueKindParameter)
 {
     if (!stopped())
         checkSetting(13);
+}
+TEST_P(AssistantAccounts, AllFor1ClearingAccountParameter)
+{
+    if (!stopped())
+        checkSetting(14);
+}
+TEST_P(AssistantAccounts, GetecoDebitAccountParameter)
+{
+    if (!stopped())
+        checkSetting(15);
+}
+
+TEST_P(AssistantAccounts, AbDataPkNumber)
+{
+    if (!stopped())
+        checkNumber(0);
+}
+TEST_P(AssistantAccounts, AbDataObjectNumber)
+{
+    if (!stopped())
+        checkNumber(1);
+}
+TEST_P(AssistantAccounts, VarialDebtorNumber)
+{
+    if (!stopped())
+        checkNumber(2);
+}
+TEST_P(AssistantAccounts, VarialDebtorNumberOfEightDigits)
+{
+    if (!stopped())
+        checkNumber(3);
+}
+TEST_P(AssistantAccounts, AbDataYouthOfficePkNumber)
+{
+    if (!stopped())
+        checkNumber(4);
+}
+
+// All for One without a clearing account writes no direct-debit offsets, as its format allows:
+// the page of the determined fees says so before the run, naming both places it is entered.
+TEST_P(AssistantAccounts, AllFor1WithoutAClearingAccountSaysItsOffsetsAreLeftOut)
+{
+    if (stopped())
+        return;
+    accounts(QStringLiteral("840"), QStringLiteral("840"));
+    choose("ALLFOR1", {}, {{"lsepazv", "1"}}, {{"extmanpar", "4711;KST9;"}}, false);
+    determine();
+    if (HasFatalFailure())
+        return;
+    const QString protocol = form->htmProtokoll->toPlainText();
+    EXPECT_TRUE(protocol.contains(QStringLiteral(
+        "Die Lastschriften werden ohne Lastschrift-Ausgleichsbuchungen exportiert: es ist kein "
+        "Bank-LS-Verrechnungskonto eingetragen (Schnittstellenparameter 3 des Mandanten in der "
+        "Mandantenverwaltung unter 'Einstellungen' oder LSAusgleichsKonto der Exporteinstellungen).")))
+        << protocol.toStdString();
+    EXPECT_TRUE(form->cmdWeiter->isEnabled());
+    form->close();
+    // What the page said: the bookings without an offset.
+    const QByteArray written = exportTo("buchungen-kita-1.xml");
+    EXPECT_FALSE(written.contains("BUSINESSEVENTID=\"120\"")) << written.left(3000).toStdString();
+    EXPECT_TRUE(written.contains("BUSINESSEVENTID=\"110\"")) << written.left(3000).toStdString();
 }
 
 // A new client's first DATEV export without the base fee's cost centre: the message names

@@ -139,7 +139,8 @@ TEST_P(ExporterFromTheAssistant, AllForOne)
           {"ExportNurLSAusgleich", "1"},
           {"DebitorenAusschliessenGroesser", "5003"}},
          {{"lsepazv", "1"}},
-         {},
+         // The clearing account is the setting's: the client's third box is empty.
+         {{"extmanpar", "4711;KST9;"}},
          {{"feerun_allfor1_debitoren.xml", "debitoren-1.xml"},
           {"feerun_allfor1_lsausgleich.xml", "buchungen-kita-1.xml"}}});
 }
@@ -442,10 +443,12 @@ TEST_P(ExporterFromTheAssistant, NewsystemBookings)
 
 TEST_P(ExporterFromTheAssistant, Geteco)
 {
+    // The client settings keep the accounting number and the direct-debit account, the second
+    // part empty.
     run({"GETECO",
          {{"JABeitraegeAusgeben", "1"}, {"JAKostenstelle", "300"}, {"VorhandeneBelegnummernIgnorieren", "1"}},
          {},
-         {},
+         {{"extmanpar", "4711;;136000"}},
          {{"geteco_run.xml", "buchungen-kita-1.xml"}}});
 }
 

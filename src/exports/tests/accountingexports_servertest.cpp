@@ -31,6 +31,8 @@ protected:
         if (stopped())
             return;
         ctx.setOption(QStringLiteral("lsepazv"), true);
+        // All for One's clearing account is the setting's: the client's third parameter is empty.
+        clientField("extmanpar", Value(QStringLiteral("4711;KST9;")));
     }
 };
 

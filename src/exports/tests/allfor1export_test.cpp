@@ -25,6 +25,8 @@ protected:
     {
         LiteralRunFixture::SetUp();
         smallMonth();
+        // The clearing account is the setting's: the client's third parameter is empty.
+        exec("UPDATE sys.sysman SET extmanpar = '4711; KST9 ;' WHERE mannr = 5");
         setting("LSAusgleichsKonto", Value(qint64(1360)));
         setting("BuchungstextFormat", Value(QStringLiteral("Elternbeitrag [BP]|[KN]|[GT]|[KN] [BZF]")));
     }

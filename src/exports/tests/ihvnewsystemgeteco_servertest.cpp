@@ -142,6 +142,7 @@ TEST_P(IhvNewsystemGetecoOfTheMonth, GetecoWritesAWellFormedDataSetOfTheMonth)
 {
     // The run numbers its vouchers from 1, whatever numbers the stored positions carry.
     setting("VorhandeneBelegnummernIgnorieren", Value(true));
+    clientField("extmanpar", Value(QStringLiteral("4711;;136000")));
     auto e = exportRun(QStringLiteral("GETECO"));
     ASSERT_TRUE(exported) << prompter.messages().join(u'\n').toStdString();
     const QByteArray written = file(QStringLiteral("buchungen-kita-1.xml"));
