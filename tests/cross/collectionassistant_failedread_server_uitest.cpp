@@ -501,24 +501,19 @@ INSTANTIATE_TEST_SUITE_P(Store, AssistantMonthUnread, ::testing::Values(Backend:
 // once.
 struct CutOffRead
 {
-    const char *read;   // the part of the statement's text that tells it
-    const char *told;   // the start of what the user reads
-    const char *result; // the last page's result
+    const char *read; // the part of the statement's text that tells it
+    const char *told; // the start of what the user reads
 };
 
 constexpr CutOffRead kCutOffReads[] = {
     // The billing's write of the vouchers and positions.
     {"SELECT belegnr, bgnr, kindnr",
      "Der Beitragslauf konnte nicht geschrieben werden: die ermittelten Beiträge konnten nicht gelesen "
-     "werden. Es wurde nichts gespeichert.",
-     "Es konnten keine Lastschriften angelegt werden!"},
+     "werden. Es wurde nichts gespeichert."},
     // The direct debits' order of the vouchers, and their scan.
-    {"SELECT belegnr, kindname FROM", "Es wurden keine Lastschriften angelegt",
-     "Es konnten keine Lastschriften angelegt werden!"},
-    {"SELECT * FROM temp.",
-     "Es wurden keine Lastschriften angelegt: die Beiträge des Laufs konnten nicht "
-     "vollständig gelesen werden.",
-     "Es konnten keine Lastschriften angelegt werden!"},
+    {"SELECT belegnr, kindname FROM", "Es wurden keine Lastschriften angelegt"},
+    {"SELECT * FROM temp.", "Es wurden keine Lastschriften angelegt: die Beiträge des Laufs konnten nicht "
+                            "vollständig gelesen werden."},
 };
 
 class AssistantReadCutOff : public AssistantFailedRead
@@ -589,7 +584,7 @@ TEST_P(AssistantReadCutOff, AReadCutOffInsideTheRunIsToldOnceAndNothingOfTheRunS
             EXPECT_FALSE(told.first().contains(word))
                 << word.toStdString() << ": " << told.first().toStdString();
         }
-        EXPECT_EQ(result(), QString::fromUtf8(c.result));
+        EXPECT_EQ(result(), QStringLiteral("Es konnten keine Lastschriften angelegt werden!"));
         EXPECT_EQ(storedCount(QStringLiteral("szahlung")), 0);
         EXPECT_EQ(storedCount(QStringLiteral("blauf")), runsBefore);
         EXPECT_EQ(billedVouchers(), vouchersBefore);
