@@ -50,8 +50,8 @@ QString layoutFailureText(const QStringList &refusedRights)
         rights += (i + 1 == refusedRights.size() ? QStringLiteral(" und ") : QStringLiteral(", ")) +
                   refusedRights.at(i);
     const bool one = refusedRights.size() == 1;
-    return head + QStringLiteral(": der Anmeldung des Programms am SQL-Server fehlt ") +
-           (one ? QStringLiteral("das Recht ") : QStringLiteral("die Rechte ")) + rights +
+    return head + QStringLiteral(": der Anmeldung des Programms am SQL-Server ") +
+           (one ? QStringLiteral("fehlt das Recht ") : QStringLiteral("fehlen die Rechte ")) + rights +
            QStringLiteral(".\rBitte lassen Sie Ihre Systembetreuung der Anmeldung ") +
            (one ? QStringLiteral("dieses Recht") : QStringLiteral("diese Rechte")) +
            QStringLiteral(" für die Datenbank geben und starten Sie das Programm danach neu. ") + tail;

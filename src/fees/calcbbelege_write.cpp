@@ -125,7 +125,7 @@ bool readrunrows(Connection &l, const QString &cursorTable, QueryResult &rows, Q
         }
         rows.rows.append(std::move(row));
     }
-    return l.lastErrorKind() == Connection::ErrorKind::None;
+    return !st->stepFailed() && l.lastErrorKind() == Connection::ErrorKind::None;
 }
 
 } // namespace
@@ -385,9 +385,15 @@ bool bocalcbbelege::writeabrechnungspositionen(bool setBezahltBeiLs, qint64 blau
     Connection *c = tableConnection(QStringLiteral("bbeleg"));
     Connection *l = local();
     QueryResult rows, heads;
-    if (!c || !l || !ccursorname.exists(*l) || !readrunrows(*l, ccursorname.table(), rows, heads)) {
+    if (!c || !l || !ccursorname.exists(*l)) {
         MsgErr(QStringLiteral("Der Beitragslauf konnte nicht geschrieben werden: es sind keine fälligen "
                               "Beiträge ermittelt."));
+        return false;
+    }
+    // Determined fees that could not be read are no fees not determined.
+    if (!readrunrows(*l, ccursorname.table(), rows, heads)) {
+        MsgErr(QStringLiteral("Der Beitragslauf konnte nicht geschrieben werden: die ermittelten Beiträge "
+                              "konnten nicht gelesen werden. Es wurde nichts gespeichert."));
         return false;
     }
     lsetbezahltbeils = setBezahltBeiLs;

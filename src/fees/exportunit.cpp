@@ -859,16 +859,29 @@ void ExportUnit::rollback()
 
 void ExportUnit::tellNotices()
 {
-    // Outside of the lock: the user reads them while other workstations go on.
+    // Outside of the lock: the user reads them while other workstations go on. Inside a pass
+    // a later unit finds a list again that an earlier one's rollback gave back, and tells of
+    // the same files: each is told once.
+    ExportPass *const pass = ExportPass::current();
+    const auto once = [pass](const QString &text) {
+        if (!pass)
+            return true;
+        if (pass->m_told.contains(text))
+            return false;
+        pass->m_told.insert(text);
+        return true;
+    };
     const QStringList notices = std::exchange(m_notices, {});
     for (const QString &n : notices)
-        MsgErr(n);
+        if (once(n))
+            MsgErr(n);
     const QStringList infos = std::exchange(m_infos, {});
     for (const QString &n : infos)
-        MsgInfo(n);
+        if (once(n))
+            MsgInfo(n);
     // Inside a pass its end tells them, once, with what its later units refused.
     const QList<PlacedExportRun> placed = std::exchange(m_placed, {});
-    if (ExportPass *pass = ExportPass::current()) {
+    if (pass) {
         // A unit that rolled back took the removal of a list back with it: the next unit
         // finds the list again, with its files in place, and tells of the same run.
         for (const PlacedExportRun &p : placed) {

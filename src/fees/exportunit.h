@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QLockFile>
+#include <QSet>
 #include <QString>
 #include <memory>
 #include <utility>
@@ -142,6 +143,7 @@ private:
     friend class ExportUnit;
     ExportPass *m_outer = nullptr;
     QList<PlacedExportRun> m_placed;
+    QSet<QString> m_told; // what its units told of the files they found
 };
 
 // Puts the files of every committed list a killed run left under their names and

@@ -8,7 +8,9 @@
 // before the month is billed again name exactly those files.
 
 #include "assistantchild.h"
+#include "fees/feerunexport.h"
 #include "fees/feerunreset.h"
+#include "io/logfiles.h"
 
 #include <QSet>
 
@@ -21,6 +23,17 @@ class AssistantExportKill : public AssistantInstallation
 {
 protected:
     AssistantExportKill() { m_childTest = QStringLiteral("AssistantExportChild.DISABLED_Collect"); }
+
+    // The batch mode writes its protocols into the register of the protocols, the server's
+    // on a server.
+    QStringList serverTables() const override
+    {
+        registerLogFilesTable();
+        QStringList t = AssistantInstallation::serverTables();
+        if (isServerTable(QStringLiteral("logfiles")))
+            t << QStringLiteral("logfiles");
+        return t;
+    }
 
     // The runs and billed positions of the client, and the counters the export keeps.
     QString state()
@@ -246,14 +259,118 @@ TEST_P(AssistantExportKill, City)
     run(killCase(QStringLiteral("CITYNT")));
 }
 
+// March killed after its export committed, its set waiting under temporary names; straight after
+// the restart, without the client opened first, the user takes a road into the export: the
+// period's export or "Export wiederholen" of March's run, or April billed in the batch mode over
+// the clients of the group ("Alle Mandanten abrechnen"). The road puts the waiting set in place
+// and says so once; March is not written a second time, and the accounting system holds each of
+// March's files once (and April's, where the road bills April).
+TEST_P(AssistantExportKill, ARoadStraightAfterTheRestartPlacesTheWaitingSetOnceAndWritesItNoMore)
+{
+    // A second client of the group offers the batch mode; the client manager cannot open it
+    // here, and the batch passes it over.
+    ASSERT_TRUE(
+        fixture.insert("sysman", {{QStringLiteral("mannr"), Value(qint64(6))},
+                                  {QStringLiteral("id"), Value(QStringLiteral("K06"))},
+                                  {QStringLiteral("name"), Value(QStringLiteral("Kita Zaunkönig"))},
+                                  {QStringLiteral("einrichtng"), Value(QStringLiteral("Kita Zaunkönig"))}}))
+        << fixture.error.toStdString();
+    prepare(killCase(QStringLiteral("SAGE")));
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(child(kMarch), 0);
+    m_march = folder();
+    ASSERT_FALSE(m_march.isEmpty());
+    importFiles();
+    ASSERT_EQ(child(kApril), 0);
+    const QMap<QString, QByteArray> april = folder();
+    ASSERT_FALSE(april.isEmpty());
+    const struct
+    {
+        const char *road;
+        const char *point;
+    } cases[] = {{"period", "exportunit-committed"},
+                 {"period", "file-renamed-1"},
+                 {"repeat", "exportunit-committed"},
+                 {"repeat", "file-renamed-1"},
+                 {"batch", "exportunit-committed"}};
+    for (const auto &c : cases) {
+        const std::string where = std::string(c.road) + ", " + c.point;
+        SCOPED_TRACE(where);
+        restore();
+        ASSERT_EQ(child(kMarch, QString::fromLatin1(c.point)), 86);
+        const qint64 run = lastRun();
+        importFiles();
+        const bool billsApril = qstrcmp(c.road, "batch") == 0;
+        const QString toldFile = dir.path() + QStringLiteral("/told");
+        QFile::remove(toldFile);
+        m_childEnv.insert(QStringLiteral("KITA_CHILD_ACT"), QString::fromLatin1(c.road));
+        m_childEnv.insert(QStringLiteral("KITA_CHILD_RUN"), QString::number(run));
+        m_childEnv.insert(QStringLiteral("KITA_CHILD_TOLD"), toldFile);
+        ASSERT_EQ(child(billsApril ? kApril : kMarch), 0);
+        m_childEnv.clear();
+        QFile f(toldFile);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QStringList told = QString::fromUtf8(f.readAll()).split(u'\n');
+        const QString placed = QStringLiteral("Die Dateien des Laufs ") + QString::number(run) +
+                               QStringLiteral(" lagen noch nicht im Exportordner und sind jetzt dort: ");
+        // Told once each: the run's files put in place (and not written again), and a file the
+        // accounting system took before; nothing else.
+        EXPECT_EQ(told.filter(placed).size(), 1) << told.join(u'\n').toStdString();
+        if (!billsApril) {
+            EXPECT_EQ(told.filter(QStringLiteral("der Export wird nicht wiederholt.")).size(), 1)
+                << told.join(u'\n').toStdString();
+        }
+        EXPECT_EQ(QSet<QString>(told.begin(), told.end()).size(), told.size())
+            << told.join(u'\n').toStdString();
+        for (const QString &line : told) {
+            EXPECT_TRUE(
+                line.startsWith(placed) ||
+                line.endsWith(QStringLiteral("' wurde abgelegt und liegt nicht mehr im Exportordner (von "
+                                             "der Buchhaltung übernommen).")))
+                << line.toStdString();
+        }
+        // The repeated exports' protocols and sums are the user's to read.
+        for (const QString &name : QDir(outDir()).entryList({QStringLiteral("batchbexp*")}, QDir::Files))
+            ASSERT_TRUE(QFile::remove(outFile(name))) << name.toStdString();
+        importFiles();
+        QMap<QByteArray, int> held;
+        const QMap<QString, QByteArray> now = folder(true);
+        for (auto it = now.begin(); it != now.end(); ++it) {
+            EXPECT_FALSE(temporary(it.key())) << where << ": " << it.key().toStdString();
+            ++held[it.value()];
+        }
+        QMap<QByteArray, int> want;
+        for (const QByteArray &content : std::as_const(m_march))
+            ++want[content];
+        if (billsApril)
+            for (const QByteArray &content : april)
+                ++want[content];
+        EXPECT_EQ(held, want) << where << ": " << QStringList(now.keys()).join(u' ').toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Store, AssistantExportKill, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
                          backendName);
 
 // The other workstation: the installation of the parent's test, the month of the day given
 // collected through the assistant; with KITA_CRASH_AT or KITA_CRASH_WRITE it dies on the way.
+// KITA_CHILD_ACT names another road: "repeat" of the run KITA_CHILD_RUN, the export of March's
+// "period", or the month collected in the "batch" mode over the clients of the group.
 TEST(AssistantExportChild, DISABLED_Collect)
 {
-    runAsOtherWorkstation();
+    const QString act = qEnvironmentVariable("KITA_CHILD_ACT");
+    if (act == u"repeat") {
+        runAsOtherWorkstation([] {
+            repeatLaufAbrechnung(qEnvironmentVariable("KITA_CHILD_RUN"), false,
+                                 qEnvironmentVariable("KITA_CHILD_OUT"));
+        });
+    } else if (act == u"period") {
+        runAsOtherWorkstation(
+            [] { batchLaufAbrechnung(2025, 3, 3, false, false, qEnvironmentVariable("KITA_CHILD_OUT")); });
+    } else {
+        runAsOtherWorkstation(nullptr, act == u"batch");
+    }
 }
 
 } // namespace

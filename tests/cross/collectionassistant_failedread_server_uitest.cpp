@@ -10,11 +10,13 @@
 //
 // A case is its instantiation's name, so that every case runs on a fresh month of its own.
 
+#include "app/xprofile.h"
 #include "assistantstore.h"
 #include "data/session.h"
 #include "data/sqliteconnection.h"
 #include "fees/forms/collectionassistant.h"
 #include "fees/forms/feeforms.h"
+#include "support/initestaccess.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
 #include "ui/formsregistry.h"
@@ -24,19 +26,25 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 namespace kita::test {
 namespace {
 
-// What the store cannot give the run: a table gone (renamed), or one column of it.
+// How the store comes to refuse the read: the table (or its column) renamed away, or, on the
+// server, the right to read it taken from the program's login.
+enum class Plant { Renamed, ReadRevoked };
+
+// What the store cannot give the run: a table, or one column of it.
 struct FailedRead
 {
     const char *name;
     const char *table;
     const char *column; // "" the whole table
     const char *told;   // what the user reads could not be read
+    Plant plant = Plant::Renamed;
 };
 
 constexpr FailedRead kCases[] = {
@@ -44,6 +52,10 @@ constexpr FailedRead kCases[] = {
     {"TheGroups", "gruppe", "", "die Gruppe des Kindes "},
     {"TheWrittenDebits", "szahlung", "faellig",
      "die bereits angelegten Lastschriften des Laufs konnten nicht gelesen werden"},
+    {"TheMandatesRevoked", "smandat", "", "das SEPA-Mandat von ", Plant::ReadRevoked},
+    {"TheGroupsRevoked", "gruppe", "", "die Gruppe des Kindes ", Plant::ReadRevoked},
+    {"TheWrittenDebitsRevoked", "szahlung", "faellig",
+     "die bereits angelegten Lastschriften des Laufs konnten nicht gelesen werden", Plant::ReadRevoked},
 };
 
 // Words of the store's own text, which the user never reads.
@@ -86,6 +98,8 @@ protected:
                                              {QStringLiteral("gkvon"), Value(QDate(2024, 9, 1))},
                                              {QStringLiteral("typ"), Value(QStringLiteral("1"))}}))
             << fixture.error.toStdString();
+        if (m_case && m_case->plant == Plant::ReadRevoked)
+            loginOfItsOwn();
     }
     void TearDown() override
     {
@@ -93,6 +107,85 @@ protected:
         if (m_denied)
             allowReads();
         AssistantOnStore::TearDown();
+        if (!m_login.isEmpty())
+            m_admin.exec(QStringLiteral("DROP USER IF EXISTS '%1'@'127.0.0.1'").arg(m_login));
+    }
+
+    // From here on the program works as a login of its own that an administrator gave every
+    // right on each of the database's tables, reached as the settings name the server: by
+    // address and port, the driver by its name, no character set.
+    void loginOfItsOwn()
+    {
+        ASSERT_TRUE(onServer());
+        const kita::testing::ScratchDatabase &scratch = kita::testing::sharedScratch();
+        m_login = QStringLiteral("kt_rd_%1").arg(QCoreApplication::applicationPid());
+        ASSERT_TRUE(m_admin.open(scratch.connectionString())) << m_admin.lastError().toStdString();
+        m_admin.exec(QStringLiteral("DROP USER IF EXISTS '%1'@'127.0.0.1'").arg(m_login));
+        ASSERT_TRUE(m_admin.exec(
+            QStringLiteral("CREATE USER '%1'@'127.0.0.1' IDENTIFIED BY 'lesen-25'").arg(m_login)))
+            << m_admin.lastError().toStdString();
+        ASSERT_TRUE(m_admin.exec(QStringLiteral("GRANT CREATE TEMPORARY TABLES, LOCK TABLES ON %1.* TO "
+                                                "'%2'@'127.0.0.1'")
+                                     .arg(scratch.name(), m_login)))
+            << m_admin.lastError().toStdString();
+        for (const QString &t :
+             queryRows(m_admin,
+                       QStringLiteral("SELECT table_name FROM information_schema.tables WHERE "
+                                      "table_schema = ?"),
+                       {Value(scratch.name())}))
+            ASSERT_TRUE(m_admin.exec(QStringLiteral("GRANT ALL PRIVILEGES ON %1.%2 TO '%3'@'127.0.0.1'")
+                                         .arg(scratch.name(), t, m_login)))
+                << t.toStdString() << ": " << m_admin.lastError().toStdString();
+        ASSERT_TRUE(m_settings.isValid());
+        xprofile sys;
+        sys.cinifilename = m_settings.filePath(QStringLiteral("diva.ini"));
+        for (const auto &[key, value] : {std::pair{"Server", QStringLiteral("127.0.0.1")},
+                                         {"Port", kita::testing::mariadbPort()},
+                                         {"Driver", QStringLiteral("MariaDB Unicode")},
+                                         {"Database", scratch.name()},
+                                         {"UID", m_login},
+                                         {"PWD", QStringLiteral("lesen-25")}})
+            ASSERT_TRUE(
+                iniSet(sys, QStringLiteral("ODBC-Connection"), QString::fromLatin1(key), Value(value)));
+        auto own = std::make_unique<xodbc>();
+        own->sysini = &sys;
+        ASSERT_TRUE(own->connect()) << own->connection().lastError().toStdString();
+        // Kept for the links beside the program's (whether another workstation waits).
+        own->cconnstring = own->getconnectionstring();
+        own->sysini = nullptr;
+        dataHooks().serverOdbc = own.get();
+        odbc = std::move(own);
+    }
+    // The login's right to read the table (or only the column) taken, or given back. Table
+    // and column rights hold from the login's next statement on.
+    void revokeRead(const FailedRead &c, bool back)
+    {
+        const QString db = kita::testing::sharedScratch().name(), t = QString::fromLatin1(c.table);
+        const QString who = QStringLiteral(" '%1'@'127.0.0.1'").arg(m_login);
+        QStringList sql;
+        if (back) {
+            sql << QStringLiteral("GRANT ALL PRIVILEGES ON %1.%2 TO").arg(db, t) + who;
+        } else {
+            sql << QStringLiteral("REVOKE SELECT ON %1.%2 FROM").arg(db, t) + who;
+            if (*c.column) {
+                QStringList readable = queryRows(
+                    m_admin,
+                    QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = "
+                                   "? AND table_name = ? AND column_name <> ?"),
+                    {Value(db), Value(t), Value(QString::fromLatin1(c.column))});
+                sql << QStringLiteral("GRANT SELECT (%1) ON %2.%3 TO").arg(readable.join(u','), db, t) + who;
+            }
+        }
+        for (const QString &s : sql)
+            ASSERT_TRUE(m_admin.exec(s)) << s.toStdString() << ": " << m_admin.lastError().toStdString();
+    }
+    // The table or its column made unreadable for the run, or readable again.
+    void plant(const FailedRead &c, bool back = false)
+    {
+        if (c.plant == Plant::ReadRevoked)
+            revokeRead(c, back);
+        else
+            takeAway(c, back);
     }
 
     // The table (or its column) gone from under the run, and back.
@@ -177,6 +270,9 @@ protected:
 
     const FailedRead *m_case = nullptr;
     bool m_denied = false;
+    QString m_login;
+    OdbcConnection m_admin;
+    QTemporaryDir m_settings;
     assbeitragserhebung *form = nullptr;
 };
 
@@ -188,7 +284,7 @@ TEST_P(AssistantFailedRead, AReadThatFailsInsideTheRunTakesItBackWholeAndIsToldO
     if (HasFatalFailure())
         return;
     ASSERT_EQ(determined, 4);
-    takeAway(*m_case);
+    plant(*m_case);
     if (HasFatalFailure())
         return;
     const qsizetype before = prompter.messages().size();
@@ -203,7 +299,7 @@ TEST_P(AssistantFailedRead, AReadThatFailsInsideTheRunTakesItBackWholeAndIsToldO
     for (const QString &word : kStoreWords)
         EXPECT_FALSE(told.first().contains(word)) << word.toStdString() << ": " << told.first().toStdString();
     EXPECT_EQ(result(), QStringLiteral("Es konnten keine Lastschriften angelegt werden!"));
-    takeAway(*m_case, true);
+    plant(*m_case, true);
     // Nothing of the run stays: no debit, no run, no billed voucher, and no lock.
     EXPECT_EQ(storedCount(QStringLiteral("szahlung")), 0);
     EXPECT_EQ(storedCount(QStringLiteral("blauf")), runsBefore);
@@ -234,10 +330,18 @@ KITA_FAILED_READ_CASE(TheMandates);
 KITA_FAILED_READ_CASE(TheGroups);
 KITA_FAILED_READ_CASE(TheWrittenDebits);
 #undef KITA_FAILED_READ_CASE
+// A right an administrator took is a server's refusal alone.
+INSTANTIATE_TEST_SUITE_P(TheMandatesRevoked, AssistantFailedRead, ::testing::Values(Backend::MariaDb),
+                         backendName);
+INSTANTIATE_TEST_SUITE_P(TheGroupsRevoked, AssistantFailedRead, ::testing::Values(Backend::MariaDb),
+                         backendName);
+INSTANTIATE_TEST_SUITE_P(TheWrittenDebitsRevoked, AssistantFailedRead, ::testing::Values(Backend::MariaDb),
+                         backendName);
 
-// The mandates gone from under the determination (step 1 of the assistant): the user reads once
-// that the mandates could not be read, not that the children's agreements give no fee, and
-// stays on step 1; nothing is written. With the mandates back the month is determined.
+// The mandates gone from under the determination (step 1 of the assistant), or the right to read
+// them taken from the server's login: the user reads once that the mandates could not be read,
+// not that the children's agreements give no fee, and stays on step 1; nothing is written. With
+// the mandates back the month is determined.
 class AssistantDeterminationUnread : public AssistantFailedRead
 {
 };
@@ -247,15 +351,15 @@ TEST_P(AssistantDeterminationUnread, AFailedReadOfTheMandatesIsToldAsOneNotAsAFi
     const qint64 vouchersBefore = billedVouchers(), runsBefore = storedCount(QStringLiteral("blauf"));
     openOnMarch();
     ASSERT_FALSE(HasFailure());
-    const FailedRead mandates{"TheMandates", "smandat", "", ""};
-    takeAway(mandates);
+    const FailedRead mandates = m_case ? *m_case : kCases[0];
+    plant(mandates);
     if (HasFatalFailure())
         return;
     const qsizetype before = prompter.messages().size();
     next();
     const QStringList told = toldSince(before);
     const int page = form->page();
-    takeAway(mandates, true);
+    plant(mandates, true);
     ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
     EXPECT_TRUE(told.first().startsWith(QStringLiteral(
         "Es konnten keine Beiträge ermittelt werden: Die SEPA-Mandate (Tabelle SMANDAT) konnten nicht "
@@ -275,48 +379,83 @@ TEST_P(AssistantDeterminationUnread, AFailedReadOfTheMandatesIsToldAsOneNotAsAFi
 
 INSTANTIATE_TEST_SUITE_P(Store, AssistantDeterminationUnread,
                          ::testing::Values(Backend::Sqlite, Backend::MariaDb), backendName);
+INSTANTIATE_TEST_SUITE_P(TheMandatesRevoked, AssistantDeterminationUnread,
+                         ::testing::Values(Backend::MariaDb), backendName);
 
-// The store refuses the run record (a trigger of the store): the run is told once, in its own
-// words and without the store's text, and nothing of it stays.
+// A write of the run the store refuses (a trigger of the store): the run is told once, in its
+// own words and without the store's text, and nothing of it stays.
+struct RefusedWrite
+{
+    const char *table;
+    const char *event; // INSERT or UPDATE
+    const char *told;  // what the user reads, whole
+};
+
+constexpr RefusedWrite kRefusedWrites[] = {
+    {"blauf", "INSERT", "Fehler: Abrechnungslauf kann nicht angelegt werden!"},
+    {"szahlung", "INSERT",
+     "Es wurden keine Lastschriften angelegt: für folgende Beitragszahler konnte keine Lastschrift "
+     "geschrieben werden.\nKind: Kind01 Anna, Zahler: Kind01 Eva: die Zahlung konnte nicht gespeichert "
+     "werden\n\nDer Lauf wurde vollständig zurückgenommen; bitte beheben Sie die Ursache und führen Sie "
+     "ihn erneut aus."},
+    {"bbeleg", "UPDATE",
+     "Der Beitragslauf konnte nicht geschrieben werden. Es wurde nichts gespeichert.\r\rDer Beitragsbeleg "
+     "des Kindes Kind04 Anna konnte nicht gespeichert werden."},
+};
+
 class AssistantRunRecordRefused : public AssistantFailedRead
 {
 protected:
-    void refuseRunRecords(bool refuse)
+    void refuseWrites(const RefusedWrite &w, bool refuse)
     {
+        const QString t = QString::fromLatin1(w.table), event = QString::fromLatin1(w.event);
         QString sql;
         if (!refuse)
             sql = onServer() ? QStringLiteral("DROP TRIGGER kein_lauf")
-                             : QStringLiteral("DROP TRIGGER %1.kein_lauf")
-                                   .arg(session.schemaOf(QStringLiteral("blauf")));
+                             : QStringLiteral("DROP TRIGGER %1.kein_lauf").arg(session.schemaOf(t));
         else if (onServer())
-            sql = QStringLiteral("CREATE TRIGGER kein_lauf BEFORE INSERT ON blauf FOR EACH ROW "
-                                 "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'kein Lauf'");
+            sql = QStringLiteral("CREATE TRIGGER kein_lauf BEFORE %1 ON %2 FOR EACH ROW "
+                                 "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'kein Lauf'")
+                      .arg(event, t);
         else
-            sql = QStringLiteral("CREATE TRIGGER %1.kein_lauf BEFORE INSERT ON blauf BEGIN "
+            sql = QStringLiteral("CREATE TRIGGER %1.kein_lauf BEFORE %2 ON %3 BEGIN "
                                  "SELECT RAISE(ABORT, 'kein Lauf'); END")
-                      .arg(session.schemaOf(QStringLiteral("blauf")));
+                      .arg(session.schemaOf(t), event, t);
         ASSERT_TRUE(store().exec(sql)) << sql.toStdString() << ": " << store().lastError().toStdString();
     }
 };
 
-TEST_P(AssistantRunRecordRefused, ARefusedRunRecordIsToldOnceAndNothingStays)
+TEST_P(AssistantRunRecordRefused, ARefusedWriteOfTheRunIsToldOnceAndNothingStays)
 {
     const qint64 vouchersBefore = billedVouchers(), runsBefore = storedCount(QStringLiteral("blauf"));
     ASSERT_EQ(toDebitsPage(), 4);
-    refuseRunRecords(true);
-    if (HasFatalFailure())
-        return;
-    const qsizetype before = prompter.messages().size();
-    next();
-    const QStringList told = toldSince(before);
-    refuseRunRecords(false);
-    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
-    EXPECT_EQ(told.first(), QStringLiteral("Fehler: Abrechnungslauf kann nicht angelegt werden!"));
-    EXPECT_EQ(storedCount(QStringLiteral("szahlung")), 0);
-    EXPECT_EQ(storedCount(QStringLiteral("blauf")), runsBefore);
-    EXPECT_EQ(billedVouchers(), vouchersBefore);
-    EXPECT_EQ(store().transactionDepth(), 0);
-    EXPECT_FALSE(exportLockHeld());
+    for (const RefusedWrite &w : kRefusedWrites) {
+        SCOPED_TRACE(w.table);
+        refuseWrites(w, true);
+        if (HasFatalFailure())
+            return;
+        const qsizetype before = prompter.messages().size();
+        next();
+        const QStringList told = toldSince(before);
+        refuseWrites(w, false);
+        ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+        EXPECT_EQ(told.first(), QString::fromUtf8(w.told));
+        for (const QString &word : kStoreWords + QStringList{QStringLiteral("kein Lauf")})
+            if (!QString::fromUtf8(w.told).contains(word)) {
+                EXPECT_FALSE(told.first().contains(word))
+                    << word.toStdString() << ": " << told.first().toStdString();
+            }
+        EXPECT_EQ(storedCount(QStringLiteral("szahlung")), 0);
+        EXPECT_EQ(storedCount(QStringLiteral("blauf")), runsBefore);
+        EXPECT_EQ(billedVouchers(), vouchersBefore);
+        EXPECT_EQ(store().transactionDepth(), 0);
+        EXPECT_FALSE(exportLockHeld());
+        // Back to the month's debits, for the next write refused.
+        again();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(toDebitsPage(), 4);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, AssistantRunRecordRefused,
@@ -355,12 +494,126 @@ TEST_P(AssistantMonthUnread, AMonthWhoseBillingsCannotBeReadIsNotBilledAsNew)
 INSTANTIATE_TEST_SUITE_P(Store, AssistantMonthUnread, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
                          backendName);
 
+// A read of the month's determined fees from the session cut off on the way, the rows after it
+// never read (the engine interrupts the statement, as a schema change of the run aborts it):
+// the run's commit is refused and nothing of it stays, the user reads once what could not be
+// read, never a finding about the data; the month started again makes every determined debit
+// once.
+struct CutOffRead
+{
+    const char *read; // the part of the statement's text that tells it
+    const char *told; // the start of what the user reads
+};
+
+constexpr CutOffRead kCutOffReads[] = {
+    // The billing's write of the vouchers and positions.
+    {"SELECT belegnr, bgnr, kindnr",
+     "Der Beitragslauf konnte nicht geschrieben werden: die ermittelten Beiträge konnten nicht gelesen "
+     "werden. Es wurde nichts gespeichert."},
+    // The direct debits' order of the vouchers, and their scan.
+    {"SELECT belegnr, kindname FROM", "Es wurden keine Lastschriften angelegt"},
+    {"SELECT * FROM temp.", "Es wurden keine Lastschriften angelegt: die Beiträge des Laufs konnten nicht "
+                            "vollständig gelesen werden."},
+};
+
+class AssistantReadCutOff : public AssistantFailedRead
+{
+protected:
+    struct CutOff
+    {
+        sqlite3 *db = nullptr;
+        QByteArray statement;
+        bool done = false;
+    };
+    // The next time the read is the only statement of the session's connection under way
+    // (so that it is the one stepping), it is interrupted, once.
+    void cutOffOnce(const char *statement)
+    {
+        m_cut = {session.sqlite().handle(), QByteArray(statement), false};
+        sqlite3_progress_handler(
+            m_cut.db, 1,
+            [](void *p) {
+                auto *cut = static_cast<CutOff *>(p);
+                if (cut->done)
+                    return 0;
+                sqlite3_stmt *busy = nullptr;
+                for (sqlite3_stmt *st = sqlite3_next_stmt(cut->db, nullptr); st;
+                     st = sqlite3_next_stmt(cut->db, st))
+                    if (sqlite3_stmt_busy(st)) {
+                        if (busy)
+                            return 0;
+                        busy = st;
+                    }
+                if (!busy || !std::strstr(sqlite3_sql(busy), cut->statement.constData()))
+                    return 0;
+                cut->done = true;
+                return 1;
+            },
+            &m_cut);
+    }
+    void stopCutting()
+    {
+        if (m_cut.db)
+            sqlite3_progress_handler(m_cut.db, 0, nullptr, nullptr);
+        m_cut.db = nullptr;
+    }
+    void TearDown() override
+    {
+        stopCutting();
+        AssistantFailedRead::TearDown();
+    }
+    CutOff m_cut;
+};
+
+TEST_P(AssistantReadCutOff, AReadCutOffInsideTheRunIsToldOnceAndNothingOfTheRunStays)
+{
+    const qint64 vouchersBefore = billedVouchers(), runsBefore = storedCount(QStringLiteral("blauf"));
+    for (const CutOffRead &c : kCutOffReads) {
+        SCOPED_TRACE(c.read);
+        ASSERT_EQ(toDebitsPage(), 4);
+        cutOffOnce(c.read);
+        const qsizetype before = prompter.messages().size();
+        next();
+        stopCutting();
+        ASSERT_TRUE(m_cut.done) << "the read was not met";
+        const QStringList told = toldSince(before);
+        ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+        EXPECT_TRUE(told.first().startsWith(QString::fromUtf8(c.told))) << told.first().toStdString();
+        for (const QString &word :
+             kStoreWords + QStringList{QStringLiteral("interrupt"), QStringLiteral("keine fälligen")}) {
+            EXPECT_FALSE(told.first().contains(word))
+                << word.toStdString() << ": " << told.first().toStdString();
+        }
+        EXPECT_EQ(result(), QStringLiteral("Es konnten keine Lastschriften angelegt werden!"));
+        EXPECT_EQ(storedCount(QStringLiteral("szahlung")), 0);
+        EXPECT_EQ(storedCount(QStringLiteral("blauf")), runsBefore);
+        EXPECT_EQ(billedVouchers(), vouchersBefore);
+        EXPECT_EQ(store().transactionDepth(), 0);
+        EXPECT_EQ(db().transactionDepth(), 0);
+        EXPECT_FALSE(exportLockHeld());
+        again();
+        if (HasFatalFailure())
+            return;
+    }
+    EXPECT_EQ(toDebitsPage(), 4);
+    next();
+    EXPECT_EQ(result(), QStringLiteral("3 Lastschriften und eine Gutschrift wurden angelegt!"))
+        << prompter.messages().join(u'\n').toStdString();
+    EXPECT_EQ(storedRows(QStringLiteral("SELECT count(*), count(DISTINCT smnr) FROM ") +
+                         table(QStringLiteral("szahlung"))),
+              QStringList{QStringLiteral("4|4")});
+    EXPECT_EQ(storedCount(QStringLiteral("blauf")), runsBefore + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, AssistantReadCutOff, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
+                         backendName);
+
 // The month billed and its debits written; the export repeated from the list of runs while
 // the client's file refuses to read the debits' due date: the debits already written are
 // not taken for none, so none is written a second time, and the user reads why the repeat
-// wrote nothing. Repeated again with the reads allowed, it finds each debit written. The
-// server's user of the fixture holds every right, which no grant of a column can narrow:
-// the refused read of a column that is still written is made on the client's file alone.
+// wrote nothing. Repeated again with the reads allowed, it finds each debit written. On the
+// server the login's right to read the due date is taken, the rest of the table still
+// readable and writable.
 class RepeatAfterAFailedRead : public AssistantFailedRead
 {
 protected:
@@ -421,10 +674,16 @@ TEST_P(RepeatAfterAFailedRead, ARepeatWhoseReadOfTheWrittenDebitsFailedWritesNon
                            .toLongLong();
     ASSERT_GT(run, 0);
 
-    denyDueDateReads();
+    if (onServer())
+        plant(*m_case);
+    else
+        denyDueDateReads();
     const qsizetype before = prompter.messages().size();
     repeatFromTheListOfRuns(run);
-    allowReads();
+    if (onServer())
+        plant(*m_case, true);
+    else
+        allowReads();
     const QStringList told = toldSince(before);
     ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
     EXPECT_TRUE(told.first().startsWith(QStringLiteral("Es wurden keine Lastschriften angelegt: die bereits "
@@ -449,6 +708,8 @@ TEST_P(RepeatAfterAFailedRead, ARepeatWhoseReadOfTheWrittenDebitsFailedWritesNon
 }
 
 INSTANTIATE_TEST_SUITE_P(TheWrittenDebits, RepeatAfterAFailedRead, ::testing::Values(Backend::Sqlite),
+                         backendName);
+INSTANTIATE_TEST_SUITE_P(TheWrittenDebitsRevoked, RepeatAfterAFailedRead, ::testing::Values(Backend::MariaDb),
                          backendName);
 
 // The month billed and its debits written, repeated from the list of runs: a repeat is held

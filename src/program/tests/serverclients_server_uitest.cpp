@@ -8,10 +8,14 @@
 #include "data/cursors.h"
 #include "data/datareader.h"
 #include "data/odbcconnection.h"
+#include "data/serverupdate.h"
 #include "data/session.h"
+#include "fees/calcbbelege.h"
+#include "fees/exportunit.h"
 #include "program/forms/programroot.h"
 #include "program/menu/commands.h"
 #include "program/tests/firststartdialogs.h"
+#include "sepa/xsepa.h"
 #include "server/mariadbenv.h"
 #include "support/atmainwindow.h"
 #include "support/initestaccess.h"
@@ -310,4 +314,94 @@ TEST_F(ServerClients, TheTitleBarFollowsTheFacilityNumberChangedInTheClientList)
     });
     EXPECT_TRUE(atStart.endsWith(QStringLiteral(" - 09187111") + tail)) << atStart.toStdString();
     EXPECT_TRUE(third.endsWith(QStringLiteral(" - 09187111") + tail)) << third.toStdString();
+}
+
+// A start on a login its administrator gave no right to change or index the tables (ALTER,
+// INDEX), on a database that lacks a column of the runs: the start says once that the database
+// could not be brought to the program's layout, and until then the billing run's record, the
+// SEPA run and the export refuse in the same words, writing nothing.
+TEST_F(ServerClients, AfterAStartThatCouldNotRepairTheDatabaseTheBillingAndTheSepaRunRefuse)
+{
+    answerFirstStartDialogs(kAdminPassword, kPassword);
+    whenModalTitled(
+        QStringLiteral("Mandant hinzufügen"),
+        [](QWidget *w) {
+            newClient(w, QStringLiteral("sonne"), QStringLiteral("Kita Sonnenschein"),
+                      QStringLiteral("Kindergarten Sonnenschein"), QStringLiteral("Passau"));
+        },
+        1500);
+    whenModalTitled(
+        QStringLiteral("Gebietsversion auswählen"),
+        [](QWidget *w) { clickButton(w, QStringLiteral("cmdOK")); }, 1500);
+    prompter.expectChoice(QStringLiteral("Das Bankleitzahlenverzeichnis ist leer"), QStringLiteral("S"));
+    start();
+    if (HasFailure())
+        return;
+
+    OdbcConnection admin;
+    ASSERT_TRUE(admin.open(db.connectionString())) << admin.lastError().toStdString();
+    ASSERT_TRUE(admin.exec(QStringLiteral("ALTER TABLE blauf DROP COLUMN expzahler")))
+        << admin.lastError().toStdString();
+    const QString login = QStringLiteral("kt_ohne_%1").arg(QCoreApplication::applicationPid());
+    admin.exec(QStringLiteral("DROP USER IF EXISTS '%1'@'localhost'").arg(login));
+    ASSERT_TRUE(
+        admin.exec(QStringLiteral("CREATE USER '%1'@'localhost' IDENTIFIED BY 'ohne-Recht-1'").arg(login)))
+        << admin.lastError().toStdString();
+    ASSERT_TRUE(
+        admin.exec(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, CREATE TEMPORARY "
+                                  "TABLES, LOCK TABLES ON %1.* TO '%2'@'localhost'")
+                       .arg(db.name(), login)))
+        << admin.lastError().toStdString();
+    {
+        SimpleContext ctx;
+        ctx.setOption(QStringLiteral("installationkeyfile"), home + QStringLiteral("installation.key"));
+        ScopedAppContext scope(&ctx);
+        xprofile sys;
+        sys.cinifilename = home + QStringLiteral("system/diva.ini");
+        for (const auto &[key, value] :
+             {std::pair{"Par3", login}, std::pair{"Par4", QStringLiteral("ohne-Recht-1")}})
+            ASSERT_TRUE(iniSet(sys, QStringLiteral("ODBC-Connection"), QString::fromLatin1(key),
+                               Value(cryptord(value))));
+    }
+    const QString runs = QStringLiteral("SELECT count(*) FROM blauf");
+    const QStringList runsBefore = serverRows(runs);
+
+    whenModal([](QWidget *w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Benutzeranmeldung"));
+        typeInto(w, QStringLiteral("txtName"), QStringLiteral("anna"));
+        typeInto(w, QStringLiteral("txtPasswort"), kPassword, After::Stay);
+        clickButton(w, QStringLiteral("cmdOK"));
+    });
+    // Told by the start, and by the SEPA run.
+    for (int told = 0; told < 2; ++told)
+        prompter.expectMessage(QStringLiteral("konnte nicht auf den Stand dieses Programms gebracht werden"));
+    QString refusal, billing, exporting;
+    qsizetype toldBeforeSepa = 0;
+    QStringList toldBySepa;
+    start([&] {
+        refusal = layoutRefusal();
+        // The run record the billing writes first, the export's unit, and the SEPA run.
+        bocalcbbelege calc;
+        EXPECT_EQ(calc.writenewblauf(billing), 0);
+        ExportUnit unit;
+        EXPECT_FALSE(unit.begin(exporting, false));
+        toldBeforeSepa = prompter.messages().size();
+        xsepa sepa;
+        sepa.dosepa();
+        toldBySepa = prompter.messages().mid(toldBeforeSepa);
+    });
+    admin.exec(QStringLiteral("DROP USER IF EXISTS '%1'@'localhost'").arg(login));
+    setLayoutRefusal(QString());
+
+    EXPECT_TRUE(
+        refusal.startsWith(QStringLiteral("Die Datenbank auf dem SQL-Server konnte nicht auf den Stand "
+                                          "dieses Programms gebracht werden: der Anmeldung des "
+                                          "Programms am SQL-Server fehlt das Recht ALTER.")))
+        << refusal.toStdString();
+    EXPECT_EQ(prompter.messages().mid(0, toldBeforeSepa).count(refusal), 1)
+        << prompter.messages().join(QStringLiteral("\n---\n")).toStdString();
+    EXPECT_EQ(billing, refusal);
+    EXPECT_EQ(exporting, refusal);
+    EXPECT_EQ(toldBySepa, QStringList{refusal});
+    EXPECT_EQ(serverRows(runs), runsBefore);
 }

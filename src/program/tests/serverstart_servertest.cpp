@@ -274,6 +274,20 @@ TEST_F(ServerStartWithoutAlter, ADatabaseAt7505LackingColumnsIsToldAndKeepsItsVe
     checkStart(QStringLiteral("7505"), QStringLiteral("ALTER"));
 }
 
+// A database of 7505 lacks both the runs' columns and the mandates' indexes: the one message
+// names both rights the login lacks, not only the first refused.
+TEST_F(ServerStartWithoutAlter, ADatabaseLackingColumnsAndIndexesNamesBothMissingRights)
+{
+    for (const char *drop : {"ALTER TABLE blauf DROP COLUMN expzahler", "DROP INDEX imandnr ON smandat",
+                             "DROP INDEX imnrmandnr ON smandat", "DROP INDEX ireferenz ON smandat"})
+        ASSERT_TRUE(m_admin.exec(QString::fromLatin1(drop)))
+            << drop << ": " << m_admin.lastError().toStdString();
+    markVersion("7505");
+    checkStart(QStringLiteral("7505"), QStringLiteral("der Anmeldung des Programms am SQL-Server fehlen die "
+                                                      "Rechte ALTER und INDEX. Bitte lassen Sie Ihre "
+                                                      "Systembetreuung der Anmeldung diese Rechte"));
+}
+
 // The mandates' indexes came after 7508: the layout includes them.
 TEST_F(ServerStartWithoutAlter, ADatabaseAt7508LackingIndexesIsToldAndKeepsItsVersion)
 {
