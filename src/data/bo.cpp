@@ -15,6 +15,7 @@
 #include "util/prompter.h"
 #include "util/strings.h"
 
+#include <QDir>
 #include <QSet>
 #include <atomic>
 #include <optional>
@@ -22,6 +23,19 @@
 namespace kita {
 
 namespace {
+
+// The table's place as the user knows it: the folder of its path macro ("%d\\" the client's,
+// "%s\\" the installation's) resolved, never the macro itself.
+QString tablePlace(const QString &path, const QString &table)
+{
+    if (path.size() >= 3 && path[0] == u'%' && (path[2] == u'\\' || path[2] == u'/')) {
+        const QString folder = appContext().folder(path[1].toLower());
+        if (folder.isEmpty())
+            return table;
+        return QDir::toNativeSeparators(QDir(folder).filePath(table));
+    }
+    return path + table;
+}
 
 std::atomic<int> g_aliasCounter{0};
 
@@ -362,7 +376,7 @@ bool xbo::init()
         if (c && c->lastErrorKind() != Connection::ErrorKind::None)
             return tellStoreFailure(
                 c, QStringLiteral("Die Tabelle %1 konnte nicht gelesen werden.").arg(cprimarytable));
-        return alert(QStringLiteral("Tabelle ") + cpath + cprimarytable +
+        return alert(QStringLiteral("Tabelle ") + tablePlace(cpath, cprimarytable) +
                      QStringLiteral(" kann nicht geöffnet werden!"));
     }
     m_table = schema.isEmpty() ? cprimarytable : schema + u'.' + cprimarytable;

@@ -333,8 +333,11 @@ TEST_F(BoTest, MessagesOfMisuse)
     broken.ckeyfield = QStringLiteral("id");
     broken.cpath = QStringLiteral("%d\\");
     EXPECT_FALSE(broken.init());
+    // The macro is resolved to the client's folder: the user never reads "%d\\".
     EXPECT_EQ(prompter.messages().last(),
-              QStringLiteral("Tabelle %d\\nosuchtable kann nicht geöffnet werden!"));
+              QStringLiteral("Tabelle ") +
+                  QDir::toNativeSeparators(QDir(clientDir()).filePath("nosuchtable")) +
+                  QStringLiteral(" kann nicht geöffnet werden!"));
     EXPECT_FALSE(broken.new_());
     EXPECT_EQ(prompter.messages().last(), QStringLiteral("Objekt ist nicht eingerichtet!"));
 }
