@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
@@ -44,11 +45,15 @@ public:
         setText(text);
         updateGeometry();
     }
-    // As high as the notice needs at the bar's width, one line at least.
+    // As high as the notice needs at the bar's width, one line at least. Until the bar is
+    // shown and laid out the label's width is a guess: one line stands for it then, and the
+    // first layout at the bar's width sets the lines.
     QSize sizeHint() const override
     {
         const int line = fontMetrics().height();
-        return {0, text().isEmpty() ? line : std::max(line, heightForWidth(width()))};
+        if (text().isEmpty() || !isVisible())
+            return {0, line};
+        return {0, std::max(line, heightForWidth(width()))};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
     // The bar's layout asks the height at its own narrow guess of a width otherwise, and
@@ -56,6 +61,11 @@ public:
     bool hasHeightForWidth() const override { return false; }
 
 protected:
+    void showEvent(QShowEvent *e) override
+    {
+        QLabel::showEvent(e);
+        updateGeometry();
+    }
     void resizeEvent(QResizeEvent *e) override
     {
         QLabel::resizeEvent(e);
