@@ -89,6 +89,7 @@ MainWindow::MainWindow(FormsRegistry *registry, QWidget *parent)
     connect(m_registry, &FormsRegistry::changed, this, &MainWindow::refreshWindowMenu);
     refreshWindowMenu();
     auto *notice = new StatusNotice(statusBar());
+    m_notice = notice;
     statusBar()->addWidget(notice, 1);
     notice->setNotice(statusBarText());
     uiHooks().statusBarSink = [notice](const QString &text) { notice->setNotice(text); };
@@ -121,6 +122,11 @@ MainWindow::~MainWindow()
         uiHooks().statusBarSink = {};
         g_main = nullptr;
     }
+}
+
+QString MainWindow::statusNotice() const
+{
+    return m_notice->text();
 }
 
 MainWindow *MainWindow::instance()
