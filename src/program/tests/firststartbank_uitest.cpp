@@ -137,7 +137,7 @@ TEST_F(FirstStartBank, TheFirstStartTakesTheInstalledBankDirectoryAndGoesOnWitho
     ASSERT_EQ(start([&shown] {
                   QApplication::processEvents();
                   if (MainWindow *main = MainWindow::instance())
-                      shown = main->statusBar()->currentMessage();
+                      shown = main->statusNotice();
               }),
               0);
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
@@ -258,7 +258,7 @@ TEST_F(FirstStartBank, TheDirectoryReadFromTheMenuLeavesNoEmptyNoticeAndFillsThe
                           formsRegistry().doform(QStringLiteral("sysdliblz"));
                           QApplication::processEvents();
                       }
-                      before = main->statusBar()->currentMessage();
+                      before = main->statusNotice();
                       prompter
                           .expectChoice(QStringLiteral("Soll die Bankleitzahlendatei der Bundesbank"),
                                         QStringLiteral("E"))
@@ -268,7 +268,7 @@ TEST_F(FirstStartBank, TheDirectoryReadFromTheMenuLeavesNoEmptyNoticeAndFillsThe
                               a->trigger();
                       for (int i = 0; i < 3; ++i)
                           QApplication::processEvents();
-                      after = main->statusBar()->currentMessage();
+                      after = main->statusNotice();
                       for (const char *iban : ibans) {
                           whenModal([&filled, iban](QWidget *d) {
                               typeInto(d, QStringLiteral("txtKonto"), QStringLiteral("Girokonto"));

@@ -587,7 +587,7 @@ TEST(Manual, EveryPictureIsDrawnOnAFreshForm)
             forth = manualpictures::drawForms(wanted, dir.path(), home, {}, [&] {
                 // What a list with its search in the status bar leaves behind.
                 setStatusBarText(left);
-                leftShown = MainWindow::instance()->statusBar()->currentMessage();
+                leftShown = MainWindow::instance()->statusNotice();
             });
             back = manualpictures::drawForms(backwards, dir.path(), home);
         });

@@ -5,6 +5,11 @@
 // caption cut, a tall form scrolls, a maximised MDI window fills the area.
 
 #include "screenfit.h"
+#include "ui/statuscontrol.h"
+
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTreeView>
 
 namespace kita {
 namespace {
@@ -557,6 +562,180 @@ TEST_F(ScreenFit, TheChildRecordOpensWithoutASidewaysScrollBar)
     EXPECT_EQ(root.run(home, QString(), QString()), 0);
     EXPECT_TRUE(opened);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+// The lists of the client's house banks, the fee types, the fee journal and the SEPA
+// payments on a laptop's screen, each with rows: every column shows its head and the text of
+// each of its cells whole.
+TEST_F(ScreenFit, TheListsColumnsShowTheirHeadsAndTheirRowsWhole)
+{
+    ProgramRoot root(true);
+    ScopedPrompter scoped(&prompter);
+    QStringList faults;
+    int lists = 0;
+    atTheMainWindow([&] {
+        Connection &c = currentSession()->connection();
+        for (const char *sql : {
+                 "INSERT INTO sys.sysmba (banknr, mannr, lfdnr, konto, name, bic, iban, kontoinh) VALUES "
+                 "(1, 1, 1, 'Elternbeiträge Kőrös', 'Stadtsparkasse München', 'SSKMDEMMXXX', "
+                 "'DE02701500000000123456', 'Kirchenstiftung St. Łukasz')",
+                 "INSERT INTO main.beitrart (bartnr, bez, kurzbez, kostenst, bbereich, barttyp, status, "
+                 "abrart, "
+                 "mnr) VALUES (9001, 'Elternbeitrag Kindergarten ganztags', 'EB-KiGa-ganztags', "
+                 "'4711-0815-Elternbeiträge', 'K', 'B', 'A', 'D', 1)",
+                 "INSERT INTO main.kind (kindnr, kindid, name, vorname, fname, mnr) VALUES "
+                 "(1, 1, 'Şahin-Kőrösi', 'Łucja', 'Łucja Şahin-Kőrösi', 1)",
+                 "INSERT INTO main.adressen (adrnr, name, vorname, fname, mnr) VALUES "
+                 "(10, 'Şahin-Kőrösi', 'Gül', 'Gül Şahin-Kőrösi', 1)",
+                 "INSERT INTO main.bbeleg (bgnr, btyp, kindnr, bjahr, bmonat, bznr, mnr) VALUES "
+                 "(40, 'B', 1, 2025, 11, 10, 1)",
+                 "INSERT INTO main.bpos (bpnr, parentnr, ptyp, pstatus, lfdnr, bartnr, text, betragbz, "
+                 "abrlaufnr, belegnr, mnr) VALUES (41, 40, 'B', 'A', 1, 9001, 'Elternbeitrag November 2025', "
+                 "12345600, 123456, 1234567, 1)",
+                 "INSERT INTO main.szahlung (sznr, name, iban, bic, betrag, verwzw, banknr, zahlart, sepanr, "
+                 "status, faellig, mnr) VALUES (11, 'Gül Şahin-Kőrösi', 'DE02701500000000123456', "
+                 "'SSKMDEMMXXX', 12345600, 'Elternbeitrag November 2025 für Łucja Şahin-Kőrösi', 1, 'L', "
+                 "0, 0, '2025-12-01', 1)",
+             })
+            ASSERT_TRUE(c.exec(QString::fromUtf8(sql))) << sql << " " << c.lastError().toStdString();
+        // Every column of a list against the texts it shows, as the list's font draws them.
+        const auto check = [&](const QString &form, QAbstractItemView *view, QHeaderView *head) {
+            QAbstractItemModel *m = view->model();
+            if (m->rowCount() == 0) {
+                faults << form + QStringLiteral(": no rows");
+                return;
+            }
+            ++lists;
+            const int headMargin = head->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, head);
+            const int cellMargin =
+                view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+            for (int col = 0; col < head->count(); ++col) {
+                if (head->isSectionHidden(col) || head->sectionSize(col) <= 0)
+                    continue;
+                QStringList texts{m->headerData(col, Qt::Horizontal).toString()};
+                int needs = head->fontMetrics().horizontalAdvance(texts.first()) + 2 * headMargin;
+                for (int row = 0; row < m->rowCount(); ++row) {
+                    texts << m->index(row, col).data().toString();
+                    needs =
+                        std::max(needs, view->fontMetrics().horizontalAdvance(texts.last()) + 2 * cellMargin);
+                }
+                if (head->sectionSize(col) < needs)
+                    faults << QStringLiteral("%1: column %2 cut (%3 px, needs %4)")
+                                  .arg(form, texts.join(QStringLiteral(" | ")))
+                                  .arg(head->sectionSize(col))
+                                  .arg(needs);
+            }
+        };
+        const auto settle = [] {
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents();
+        };
+        for (const char *name : {"dsfBeitrArten", "dsfBeitragsjournal", "dsfSZahlungen"}) {
+            const QString form = QString::fromLatin1(name);
+            formsRegistry().doform(form);
+            settle();
+            QWidget *w = openForm(form);
+            if (!w) {
+                faults << form + QStringLiteral(": not open");
+                continue;
+            }
+            auto *slm = w->findChild<xselectlistmodul *>();
+            if (slm && slm->lstList->model()->rowCount() == 0) {
+                clickButton(w, QStringLiteral("cmdSearch"));
+                settle();
+            }
+            renderPng(MainWindow::instance(),
+                      QStringLiteral("screenfit_") + form.toLower() + QStringLiteral("_rows_1366x768"));
+            if (slm)
+                check(form, slm->lstList, slm->lstList->horizontalHeader());
+            formsRegistry().getformreference(formsRegistry().count())->release();
+            settle();
+        }
+        // The client record's house banks, on their page of the record's dialog.
+        bool banksChecked = false;
+        whenModal([&](QWidget *client) {
+            auto *banks = client->findChild<QWidget *>(QStringLiteral("lmHausbanken"));
+            auto *tree = banks ? banks->findChild<QTreeView *>(QStringLiteral("lstList")) : nullptr;
+            if (tree) {
+                for (QWidget *p = banks; p; p = p->parentWidget())
+                    if (auto *stack = qobject_cast<QStackedWidget *>(p->parentWidget())) {
+                        if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
+                            tabs->setCurrentWidget(p);
+                        else
+                            stack->setCurrentWidget(p);
+                    }
+                settle();
+                renderPng(client, QStringLiteral("screenfit_hausbanken_rows_1366x768"));
+                check(QStringLiteral("lmHausbanken"), tree, tree->header());
+                banksChecked = true;
+            }
+            client->close();
+        });
+        formsRegistry().doform(QStringLiteral("DEMSYSMAN"), {Value(appContext().clientNumber())});
+        settle();
+        if (!banksChecked)
+            faults << QStringLiteral("DEMSYSMAN: no house banks");
+    });
+    EXPECT_EQ(root.run(home, QString(), QString()), 0);
+    EXPECT_EQ(lists, 4);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+// The notice that the bank directory is empty, which the first start leaves in the status
+// bar, stands there whole on a laptop's screen.
+TEST_F(ScreenFit, TheStatusBarShowsTheBankDirectorysNoticeWhole)
+{
+    {
+        SimpleContext ctx;
+        ctx.setOption(QStringLiteral("installationkeyfile"), home + QStringLiteral("installation.key"));
+        ScopedAppContext scope(&ctx);
+        Session s;
+        ASSERT_TRUE(s.openSystem(home + QStringLiteral("system")));
+        ASSERT_TRUE(s.connection().exec(QStringLiteral("DELETE FROM sys.sysblz")));
+    }
+    ProgramRoot root(true);
+    ScopedPrompter scoped(&prompter);
+    QString fault = QStringLiteral("not reached");
+    atTheMainWindow([&] {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        const QString text = statusBarText();
+        QStatusBar *bar = MainWindow::instance()->statusBar();
+        renderPng(MainWindow::instance(), QStringLiteral("screenfit_statusbar_1366x768"));
+        if (!text.contains(QStringLiteral("Bankleitzahlenverzeichnis ist leer"))) {
+            fault = QStringLiteral("no notice: ") + text;
+        } else if (bar->currentMessage() == text) {
+            // A message of the bar is drawn on one line.
+            const int needs = bar->fontMetrics().horizontalAdvance(text);
+            fault = needs > bar->width()
+                        ? QStringLiteral("notice cut (%1 px, needs %2)").arg(bar->width()).arg(needs)
+                        : QString();
+        } else {
+            QLabel *shown = nullptr;
+            for (QLabel *l : bar->findChildren<QLabel *>())
+                if (l->isVisible() && l->text() == text)
+                    shown = l;
+            const QRect room = shown ? shown->contentsRect() : QRect();
+            const QRect needs =
+                shown ? shown->fontMetrics().boundingRect(room, Qt::TextWordWrap, text) : QRect();
+            fault = !shown ? QStringLiteral("notice not shown")
+                    : needs.height() > room.height() || needs.width() > room.width() ||
+                            !bar->rect().contains(shown->geometry())
+                        ? QStringLiteral("notice cut (%1x%2, needs %3x%4)")
+                              .arg(room.width())
+                              .arg(room.height())
+                              .arg(needs.width())
+                              .arg(needs.height())
+                    // The bar takes the lines of its notice, the window the rest.
+                    : bar->height() > shown->height() + 2 * bar->fontMetrics().height()
+                        ? QStringLiteral("status bar %1 px high for a notice of %2 px")
+                              .arg(bar->height())
+                              .arg(shown->height())
+                        : QString();
+        }
+    });
+    EXPECT_EQ(root.run(home, QString(), QString()), 0);
+    EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
 }
 
 } // namespace

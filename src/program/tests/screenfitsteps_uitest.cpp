@@ -210,7 +210,10 @@ TEST_F(ScreenFit, TallFormScrollsWithItsCommandsInSightAndAMaximisedWindowFillsT
     registerForm<TallForm>(factory, QStringLiteral("frmTall"));
     MainWindow main;
     main.showMaximized();
-    QApplication::processEvents();
+    // The window lays out again at its maximised width: a notice of the status bar takes
+    // the lines that width gives it.
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
     ManagedForm *m = factory.create(QStringLiteral("frmTall"), {});
     ASSERT_NE(m, nullptr);
     m->run();

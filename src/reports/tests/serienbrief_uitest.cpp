@@ -61,6 +61,13 @@ protected:
                           {g.nr, QString::fromUtf8(g.vorname), QString::fromUtf8(g.name), g.email}));
     }
 
+    // The letters' files named by the family name alone, so that the address without one
+    // comes out without a file name.
+    void nameFilesByFamilyName()
+    {
+        ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.auswert SET archivfile = '<nachname>' "
+                                             "WHERE id = '0150'")));
+    }
     void run(bool preview)
     {
         reportsHooks().reportDialog = [preview](xreport &r, QChar form) {
@@ -107,6 +114,7 @@ protected:
 
 TEST_F(SerienbriefTest, MailedWithItsPdfPrintedWithoutAddressAndTheNamelessOneLogged)
 {
+    nameFilesByFamilyName();
     run(false);
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
 
@@ -159,6 +167,44 @@ TEST_F(SerienbriefTest, MailedWithItsPdfPrintedWithoutAddressAndTheNamelessOneLo
     EXPECT_TRUE(filesIn(dir.path() + QStringLiteral("/tmp"), QStringLiteral("*.pdf")).isEmpty());
     for (const char *name : {"adr", "ma", "mb"})
         EXPECT_FALSE(globals().object(QString::fromLatin1(name))) << name;
+}
+
+// Two guardians of one family each get their own letter under their own name, the
+// shipped letter naming its file by the person, not by the family.
+TEST_F(SerienbriefTest, TwoGuardiansOfOneFamilyGetTheirLettersUnderTheirOwnNames)
+{
+    const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
+    const struct
+    {
+        int nr;
+        const char *vorname;
+        QString email, file;
+    } family[] = {
+        {4, "Ayşe", QStringLiteral("ayse.") + stamp + QStringLiteral("@example.org"),
+         QStringLiteral("Ayşe Kőrösi-Weiß.pdf")},
+        {5, "Łukasz", QStringLiteral("lukasz.") + stamp + QStringLiteral("@example.org"),
+         QStringLiteral("Łukasz Kőrösi-Weiß.pdf")},
+    };
+    for (const auto &g : family)
+        ASSERT_TRUE(
+            db().exec(QStringLiteral("INSERT INTO main.adressen (adrnr, anrede, titel, vorname, name, "
+                                     "strasse, plz, wohnort, lkz, email, mnr) VALUES (?, 'Familie', '', "
+                                     "?, 'Kőrösi-Weiß', 'Weg 4', '80331', 'München', '', ?, 5)"),
+                      {g.nr, QString::fromUtf8(g.vorname), g.email}));
+    run(false);
+    for (const auto &g : family) {
+        SCOPED_TRACE(g.file.toStdString());
+        const QList<ReceivedMail> got = receivedMails(g.email);
+        ASSERT_EQ(got.size(), 1) << prompter.texts().join(u'\n').toStdString();
+        ASSERT_EQ(got.first().attachments.size(), 1);
+        EXPECT_EQ(got.first().attachments.first().name, g.file);
+        const QString pdf = out(QStringLiteral("brief-%1.pdf").arg(g.nr));
+        ASSERT_TRUE(writeFile(pdf, got.first().attachments.first().data));
+        EXPECT_TRUE(poppler(QStringLiteral("pdftotext"), pdf)
+                        .contains(QStringLiteral("Guten Tag ") + QString::fromUtf8(g.vorname) +
+                                  QStringLiteral(" Kőrösi-Weiß,")));
+    }
+    EXPECT_TRUE(filesIn(dir.path() + QStringLiteral("/tmp"), QStringLiteral("*.pdf")).isEmpty());
 }
 
 TEST_F(SerienbriefTest, WithTheArchiveEachLetterIsFiledAndEachSentMailJournalled)
@@ -249,6 +295,7 @@ TEST_F(SerienbriefTest, APreviewShowsEveryLetterAndLeavesNoFiles)
         EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
         return 0; // not sent
     };
+    nameFilesByFamilyName();
     run(true);
     EXPECT_EQ(previewed, QStringList({mueller, QString()}));
     ASSERT_EQ(previews.size(), 1);

@@ -146,6 +146,11 @@ void xlistmodul::requery()
         cursor::drop(s->connection(), name);
     }
     lstList->setUpdatesEnabled(true);
+    // The columns widen to the names, codes and numbers they show.
+    QList<int> widths;
+    for (const DetailColumn &c : def.columns)
+        widths << (c.width > 0 ? columnWidthForHead(lstList->header(), c.caption, c.width) : -1);
+    fitColumnsToTexts(lstList, lstList->header(), widths);
     if (getlistcount() > 0) {
         const int row = std::clamp(keep, 0, getlistcount() - 1);
         lstList->setCurrentItem(lstList->topLevelItem(row));

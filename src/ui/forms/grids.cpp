@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -127,6 +128,23 @@ int columnWidthForHead(const QHeaderView *head, const QString &title, int width)
     if (needs == 0)
         return width;
     return std::max(width, needs + 2 * head->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, head));
+}
+
+void fitColumnsToTexts(QAbstractItemView *view, QHeaderView *head, const QList<int> &widths)
+{
+    if (!view || !head || !view->model())
+        return;
+    const QScreen *screen = view->screen();
+    const int most = screen ? screen->availableGeometry().width() / 2 : 683;
+    for (int c = 0; c < head->count(); ++c) {
+        if (head->isSectionHidden(c))
+            continue;
+        const int given = c < widths.size() && widths.at(c) >= 0 ? widths.at(c) : head->sectionSize(c);
+        if (given <= 0)
+            continue;
+        const int needs = std::max(head->sectionSizeHint(c), view->sizeHintForColumn(c));
+        head->resizeSection(c, std::max(given, std::min(needs, most)));
+    }
 }
 
 int xctgrid::addcolumn(const QString &header, const QString &width, const QString &type, const QString &align,

@@ -13,6 +13,7 @@
 #include <optional>
 
 class QAbstractItemModel;
+class QAbstractItemView;
 class QHeaderView;
 class QLabel;
 class QStandardItemModel;
@@ -25,6 +26,11 @@ class xfileio;
 // The width a column of a list or grid takes: the one it was given, or more where the text
 // of its head (each line of it) would be cut. A hidden column (0) stays hidden.
 int columnWidthForHead(const QHeaderView *head, const QString &title, int width);
+// Widens each shown column of a list to what its head and its widest cell (of the first
+// thousand rows) need, from the width given for it (widths[column]; a column without one,
+// or with one below 0, starts from the width it has). A column takes at most half the
+// screen, so that one long text does not push the others out of sight.
+void fitColumnsToTexts(QAbstractItemView *view, QHeaderView *head, const QList<int> &widths);
 
 // What the grid export needs of a spreadsheet: the office layer's sheet implements it.
 class GridSheet

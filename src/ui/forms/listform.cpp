@@ -48,9 +48,6 @@ bool xlistform::Init(bool skipAfterInit)
         slm->cmoduleid = cmoduleid;
     if (!slm->definelist(&SQL, clistid))
         return false;
-    QList<int> widths;
-    for (int c = 0; c < slm->lstList->horizontalHeader()->count(); ++c)
-        widths << slm->lstList->columnWidth(c);
     const QString caption = QStringLiteral("Liste der ") + slm->def.plural;
     setWindowTitle(caption);
     if (cmoduleid.isEmpty())
@@ -59,8 +56,6 @@ bool xlistform::Init(bool skipAfterInit)
         return false;
     cmp->setbuttons(false);
     search();
-    for (int c = 0; c < widths.size(); ++c)
-        slm->lstList->setColumnWidth(c, widths.at(c));
     return true;
 }
 

@@ -10,20 +10,70 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QTimer>
+#include <algorithm>
 
 namespace kita {
 
 namespace {
 MainWindow *g_main = nullptr;
-}
+
+// The program's notice in the status bar, whole: a long one wraps onto further lines of
+// the bar instead of running past the window's edge.
+class StatusNotice : public QLabel
+{
+public:
+    explicit StatusNotice(QWidget *parent) : QLabel(parent)
+    {
+        setObjectName(QStringLiteral("lblStatusNotice"));
+        setWordWrap(true);
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+    void setNotice(const QString &text)
+    {
+        setText(text);
+        updateGeometry();
+    }
+    // As high as the notice needs at the bar's width, one line at least. Until the bar is
+    // shown and laid out the label's width is a guess: one line stands for it then, and the
+    // first layout at the bar's width sets the lines.
+    QSize sizeHint() const override
+    {
+        const int line = fontMetrics().height();
+        if (text().isEmpty() || !isVisible())
+            return {0, line};
+        return {0, std::max(line, heightForWidth(width()))};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    // The bar's layout asks the height at its own narrow guess of a width otherwise, and
+    // would take half the window for it.
+    bool hasHeightForWidth() const override { return false; }
+
+protected:
+    void showEvent(QShowEvent *e) override
+    {
+        QLabel::showEvent(e);
+        updateGeometry();
+    }
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QLabel::resizeEvent(e);
+        if (e->oldSize().width() != width())
+            updateGeometry();
+    }
+};
+} // namespace
 
 MainWindow::MainWindow(FormsRegistry *registry, QWidget *parent)
     : QMainWindow(parent), m_registry(registry ? registry : &formsRegistry())
@@ -38,8 +88,11 @@ MainWindow::MainWindow(FormsRegistry *registry, QWidget *parent)
     connect(m_windowMenu, &QMenu::aboutToShow, this, &MainWindow::refreshWindowMenu);
     connect(m_registry, &FormsRegistry::changed, this, &MainWindow::refreshWindowMenu);
     refreshWindowMenu();
-    statusBar()->showMessage(statusBarText());
-    uiHooks().statusBarSink = [this](const QString &text) { statusBar()->showMessage(text); };
+    auto *notice = new StatusNotice(statusBar());
+    m_notice = notice;
+    statusBar()->addWidget(notice, 1);
+    notice->setNotice(statusBarText());
+    uiHooks().statusBarSink = [notice](const QString &text) { notice->setNotice(text); };
     // A form comes to the front when its MDI window becomes the active one; the one
     // before leaves it.
     m_area->viewport()->installEventFilter(this);
@@ -69,6 +122,11 @@ MainWindow::~MainWindow()
         uiHooks().statusBarSink = {};
         g_main = nullptr;
     }
+}
+
+QString MainWindow::statusNotice() const
+{
+    return m_notice->text();
 }
 
 MainWindow *MainWindow::instance()

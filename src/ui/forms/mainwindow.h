@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class QLabel;
 class QMdiArea;
 class QMenu;
 
@@ -26,6 +27,8 @@ public:
 
     QMdiArea *mdiArea() const { return m_area; }
     QMenu *windowMenu() const { return m_windowMenu; }
+    // The program's notice the status bar shows (a menu's hint passes over it for a moment).
+    QString statusNotice() const;
     FormsRegistry *registry() const { return m_registry; }
 
     // Rebuilds the window menu from the registry: "Alle Schließen", then (below a
@@ -50,6 +53,7 @@ private:
     FormsRegistry *m_registry;
     QMdiArea *m_area;
     QMenu *m_windowMenu;
+    QLabel *m_notice = nullptr;
     QPointer<xform> m_front;
 };
 

@@ -152,9 +152,14 @@ bool xselectlistmodul::definelist(xdatareader *reader, const QString &listId, co
                         c.display});
     m_model->setColumns(columns);
     for (int i = 0; i < def.columns.size(); ++i)
-        lstList->setColumnWidth(i, columnWidthForHead(lstList->horizontalHeader(), def.columns.at(i).caption,
-                                                      def.columns.at(i).width));
+        lstList->setColumnWidth(i, definedWidth(i));
     return true;
+}
+
+int xselectlistmodul::definedWidth(int column) const
+{
+    return columnWidthForHead(lstList->horizontalHeader(), def.columns.at(column).caption,
+                              def.columns.at(column).width);
 }
 
 void xselectlistmodul::fill()
@@ -162,6 +167,11 @@ void xselectlistmodul::fill()
     m_model->setRows(m_result, def.keyfields.isEmpty()
                                    ? QString()
                                    : SelectListDefinition::bareField(def.keyfields.first()));
+    // The columns as defined, widened to the heads and to the texts of the rows found.
+    QList<int> widths;
+    for (int i = 0; i < def.columns.size(); ++i)
+        widths << definedWidth(i);
+    fitColumnsToTexts(lstList, lstList->horizontalHeader(), widths);
 }
 
 bool xselectlistmodul::writecursor()

@@ -127,6 +127,8 @@ Q_SIGNALS:
 
 private:
     void fill();
+    // The width the definition gives a column, widened to its head.
+    int definedWidth(int column) const;
     // The cursor of the result, written from the rows shown when a report asks for it
     // (a list read without a hook leaves it out); false when it cannot be written.
     bool writecursor();

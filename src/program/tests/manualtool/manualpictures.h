@@ -5,6 +5,7 @@
 
 #include "ui/forms/mainwindow.h"
 #include "ui/formsregistry.h"
+#include "ui/statuscontrol.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
-#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <functional>
@@ -92,7 +92,7 @@ inline Drawn shown(const QString &picture, QWidget *window, bool saved)
     d.picture = picture;
     d.saved = saved;
     if (MainWindow *main = MainWindow::instance())
-        d.status = main->statusBar()->currentMessage();
+        d.status = main->statusNotice();
     if (window)
         for (QLineEdit *e : window->findChildren<QLineEdit *>())
             if (!e->text().trimmed().isEmpty())
@@ -128,8 +128,7 @@ inline QList<Drawn> drawForms(const QStringList &pictures, const QString &outFol
             log << none;
             continue;
         }
-        if (MainWindow *main = MainWindow::instance())
-            main->statusBar()->clearMessage();
+        setStatusBarText(QString());
         if (m->isModal()) {
             QPointer<QWidget> dialog = w;
             Drawn seen;
