@@ -1,13 +1,17 @@
 #include "data/bo.h"
 #include "data/bo_p.h"
+#include "data/boenv.h"
 #include "data/connection.h"
+#include "data/cursors.h"
+#include "data/session.h"
 #include "util/strings.h"
 
 #include <QHash>
 #include <QWeakPointer>
 #include <cstring>
 
-// The field table of a business object and what it tells about fields and keys.
+// The field table of a business object and what it tells about fields and keys, and its
+// values put from a caller's text or a cursor.
 
 namespace kita {
 
@@ -237,6 +241,56 @@ void settabledefrows(xbo &bo, const TableDefRow *rows, int count)
     kept->removeIf([](const DeclaredDef &d) { return d.store.isNull(); });
     kept->append({QList<TableDefRow>(rows, rows + count), bo.m_store.toWeakRef(), bo.m_def});
     bo.m_defShared = true;
+}
+
+void xbo::setcallervalues(const QString &text)
+{
+    ensure();
+    const QStringList items = text.mid(1).split(u'|');
+    for (const QString &raw : items) {
+        const QString item = raw.trimmed();
+        if (item.isEmpty())
+            continue;
+        const QStringList parts = item.split(u'=');
+        const QString name = parts.value(0).trimmed().toLower();
+        const QString value = parts.value(1).trimmed();
+        if (!m_def->contains(name) || !ds.has(name))
+            continue;
+        ds.set(name, strtotype(Value(value), getfieldtype(name)));
+    }
+}
+
+void xbo::cursortods(Record &record, const QString &cursorName) const
+{
+    // Cursors are tables of the session's local connection, whatever the source.
+    Session *s = dataEnv().session;
+    Connection *c = (s && s->isOpen()) ? &s->connection() : nullptr;
+    const QString q = cursor::qualified(cursorName);
+    if (!c || q.isEmpty() || !cursor::exists(*c, cursorName))
+        return;
+    QueryResult r;
+    if (!c->query(QStringLiteral("SELECT * FROM ") + q + QStringLiteral(" LIMIT 1"), {}, r) || r.isEmpty())
+        return;
+    for (const BoField &f : m_def->fields()) {
+        const int ci = r.columnIndex(f.name);
+        if (ci < 0 || !record.has(f.name))
+            continue;
+        Value v = r.rows.at(0).at(ci);
+        if (f.type == u'D') {
+            const QDate d = v.isDate() ? v.toDate() : strtotype(v, u'D').toDate();
+            record.set(f.name, (!d.isValid() || d == QDate(1, 1, 1)) ? Value(QDate()) : Value(d));
+            continue;
+        }
+        if (f.type == u'L' && v.isNumeric())
+            v = Value(v.toDouble() != 0);
+        record.set(f.name, v);
+    }
+}
+
+QString xbo::formatfieldvalue(const QString &field, const Value &value)
+{
+    Q_UNUSED(field);
+    return typetodispstr(value);
 }
 
 } // namespace kita
