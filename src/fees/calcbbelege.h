@@ -73,6 +73,21 @@ struct CalcSql;
 // The object is used by one form or procedure at a time. It takes no lock itself: the
 // callers that write a run hold the month's lock ("BA" + yyyymm) from the determination
 // to the written run.
+// Rows of the fee cursor that a statement of the run selected whole (a filter, an order, the
+// columns of a report), read by column: a column is a member, so that a misspelt one does not
+// compile, nor does a name built from a payer's prefix.
+class BabRows
+{
+public:
+    int size() const { return m_rows.size(); }
+    Value value(int row, BabCol c) const { return m_rows.value(row, babColumnName(c)); }
+
+private:
+    // Only the run selects them, by a statement naming the cursor's table.
+    friend class bocalcbbelege;
+    QueryResult m_rows;
+};
+
 class bocalcbbelege
 {
 public:

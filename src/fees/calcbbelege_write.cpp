@@ -516,10 +516,10 @@ bool bocalcbbelege::writechangedpositions()
     Connection *l = local();
     if (!l || !ccursorname.exists(*l))
         return false;
-    QueryResult rows;
+    BabRows rows;
     if (!l->query(QStringLiteral("SELECT * FROM ") + ccursorname.table() +
                       QStringLiteral(" WHERE editstat = '1' ORDER BY belegnr, lfdnr"),
-                  {}, rows))
+                  {}, rows.m_rows))
         return false;
     Connection *c = tableConnection(QStringLiteral("bbeleg"));
     if (!c)
@@ -537,35 +537,35 @@ bool bocalcbbelege::writechangedpositions()
         changed = false;
     };
     for (int i = 0; ok && i < rows.size(); ++i) {
-        auto v = [&](const char *f) { return rows.value(i, QString::fromLatin1(f)); };
-        if (v("belegnr").toInt() != belegnr) {
+        auto v = [&](BabCol f) { return rows.value(i, f); };
+        if (v(BabCol::belegnr).toInt() != belegnr) {
             store();
-            belegnr = v("belegnr").toInt();
-            b.setbuchungszeitkat(int(v("buzeitkat").toInt()), int(v("fbzeitkat").toInt()),
-                                 int(v("fbmonate").toInt()), int(v("bumonate").toInt()), cfbabrechnungsmode,
-                                 v("buzeitstd").toMoney().toDouble());
-            if (v("bgnr").toInt() > 0) {
-                loaded = b.read(v("bgnr"), true);
+            belegnr = v(BabCol::belegnr).toInt();
+            b.setbuchungszeitkat(int(v(BabCol::buzeitkat).toInt()), int(v(BabCol::fbzeitkat).toInt()),
+                                 int(v(BabCol::fbmonate).toInt()), int(v(BabCol::bumonate).toInt()),
+                                 cfbabrechnungsmode, v(BabCol::buzeitstd).toMoney().toDouble());
+            if (v(BabCol::bgnr).toInt() > 0) {
+                loaded = b.read(v(BabCol::bgnr), true);
             } else {
                 b.cbtyp = QStringLiteral("B");
                 b.cjahrmonat = QStringLiteral("%1%2")
                                    .arg(njahr, 4, 10, QLatin1Char('0'))
                                    .arg(nmonat, 2, 10, QLatin1Char('0'));
-                b.nbvnr = v("bvnr").toInt();
-                loaded = b.new_(v("kindnr"));
+                b.nbvnr = v(BabCol::bvnr).toInt();
+                loaded = b.new_(v(BabCol::kindnr));
             }
         }
         if (!loaded)
             continue;
-        const qint64 bpnr = v("bpnr").toInt();
-        const qint64 vpnr = v("vpnr").toInt();
+        const qint64 bpnr = v(BabCol::bpnr).toInt();
+        const qint64 vpnr = v(BabCol::vpnr).toInt();
         for (int slot = 1; slot <= boBBeleg::nposmax; ++slot) {
             BelegPosition &p = b.opos(slot);
             if (p.bartnr == 0 || (bpnr > 0 ? p.bpnr != bpnr : p.vpnr != vpnr))
                 continue;
-            p.text = v("text").toString().trimmed();
-            p.menge = v("menge").toMoney();
-            p.ebetrag = v("ebetrag").toMoney();
+            p.text = v(BabCol::text).toString().trimmed();
+            p.menge = v(BabCol::menge).toMoney();
+            p.ebetrag = v(BabCol::ebetrag).toMoney();
             p.editstat = QStringLiteral("1");
             changed = true;
             break;
