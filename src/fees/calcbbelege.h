@@ -262,7 +262,8 @@ public:
         const QueryResult *heads = nullptr;
         const QHash<QString, int> *headcolumns = nullptr;
         int head = 0;
-        Value value(const char *field) const;
+        // A column is a member of the cursor's row, so that a misspelt one does not compile.
+        Value value(BabCol column) const;
     };
     qint64 writeabrechnungsbeleg(const CursorRow &row);
     bool writeabrechnungsposition(const CursorRow &row, qint64 bgnr, qint64 blaufnr);
@@ -280,8 +281,8 @@ public:
         const BoTableDef *def = nullptr;
         QList<std::pair<int, int>> pairs; // record field, cursor column
     };
-    void copyplan(CopyPlan &plan, const CursorRow &row, Record &ds, const char *const *fields, size_t count,
-                  const char *const *from);
+    void copyplan(CopyPlan &plan, const CursorRow &row, Record &ds, const BabCol *columns, size_t count,
+                  const char *const *fields);
     CopyPlan m_voucherplan, m_positionplan;
     KeyRange m_voucherkeys, m_positionkeys;
     QString cerror; // why the last write failed

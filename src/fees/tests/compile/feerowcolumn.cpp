@@ -2,7 +2,8 @@
 // column's text. ROW_CASE 0 reads by column and compiles; 1 reads a stepped row by a text
 // plainly, 2 a selected row by a text, 3 through a helper that takes the column's text, 4 through
 // a struct that holds it, 5 through a template two calls deep, 6 builds the name from a payer's
-// prefix, 7 reaches the rows' plain result, 8 the cursor's table; none of those compiles.
+// prefix, 7 reaches the rows' plain result, 8 the cursor's table, 9 reads a row the run writes
+// into the store by a text; none of those compiles.
 
 #include "fees/calcbbelege.h"
 #include "fees/feeexport.h"
@@ -61,9 +62,13 @@ kita::Value feeRowColumn(const kita::babcursorrows &stepped, const kita::BabRows
 #elif ROW_CASE == 7
     (void)stepped;
     return selected.m_rows.value(0, QStringLiteral("bzfadnrx"));
-#else
+#elif ROW_CASE == 8
     (void)stepped;
     (void)selected;
     return kita::Value(kita::FeeCursorName().table());
+#else
+    (void)stepped;
+    (void)selected;
+    return kita::bocalcbbelege::CursorRow{}.value("bzfadnrx");
 #endif
 }
