@@ -73,6 +73,21 @@ struct CalcSql;
 // The object is used by one form or procedure at a time. It takes no lock itself: the
 // callers that write a run hold the month's lock ("BA" + yyyymm) from the determination
 // to the written run.
+// Rows of the fee cursor that a statement of the run selected whole (a filter, an order, the
+// columns of a report), read by column: a column is a member, so that a misspelt one does not
+// compile, nor does a name built from a payer's prefix.
+class BabRows
+{
+public:
+    int size() const { return m_rows.size(); }
+    Value value(int row, BabCol c) const { return m_rows.value(row, babColumnName(c)); }
+
+private:
+    // Only the run selects them, by a statement naming the cursor's table.
+    friend class bocalcbbelege;
+    QueryResult m_rows;
+};
+
 class bocalcbbelege
 {
 public:
@@ -247,7 +262,8 @@ public:
         const QueryResult *heads = nullptr;
         const QHash<QString, int> *headcolumns = nullptr;
         int head = 0;
-        Value value(const char *field) const;
+        // A column is a member of the cursor's row, so that a misspelt one does not compile.
+        Value value(BabCol column) const;
     };
     qint64 writeabrechnungsbeleg(const CursorRow &row);
     bool writeabrechnungsposition(const CursorRow &row, qint64 bgnr, qint64 blaufnr);
@@ -265,8 +281,8 @@ public:
         const BoTableDef *def = nullptr;
         QList<std::pair<int, int>> pairs; // record field, cursor column
     };
-    void copyplan(CopyPlan &plan, const CursorRow &row, Record &ds, const char *const *fields, size_t count,
-                  const char *const *from);
+    void copyplan(CopyPlan &plan, const CursorRow &row, Record &ds, const BabCol *columns, size_t count,
+                  const char *const *fields);
     CopyPlan m_voucherplan, m_positionplan;
     KeyRange m_voucherkeys, m_positionkeys;
     QString cerror; // why the last write failed

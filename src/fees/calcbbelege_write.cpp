@@ -80,12 +80,12 @@ QDate runday()
     return g_runday ? *g_runday : appContext().today();
 }
 
-Value at(const CursorRow &row, const char *f)
+Value at(const CursorRow &row, BabCol f)
 {
     return row.value(f);
 }
 
-QString textAt(const CursorRow &row, const char *f)
+QString textAt(const CursorRow &row, BabCol f)
 {
     const Value v = at(row, f);
     return v.isNull() ? QString() : v.toString().trimmed();
@@ -130,16 +130,16 @@ bool readrunrows(Connection &l, const QString &cursorTable, QueryResult &rows, Q
 
 } // namespace
 
-Value bocalcbbelege::CursorRow::value(const char *field) const
+Value bocalcbbelege::CursorRow::value(BabCol column) const
 {
-    const QString &name = nameOf(field);
+    const QString &name = babColumnName(column);
     const auto it = columns->constFind(name);
     if (it != columns->constEnd())
         return rows->rows.at(row).at(*it);
     if (heads)
         if (const auto h = headcolumns->constFind(name); h != headcolumns->constEnd())
             return heads->rows.at(head).at(*h);
-    qCCritical(lcData, "Spalte \"%s\" fehlt in der Zeile des Beitragscursors", field);
+    qCCritical(lcData, "Spalte \"%s\" fehlt in der Zeile des Beitragscursors", qUtf8Printable(name));
     return Value();
 }
 
@@ -199,18 +199,18 @@ qint64 bocalcbbelege::writenewblauf(QString &why)
 
 // ---- one voucher and one position
 
-// Copies the named cursor columns (from, else the same names) into the record's fields; the
-// pairs of field and column are worked out once for the cursor read.
-void bocalcbbelege::copyplan(CopyPlan &plan, const CursorRow &row, Record &ds, const char *const *fields,
-                             size_t count, const char *const *from)
+// Copies the cursor's columns into the record's fields (fields, else those of the columns'
+// names); the pairs of field and column are worked out once for the cursor read.
+void bocalcbbelege::copyplan(CopyPlan &plan, const CursorRow &row, Record &ds, const BabCol *columns,
+                             size_t count, const char *const *fields)
 {
     if (plan.columns != row.columns || plan.def != ds.tableDef()) {
         plan.pairs.clear();
         plan.columns = row.columns;
         plan.def = ds.tableDef();
         for (size_t i = 0; i < count; ++i) {
-            const int field = ds.tableDef()->indexOf(QString::fromLatin1(fields[i]));
-            const QString name = QString::fromLatin1(from ? from[i] : fields[i]);
+            const QString &name = babColumnName(columns[i]);
+            const int field = ds.tableDef()->indexOf(fields ? QString::fromLatin1(fields[i]) : name);
             const int column = row.columns->value(name, -1);
             // A voucher's column comes from its first row (column numbers below 0).
             const int head = row.headcolumns ? row.headcolumns->value(name, -1) : -1;
@@ -237,8 +237,8 @@ bool bocalcbbelege::takekey(xbo &bo, KeyRange &keys)
 qint64 bocalcbbelege::writeabrechnungsbeleg(const CursorRow &row)
 {
     boBBeleg &b = *oBBeleg;
-    const qint64 bgnr = at(row, "bgnr").toInt();
-    const qint64 kindnr = at(row, "kindnr").toInt();
+    const qint64 bgnr = at(row, BabCol::bgnr).toInt();
+    const qint64 kindnr = at(row, BabCol::kindnr).toInt();
     // A stored voucher is read first, so that what the run does not set (paid amounts,
     // payer statuses) stays as it is.
     if (bgnr > 0) {
@@ -261,25 +261,28 @@ qint64 bocalcbbelege::writeabrechnungsbeleg(const CursorRow &row)
     }
     Record &ds = b.ds;
     auto set = [&](const char *f, const Value &v) { ds.set(nameOf(f), v); };
-    static const char *const taken[] = {
-        "bvnr",       "bsmanr",     "bstatus",   "faellig",   "bjahr",      "bmonat",     "gemnr",
-        "buzeitkat",  "bescheidam", "bznr",      "bzsmnr",    "bzzahlart",  "bzfadnr",    "bzfadid",
-        "bzobjnr",    "bzbetrag",   "bzaz",      "abznr",     "abzsmnr",    "abzzahlart", "abzfadnr",
-        "abzfadid",   "abzobjnr",   "abzbetrag", "abzanteil", "abzinbp",    "abzvon",     "abzbis",
-        "abzaz",      "abzzraus",   "wbznr",     "wbzsmnr",   "wbzzahlart", "wbzfadnr",   "wbzfadid",
-        "wbzobjnr",   "wbzbetrag",  "wbzanteil", "wbzinbp",   "wbzvon",     "wbzbis",     "wbzaz",
-        "wbzzraus",   "janr",       "jafadnr",   "jafadid",   "jaobjnr",    "jazahlt",    "jazahltvon",
-        "jazahltbis", "jabetrag",   "jainbp",    "jabetvar",  "jaaz",       "jazraus"};
+    static constexpr BabCol taken[] = {
+        BabCol::bvnr,     BabCol::bsmanr,    BabCol::bstatus,    BabCol::faellig,    BabCol::bjahr,
+        BabCol::bmonat,   BabCol::gemnr,     BabCol::buzeitkat,  BabCol::bescheidam, BabCol::bznr,
+        BabCol::bzsmnr,   BabCol::bzzahlart, BabCol::bzfadnr,    BabCol::bzfadid,    BabCol::bzobjnr,
+        BabCol::bzbetrag, BabCol::bzaz,      BabCol::abznr,      BabCol::abzsmnr,    BabCol::abzzahlart,
+        BabCol::abzfadnr, BabCol::abzfadid,  BabCol::abzobjnr,   BabCol::abzbetrag,  BabCol::abzanteil,
+        BabCol::abzinbp,  BabCol::abzvon,    BabCol::abzbis,     BabCol::abzaz,      BabCol::abzzraus,
+        BabCol::wbznr,    BabCol::wbzsmnr,   BabCol::wbzzahlart, BabCol::wbzfadnr,   BabCol::wbzfadid,
+        BabCol::wbzobjnr, BabCol::wbzbetrag, BabCol::wbzanteil,  BabCol::wbzinbp,    BabCol::wbzvon,
+        BabCol::wbzbis,   BabCol::wbzaz,     BabCol::wbzzraus,   BabCol::janr,       BabCol::jafadnr,
+        BabCol::jafadid,  BabCol::jaobjnr,   BabCol::jazahlt,    BabCol::jazahltvon, BabCol::jazahltbis,
+        BabCol::jabetrag, BabCol::jainbp,    BabCol::jabetvar,   BabCol::jaaz,       BabCol::jazraus};
     copyplan(m_voucherplan, row, ds, taken, std::size(taken), nullptr);
     set("kindnr", Value(kindnr));
     set("btyp", Value(QStringLiteral("B")));
-    const QDate first(int(at(row, "bjahr").toInt()), int(at(row, "bmonat").toInt()), 1);
+    const QDate first(int(at(row, BabCol::bjahr).toInt()), int(at(row, BabCol::bmonat).toInt()), 1);
     set("gueltigvon", Value(first));
     set("gueltigbis", Value(first.isValid() ? first.addMonths(1).addDays(-1) : QDate()));
     set("ausfdat", Value(runday()));
     if (!b.write()) {
         cerror = QStringLiteral("Der Beitragsbeleg des Kindes %1 konnte nicht gespeichert werden.")
-                     .arg(textAt(row, "kindname"));
+                     .arg(textAt(row, BabCol::kindname));
         return 0;
     }
     return b.vkey.toInt();
@@ -289,8 +292,10 @@ bool bocalcbbelege::isexternposition(const CursorRow &row) const
 {
     const struct
     {
-        const char *share, *ext;
-    } slots[] = {{"betragbz", "bzext"}, {"betragabz", "abzext"}, {"betragwbz", "wbzext"}};
+        BabCol share, ext;
+    } slots[] = {{BabCol::betragbz, BabCol::bzext},
+                 {BabCol::betragabz, BabCol::abzext},
+                 {BabCol::betragwbz, BabCol::wbzext}};
     for (const auto &s : slots)
         if (!at(row, s.share).toMoney().isZero() && !istrue(at(row, s.ext)))
             return false;
@@ -300,7 +305,7 @@ bool bocalcbbelege::isexternposition(const CursorRow &row) const
 bool bocalcbbelege::writeabrechnungsposition(const CursorRow &row, qint64 bgnr, qint64 blaufnr)
 {
     boBPos &p = oBBeleg->obp;
-    const qint64 bpnr = at(row, "bpnr").toInt();
+    const qint64 bpnr = at(row, BabCol::bpnr).toInt();
     if (bpnr > 0) {
         if (!p.read(Value(bpnr), true)) {
             cerror = QStringLiteral("Die Beitragsposition %1 konnte nicht gelesen werden.").arg(bpnr);
@@ -312,18 +317,19 @@ bool bocalcbbelege::writeabrechnungsposition(const CursorRow &row, qint64 bgnr, 
     }
     Record &ds = p.ds;
     auto set = [&](const char *f, const Value &v) { ds.set(nameOf(f), v); };
-    const bool paid = (lsetbezahltbeils && textAt(row, "bzzahlart") == u"L") ||
+    const bool paid = (lsetbezahltbeils && textAt(row, BabCol::bzzahlart) == u"L") ||
                       (lsetexternpositionasbezahlt && isexternposition(row));
     static const char *const taken[] = {"vpnr",       "lfdnr",      "bartnr",    "text",      "menge",
                                         "ebetrag",    "betragbz",   "betragabz", "betragwbz", "betragja",
                                         "ebetragabz", "ebetragwbz", "ebetragja", "bmabz",     "bmwbz",
                                         "bmja",       "faellig",    "belegnr"};
     // The position's due date and voucher number are the cursor's pfaellig and extbelegnr.
-    static const char *const from[] = {"vpnr",       "lfdnr",      "bartnr",    "text",      "menge",
-                                       "ebetrag",    "betragbz",   "betragabz", "betragwbz", "betragja",
-                                       "ebetragabz", "ebetragwbz", "ebetragja", "bmabz",     "bmwbz",
-                                       "bmja",       "pfaellig",   "extbelegnr"};
-    copyplan(m_positionplan, row, ds, taken, std::size(taken), from);
+    static constexpr BabCol from[] = {
+        BabCol::vpnr,       BabCol::lfdnr,      BabCol::bartnr,    BabCol::text,      BabCol::menge,
+        BabCol::ebetrag,    BabCol::betragbz,   BabCol::betragabz, BabCol::betragwbz, BabCol::betragja,
+        BabCol::ebetragabz, BabCol::ebetragwbz, BabCol::ebetragja, BabCol::bmabz,     BabCol::bmwbz,
+        BabCol::bmja,       BabCol::pfaellig,   BabCol::extbelegnr};
+    copyplan(m_positionplan, row, ds, from, std::size(from), taken);
     set("parentnr", Value(bgnr));
     set("ptyp", Value(QStringLiteral("B")));
     set("pstatus", Value(paid ? QStringLiteral("B") : QStringLiteral("A")));
@@ -334,7 +340,7 @@ bool bocalcbbelege::writeabrechnungsposition(const CursorRow &row, qint64 bgnr, 
     set("abrlaufnr", Value(blaufnr));
     if (!p.write()) {
         cerror = QStringLiteral("Eine Beitragsposition des Kindes %1 konnte nicht gespeichert werden.")
-                     .arg(textAt(row, "kindname"));
+                     .arg(textAt(row, BabCol::kindname));
         return false;
     }
     return true;
@@ -522,10 +528,10 @@ bool bocalcbbelege::writechangedpositions()
     Connection *l = local();
     if (!l || !ccursorname.exists(*l))
         return false;
-    QueryResult rows;
+    BabRows rows;
     if (!l->query(QStringLiteral("SELECT * FROM ") + ccursorname.table() +
                       QStringLiteral(" WHERE editstat = '1' ORDER BY belegnr, lfdnr"),
-                  {}, rows))
+                  {}, rows.m_rows))
         return false;
     Connection *c = tableConnection(QStringLiteral("bbeleg"));
     if (!c)
@@ -543,35 +549,35 @@ bool bocalcbbelege::writechangedpositions()
         changed = false;
     };
     for (int i = 0; ok && i < rows.size(); ++i) {
-        auto v = [&](const char *f) { return rows.value(i, QString::fromLatin1(f)); };
-        if (v("belegnr").toInt() != belegnr) {
+        auto v = [&](BabCol f) { return rows.value(i, f); };
+        if (v(BabCol::belegnr).toInt() != belegnr) {
             store();
-            belegnr = v("belegnr").toInt();
-            b.setbuchungszeitkat(int(v("buzeitkat").toInt()), int(v("fbzeitkat").toInt()),
-                                 int(v("fbmonate").toInt()), int(v("bumonate").toInt()), cfbabrechnungsmode,
-                                 v("buzeitstd").toMoney().toDouble());
-            if (v("bgnr").toInt() > 0) {
-                loaded = b.read(v("bgnr"), true);
+            belegnr = v(BabCol::belegnr).toInt();
+            b.setbuchungszeitkat(int(v(BabCol::buzeitkat).toInt()), int(v(BabCol::fbzeitkat).toInt()),
+                                 int(v(BabCol::fbmonate).toInt()), int(v(BabCol::bumonate).toInt()),
+                                 cfbabrechnungsmode, v(BabCol::buzeitstd).toMoney().toDouble());
+            if (v(BabCol::bgnr).toInt() > 0) {
+                loaded = b.read(v(BabCol::bgnr), true);
             } else {
                 b.cbtyp = QStringLiteral("B");
                 b.cjahrmonat = QStringLiteral("%1%2")
                                    .arg(njahr, 4, 10, QLatin1Char('0'))
                                    .arg(nmonat, 2, 10, QLatin1Char('0'));
-                b.nbvnr = v("bvnr").toInt();
-                loaded = b.new_(v("kindnr"));
+                b.nbvnr = v(BabCol::bvnr).toInt();
+                loaded = b.new_(v(BabCol::kindnr));
             }
         }
         if (!loaded)
             continue;
-        const qint64 bpnr = v("bpnr").toInt();
-        const qint64 vpnr = v("vpnr").toInt();
+        const qint64 bpnr = v(BabCol::bpnr).toInt();
+        const qint64 vpnr = v(BabCol::vpnr).toInt();
         for (int slot = 1; slot <= boBBeleg::nposmax; ++slot) {
             BelegPosition &p = b.opos(slot);
             if (p.bartnr == 0 || (bpnr > 0 ? p.bpnr != bpnr : p.vpnr != vpnr))
                 continue;
-            p.text = v("text").toString().trimmed();
-            p.menge = v("menge").toMoney();
-            p.ebetrag = v("ebetrag").toMoney();
+            p.text = v(BabCol::text).toString().trimmed();
+            p.menge = v(BabCol::menge).toMoney();
+            p.ebetrag = v(BabCol::ebetrag).toMoney();
             p.editstat = QStringLiteral("1");
             changed = true;
             break;

@@ -85,13 +85,13 @@ int bocalcbbelege::getlistcursor(bool onlyWithMainPayer)
     if (!cursor::createEmpty(*c, kList, fields(u'C', 20)) ||
         !cursor::createEmpty(*c, kListPrint, fields(u'Y', 0)))
         return 0;
-    QueryResult rows;
+    BabRows rows;
     if (!ccursorname.exists(*c) ||
         !c->query(
             QStringLiteral("SELECT * FROM ") + ccursorname.table() + QStringLiteral(" WHERE bsetnr = 1") +
                 (onlyWithMainPayer ? QStringLiteral(" AND bznr > 0") : QString()) +
                 QStringLiteral(" ORDER BY ") + sqliteGermanOrder(QStringLiteral("kindname, kindnr, rowid")),
-            {}, rows))
+            {}, rows.m_rows))
         return 0;
     const QStringList columns{QStringLiteral("lfdnr"),     QStringLiteral("kindname"),
                               QStringLiteral("bzname"),    QStringLiteral("jabetrag"),
@@ -99,18 +99,19 @@ int bocalcbbelege::getlistcursor(bool onlyWithMainPayer)
                               QStringLiteral("kindnr")};
     RowWriter out(*c, kList, columns), print(*c, kListPrint, columns);
     int lines = 0;
-    auto line = [&](int i, const QString &prefix, const Value &ja) {
-        const auto v = [&](const QString &f) { return rows.value(i, f); };
-        const Value due = v(QStringLiteral("sum") + prefix + QStringLiteral("betr"));
+    // The payers' columns a line reads: every payer of a list line has them.
+    const auto of = [](Payer p, PayerCol f) { return *payerColumn(p, f); };
+    auto line = [&](int i, Payer payer, const Value &ja) {
+        const Value due = rows.value(i, of(payer, PayerCol::Summe));
         QHash<QString, Value> row{
             {QStringLiteral("lfdnr"), Value(QString::number(++lines))},
-            {QStringLiteral("kindname"), v(QStringLiteral("kindname"))},
-            {QStringLiteral("bzname"), v(prefix + QStringLiteral("name"))},
+            {QStringLiteral("kindname"), rows.value(i, BabCol::kindname)},
+            {QStringLiteral("bzname"), rows.value(i, of(payer, PayerCol::Name))},
             {QStringLiteral("jabetrag"), Value(YToLC(ja))},
             {QStringLiteral("anzbetrag"), Value(YToLC(due))},
             {QStringLiteral("bzzahlart"),
-             Value(getZABez(v(prefix + QStringLiteral("zahlart")).toString().trimmed()))},
-            {QStringLiteral("kindnr"), v(QStringLiteral("kindnr"))}};
+             Value(getZABez(rows.value(i, of(payer, PayerCol::ZahlArt)).toString().trimmed()))},
+            {QStringLiteral("kindnr"), rows.value(i, BabCol::kindnr)}};
         out.write(row);
         // A zero stays an empty cell, as the list on the screen shows it.
         const auto amount = [](const Value &a) {
@@ -122,12 +123,11 @@ int bocalcbbelege::getlistcursor(bool onlyWithMainPayer)
     };
     for (int i = 0; i < rows.size(); ++i) {
         // The main payer's line stands whatever its sum.
-        line(i, QStringLiteral("bz"), rows.value(i, QStringLiteral("sumjabetr")));
-        for (const char *p : {"abz", "wbz"}) {
-            const QString prefix = QString::fromLatin1(p);
-            if (rows.value(i, prefix + QStringLiteral("nr")).toInt() > 0 &&
-                !rows.value(i, QStringLiteral("sum") + prefix + QStringLiteral("betr")).toMoney().isZero())
-                line(i, prefix, Value());
+        line(i, Payer::Bz, rows.value(i, BabCol::sumjabetr));
+        for (const Payer p : {Payer::Abz, Payer::Wbz}) {
+            if (rows.value(i, of(p, PayerCol::Nr)).toInt() > 0 &&
+                !rows.value(i, of(p, PayerCol::Summe)).toMoney().isZero())
+                line(i, p, Value());
         }
     }
     return lines;
@@ -137,14 +137,14 @@ QStringList bocalcbbelege::getkinderohnebeitragszahler()
 {
     QStringList names;
     Connection *c = local();
-    QueryResult rows;
+    BabRows rows;
     if (!c || !ccursorname.exists(*c) ||
         !c->query(QStringLiteral("SELECT DISTINCT kindname FROM ") + ccursorname.table() +
                       QStringLiteral(" WHERE bsetnr = 1 AND (bznr IS NULL OR bznr <= 0) ORDER BY kindname"),
-                  {}, rows))
+                  {}, rows.m_rows))
         return names;
     for (int i = 0; i < rows.size(); ++i)
-        names << rows.value(i, QStringLiteral("kindname")).toString().trimmed();
+        names << rows.value(i, BabCol::kindname).toString().trimmed();
     return names;
 }
 

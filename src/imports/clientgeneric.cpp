@@ -222,8 +222,7 @@ bool diMandantenGeneric::addMandant(RowUnit &unit, QString &why, bool &updated)
     for (const auto &n : numbers)
         m.ds.set(QString::fromLatin1(n.field), Value(qint64(getNumField(n.column))));
     m.ds.set(QStringLiteral("betriebvon"), Value(getDateField("DIVA_INBETRIEBNAHMEDATUM")));
-    m.ds.set(QStringLiteral("zeiten"),
-             Value(weekTimes(*this, QStringLiteral("VON_"), QStringLiteral("BIS_"))));
+    m.ds.set(QStringLiteral("zeiten"), Value(weekTimes(*this)));
     if (!unit.write(m)) {
         why = m.geterror();
         return false;

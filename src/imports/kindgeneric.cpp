@@ -211,15 +211,13 @@ qint64 findOrCreateByName(RowUnit &unit, const QString &dataId, const QString &t
     return findOrCreateImpl(unit, dataId, table, field, name, more);
 }
 
-QString weekTimes(const xImportXLS &sheet, const QString &prefixFrom, const QString &prefixTo)
+QString weekTimesOf(const std::array<QString, 5> &from, const std::array<QString, 5> &to)
 {
     QStringList items;
-    for (const char *d : kDays) {
-        const QString from = sheet.getTimeField(prefixFrom + QLatin1String(d));
-        const QString to = sheet.getTimeField(prefixTo + QLatin1String(d));
-        const bool ok = !from.isEmpty() && !to.isEmpty() &&
-                        QString(from).remove(u':').toInt() < QString(to).remove(u':').toInt();
-        items << (ok ? from + u'|' + to : QString());
+    for (size_t d = 0; d < from.size(); ++d) {
+        const bool ok = !from[d].isEmpty() && !to[d].isEmpty() &&
+                        QString(from[d]).remove(u':').toInt() < QString(to[d]).remove(u':').toInt();
+        items << (ok ? from[d] + u'|' + to[d] : QString());
     }
     return joined(items, QString()).isEmpty() ? QString() : items.join(u'#');
 }

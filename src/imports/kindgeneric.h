@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -27,10 +28,20 @@ class MandateRunState;
 
 // The trimmed parts that are not empty, joined by sep.
 QString joined(const QStringList &parts, const QString &sep);
-// The row's week times "hh:mm|hh:mm" Monday to Friday joined by "#" from the start and
-// end columns prefixFrom + day and prefixTo + day (day MO ... FR); a day without both
-// times or whose start is not before its end stays empty; "" when all days are.
-QString weekTimes(const xImportXLS &sheet, const QString &prefixFrom, const QString &prefixTo);
+// The week times "hh:mm|hh:mm" Monday to Friday joined by "#" from each day's start and end
+// (from[0] and to[0] Monday); a day without both times or whose start is not before its end
+// stays empty; "" when all days are.
+QString weekTimesOf(const std::array<QString, 5> &from, const std::array<QString, 5> &to);
+// The row's week times from the sheet's declared start and end columns VON_MO ... BIS_FR: a
+// sheet whose table lacks one of them, or names them otherwise, does not compile.
+template <const auto &Names, class Reader> QString weekTimes(const DeclaredSheet<Names, Reader> &sheet)
+{
+    return weekTimesOf(
+        {sheet.getTimeField("VON_MO"), sheet.getTimeField("VON_DI"), sheet.getTimeField("VON_MI"),
+         sheet.getTimeField("VON_DO"), sheet.getTimeField("VON_FR")},
+        {sheet.getTimeField("BIS_MO"), sheet.getTimeField("BIS_DI"), sheet.getTimeField("BIS_MI"),
+         sheet.getTimeField("BIS_DO"), sheet.getTimeField("BIS_FR")});
+}
 // Whether a cell's text is a number as the sheets write them ("1.234,5", "12.5", "-3").
 bool isNumberText(const QString &t);
 // The columns of one kind that unreadableColumns checks: the sheet's declared columns, so that a

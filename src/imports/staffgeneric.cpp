@@ -189,8 +189,7 @@ bool diPersonalGeneric::importRow(RowUnit &unit, QString &why)
     const QString art = F("VERTRAGART").left(1).toLower();
     e.ds.set(QStringLiteral("vertragart"), Value(art == u"u" || art == u"b" ? art : QString()));
     e.ds.set(QStringLiteral("nebenberuf"), Value(getBoolField("NEBENBERUFLICH")));
-    e.ds.set(QStringLiteral("zeiten"),
-             Value(weekTimes(*this, QStringLiteral("VON_"), QStringLiteral("BIS_"))));
+    e.ds.set(QStringLiteral("zeiten"), Value(weekTimes(*this)));
     e.ds.set(QStringLiteral("arbzeit"), Value(Money::fromDouble(getNumField("ARBEITSZEIT"))));
     e.ds.set(QStringLiteral("bemerk"), Value(F("ANSTELLUNG_BEMERKUNG")));
     if (const QString area = F("ANSTELLUNG_BEREICH"); !area.isEmpty()) {

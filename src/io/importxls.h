@@ -82,7 +82,6 @@ private:
     // (DeclaredSheet) and the helpers that read columns for it, so that a misspelt name
     // does not compile.
     template <const auto &Names, class Reader> friend class DeclaredSheet;
-    friend QString weekTimes(const xImportXLS &, const QString &, const QString &);
     friend bool putImportCode(ImportedBo &, const QString &, const QString &, const QString &,
                               const QString &, const xImportXLS &, QString &);
     friend bool putImportCodes(ImportedBo &, const xImportXLS &, const QString &, QString &);

@@ -299,11 +299,13 @@ TEST(BillingRunRows, AColumnNameTheRowLacksFailsTheTestThatReadsIt)
     const QHash<QString, int> headcolumns{{QStringLiteral("belegnr"), 0}, {QStringLiteral("bznr"), 1}};
     const bocalcbbelege::CursorRow cursorRow{&rows, &columns, 0, &heads, &headcolumns, 0};
     EXPECT_EQ(failures([&] {
-                  EXPECT_EQ(cursorRow.value("belegnr").toInt(), 3);
-                  EXPECT_EQ(cursorRow.value("bznr").toInt(), 12);
+                  EXPECT_EQ(cursorRow.value(BabCol::belegnr).toInt(), 3);
+                  EXPECT_EQ(cursorRow.value(BabCol::bznr).toInt(), 12);
               }),
               0);
-    EXPECT_EQ(failures([&] { EXPECT_TRUE(cursorRow.value("bzrn").isNull()); }), 1);
+    // A column is named by the cursor's row, so a misspelt one does not compile; one of the
+    // cursor's that the rows read for writing lack is logged and reads null.
+    EXPECT_EQ(failures([&] { EXPECT_TRUE(cursorRow.value(BabCol::kindnr).isNull()); }), 1);
 }
 
 } // namespace kita::test
