@@ -318,7 +318,12 @@ public:
         }
         // The error code of a failed step comes from reset.
         const int rc2 = sqlite3_reset(m_st);
+        const bool readInRun = sqlite3_stmt_readonly(m_st) && m_c.runOpen();
         m_c.noteResult(rc2 != SQLITE_OK ? rc2 : rc, m_sql);
+        // A read of a run that fails before its first row has read less than the run writes
+        // for, as one stopped later has, whatever its caller makes of the failure.
+        if (readInRun)
+            m_c.noteStepFailure(rc2 != SQLITE_OK ? rc2 : rc, m_sql);
         m_c.settlePendingDrops();
         return false;
     }
@@ -830,12 +835,8 @@ bool SqliteConnection::begin(TransactionMode mode)
     if (!m_db)
         return false;
     if (m_depth == 0) {
-        // A run begun while none is open anywhere has read nothing yet; the session's
-        // connection is part of a run still open on the server.
-        Session *s = currentSession();
-        const bool ownSession = s && s->isOpen() && &s->sqlite() == this;
-        Connection *server = ownSession ? serverConnection() : nullptr;
-        if (!server || server->transactionDepth() == 0)
+        // A run begun while none is open anywhere has read nothing yet.
+        if (!runOpen())
             clearStepFailure();
         const char *sql = mode == TransactionMode::Immediate   ? "BEGIN IMMEDIATE"
                           : mode == TransactionMode::Exclusive ? "BEGIN EXCLUSIVE"
@@ -847,6 +848,17 @@ bool SqliteConnection::begin(TransactionMode mode)
     }
     ++m_depth;
     return true;
+}
+
+bool SqliteConnection::runOpen() const
+{
+    if (m_depth > 0)
+        return true;
+    // The session's connection is part of a run still open on the server.
+    Session *s = currentSession();
+    const bool ownSession = s && s->isOpen() && &s->sqlite() == this;
+    Connection *server = ownSession ? serverConnection() : nullptr;
+    return server && server->transactionDepth() > 0;
 }
 
 bool SqliteConnection::commit()

@@ -97,6 +97,9 @@ public:
 
     // Internal: records the outcome of an SQLite call (used by statements).
     void noteResult(int rc, const QString &sql);
+    // Whether a run is open: a transaction of the connection, or for the session's
+    // connection one on the server.
+    bool runOpen() const;
     // Internal: a statement's step failed before the end of its rows.
     void noteStepFailure(int rc, const QString &sql);
     void noteChanges(qint64 n) { m_changes = n; }

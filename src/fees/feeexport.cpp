@@ -138,6 +138,7 @@ bool bobeitragsexport::Init()
         oLog->starthtml(QDir(appContext().path(Folder::Group)).filePath(QStringLiteral("exptestlog.htm")),
                         QStringLiteral("Testprotokoll für Beitragsexport:"));
     }
+    // One that cannot be read is told by the run's check, which reads them again.
     if (lmanberparams)
         initmanberparams();
     return true;
@@ -312,7 +313,9 @@ void bobeitragsexport::prepareexport()
         cabrvorperiode =
             prev.toString(QStringLiteral("MM")) + cabrperiodeconnchar + prev.toString(QStringLiteral("yyyy"));
     }
-    setbeitragsschema(ocalcbeitrag->parameters.nbeitragsschema);
+    // The file would name no scheme where the run has one: the run tells it and writes nothing.
+    if (!setbeitragsschema(ocalcbeitrag->parameters.nbeitragsschema))
+        lbeitragsschemaunread = true;
     nposmax = boBBeleg::nposmax;
     nsumplusidx = nposmax + 1;
     nsumminusidx = nposmax + 2;
@@ -325,27 +328,29 @@ void bobeitragsexport::prepareexport()
         readrechnungsbelegnummern(nblaufnr);
 }
 
-void bobeitragsexport::setbeitragsschema(qint64 bsnr)
+bool bobeitragsexport::setbeitragsschema(qint64 bsnr)
 {
     cbeitragsschema.clear();
     cbeitragsschemaid.clear();
     cbeitragsschemabereich.clear();
     if (bsnr <= 0)
-        return;
+        return true;
     Connection *c = tableConnection(QStringLiteral("beitrsma"));
     if (!c)
-        return;
+        return true;
     Params p{Value(bsnr)};
     const QString filter = serverClientFilter(QStringLiteral("beitrsma"), p);
     QueryResult r;
-    if (c->query(QStringLiteral("SELECT bez, id, bbereich FROM ") + tableRef(QStringLiteral("beitrsma")) +
-                     QStringLiteral(" WHERE bsmanr = ?") + filter,
-                 p, r) &&
-        !r.isEmpty()) {
+    if (!c->query(QStringLiteral("SELECT bez, id, bbereich FROM ") + tableRef(QStringLiteral("beitrsma")) +
+                      QStringLiteral(" WHERE bsmanr = ?") + filter,
+                  p, r))
+        return false;
+    if (!r.isEmpty()) {
         cbeitragsschema = r.value(0, QStringLiteral("bez")).toString().trimmed();
         cbeitragsschemaid = r.value(0, QStringLiteral("id")).toString().trimmed();
         cbeitragsschemabereich = r.value(0, QStringLiteral("bbereich")).toString().trimmed();
     }
+    return true;
 }
 
 void bobeitragsexport::addlog(const QString &msg)
@@ -354,15 +359,17 @@ void bobeitragsexport::addlog(const QString &msg)
         oLog->add(msg.toHtmlEscaped());
 }
 
-void bobeitragsexport::initmanberparams()
+bool bobeitragsexport::initmanberparams()
 {
     oCMBP.clear();
     Connection *c = systemConnection();
     if (c) {
         QueryResult r;
-        c->query(QStringLiteral("SELECT mannr, extmanpar FROM ") + systemTable(QStringLiteral("sysman")) +
-                     QStringLiteral(" WHERE parentnr = ? ORDER BY mannr"),
-                 {Value(appContext().clientNumber())}, r);
+        if (!c->query(QStringLiteral("SELECT mannr, extmanpar FROM ") +
+                          systemTable(QStringLiteral("sysman")) +
+                          QStringLiteral(" WHERE parentnr = ? ORDER BY mannr"),
+                      {Value(appContext().clientNumber())}, r))
+            return false;
         for (int i = 0; i < r.size(); ++i) {
             const QString par = r.value(i, QStringLiteral("extmanpar")).toString();
             if (!QString(par).remove(u';').trimmed().isEmpty())
@@ -370,6 +377,7 @@ void bobeitragsexport::initmanberparams()
         }
     }
     oCMBP.insert(QStringLiteral("0"), clientField(QStringLiteral("extmanpar")));
+    return true;
 }
 
 QString bobeitragsexport::getmanberentry(qint64 mbnr) const

@@ -357,9 +357,13 @@ public:
     // False (after the message) when the file could not be completed under its name.
     virtual bool closeexport();
     void prepareexport();
-    void setbeitragsschema(qint64 bsnr);
+    // False when the scheme could not be read (the fields then stay empty); a scheme not
+    // there is no failure.
+    bool setbeitragsschema(qint64 bsnr);
     void addlog(const QString &msg);
-    void initmanberparams();
+    // False when the areas' parameters could not be read: the areas would be given the
+    // client's defaults.
+    bool initmanberparams();
     QString getmanberentry(qint64 mbnr) const;
     virtual QString getmanberparam(qint64 mbnr, const QString &name) const;
 
@@ -376,11 +380,16 @@ public:
         // The run's cursor, read by a check, could not be read to its end: its fee types
         // may not all have been checked.
         bool unread = false;
+        // What else the file needs could not be read, each as the user reads it.
+        QStringList unreadData;
         bool isEmpty() const
         {
-            return feeType.isEmpty() && client.isEmpty() && setting.isEmpty() && numbers.isEmpty() && !unread;
+            return feeType.isEmpty() && client.isEmpty() && setting.isEmpty() && numbers.isEmpty() &&
+                   !unread && unreadData.isEmpty();
         }
         static QString settingHeading();
+        // What follows a read that failed: nothing written, and what to do.
+        static QString unreadadvice();
         static QString numbersHeading();
         // Each group under its heading, the fee types' first.
         QStringList message() const;
@@ -448,6 +457,11 @@ public:
     // order the run's cursor gives them. A cursor not read to its end sets lbartenunread.
     QList<qint64> gebuchtebarten() const;
     mutable bool lbartenunread = false;
+    // The run's read of its scheme in prepareexport() failed.
+    bool lbeitragsschemaunread = false;
+    static QString schemaunreadtext();
+    // Tells the failed read of the scheme once; true when it failed.
+    bool tellschemaunread();
     // The account of a fee type the run books: the part of its account text before "/".
     QString bartkonto(qint64 bartnr) const;
 

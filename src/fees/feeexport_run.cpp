@@ -164,6 +164,14 @@ bool bobeitragsexport::repeatkeepspayers()
     return false;
 }
 
+bool bobeitragsexport::tellschemaunread()
+{
+    if (!lbeitragsschemaunread)
+        return false;
+    MsgErr(schemaunreadtext() + ExportObjections::unreadadvice());
+    return true;
+}
+
 bobeitragsexport::ExportObjections bobeitragsexport::exportobjections()
 {
     ExportObjections out;
@@ -183,7 +191,18 @@ bobeitragsexport::ExportObjections bobeitragsexport::exportobjections()
             (line.contains(QStringLiteral(" der Beitragsart '")) ? out.feeType : out.client) << line;
     }
     out.unread = lbartenunread;
+    // Read afresh for the check: what the file is to carry, not what the opening found.
+    if (lmanberparams && !initmanberparams())
+        out.unreadData << QStringLiteral("Die Schnittstellenparameter der Mandantenbereiche (Tabelle SYSMAN) "
+                                         "konnten nicht gelesen werden");
+    if (ocalcbeitrag && !setbeitragsschema(ocalcbeitrag->parameters.nbeitragsschema))
+        out.unreadData << schemaunreadtext();
     return out;
+}
+
+QString bobeitragsexport::schemaunreadtext()
+{
+    return QStringLiteral("Das Beitragsschema des Laufs (Tabelle BEITRSMA) konnte nicht gelesen werden");
 }
 
 QString bobeitragsexport::ExportObjections::settingHeading()
@@ -199,10 +218,11 @@ QString bobeitragsexport::ExportObjections::numbersHeading()
 QStringList bobeitragsexport::ExportObjections::message() const
 {
     QStringList out;
+    QStringList reads = unreadData;
     if (unread)
-        out << QStringLiteral("Die Beiträge des Laufs konnten nicht vollständig gelesen werden; es wurde "
-                              "nichts geschrieben. Bitte führen Sie den Export erneut aus. Tritt der Fehler "
-                              "wieder auf, wenden Sie sich an Ihre Systembetreuung.");
+        reads << QStringLiteral("Die Beiträge des Laufs konnten nicht vollständig gelesen werden");
+    if (!reads.isEmpty())
+        out << reads.join(QStringLiteral("; ")) + unreadadvice();
     if (!feeType.isEmpty())
         out << QStringLiteral("Die Angaben zu den Konten der Beitragsarten sind unvollständig!") << feeType;
     if (!client.isEmpty())
@@ -213,6 +233,12 @@ QStringList bobeitragsexport::ExportObjections::message() const
     if (!numbers.isEmpty())
         out << numbersHeading() << numbers;
     return out;
+}
+
+QString bobeitragsexport::ExportObjections::unreadadvice()
+{
+    return QStringLiteral("; es wurde nichts geschrieben. Bitte führen Sie den Export erneut aus. Tritt der "
+                          "Fehler wieder auf, wenden Sie sich an Ihre Systembetreuung.");
 }
 
 bool bobeitragsexport::createexportfile(const QString &cmode)
@@ -226,8 +252,9 @@ bool bobeitragsexport::createexportfile(const QString &cmode)
     }
     lexportfailed = false;
     lbuchungenfailed = false;
+    lbeitragsschemaunread = false;
     if (lprintonly)
-        return runexport(cmode) && !lbuchungenfailed;
+        return runexport(cmode) && !lbuchungenfailed && !tellschemaunread();
     QString error;
     // Inside the fee-collection assistant this is a part of the assistant's unit, which
     // holds the lock and places the files after its own commit.
@@ -251,7 +278,10 @@ bool bobeitragsexport::createexportfile(const QString &cmode)
     m_notedpayers.clear();
     leftoutpayers.clear();
     bool ok = runexport(cmode);
-    if (lbuchungenfailed) {
+    if (tellschemaunread()) {
+        // Read after the check, inside the run: the file would carry no scheme.
+        ok = false;
+    } else if (lbuchungenfailed) {
         // The scan stopped before the last voucher: a file that ends with its closing record
         // would still look whole, and the bookings after the stop would never reach the
         // accounting system while the run counts as exported.

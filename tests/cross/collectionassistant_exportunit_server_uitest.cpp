@@ -358,6 +358,51 @@ TEST_P(AssistantExportUnit, AnAccountTheTargetCannotReadIsToldAsAMessageAndNothi
     EXPECT_EQ(runs(), 0);
 }
 
+// The client areas' own interface parameters gone from under the export (the column that ties
+// an area to its client renamed away after the check page): the areas are not given the
+// client's parameters in their place. The export refuses before any number is drawn, the
+// user reads once what could not be read, and nothing of the run stays.
+TEST_P(AssistantExportUnit, AnExportWhoseAreaParametersCannotBeReadWritesNothing)
+{
+    setting("Sammelkonto", Value(QStringLiteral("1400")));
+    setting("Kostentraeger", Value(QStringLiteral("KT1")));
+    setting("ExtBZFadJeAdress", Value(QStringLiteral("1")));
+    setting("Dateinummer", Value(qint64(7)));
+    ctx.setOption(QStringLiteral("lsepazv"), Value(QStringLiteral("1")));
+    toExportPage("SAGE");
+    if (HasFatalFailure())
+        return;
+    Connection *c = tableConnection(QStringLiteral("sysman"));
+    ASSERT_TRUE(c);
+    const auto rename = [&](const char *from, const char *to) {
+        const QString sql =
+            QStringLiteral("ALTER TABLE ") + tableRef(QStringLiteral("sysman")) +
+            QStringLiteral(" RENAME COLUMN %1 TO %2").arg(QLatin1String(from), QLatin1String(to));
+        ASSERT_TRUE(c->exec(sql)) << sql.toStdString() << ": " << c->lastError().toStdString();
+    };
+    rename("parentnr", "parentnr_weg");
+    if (HasFatalFailure())
+        return;
+    const qsizetype before = prompter.messages().size();
+    next();
+    const QStringList told = prompter.messages().mid(before);
+    rename("parentnr_weg", "parentnr");
+    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told.first().startsWith(QStringLiteral(
+        "Die Schnittstellenparameter der Mandantenbereiche (Tabelle SYSMAN) konnten nicht gelesen werden; es "
+        "wurde nichts geschrieben.")))
+        << told.first().toStdString();
+    for (const char *word : {"_weg", "no such", "SQL", "Unknown column"})
+        EXPECT_FALSE(told.first().contains(QLatin1String(word)))
+            << word << ": " << told.first().toStdString();
+    EXPECT_EQ(form->page(), 9);
+    EXPECT_TRUE(writtenFiles().isEmpty()) << writtenFiles().join(u' ').toStdString();
+    EXPECT_EQ(fileNumber(), QStringLiteral("7"));
+    EXPECT_EQ(runs(), 0);
+    EXPECT_EQ(store().transactionDepth(), 0);
+    EXPECT_FALSE(lockHeld());
+}
+
 INSTANTIATE_TEST_SUITE_P(Store, AssistantExportUnit, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
                          backendName);
 

@@ -45,7 +45,15 @@ struct FailedRead
     const char *column; // "" the whole table
     const char *told;   // what the user reads could not be read
     Plant plant = Plant::Renamed;
+    // What the message begins with, and how it says that nothing of the run stays.
+    const char *opening = "Es wurden keine Lastschriften angelegt: ";
+    const char *nothingStays = "Der Lauf wurde vollständig zurückgenommen";
 };
+
+// The scheme the debits' purpose names, read by the export's check before it writes.
+constexpr char kSchemeUnread[] =
+    "Das Beitragsschema des Laufs (Tabelle BEITRSMA) konnte nicht gelesen werden; "
+    "es wurde nichts geschrieben.";
 
 constexpr FailedRead kCases[] = {
     {"TheMandates", "smandat", "", "das SEPA-Mandat von "},
@@ -56,6 +64,9 @@ constexpr FailedRead kCases[] = {
     {"TheGroupsRevoked", "gruppe", "", "die Gruppe des Kindes ", Plant::ReadRevoked},
     {"TheWrittenDebitsRevoked", "szahlung", "faellig",
      "die bereits angelegten Lastschriften des Laufs konnten nicht gelesen werden", Plant::ReadRevoked},
+    {"TheScheme", "beitrsma", "", kSchemeUnread, Plant::Renamed, "", "es wurde nichts geschrieben"},
+    {"TheSchemeRevoked", "beitrsma", "", kSchemeUnread, Plant::ReadRevoked, "",
+     "es wurde nichts geschrieben"},
 };
 
 // Words of the store's own text, which the user never reads.
@@ -291,11 +302,9 @@ TEST_P(AssistantFailedRead, AReadThatFailsInsideTheRunTakesItBackWholeAndIsToldO
     next();
     const QStringList told = toldSince(before);
     ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
-    EXPECT_TRUE(told.first().startsWith(QStringLiteral("Es wurden keine Lastschriften angelegt: ") +
-                                        QString::fromUtf8(m_case->told)))
+    EXPECT_TRUE(told.first().startsWith(QString::fromUtf8(m_case->opening) + QString::fromUtf8(m_case->told)))
         << told.first().toStdString();
-    EXPECT_TRUE(told.first().contains(QStringLiteral("Der Lauf wurde vollständig zurückgenommen")))
-        << told.first().toStdString();
+    EXPECT_TRUE(told.first().contains(QString::fromUtf8(m_case->nothingStays))) << told.first().toStdString();
     for (const QString &word : kStoreWords)
         EXPECT_FALSE(told.first().contains(word)) << word.toStdString() << ": " << told.first().toStdString();
     EXPECT_EQ(result(), QStringLiteral("Es konnten keine Lastschriften angelegt werden!"));
@@ -329,6 +338,7 @@ TEST_P(AssistantFailedRead, AReadThatFailsInsideTheRunTakesItBackWholeAndIsToldO
 KITA_FAILED_READ_CASE(TheMandates);
 KITA_FAILED_READ_CASE(TheGroups);
 KITA_FAILED_READ_CASE(TheWrittenDebits);
+KITA_FAILED_READ_CASE(TheScheme);
 #undef KITA_FAILED_READ_CASE
 // A right an administrator took is a server's refusal alone.
 INSTANTIATE_TEST_SUITE_P(TheMandatesRevoked, AssistantFailedRead, ::testing::Values(Backend::MariaDb),
@@ -336,6 +346,8 @@ INSTANTIATE_TEST_SUITE_P(TheMandatesRevoked, AssistantFailedRead, ::testing::Val
 INSTANTIATE_TEST_SUITE_P(TheGroupsRevoked, AssistantFailedRead, ::testing::Values(Backend::MariaDb),
                          backendName);
 INSTANTIATE_TEST_SUITE_P(TheWrittenDebitsRevoked, AssistantFailedRead, ::testing::Values(Backend::MariaDb),
+                         backendName);
+INSTANTIATE_TEST_SUITE_P(TheSchemeRevoked, AssistantFailedRead, ::testing::Values(Backend::MariaDb),
                          backendName);
 
 // The mandates gone from under the determination (step 1 of the assistant), or the right to read
@@ -503,6 +515,8 @@ struct CutOffRead
 {
     const char *read; // the part of the statement's text that tells it
     const char *told; // the start of what the user reads
+    // Whether the read goes to the session's file on the server as well, not to the server.
+    bool onTheServerToo = true;
 };
 
 constexpr CutOffRead kCutOffReads[] = {
@@ -514,6 +528,8 @@ constexpr CutOffRead kCutOffReads[] = {
     {"SELECT belegnr, kindname FROM", "Es wurden keine Lastschriften angelegt"},
     {"SELECT * FROM temp.", "Es wurden keine Lastschriften angelegt: die Beiträge des Laufs konnten nicht "
                             "vollständig gelesen werden."},
+    // The export's check of the scheme the debits' purpose names.
+    {"SELECT bez, id, bbereich FROM", kSchemeUnread, false},
 };
 
 class AssistantReadCutOff : public AssistantFailedRead
@@ -569,6 +585,8 @@ TEST_P(AssistantReadCutOff, AReadCutOffInsideTheRunIsToldOnceAndNothingOfTheRunS
 {
     const qint64 vouchersBefore = billedVouchers(), runsBefore = storedCount(QStringLiteral("blauf"));
     for (const CutOffRead &c : kCutOffReads) {
+        if (onServer() && !c.onTheServerToo)
+            continue;
         SCOPED_TRACE(c.read);
         ASSERT_EQ(toDebitsPage(), 4);
         cutOffOnce(c.read);

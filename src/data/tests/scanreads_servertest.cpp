@@ -152,6 +152,53 @@ TEST_P(ScanReads, AScanItsConnectionCutsOffIsToldAndItsRunCannotBeCommitted)
     EXPECT_EQ(marked(), 1);
 }
 
+// A read of the session's that the engine stops before its first row (interrupted, as a
+// schema change of the run aborts it) is a read the run did not make, whatever its caller
+// makes of the failure: the run's commit is refused. On the server the run is the server's
+// transaction alone. The same read stopped outside a run leaves the next run free.
+TEST_P(ScanReads, AReadStoppedBeforeItsFirstRowKeepsItsRunFromCommitting)
+{
+    sqlite3 *handle = session.sqlite().handle();
+    bool stopOnce = false;
+    sqlite3_progress_handler(
+        handle, 1,
+        [](void *p) {
+            bool *stop = static_cast<bool *>(p);
+            const bool now = *stop;
+            *stop = false;
+            return now ? 1 : 0;
+        },
+        &stopOnce);
+    const auto readStopped = [&] {
+        stopOnce = true;
+        QueryResult r;
+        EXPECT_FALSE(db().query(QStringLiteral("SELECT kindnr FROM temp.curscan"), {}, r));
+        EXPECT_FALSE(stopOnce) << "the read was not stopped";
+    };
+    for (const bool inRun : {true, false}) {
+        SCOPED_TRACE(inRun ? "inside the run" : "before the run");
+        if (!inRun)
+            readStopped();
+        if (onServer()) {
+            ASSERT_TRUE(server().begin()) << server().lastError().toStdString();
+        } else {
+            ASSERT_TRUE(db().begin(Connection::TransactionMode::Immediate)) << db().lastError().toStdString();
+        }
+        mark(1);
+        if (inRun)
+            readStopped();
+        EXPECT_EQ(store().commit(), !inRun) << store().lastError().toStdString();
+        if (inRun) {
+            EXPECT_TRUE(store().lastError().contains(QStringLiteral("abgebrochen")))
+                << store().lastError().toStdString();
+            store().rollback();
+        }
+        EXPECT_EQ(store().transactionDepth(), 0);
+        EXPECT_EQ(marked(), inRun ? 0 : 1);
+    }
+    sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, ScanReads, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
                          backendName);
 
