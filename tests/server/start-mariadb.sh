@@ -71,22 +71,37 @@ fi
 # started it, and once that group is orphaned the kernel continues a stopped member whenever
 # another member ends (SIGHUP, SIGCONT), so a server a test stopped would answer again at
 # the exit of any other test's helper process.
-setsid "$mariadbd_bin" --no-defaults "${user_opt[@]}" --datadir="$dir/data" --socket="$sock" \
-  --pid-file="$dir/mariadbd.pid" --port="$port" --bind-address=127.0.0.1 --skip-name-resolve --tmpdir="$dir/tmp" \
-  --log-error="$dir/error.log" \
-  --innodb-buffer-pool-size="${KITA_MARIADB_BUFFER_POOL:-64M}" --max-connections=200 </dev/null >/dev/null 2>&1 &
-
-# Bounded wait for the socket and a server that answers.
+# The port was free when it was picked, but a program started beside this one (another
+# fixture) may take it first: a server that ends before it answers is started again on a
+# new port, at most three times, its log shown, instead of being waited for until the bound.
 ready=0
-for _ in $(seq 1 600); do
-  if [ -S "$sock" ] && mariadb --no-defaults -S "$sock" -u root -e 'SELECT 1' >/dev/null 2>&1; then
-    ready=1; break
+for attempt in 1 2 3; do
+  if [ "$attempt" -gt 1 ]; then
+    echo "start-mariadb: the server ended before it answered (attempt $((attempt - 1))); its log:" >&2
+    tail -n 20 "$dir/error.log" >&2 2>/dev/null || true
+    port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+    rm -f "$sock" "$dir/mariadbd.pid"
   fi
-  sleep 0.2
+  setsid "$mariadbd_bin" --no-defaults "${user_opt[@]}" --datadir="$dir/data" --socket="$sock" \
+    --pid-file="$dir/mariadbd.pid" --port="$port" --bind-address=127.0.0.1 --skip-name-resolve --tmpdir="$dir/tmp" \
+    --log-error="$dir/error.log" \
+    --innodb-buffer-pool-size="${KITA_MARIADB_BUFFER_POOL:-64M}" --max-connections=200 </dev/null >/dev/null 2>&1 &
+  server_pid=$!
+  # Bounded wait for the socket and a server that answers.
+  for _ in $(seq 1 500); do
+    if [ -S "$sock" ] && mariadb --no-defaults -S "$sock" -u root -e 'SELECT 1' >/dev/null 2>&1; then
+      ready=1; break
+    fi
+    kill -0 "$server_pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  [ "$ready" -eq 1 ] && break
+  # Still running but not answering: no new start beside it.
+  kill -0 "$server_pid" 2>/dev/null && break
 done
 if [ "$ready" -ne 1 ]; then
   tail -n 20 "$dir/error.log" >&2 2>/dev/null || true
-  fail "MariaDB did not start within 30 s (see $dir/error.log)"
+  fail "MariaDB did not start (see $dir/error.log)"
 fi
 
 mariadb --no-defaults -S "$sock" -u root <<'SQL' || fail "creating the test user failed"
