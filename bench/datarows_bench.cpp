@@ -94,8 +94,8 @@ void BM_ReadDataRows(benchmark::State &state)
         const auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < kCalls; ++i) {
             QueryResult r;
-            if (!readDataRows(QStringLiteral("br"), kFrom, kFields, kWhere, {qint64(1 + i % kRows)},
-                              QString(), r)) {
+            if (readDataRows(QStringLiteral("br"), kFrom, kFields, kWhere, {qint64(1 + i % kRows)}, QString(),
+                             r) != ReadOutcome::Rows) {
                 state.SkipWithError("read failed");
                 break;
             }

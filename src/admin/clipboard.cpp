@@ -209,7 +209,7 @@ QList<qint64> keys(const QString &dataId, const QString &from, const QString &ke
 {
     QList<qint64> out;
     QueryResult r;
-    if (!readDataRows(dataId, from, key, where, params, order, r))
+    if (readDataRows(dataId, from, key, where, params, order, r) != ReadOutcome::Rows)
         return out;
     for (const auto &row : r.rows)
         out << row.at(0).toInt();
@@ -227,9 +227,9 @@ QList<qint64> samepersonkeys(const QString &dataId, const QString &from, const Q
     // here: an empty one may be stored as NULL or as "".
     const QDate born = ds.value(QStringLiteral("gebdatum")).toDate();
     QueryResult r;
-    if (!readDataRows(dataId, from, key + QStringLiteral(", %1gebdatum, %1name, %1vorname").arg(alias),
-                      born.isValid() ? QStringLiteral("%1gebdatum = ?").arg(alias) : QString(),
-                      born.isValid() ? Params{Value(born)} : Params{}, key, r))
+    if (readDataRows(dataId, from, key + QStringLiteral(", %1gebdatum, %1name, %1vorname").arg(alias),
+                     born.isValid() ? QStringLiteral("%1gebdatum = ?").arg(alias) : QString(),
+                     born.isValid() ? Params{Value(born)} : Params{}, key, r) != ReadOutcome::Rows)
         return out;
     const QString nameKey = importNameKey(name);
     const QString firstKey = importNameKey(ds.value(QStringLiteral("vorname")).toString());
@@ -468,7 +468,7 @@ QString gemeindename(qint64 gemnr, QString *code)
     QueryResult r;
     if (gemnr > 0 &&
         readDataRows(QStringLiteral("ge"), QStringLiteral("%d\\gemeinde g"), QStringLiteral("g.bez, g.gemkz"),
-                     QStringLiteral("g.gemnr = ?"), {Value(gemnr)}, QString(), r) &&
+                     QStringLiteral("g.gemnr = ?"), {Value(gemnr)}, QString(), r) == ReadOutcome::Rows &&
         !r.isEmpty()) {
         if (code)
             *code = r.value(0, QStringLiteral("gemkz")).toString().trimmed();
@@ -483,8 +483,8 @@ QString namebykey(const QString &dataId, const QString &from, const QString &fie
                   qint64 key)
 {
     QueryResult r;
-    if (key <= 0 ||
-        !readDataRows(dataId, from, field, keyField + QStringLiteral(" = ?"), {Value(key)}, QString(), r))
+    if (key <= 0 || readDataRows(dataId, from, field, keyField + QStringLiteral(" = ?"), {Value(key)},
+                                 QString(), r) != ReadOutcome::Rows)
         return QString();
     return r.first().toString();
 }

@@ -78,8 +78,8 @@ QString schoolName(qint64 schulnr)
     if (schulnr <= 0)
         return QString();
     QueryResult r;
-    if (!readDataRows(QStringLiteral("su"), QStringLiteral("%d\\schulen s"), QStringLiteral("s.bez"),
-                      QStringLiteral("s.schulnr = ?"), {Value(schulnr)}, QString(), r) ||
+    if (readDataRows(QStringLiteral("su"), QStringLiteral("%d\\schulen s"), QStringLiteral("s.bez"),
+                     QStringLiteral("s.schulnr = ?"), {Value(schulnr)}, QString(), r) != ReadOutcome::Rows ||
         r.isEmpty())
         return QString();
     return r.first().toString().trimmed();
@@ -390,9 +390,10 @@ bool compareKindMemoFile(const QString &copyFile, QList<KindMemoDiff> &diffs, QS
     for (int i = 0; i < old.size(); ++i) {
         const qint64 kindid = old.value(i, QStringLiteral("kindid")).toInt();
         QueryResult now;
-        if (!readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
-                          QStringLiteral("k.fname, k.") + kindMemoFields().join(QStringLiteral(", k.")),
-                          QStringLiteral("k.kindid = ?"), {Value(kindid)}, QStringLiteral("k.kindnr"), now) ||
+        if (readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                         QStringLiteral("k.fname, k.") + kindMemoFields().join(QStringLiteral(", k.")),
+                         QStringLiteral("k.kindid = ?"), {Value(kindid)}, QStringLiteral("k.kindnr"),
+                         now) != ReadOutcome::Rows ||
             now.isEmpty())
             continue;
         const QString fname = now.value(0, QStringLiteral("fname")).toString();

@@ -183,17 +183,17 @@ bool boanalyseabrechnung::getmondrelperson(qint64 npersnr, int njahr)
     if (!calendar)
         params << Value(qint64(njahr + 1));
     if (npersnr <= 0 ||
-        !readDataRows(QStringLiteral("py"),
-                      QStringLiteral("%d\\persma m JOIN %d\\personal p ON p.persnr = m.persnr"),
-                      QStringLiteral("m.jahr, m.monat, m.arbzeit, m.bergru, m.tarifgru, m.bpk, m.bpkhoch, "
-                                     "p.name, p.vorname, p.austrdat"),
-                      where, params, QStringLiteral("m.jahr, m.monat"), r))
+        readDataRows(QStringLiteral("py"),
+                     QStringLiteral("%d\\persma m JOIN %d\\personal p ON p.persnr = m.persnr"),
+                     QStringLiteral("m.jahr, m.monat, m.arbzeit, m.bergru, m.tarifgru, m.bpk, m.bpkhoch, "
+                                    "p.name, p.vorname, p.austrdat"),
+                     where, params, QStringLiteral("m.jahr, m.monat"), r) != ReadOutcome::Rows)
         return false;
     // The class letter of each professional group, from the system folder.
     QHash<QString, QString> klasse;
     QueryResult g;
     if (readDataRows(QStringLiteral("xk"), QStringLiteral("%s\\bergruk g"), QStringLiteral("g.id, g.quali"),
-                     QString(), {}, QString(), g))
+                     QString(), {}, QString(), g) == ReadOutcome::Rows)
         for (int i = 0; i < g.size(); ++i)
             klasse.insert(g.value(i, QStringLiteral("id")).toString().trimmed(),
                           g.value(i, QStringLiteral("quali")).toString().trimmed().left(1));

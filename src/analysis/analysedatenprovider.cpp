@@ -98,9 +98,10 @@ Value boanalysedatenprovider::getpersonalstundenabweichung(int nmon) const
 double boanalysedatenprovider::geteinrichtungsplaetze() const
 {
     QueryResult r;
-    if (!readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
-                      QStringLiteral("s.pludrei, s.plregel, s.plinteg, s.plschueler"),
-                      QStringLiteral("s.mannr = ?"), {Value(engineopt::mannr())}, QString(), r))
+    if (readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
+                     QStringLiteral("s.pludrei, s.plregel, s.plinteg, s.plschueler"),
+                     QStringLiteral("s.mannr = ?"), {Value(engineopt::mannr())}, QString(),
+                     r) != ReadOutcome::Rows)
         return 0;
     double places = 0;
     for (const char *f : {"pludrei", "plregel", "plinteg", "plschueler"})
@@ -369,10 +370,10 @@ double boanalysemodelldatenprovider::getpersonaldurchschnittsalter(const QString
 bool boanalysemodelldatenprovider::getmainanalyse(int nyear)
 {
     QueryResult r;
-    if (!readDataRows(QStringLiteral("na"), QStringLiteral("%d\\analyse a"),
-                      QStringLiteral("a.annr, a.istnr, a.kitajahr"),
-                      QStringLiteral("a.kitajahr = ? AND a.vip = ?"), {Value(qint64(nyear)), Value(true)},
-                      QStringLiteral("a.datum DESC"), r))
+    if (readDataRows(QStringLiteral("na"), QStringLiteral("%d\\analyse a"),
+                     QStringLiteral("a.annr, a.istnr, a.kitajahr"),
+                     QStringLiteral("a.kitajahr = ? AND a.vip = ?"), {Value(qint64(nyear)), Value(true)},
+                     QStringLiteral("a.datum DESC"), r) != ReadOutcome::Rows)
         return false;
     return readanalyse(r.value(0, QStringLiteral("annr")).toInt(),
                        r.value(0, QStringLiteral("istnr")).toInt(),

@@ -210,7 +210,7 @@ QHash<QString, QString> berufsgruppen()
     QHash<QString, QString> kbez;
     QueryResult r;
     if (readDataRows(QStringLiteral("xk"), QStringLiteral("%s\\bergruk g"), QStringLiteral("g.id, g.kbez"),
-                     QString(), {}, QString(), r))
+                     QString(), {}, QString(), r) == ReadOutcome::Rows)
         for (int i = 0; i < r.size(); ++i)
             kbez.insert(r.value(i, QStringLiteral("id")).toString().trimmed(),
                         r.value(i, QStringLiteral("kbez")).toString().trimmed());
@@ -221,10 +221,10 @@ QHash<QString, QString> berufsgruppen()
 QPair<QString, QString> letzteberufsgruppe(qint64 persnr)
 {
     QueryResult r;
-    if (!readDataRows(QStringLiteral("py"), QStringLiteral("%d\\persma m"),
-                      QStringLiteral("m.bergru, m.tarifgru"),
-                      QStringLiteral("m.persnr = ? AND m.bergru <> ''"), {Value(persnr)},
-                      QStringLiteral("m.jahr DESC, m.monat DESC"), r))
+    if (readDataRows(QStringLiteral("py"), QStringLiteral("%d\\persma m"),
+                     QStringLiteral("m.bergru, m.tarifgru"),
+                     QStringLiteral("m.persnr = ? AND m.bergru <> ''"), {Value(persnr)},
+                     QStringLiteral("m.jahr DESC, m.monat DESC"), r) != ReadOutcome::Rows)
         return {};
     return {r.value(0, QStringLiteral("bergru")).toString().trimmed(),
             r.value(0, QStringLiteral("tarifgru")).toString().trimmed()};
@@ -497,7 +497,7 @@ bool fillanalysekjcalc(boanalyseabrechnung &ana, const QString &cinfo, qint64 nf
     QueryResult r;
     if (readDataRows(QStringLiteral("na"), QStringLiteral("%d\\analyse a"),
                      QStringLiteral("a.istnr, a.kitajahr, a.mode"), QStringLiteral("a.annr = ?"),
-                     {Value(nfannr)}, QString(), r)) {
+                     {Value(nfannr)}, QString(), r) == ReadOutcome::Rows) {
         istnr = r.value(0, QStringLiteral("istnr")).toInt();
         year2 = int(r.value(0, QStringLiteral("kitajahr")).toInt());
         const QString mode = r.value(0, QStringLiteral("mode")).toString().trimmed();

@@ -40,7 +40,8 @@ AnalyseEinrichtung geteinrichtungsdaten()
     a.ort = e.ort;
     QueryResult r;
     if (readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"), QStringLiteral("s.einrart"),
-                     QStringLiteral("s.mannr = ?"), {Value(engineopt::mannr())}, QString(), r))
+                     QStringLiteral("s.mannr = ?"), {Value(engineopt::mannr())}, QString(),
+                     r) == ReadOutcome::Rows)
         a.einrart = einrarttext(r.value(0, QStringLiteral("einrart")).toString());
     return a;
 }
@@ -74,11 +75,11 @@ PayrollPerson readpayrollperson(qint64 persnr)
 {
     PayrollPerson p;
     QueryResult r;
-    if (!readDataRows(
+    if (readDataRows(
             QStringLiteral("pe"), QStringLiteral("%d\\personal p"),
             QStringLiteral("p.eintrdat, p.austrdat, p.gebdatum, p.wv1dat, p.wv1grund, p.wv2dat, "
                            "p.wv2grund, p.wv3dat, p.wv3grund, p.wv4dat, p.wv4grund, p.wv5dat, p.wv5grund"),
-            QStringLiteral("p.persnr = ?"), {Value(persnr)}, QString(), r))
+            QStringLiteral("p.persnr = ?"), {Value(persnr)}, QString(), r) != ReadOutcome::Rows)
         return p;
     p.found = true;
     p.eintrdat = r.value(0, QStringLiteral("eintrdat")).toDate();
@@ -138,9 +139,9 @@ QString getkuendfrist(const QDate &eintrdat, const QDate &gebdatum, const QDate 
 QString getkuendfristofperson(qint64 persnr)
 {
     QueryResult r;
-    if (persnr <= 0 || !readDataRows(QStringLiteral("pe"), QStringLiteral("%d\\personal p"),
-                                     QStringLiteral("p.eintrdat, p.gebdatum"), QStringLiteral("p.persnr = ?"),
-                                     {Value(persnr)}, QString(), r))
+    if (persnr <= 0 || readDataRows(QStringLiteral("pe"), QStringLiteral("%d\\personal p"),
+                                    QStringLiteral("p.eintrdat, p.gebdatum"), QStringLiteral("p.persnr = ?"),
+                                    {Value(persnr)}, QString(), r) != ReadOutcome::Rows)
         return QString();
     return getkuendfrist(r.value(0, QStringLiteral("eintrdat")).toDate(),
                          r.value(0, QStringLiteral("gebdatum")).toDate(), appContext().today());

@@ -100,7 +100,7 @@ BelegungsanalyseKontext belegungsanalysekontext()
     if (readDataRows(
             QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
             QStringLiteral("s.plallg, s.plregel, s.plinteg, s.plschueler, s.pludrei, s.einrart, s.pl2mode"),
-            QStringLiteral("s.mannr = ?"), {engineopt::mannr()}, QString(), r) &&
+            QStringLiteral("s.mannr = ?"), {engineopt::mannr()}, QString(), r) == ReadOutcome::Rows &&
         !r.isEmpty()) {
         for (const char *f : {"plallg", "plregel", "plinteg", "plschueler", "pludrei"})
             k.places += r.value(0, QString::fromLatin1(f)).toDouble();

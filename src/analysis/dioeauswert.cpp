@@ -142,12 +142,12 @@ bool bodioeauswert::readeinrichtung(qint64 mannr)
     if (mannr <= 0)
         return false;
     QueryResult r;
-    if (!readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman"),
-                      QStringLiteral("mannr, einrnummer, einrnrkir, steinrnr, stregio, ansprechp, einrart, "
-                                     "einrichtng, name, name2, ort, plz, strasse, telefon, trname, trname2, "
-                                     "trort, trplz, trstrasse, trtelefon, trvertr, plregel, pludrei, "
-                                     "plschueler, stinteg, plinteg, plallg, zielas"),
-                      QStringLiteral("mannr = ?"), {Value(mannr)}, QString(), r) ||
+    if (readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman"),
+                     QStringLiteral("mannr, einrnummer, einrnrkir, steinrnr, stregio, ansprechp, einrart, "
+                                    "einrichtng, name, name2, ort, plz, strasse, telefon, trname, trname2, "
+                                    "trort, trplz, trstrasse, trtelefon, trvertr, plregel, pludrei, "
+                                    "plschueler, stinteg, plinteg, plallg, zielas"),
+                     QStringLiteral("mannr = ?"), {Value(mannr)}, QString(), r) != ReadOutcome::Rows ||
         r.isEmpty())
         return false;
     for (int c = 0; c < r.columns.size(); ++c)
@@ -381,7 +381,8 @@ void bodioeauswert::writeeinrichtauswert()
         QueryResult r;
         QString last;
         if (readDataRows(QStringLiteral("ki"), QStringLiteral("kind"),
-                         QStringLiteral("MAX(aendat) AS aendat"), QString(), {}, QString(), r) &&
+                         QStringLiteral("MAX(aendat) AS aendat"), QString(), {}, QString(),
+                         r) == ReadOutcome::Rows &&
             !r.isEmpty()) {
             const Value v = r.rows.first().value(0);
             QDate d = v.type() == u'T' ? v.toDateTime().date() : v.type() == u'D' ? v.toDate() : QDate();
@@ -396,7 +397,7 @@ void bodioeauswert::writeeinrichtauswert()
         qint64 volunteers = 0;
         if (readDataRows(QStringLiteral("ad"), QStringLiteral("adressen"), QStringLiteral("COUNT(*) AS n"),
                          QStringLiteral("ehrenamtl = ? AND aktiv = ?"), {Value(true), Value(true)}, QString(),
-                         a) &&
+                         a) == ReadOutcome::Rows &&
             !a.isEmpty())
             volunteers = a.rows.first().value(0).toInt();
         out.caption(QStringLiteral("Ehrenamtliche"));

@@ -15,9 +15,9 @@ void bodioeauswert::writebeitragauswert()
     out.nstartcol = 2;
     runfacilities([&](int running) {
         QueryResult types;
-        readDataRows(QStringLiteral("ba"), QStringLiteral("%d\\beitrart a"),
-                     QStringLiteral("a.bartnr, a.bez, a.variabel"), QString(), {},
-                     QStringLiteral("a.bez, a.bartnr"), types);
+        std::ignore = readDataRows(QStringLiteral("ba"), QStringLiteral("%d\\beitrart a"),
+                                   QStringLiteral("a.bartnr, a.bez, a.variabel"), QString(), {},
+                                   QStringLiteral("a.bez, a.bartnr"), types);
         bool written = false;
         for (int t = 0; t < types.size(); ++t) {
             // The amount set valid on the reference date, the latest one beginning by then.

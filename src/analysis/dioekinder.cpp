@@ -86,8 +86,9 @@ void bodioeauswert::writekindergewnachbereichen()
             const char *kind, *places;
         } kinds[] = {{"G", "plregel"}, {"K", "pludrei"}, {"H", "plschueler"}};
         QueryResult areas;
-        readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman"), QStringLiteral("mannr, einrart"),
-                     QStringLiteral("parentnr = ?"), {Value(mannr)}, QStringLiteral("mannr"), areas);
+        std::ignore =
+            readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman"), QStringLiteral("mannr, einrart"),
+                         QStringLiteral("parentnr = ?"), {Value(mannr)}, QStringLiteral("mannr"), areas);
         for (const auto &k : kinds)
             for (int i = 0; i < areas.size(); ++i)
                 if (areas.value(i, QStringLiteral("einrart")).toString().trimmed() == QLatin1String(k.kind)) {

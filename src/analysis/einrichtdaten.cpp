@@ -21,8 +21,8 @@ EinrichtRow readeinricht()
 {
     EinrichtRow e;
     QueryResult r;
-    if (!readDataRows(QStringLiteral("ei"), QStringLiteral("%d\\einricht e"), QStringLiteral("e.*"),
-                      QString(), {}, QStringLiteral("e.idnr"), r) ||
+    if (readDataRows(QStringLiteral("ei"), QStringLiteral("%d\\einricht e"), QStringLiteral("e.*"), QString(),
+                     {}, QStringLiteral("e.idnr"), r) != ReadOutcome::Rows ||
         r.isEmpty())
         return e;
     e.found = true;

@@ -24,9 +24,9 @@ HaushaltZeile readhaushalt(int nyear, const QString &typ)
     for (int i = 1; i <= 21; ++i)
         fields << QStringLiteral("h.ca%1").arg(i);
     QueryResult r;
-    if (!readDataRows(QStringLiteral("hh"), QStringLiteral("%d\\haushalt h"),
-                      fields.join(QStringLiteral(", ")), QStringLiteral("h.jahr = ? AND h.typ = ?"),
-                      {Value(qint64(nyear)), Value(typ)}, QStringLiteral("h.idnr"), r) ||
+    if (readDataRows(QStringLiteral("hh"), QStringLiteral("%d\\haushalt h"),
+                     fields.join(QStringLiteral(", ")), QStringLiteral("h.jahr = ? AND h.typ = ?"),
+                     {Value(qint64(nyear)), Value(typ)}, QStringLiteral("h.idnr"), r) != ReadOutcome::Rows ||
         r.isEmpty())
         return z;
     z.found = true;
@@ -88,10 +88,10 @@ Money bohhanalyse::getdefizitvereinbarungprozente(int nyear) const
     QueryResult r;
     // An agreement without an end date is open: one that began in an earlier year is still
     // in force.
-    if (!readDataRows(QStringLiteral("ed"), QStringLiteral("%d\\einrdv e"),
-                      QStringLiteral("e.gueltigvon, e.gueltigbis, e.betrag"),
-                      QStringLiteral("e.einheit = ? AND e.betrag > 0"), {Value(QStringLiteral("P"))},
-                      QStringLiteral("e.gueltigvon DESC"), r))
+    if (readDataRows(QStringLiteral("ed"), QStringLiteral("%d\\einrdv e"),
+                     QStringLiteral("e.gueltigvon, e.gueltigbis, e.betrag"),
+                     QStringLiteral("e.einheit = ? AND e.betrag > 0"), {Value(QStringLiteral("P"))},
+                     QStringLiteral("e.gueltigvon DESC"), r) != ReadOutcome::Rows)
         return Money();
     for (int i = 0; i < r.size(); ++i) {
         const QDate von = r.value(i, QStringLiteral("gueltigvon")).toDate();

@@ -148,12 +148,12 @@ void bohhp::getpersonaldaten()
     apers.clear();
     nperscount = 0;
     QueryResult r;
-    if (!readDataRows(QStringLiteral("py"),
-                      QStringLiteral("%d\\persma m JOIN %d\\personal p ON p.persnr = m.persnr"),
-                      QStringLiteral("m.persnr, m.monat, m.arbzeit, m.bergru, m.tarifgru, m.bpk, m.bpkhoch, "
-                                     "p.name, p.vorname, p.gebdatum, p.eintrdat, p.austrdat, p.vertpersnr"),
-                      QStringLiteral("m.jahr = ?"), {Value(qint64(nabryear))},
-                      QStringLiteral("p.name, p.vorname, m.persnr, m.monat"), r))
+    if (readDataRows(QStringLiteral("py"),
+                     QStringLiteral("%d\\persma m JOIN %d\\personal p ON p.persnr = m.persnr"),
+                     QStringLiteral("m.persnr, m.monat, m.arbzeit, m.bergru, m.tarifgru, m.bpk, m.bpkhoch, "
+                                    "p.name, p.vorname, p.gebdatum, p.eintrdat, p.austrdat, p.vertpersnr"),
+                     QStringLiteral("m.jahr = ?"), {Value(qint64(nabryear))},
+                     QStringLiteral("p.name, p.vorname, m.persnr, m.monat"), r) != ReadOutcome::Rows)
         return;
     for (int i = 0; i < r.size(); ++i) {
         const qint64 persnr = r.value(i, QStringLiteral("persnr")).toInt();
@@ -193,9 +193,9 @@ QString bohhp::getunterbrechung(qint64 npersnr) const
 {
     const QDate first(nabryear, 1, 1), last(nabryear, 12, 31);
     QueryResult r;
-    if (!readDataRows(QStringLiteral("pu"), QStringLiteral("%d\\persub u"),
-                      QStringLiteral("u.ubrbeg, u.ubrend, u.grund"), QStringLiteral("u.persnr = ?"),
-                      {Value(npersnr)}, QStringLiteral("u.ubrbeg DESC"), r))
+    if (readDataRows(QStringLiteral("pu"), QStringLiteral("%d\\persub u"),
+                     QStringLiteral("u.ubrbeg, u.ubrend, u.grund"), QStringLiteral("u.persnr = ?"),
+                     {Value(npersnr)}, QStringLiteral("u.ubrbeg DESC"), r) != ReadOutcome::Rows)
         return QString();
     for (int i = 0; i < r.size(); ++i) {
         const QDate beg = r.value(i, QStringLiteral("ubrbeg")).toDate();
@@ -208,7 +208,7 @@ QString bohhp::getunterbrechung(qint64 npersnr) const
             QueryResult g;
             if (readDataRows(QStringLiteral("xz"), QStringLiteral("%s\\ubgrund g"),
                              QStringLiteral("g.kuerzel"), QStringLiteral("g.id = ?"), {Value(grund)},
-                             QString(), g))
+                             QString(), g) == ReadOutcome::Rows)
                 text = g.value(0, QStringLiteral("kuerzel")).toString().trimmed() + u' ';
         }
         return text + DateToC(beg);
@@ -219,9 +219,9 @@ QString bohhp::getunterbrechung(qint64 npersnr) const
 QString bohhp::getvertretung(qint64 npersnr) const
 {
     QueryResult r;
-    if (!readDataRows(QStringLiteral("pe"), QStringLiteral("%d\\personal p"),
-                      QStringLiteral("p.name, p.vorname"), QStringLiteral("p.vertpersnr = ?"),
-                      {Value(npersnr)}, QStringLiteral("p.eintrdat DESC"), r))
+    if (readDataRows(QStringLiteral("pe"), QStringLiteral("%d\\personal p"),
+                     QStringLiteral("p.name, p.vorname"), QStringLiteral("p.vertpersnr = ?"),
+                     {Value(npersnr)}, QStringLiteral("p.eintrdat DESC"), r) != ReadOutcome::Rows)
         return QString();
     return (r.value(0, QStringLiteral("name")).toString().trimmed() + u' ' +
             r.value(0, QStringLiteral("vorname")).toString().trimmed())
@@ -281,7 +281,7 @@ bool bohhp::fillhaushaltcalc(const QString &cmode)
     QHash<QString, QString> kbez;
     QueryResult groups;
     if (readDataRows(QStringLiteral("xk"), QStringLiteral("%s\\bergruk g"), QStringLiteral("g.id, g.kbez"),
-                     QString(), {}, QString(), groups))
+                     QString(), {}, QString(), groups) == ReadOutcome::Rows)
         for (int i = 0; i < groups.size(); ++i)
             kbez.insert(groups.value(i, QStringLiteral("id")).toString().trimmed(),
                         groups.value(i, QStringLiteral("kbez")).toString().trimmed());

@@ -189,7 +189,7 @@ bool CreateKigaStatistik(const QString &title)
     QStringList merkmale;
     QueryResult mm;
     if (readDataRows(QStringLiteral("mm"), QStringLiteral("%d\\merkmal"), QStringLiteral("bez"), QString(),
-                     {}, QStringLiteral("bez"), mm))
+                     {}, QStringLiteral("bez"), mm) == ReadOutcome::Rows)
         for (int i = 0; i < mm.size(); ++i)
             if (!mm.value(i, QStringLiteral("bez")).toString().trimmed().isEmpty())
                 merkmale << mm.value(i, QStringLiteral("bez")).toString().trimmed();

@@ -30,8 +30,8 @@ QString joined(const QString &a, const QString &b, const QString &sep)
 QueryResult childTimes()
 {
     QueryResult r;
-    readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.anldat, k.aendat"),
-                 QString(), {}, QString(), r);
+    std::ignore = readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                               QStringLiteral("k.anldat, k.aendat"), QString(), {}, QString(), r);
     return r;
 }
 
@@ -71,7 +71,7 @@ bool bomanstatistik::readmandaten()
 {
     aman.clear();
     QueryResult r;
-    readDataRows(
+    std::ignore = readDataRows(
         QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
         QStringLiteral("s.mannr, s.id, s.einrnummer, s.name, s.name2, s.trname, s.trname2, s.ort, s.einrart"),
         QStringLiteral("(s.parentnr = ? or s.parentnr is null)"), {qint64(0)}, QStringLiteral("s.name"), r);
@@ -206,8 +206,9 @@ void bomanstatistik::printprotokoll()
     xReportPar par;
     par.listtitel = QStringLiteral("VelnarDIVA - Mandantenübersicht");
     QueryResult r;
-    readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"), QStringLiteral("s.trname, s.trname2"),
-                 QStringLiteral("s.mannr = ?"), {appContext().clientNumber()}, QString(), r);
+    std::ignore = readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
+                               QStringLiteral("s.trname, s.trname2"), QStringLiteral("s.mannr = ?"),
+                               {appContext().clientNumber()}, QString(), r);
     par.listuntertitel = QStringLiteral("Für Träger: ") +
                          (r.size() > 0 ? joined(r.rows.at(0).at(0).toString(), r.rows.at(0).at(1).toString(),
                                                 QStringLiteral(" "))

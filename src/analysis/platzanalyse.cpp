@@ -21,9 +21,10 @@ double place(const boextbelegungsdaten &obd, int m, int column)
 double licensedplaces()
 {
     QueryResult r;
-    if (!readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
-                      QStringLiteral("s.plallg, s.plregel, s.plinteg, s.plschueler, s.pludrei"),
-                      QStringLiteral("s.mannr = ?"), {engineopt::mannr()}, QString(), r) ||
+    if (readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
+                     QStringLiteral("s.plallg, s.plregel, s.plinteg, s.plschueler, s.pludrei"),
+                     QStringLiteral("s.mannr = ?"), {engineopt::mannr()}, QString(),
+                     r) != ReadOutcome::Rows ||
         r.isEmpty())
         return 0;
     double p = 0;

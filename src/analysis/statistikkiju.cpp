@@ -45,8 +45,9 @@ bool bostatistikkiju::getstatistikdaten()
 {
     nrefmonat = boextkitajahr::getkitamonat(dstichtag.month());
     QueryResult man;
-    readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"), QStringLiteral("s.stogrustr"),
-                 QStringLiteral("s.mannr = ?"), {appContext().clientNumber()}, QString(), man);
+    std::ignore =
+        readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"), QStringLiteral("s.stogrustr"),
+                     QStringLiteral("s.mannr = ?"), {appContext().clientNumber()}, QString(), man);
     lohnegruppen = man.value(0, QStringLiteral("stogrustr")).toBool();
 
     oLog = std::make_unique<xlogfile>();
@@ -77,8 +78,9 @@ bool bostatistikkiju::getkinderdaten(StatProtocol &log)
     if (ok) {
         QHash<int, QString> names;
         QueryResult g;
-        readDataRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.grunr, g.bez"),
-                     QString(), {}, QStringLiteral("g.grunr"), g);
+        std::ignore =
+            readDataRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"),
+                         QStringLiteral("g.grunr, g.bez"), QString(), {}, QStringLiteral("g.grunr"), g);
         for (int r = 0; r < g.size(); ++r)
             names.insert(int(g.value(r, QStringLiteral("grunr")).toInt()),
                          g.value(r, QStringLiteral("bez")).toString().trimmed());
@@ -115,8 +117,9 @@ bool bostatistikkiju::readkinderdaten(StatProtocol &log)
         Params p;
         const QString where = QStringLiteral("gk.typ = '1' and ") +
                               validOn(QStringLiteral("gk.gkvon"), QStringLiteral("gk.gkbis"), dstichtag, p);
-        readDataRows(QStringLiteral("gk"), QStringLiteral("%d\\gruki gk"),
-                     QStringLiteral("gk.kindnr, gk.grunr"), where, p, QStringLiteral("gk.gkvon, gk.gknr"), g);
+        std::ignore = readDataRows(QStringLiteral("gk"), QStringLiteral("%d\\gruki gk"),
+                                   QStringLiteral("gk.kindnr, gk.grunr"), where, p,
+                                   QStringLiteral("gk.gkvon, gk.gknr"), g);
         for (int r = 0; r < g.size(); ++r)
             homeGroup.insert(g.value(r, QStringLiteral("kindnr")).toInt(),
                              int(g.value(r, QStringLiteral("grunr")).toInt()));
@@ -124,10 +127,10 @@ bool bostatistikkiju::readkinderdaten(StatProtocol &log)
     QHash<qint64, QStringList> origin;
     {
         QueryResult e;
-        readDataRows(QStringLiteral("eb"),
-                     QStringLiteral("%d\\erzber e join %d\\adressen a on a.adrnr = e.adrnr"),
-                     QStringLiteral("e.kindnr, a.herkunft"), QStringLiteral("e.erzber = ?"), {Value(true)},
-                     QString(), e);
+        std::ignore = readDataRows(QStringLiteral("eb"),
+                                   QStringLiteral("%d\\erzber e join %d\\adressen a on a.adrnr = e.adrnr"),
+                                   QStringLiteral("e.kindnr, a.herkunft"), QStringLiteral("e.erzber = ?"),
+                                   {Value(true)}, QString(), e);
         for (int r = 0; r < e.size(); ++r)
             origin[e.value(r, QStringLiteral("kindnr")).toInt()]
                 << e.value(r, QStringLiteral("herkunft")).toString();
@@ -217,7 +220,7 @@ void bostatistikkiju::getpersonaldaten(StatProtocol &log)
             where += QStringLiteral(" and a.qualifik = ?");
             p << QStringLiteral("N");
         }
-        readDataRows(
+        std::ignore = readDataRows(
             QStringLiteral("an"),
             QStringLiteral("%d\\anstell a join %d\\mitarb m on m.adrnr = a.adrnr join %d\\adressen d "
                            "on d.adrnr = a.adrnr"),
@@ -264,7 +267,7 @@ void bostatistikkiju::getpersonaldaten(StatProtocol &log)
         if (!lohnegruppen) {
             QueryResult l;
             const QDate none;
-            readDataRows(
+            std::ignore = readDataRows(
                 QStringLiteral("gl"), QStringLiteral("%d\\grultg l join %d\\gruppe g on g.grunr = l.grunr"),
                 QStringLiteral("l.adrnr, l.grunr, l.funktion, l.idnr"),
                 QStringLiteral("g.typ = '1' and (l.glvon is null or l.glvon = ? or l.glvon <= ?) and "
@@ -324,7 +327,7 @@ void bostatistikkiju::validategesamtdaten()
 void bostatistikkiju::geteinrichtungsdaten()
 {
     QueryResult r;
-    readDataRows(
+    std::ignore = readDataRows(
         QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
         QStringLiteral("s.trname, s.trname2, s.trstrasse, s.trplz, s.trort, s.name, s.name2, s.strasse, "
                        "s.plz, s.ort, s.ansprechp, s.telefon, s.fax, s.email, s.plallg, s.plregel, "

@@ -63,8 +63,9 @@ boexportbfb::~boexportbfb() = default;
 bool boexportbfb::isvalideinrnummer()
 {
     QueryResult r;
-    readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"), QStringLiteral("s.einrnrkir"),
-                 QStringLiteral("s.mannr = ?"), {appContext().clientNumber()}, QString(), r);
+    std::ignore =
+        readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"), QStringLiteral("s.einrnrkir"),
+                     QStringLiteral("s.mannr = ?"), {appContext().clientNumber()}, QString(), r);
     ceinrnummer = r.size() > 0 ? r.rows.at(0).at(0).toString().trimmed() : QString();
     if (ceinrnummer.isEmpty()) {
         MsgInfo(QStringLiteral("Keine Einrichtungs-/Arbeitgebernummer angegeben!\r\r"
@@ -315,10 +316,11 @@ void boexportbfb::geteinrichtungsdaten()
 {
     er.clear();
     QueryResult r;
-    readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
-                 QStringLiteral("s.name, s.ort, s.zeiten, s.schlietage, s.plallg, s.pludrei, s.plregel, "
-                                "s.plinteg, s.plschueler, s.plessen, s.mitglieder, s.einrart"),
-                 QStringLiteral("s.mannr = ?"), {appContext().clientNumber()}, QString(), r);
+    std::ignore =
+        readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
+                     QStringLiteral("s.name, s.ort, s.zeiten, s.schlietage, s.plallg, s.pludrei, s.plregel, "
+                                    "s.plinteg, s.plschueler, s.plessen, s.mitglieder, s.einrart"),
+                     QStringLiteral("s.mannr = ?"), {appContext().clientNumber()}, QString(), r);
     const auto v = [&](const char *n) {
         const int i = r.columnIndex(QString::fromLatin1(n));
         return r.size() > 0 && i >= 0 ? r.rows.at(0).at(i) : Value();
@@ -359,8 +361,9 @@ void boexportbfb::geteinrichtungsdaten()
     if (schlietage == 0)
         notes << QStringLiteral("Bei der Einrichtung sind keine Schließtage angegeben.");
     QueryResult g;
-    readDataRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.grunr"),
-                 QStringLiteral("(g.archiv is null or g.archiv = ?)"), {false}, QString(), g);
+    std::ignore =
+        readDataRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.grunr"),
+                     QStringLiteral("(g.archiv is null or g.archiv = ?)"), {false}, QString(), g);
     er.insert(QStringLiteral("gruppen"), QString::number(g.size()));
     qint64 plaetze = 0;
     for (const char *f : {"plallg", "pludrei", "plregel", "plinteg", "plschueler"})
@@ -395,15 +398,16 @@ void boexportbfb::getbeitragsdaten()
     QStringList notes;
     const QString hint = QStringLiteral("Beim Export kann nur ein leerer Beitragssatz ausgegeben werden.");
     QueryResult s;
-    readDataRows(QStringLiteral("bs"), QStringLiteral("%d\\beitrsma s"), QStringLiteral("s.bsmanr"),
-                 QStringLiteral("s.standard = ?"), {true}, QStringLiteral("s.bsmanr"), s);
+    std::ignore =
+        readDataRows(QStringLiteral("bs"), QStringLiteral("%d\\beitrsma s"), QStringLiteral("s.bsmanr"),
+                     QStringLiteral("s.standard = ?"), {true}, QStringLiteral("s.bsmanr"), s);
     const qint64 schema = s.size() > 0 ? s.rows.at(0).at(0).toInt() : 0;
     qint64 bartnr = 0;
     if (schema > 0) {
         QueryResult t;
-        readDataRows(QStringLiteral("bv"), QStringLiteral("%d\\bvorlage v"), QStringLiteral("v.bartnr1"),
-                     QStringLiteral("v.bsmanr = ? and v.standard = ?"), {schema, true},
-                     QStringLiteral("v.idnr"), t);
+        std::ignore = readDataRows(
+            QStringLiteral("bv"), QStringLiteral("%d\\bvorlage v"), QStringLiteral("v.bartnr1"),
+            QStringLiteral("v.bsmanr = ? and v.standard = ?"), {schema, true}, QStringLiteral("v.idnr"), t);
         bartnr = t.size() > 0 ? t.rows.at(0).at(0).toInt() : 0;
     }
     if (schema <= 0) {

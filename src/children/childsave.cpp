@@ -31,7 +31,7 @@ Connection *connectionOf(const xbo &bo)
 bool readChildRows(const QString &dataId, const QString &from, const QString &fields, const QString &where,
                    const Params &params, const QString &order, QueryResult &rows)
 {
-    return readDataRows(dataId, from, fields, where, params, order, rows);
+    return readDataRows(dataId, from, fields, where, params, order, rows) == ReadOutcome::Rows;
 }
 
 bool childNamedBorn(const QString &name, const QString &vorname, const QDate &geb)

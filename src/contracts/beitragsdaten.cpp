@@ -110,7 +110,7 @@ void bovertragsbuchungsdaten::setbeitrag(qint64 key, const QDate &date)
         nbvcount = 1;
         nkindbetridnr = key;
         if (readDataRows(QStringLiteral("bg"), kAgreementFrom, kAgreementFields, QStringLiteral("b.bgnr = ?"),
-                         {Value(key)}, QString(), r) &&
+                         {Value(key)}, QString(), r) == ReadOutcome::Rows &&
             !r.isEmpty()) {
             const Agreement a = agreementOf(r, 0);
             czahlart = a.zahlart;
@@ -130,8 +130,9 @@ void bovertragsbuchungsdaten::setbeitrag(qint64 key, const QDate &date)
     }
     const qint64 kindnr = bovdr ? bovdr->nkindnr : 0;
     if (!date.isValid() || kindnr <= 0 ||
-        !readDataRows(QStringLiteral("bg"), kAgreementFrom, kAgreementFields,
-                      QStringLiteral("b.kindnr = ? AND b.btyp = 'V'"), {Value(kindnr)}, QString(), r))
+        readDataRows(QStringLiteral("bg"), kAgreementFrom, kAgreementFields,
+                     QStringLiteral("b.kindnr = ? AND b.btyp = 'V'"), {Value(kindnr)}, QString(),
+                     r) != ReadOutcome::Rows)
         return;
     const bool onlyStandard = printFlag(printSettingDefs().vereinbarungausstandardschema);
     QList<std::pair<Agreement, int>> found;

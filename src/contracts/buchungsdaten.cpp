@@ -133,7 +133,7 @@ bool bovertragsbuchungsdaten::setbuchung(qint64 key, const QDate &)
     if (key > 0 &&
         readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"),
                      QStringLiteral("b.belvon, b.belbis, b.art"), QStringLiteral("b.idnr = ?"), {Value(key)},
-                     QString(), r) &&
+                     QString(), r) == ReadOutcome::Rows &&
         !r.isEmpty()) {
         const QDate von = r.value(0, QStringLiteral("belvon")).toDate();
         const QDate bis = r.value(0, QStringLiteral("belbis")).toDate();
@@ -184,7 +184,7 @@ bool bovertragsbuchungsdaten::getbuchung(const QDate &gebdatum)
             readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"),
                          QStringLiteral("b.belvon, b.belbis, b.gemnr, b.bez, b.einschul, b.mittagvpfl, "
                                         "b.klasse, b.betrstd, b.klassebez, b.schule, b.mbnr, b.buzeitkat"),
-                         QStringLiteral("b.idnr = ?"), {Value(idnr)}, QString(), r) &&
+                         QStringLiteral("b.idnr = ?"), {Value(idnr)}, QString(), r) == ReadOutcome::Rows &&
             !r.isEmpty()) {
             belvon = r.value(0, QStringLiteral("belvon")).toDate();
             storedCategory = int(r.value(0, QStringLiteral("buzeitkat")).toInt());
@@ -204,9 +204,9 @@ bool bovertragsbuchungsdaten::getbuchung(const QDate &gebdatum)
             const qint64 schule = r.value(0, QStringLiteral("schule")).toInt();
             set("schule", Value(schule));
             QueryResult s;
-            if (schule > 0 &&
-                readDataRows(QStringLiteral("su"), QStringLiteral("%d\\schulen s"), QStringLiteral("s.name"),
-                             QStringLiteral("s.schulnr = ?"), {Value(schule)}, QString(), s))
+            if (schule > 0 && readDataRows(QStringLiteral("su"), QStringLiteral("%d\\schulen s"),
+                                           QStringLiteral("s.name"), QStringLiteral("s.schulnr = ?"),
+                                           {Value(schule)}, QString(), s) == ReadOutcome::Rows)
                 set("schulname", Value(s.first().toString().trimmed()));
             set("hges", Value(round2(Value(r.value(0, QStringLiteral("betrstd"))).toMoney().toDouble())));
             // The booking's client area names the part of the facility; without one (or
@@ -402,11 +402,12 @@ bool bovertragsbuchungsdaten::getessendaten(qint64 nKindNr, const QDate &date)
 {
     initessendaten();
     QueryResult r;
-    if (!readDataRows(
+    if (readDataRows(
             QStringLiteral("es"),
             QStringLiteral("%d\\essenbuc p left join %d\\essenart a on a.eanr = p.eanr"),
             QStringLiteral("p.esnr, p.esvon, p.esbis, p.esmo, p.esdi, p.esmi, p.esdo, p.esfr, p.essa, a.bez"),
-            QStringLiteral("p.kindnr = ?"), {Value(nKindNr)}, QStringLiteral("p.esnr"), r))
+            QStringLiteral("p.kindnr = ?"), {Value(nKindNr)}, QStringLiteral("p.esnr"),
+            r) != ReadOutcome::Rows)
         return false;
     for (int i = 0; i < r.size(); ++i) {
         const QDate von = r.value(i, QStringLiteral("esvon")).toDate();

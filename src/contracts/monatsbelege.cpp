@@ -35,9 +35,9 @@ QString name(qint64 adrnr)
 {
     QueryResult r;
     if (adrnr <= 0 ||
-        !readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
-                      QStringLiteral("a.einrichtng, a.titel, a.vorname, a.name"),
-                      QStringLiteral("a.adrnr = ?"), {Value(adrnr)}, QString(), r) ||
+        readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
+                     QStringLiteral("a.einrichtng, a.titel, a.vorname, a.name"),
+                     QStringLiteral("a.adrnr = ?"), {Value(adrnr)}, QString(), r) != ReadOutcome::Rows ||
         r.isEmpty())
         return QString();
     const QString inst = r.value(0, QStringLiteral("einrichtng")).toString().trimmed();
@@ -51,8 +51,8 @@ QString jugendamt(qint64 janr)
 {
     QueryResult r;
     if (janr <= 0 ||
-        !readDataRows(QStringLiteral("ja"), QStringLiteral("%d\\jugamt j"), QStringLiteral("j.bez"),
-                      QStringLiteral("j.janr = ?"), {Value(janr)}, QString(), r))
+        readDataRows(QStringLiteral("ja"), QStringLiteral("%d\\jugamt j"), QStringLiteral("j.bez"),
+                     QStringLiteral("j.janr = ?"), {Value(janr)}, QString(), r) != ReadOutcome::Rows)
         return QString();
     return r.first().toString().trimmed();
 }
@@ -127,10 +127,11 @@ void bobeitragsmonatsbelege::getmonatsbelege(const QDate &dStichtag, qint64 nKin
 void bobeitragsmonatsbelege::setbeitragsvereinbarungen(qint64 nBsmaNr)
 {
     QueryResult r;
-    if (!readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
-                      QStringLiteral("b.bgnr, b.gueltigvon, b.gueltigbis"),
-                      QStringLiteral("b.btyp = 'V' AND b.kindnr = ? AND b.bsmanr = ?"),
-                      {Value(nkindnr), Value(nBsmaNr)}, QStringLiteral("b.gueltigvon"), r))
+    if (readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
+                     QStringLiteral("b.bgnr, b.gueltigvon, b.gueltigbis"),
+                     QStringLiteral("b.btyp = 'V' AND b.kindnr = ? AND b.bsmanr = ?"),
+                     {Value(nkindnr), Value(nBsmaNr)}, QStringLiteral("b.gueltigvon"),
+                     r) != ReadOutcome::Rows)
         return;
     for (int i = 0; i < r.size(); ++i) {
         const QDate von = r.value(i, QStringLiteral("gueltigvon")).toDate();
@@ -164,10 +165,10 @@ bool bobeitragsmonatsbelege::readmonatsbeleg(int nMon)
 {
     Month &mon = amon[nMon];
     QueryResult r;
-    readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr"),
-                 QStringLiteral("b.bvnr = ? AND b.bjahr = ? AND b.bmonat = ?"),
-                 {Value(mon.bvnr), Value(qint64(mon.date.year())), Value(qint64(mon.date.month()))},
-                 QString(), r);
+    std::ignore = readDataRows(
+        QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr"),
+        QStringLiteral("b.bvnr = ? AND b.bjahr = ? AND b.bmonat = ?"),
+        {Value(mon.bvnr), Value(qint64(mon.date.year())), Value(qint64(mon.date.month()))}, QString(), r);
     const qint64 bgnr = r.isEmpty() ? 0 : r.first().toInt();
     oBB->lpositionen = true;
     bool ok;

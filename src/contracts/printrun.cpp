@@ -209,7 +209,7 @@ void bovertragsdruck::setkindonstichtag(const QDate &dStichtag, const QString &c
         QueryResult r;
         if (readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
                          QStringLiteral("b.gueltigvon, b.gueltigbis"), QStringLiteral("b.bgnr = ?"),
-                         {Value(nIdNr)}, QString(), r)) {
+                         {Value(nIdNr)}, QString(), r) == ReadOutcome::Rows) {
             const QDate von = r.value(0, QStringLiteral("gueltigvon")).toDate();
             const QDate bis = r.value(0, QStringLiteral("gueltigbis")).toDate();
             const QDate d = dStichtag.isValid() ? dStichtag : appContext().today();
@@ -225,9 +225,9 @@ void bovertragsdruck::setkindonstichtag(const QDate &dStichtag, const QString &c
 QDate bovertragsdruck::getvertragsdatum()
 {
     QueryResult r;
-    readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
-                 QStringLiteral("k.gebdatum, k.aufnvdat, k.aufndat, k.austrdat"),
-                 QStringLiteral("k.kindnr = ?"), {Value(nkindnr)}, QString(), r);
+    std::ignore = readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                               QStringLiteral("k.gebdatum, k.aufnvdat, k.aufndat, k.austrdat"),
+                               QStringLiteral("k.kindnr = ?"), {Value(nkindnr)}, QString(), r);
     dgebdatum = r.value(0, QStringLiteral("gebdatum")).toDate();
     daufnahmedatum = r.value(0, QStringLiteral("aufndat")).toDate();
     dvertragsdatum = r.value(0, QStringLiteral("aufnvdat")).toDate();

@@ -129,9 +129,9 @@ QString bovertragsbuchungsdaten::payerName(qint64 adrnr) const
 {
     QueryResult r;
     if (adrnr <= 0 ||
-        !readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
-                      QStringLiteral("a.einrichtng, a.einrichtn2, a.titel, a.vorname, a.name"),
-                      QStringLiteral("a.adrnr = ?"), {Value(adrnr)}, QString(), r) ||
+        readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
+                     QStringLiteral("a.einrichtng, a.einrichtn2, a.titel, a.vorname, a.name"),
+                     QStringLiteral("a.adrnr = ?"), {Value(adrnr)}, QString(), r) != ReadOutcome::Rows ||
         r.isEmpty())
         return QString();
     const QString inst = r.value(0, QStringLiteral("einrichtng")).toString().trimmed();

@@ -65,10 +65,10 @@ QString definition(const char *dataId, const char *table, const QString &code)
     if (code.trimmed().isEmpty())
         return QString();
     QueryResult r;
-    if (!readDataRows(QString::fromLatin1(dataId),
-                      QStringLiteral("%d\\") + QString::fromLatin1(table) + QStringLiteral(" x"),
-                      QStringLiteral("x.bez"), QStringLiteral("x.id = ?"), {Value(code.trimmed())}, QString(),
-                      r) ||
+    if (readDataRows(QString::fromLatin1(dataId),
+                     QStringLiteral("%d\\") + QString::fromLatin1(table) + QStringLiteral(" x"),
+                     QStringLiteral("x.bez"), QStringLiteral("x.id = ?"), {Value(code.trimmed())}, QString(),
+                     r) != ReadOutcome::Rows ||
         r.isEmpty())
         return QString();
     return r.first().toString().trimmed();
@@ -281,12 +281,13 @@ bool bovertragsdaten::getadrdatenaskinddaten(qint64 nAdrNr)
         initimpfdaten();
     QueryResult m, a;
     if (nAdrNr <= 0 ||
-        !readDataRows(QStringLiteral("ma"),
-                      QStringLiteral("%d\\mitarb m join %d\\adressen a on a.adrnr = m.adrnr"),
-                      QStringLiteral("m.*"), QStringLiteral("m.adrnr = ?"), {Value(nAdrNr)}, QString(), m) ||
+        readDataRows(QStringLiteral("ma"),
+                     QStringLiteral("%d\\mitarb m join %d\\adressen a on a.adrnr = m.adrnr"),
+                     QStringLiteral("m.*"), QStringLiteral("m.adrnr = ?"), {Value(nAdrNr)}, QString(),
+                     m) != ReadOutcome::Rows ||
         m.isEmpty() ||
-        !readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.*"),
-                      QStringLiteral("a.adrnr = ?"), {Value(nAdrNr)}, QString(), a) ||
+        readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.*"),
+                     QStringLiteral("a.adrnr = ?"), {Value(nAdrNr)}, QString(), a) != ReadOutcome::Rows ||
         a.isEmpty()) {
         MsgErr(QStringLiteral("Fehler: Daten der Person konnten nicht gelesen werden."));
         return false;
@@ -326,10 +327,11 @@ void bovertragsdaten::getgruppen(qint64 nKindNr)
     const QDate stichtag = bovdr && bovdr->dstichtag.isValid() ? bovdr->dstichtag : appContext().today();
     const QDate programm = globals().gdstichtag.isValid() ? globals().gdstichtag : appContext().today();
     QueryResult g;
-    if (!readDataRows(QStringLiteral("gk"),
-                      QStringLiteral("%d\\gruki g left join %d\\gruppe r on r.grunr = g.grunr"),
-                      QStringLiteral("g.grunr, g.gkvon, g.gkbis, g.typ, r.bez, r.typ AS grutyp"),
-                      QStringLiteral("g.kindnr = ?"), {Value(nKindNr)}, QStringLiteral("g.gkvon"), g))
+    if (readDataRows(QStringLiteral("gk"),
+                     QStringLiteral("%d\\gruki g left join %d\\gruppe r on r.grunr = g.grunr"),
+                     QStringLiteral("g.grunr, g.gkvon, g.gkbis, g.typ, r.bez, r.typ AS grutyp"),
+                     QStringLiteral("g.kindnr = ?"), {Value(nKindNr)}, QStringLiteral("g.gkvon"),
+                     g) != ReadOutcome::Rows)
         return;
     QStringList aktiv;
     bool home = false;
@@ -363,8 +365,8 @@ bool bovertragsdaten::getkinddaten(qint64 nKindNr)
         initimpfdaten();
     QueryResult r;
     if (nKindNr <= 0 ||
-        !readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.*"),
-                      QStringLiteral("k.kindnr = ?"), {Value(nKindNr)}, QString(), r) ||
+        readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.*"),
+                     QStringLiteral("k.kindnr = ?"), {Value(nKindNr)}, QString(), r) != ReadOutcome::Rows ||
         r.isEmpty()) {
         if (!lsilent)
             MsgErr(QStringLiteral("Fehler: Daten des Kindes konnten nicht gelesen werden."));
@@ -487,7 +489,7 @@ bool bovertragsdaten::getkinddaten(qint64 nKindNr)
         readDataRows(
             QStringLiteral("ge"), QStringLiteral("%d\\gemeinde g"),
             QStringLiteral("g.bez, g.name, g.ansprechp, g.strasse, g.plz, g.wohnort, g.sitzgem, g.gemkz"),
-            QStringLiteral("g.gemnr = ?"), {Value(gemnr)}, QString(), gem) &&
+            QStringLiteral("g.gemnr = ?"), {Value(gemnr)}, QString(), gem) == ReadOutcome::Rows &&
         !gem.isEmpty()) {
         put("gemeinde", Value(trimmed(gem, 0, "bez")));
         put("gemkz", Value(trimmed(gem, 0, "gemkz")));
@@ -506,7 +508,7 @@ bool bovertragsdaten::getkinddaten(qint64 nKindNr)
             QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
             QStringLiteral("a.fname, a.titel, a.vorname, a.name, a.strasse, a.lkz, a.plz, a.wohnort, "
                            "a.telefon"),
-            QStringLiteral("a.adrnr = ?"), {Value(arzt)}, QString(), ha) &&
+            QStringLiteral("a.adrnr = ?"), {Value(arzt)}, QString(), ha) == ReadOutcome::Rows &&
         !ha.isEmpty()) {
         put("hafname", Value(trimmed(ha, 0, "fname")));
         put("havname", Value(cwc(Value(trimmed(ha, 0, "titel")), Value(cwc(Value(trimmed(ha, 0, "vorname")),
@@ -616,14 +618,15 @@ bool bovertragsdaten::geterzberdaten(qint64 nKindNr)
     initerzberdaten();
     QueryResult r;
     if (nKindNr <= 0 ||
-        !readDataRows(
+        readDataRows(
             QStringLiteral("eb"), QStringLiteral("%d\\erzber e JOIN %d\\adressen a ON a.adrnr = e.adrnr"),
             QStringLiteral("a.adrnr, a.einrichtng, a.einrichtn2, a.anrede, a.name, a.vorname, a.titel, "
                            "a.strasse, a.lkz, a.plz, a.wohnort, a.ortsteil, a.fax, a.email, a.email2, "
                            "a.konfess, a.telefon, a.telnum, a.gebdatum, a.staatsang, a.doppstaat, a.beruf, "
                            "a.herkunft, a.famstand, a.arbeitgeb, e.erzber, e.alleinerz, e.alleinsorg, "
                            "e.beitrzahl, e.bezzukind, e.lfdnr"),
-            QStringLiteral("e.kindnr = ?"), {Value(nKindNr)}, QStringLiteral("e.lfdnr"), r) ||
+            QStringLiteral("e.kindnr = ?"), {Value(nKindNr)}, QStringLiteral("e.lfdnr"),
+            r) != ReadOutcome::Rows ||
         r.isEmpty())
         return false;
     int k = 0;
@@ -680,7 +683,8 @@ bool bovertragsdaten::geterzberdaten(qint64 nKindNr)
         if (employer > 0 &&
             readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
                          QStringLiteral("a.einrichtng, a.titel, a.vorname, a.name"),
-                         QStringLiteral("a.adrnr = ?"), {Value(employer)}, QString(), emp) &&
+                         QStringLiteral("a.adrnr = ?"), {Value(employer)}, QString(),
+                         emp) == ReadOutcome::Rows &&
             !emp.isEmpty()) {
             const QString inst = trimmed(emp, 0, "einrichtng");
             put("arbgeber", Value(!inst.isEmpty() ? inst
@@ -781,7 +785,7 @@ void bovertragsdaten::getbeitragszahlerdaten(qint64 nAdrNr, const QString &cMode
                          "a.blz, a.bankname, a.kontonr, a.kontoinh, a.iban, a.bic, a.strasse, a.lkz, a.plz, "
                          "a.wohnort, a.ortsteil, a.email, a.email2, a.extadrnr, a.extadrpar, a.var1, "
                          "a.var2"),
-                     QStringLiteral("a.adrnr = ?"), {Value(nAdrNr)}, QString(), r) &&
+                     QStringLiteral("a.adrnr = ?"), {Value(nAdrNr)}, QString(), r) == ReadOutcome::Rows &&
         !r.isEmpty()) {
         const QString anrede = trimmed(r, 0, "anrede"), name = trimmed(r, 0, "name"),
                       vorname = trimmed(r, 0, "vorname"), titel = trimmed(r, 0, "titel");

@@ -832,15 +832,8 @@ ReadOutcome readRows(const QString &dataId, const QString &from, const QString &
 
 } // namespace
 
-bool readDataRows(const QString &dataId, const QString &from, const QString &fields, const QString &where,
-                  const Params &params, const QString &order, QueryResult &rows)
-{
-    return readRows(dataId, from, fields, where, params, order, rows) == ReadOutcome::Rows;
-}
-
-ReadOutcome readDataRowsChecked(const QString &dataId, const QString &from, const QString &fields,
-                                const QString &where, const Params &params, const QString &order,
-                                QueryResult &rows)
+ReadOutcome readDataRows(const QString &dataId, const QString &from, const QString &fields,
+                         const QString &where, const Params &params, const QString &order, QueryResult &rows)
 {
     return readRows(dataId, from, fields, where, params, order, rows);
 }
@@ -851,8 +844,8 @@ qint64 keyByThingName(const QString &dataId, const QString &from, const QString 
 {
     QueryResult r;
     if (thingNameKey(name).isEmpty() || fields.isEmpty() ||
-        !readDataRows(dataId, from, key + QStringLiteral(", ") + fields.join(QStringLiteral(", ")), where,
-                      params, key, r))
+        readDataRows(dataId, from, key + QStringLiteral(", ") + fields.join(QStringLiteral(", ")), where,
+                     params, key, r) != ReadOutcome::Rows)
         return 0;
     const int found = rowNamingThing(r.rows, name, 1);
     return found < 0 ? 0 : r.rows.at(found).at(0).toInt();

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <tuple>
 
 namespace kita {
 
@@ -135,10 +136,11 @@ private:
 // order) of the current session and gives its rows, named and typed as a cursor of them
 // would be. A local query is built once for its texts and stepped through a statement the
 // connection keeps prepared; a server table's rows are read whole and typed as a cursor
-// of them would be, without a table of the session. False when no session is open, the
-// query failed or found no rows.
-bool readDataRows(const QString &dataId, const QString &from, const QString &fields, const QString &where,
-                  const Params &params, const QString &order, QueryResult &rows);
+// of them would be, without a table of the session. Says whether it found rows, none, or
+// failed (no session open, the query refused or broken off): a failure is told by the
+// reader unless a ReadFailuresToldByCaller stands, and is never to be taken for none.
+ReadOutcome readDataRows(const QString &dataId, const QString &from, const QString &fields,
+                         const QString &where, const Params &params, const QString &order, QueryResult &rows);
 
 // The key (field key) of the first row by key of from, narrowed by where and params (none:
 // all), one of whose fields names the thing name by thingNameKey (util/namekey.h); 0 when

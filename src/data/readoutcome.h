@@ -31,9 +31,4 @@ public:
     static bool active();
 };
 
-// readDataRows (data/datareader.h) saying which it was.
-ReadOutcome readDataRowsChecked(const QString &dataId, const QString &from, const QString &fields,
-                                const QString &where, const Params &params, const QString &order,
-                                QueryResult &rows);
-
 } // namespace kita

@@ -181,13 +181,13 @@ bool xBaseCSVFZExportP::readFehlzeiten(QList<AbsenceRecord> &out) const
         typeItems.join(QStringLiteral(" OR ")) +
         QStringLiteral(") AND (t.expstatus = ? OR t.expstatus = ? OR t.expstatus = ?) AND t.adrnr > 0");
     QueryResult r;
-    if (!readDataRows(
+    if (readDataRows(
             QStringLiteral("te"),
             QStringLiteral("%d\\termin t JOIN %d\\adressen a ON a.adrnr = t.adrnr AND a.mnr = t.mnr "
                            "JOIN %d\\mitarb m ON m.adrnr = t.adrnr AND m.mnr = t.mnr"),
             QStringLiteral("t.termid, t.beginndat, t.enddat, t.typ, t.subtyp, t.expstatus, t.oldterm, "
                            "m.persid"),
-            where, params, QStringLiteral("t.expstatus, t.beginndat, t.termid"), r))
+            where, params, QStringLiteral("t.expstatus, t.beginndat, t.termid"), r) != ReadOutcome::Rows)
         return false;
     for (const auto &row : r.rows) {
         AbsenceRecord a;

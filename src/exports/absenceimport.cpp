@@ -333,7 +333,7 @@ void xBaseCSVFZImport::initBOs()
             QStringLiteral("mi"),
             QStringLiteral("%d\\mitarb m JOIN %d\\adressen a ON a.adrnr = m.adrnr AND a.mnr = m.mnr"),
             QStringLiteral("m.adrnr, m.persid, m.eintrdatum, m.austrdat, a.fname"),
-            QStringLiteral("m.persid is not null"), {}, QStringLiteral("m.adrnr"), r))
+            QStringLiteral("m.persid is not null"), {}, QStringLiteral("m.adrnr"), r) == ReadOutcome::Rows)
         for (int i = 0; i < r.size(); ++i) {
             const QString id = r.value(i, QStringLiteral("persid")).toString().trimmed();
             if (id.isEmpty() || m_staff.contains(id))

@@ -24,7 +24,7 @@ bool diCSVFehlzeiten::getFehlzeitenOfPerson()
     // Appointments with times take part only as the same absence of a line with the same
     // times, so that a repeated line finds them; the merging and cutting walk whole days.
     QueryResult r;
-    if (!readDataRows(
+    if (readDataRows(
             QStringLiteral("te"), QStringLiteral("%d\\termin t"),
             QStringLiteral("t.termid, t.typ, t.beginndat, t.enddat, t.beginnzeit, t.endzeit, t.ganztag"),
             QStringLiteral("t.adrnr = ? and (t.storno = ? or t.storno is null) and "
@@ -32,7 +32,7 @@ bool diCSVFehlzeiten::getFehlzeitenOfPerson()
                            "((t.beginndat >= ? and t.beginndat <= ?) or "
                            "(t.beginndat < ? and t.enddat >= ?)) and ") +
                 kinds,
-            params, QStringLiteral("t.beginndat, t.termid"), r))
+            params, QStringLiteral("t.beginndat, t.termid"), r) != ReadOutcome::Rows)
         return false;
     for (int i = 0; i < r.size(); ++i) {
         Entry e;

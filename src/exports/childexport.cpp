@@ -81,7 +81,7 @@ bool boKindExporter::getkinderdaten()
     if (!clistcursor.isEmpty())
         return getlistkinder();
     QueryResult r;
-    readDataRows(
+    std::ignore = readDataRows(
         QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr, k.aufndat, k.austrdat"),
         QStringLiteral("k.status = '+' AND k.aufndat IS NOT NULL AND k.aufndat <> '' AND k.aufndat <= ? AND "
                        "(k.austrdat IS NULL OR k.austrdat = '' OR k.austrdat >= ?)"),
@@ -110,9 +110,9 @@ bool boKindExporter::getlistkinder()
             continue;
         // A child that cannot be read here is named when its contract data fail.
         QueryResult k;
-        readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
-                     QStringLiteral("k.aufndat, k.austrdat"), QStringLiteral("k.kindnr = ?"), {Value(kindnr)},
-                     QString(), k);
+        std::ignore = readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                                   QStringLiteral("k.aufndat, k.austrdat"), QStringLiteral("k.kindnr = ?"),
+                                   {Value(kindnr)}, QString(), k);
         m_kinder << kindnr;
         m_stichtage << stichtagofkind(k.value(0, QStringLiteral("aufndat")).toDate(),
                                       k.value(0, QStringLiteral("austrdat")).toDate());

@@ -130,13 +130,15 @@ struct Addresses
 
     void read()
     {
-        readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
-                     QString::fromLatin1(kAddressFields), QString(), {}, QStringLiteral("a.adrnr"), rows);
+        std::ignore =
+            readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
+                         QString::fromLatin1(kAddressFields), QString(), {}, QStringLiteral("a.adrnr"), rows);
         for (int i = 0; i < rows.size(); ++i)
             byNr.insert(number(rows, i, "adrnr"), i);
-        readDataRows(QStringLiteral("sm"), QStringLiteral("%d\\smandat m"),
-                     QStringLiteral("m.adrnr, m.referenz, m.gueltigab"), QStringLiteral("m.adrnr > 0"), {},
-                     QStringLiteral("m.adrnr, m.gueltigab DESC, m.smnr DESC"), mandates);
+        std::ignore =
+            readDataRows(QStringLiteral("sm"), QStringLiteral("%d\\smandat m"),
+                         QStringLiteral("m.adrnr, m.referenz, m.gueltigab"), QStringLiteral("m.adrnr > 0"),
+                         {}, QStringLiteral("m.adrnr, m.gueltigab DESC, m.smnr DESC"), mandates);
         for (int i = 0; i < mandates.size(); ++i)
             if (!mandate.contains(number(mandates, i, "adrnr")))
                 mandate.insert(number(mandates, i, "adrnr"), i);
@@ -313,17 +315,18 @@ bool boKindJSONExporter::writekinder()
     if (!openexportfile(QStringLiteral("child")))
         return false;
     QueryResult kids, marks, fees;
-    readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
-                 QStringLiteral("k.kindnr, k.vorname, k.name, k.status, k.aufndat, k.wlnotiz, k.gebdatum, "
-                                "k.geschlecht, k.staatsang, k.doppstaat, k.sprache, k.behbesch, k.behbdat, "
-                                "k.gesbesond, k.geswastun, k.ismstatus, k.ebe2020, k.besueinr, k.merkmale, "
-                                "k.bemerkung"),
-                 QString(), {}, QStringLiteral("k.kindnr"), kids);
+    std::ignore = readDataRows(
+        QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+        QStringLiteral("k.kindnr, k.vorname, k.name, k.status, k.aufndat, k.wlnotiz, k.gebdatum, "
+                       "k.geschlecht, k.staatsang, k.doppstaat, k.sprache, k.behbesch, k.behbdat, "
+                       "k.gesbesond, k.geswastun, k.ismstatus, k.ebe2020, k.besueinr, k.merkmale, "
+                       "k.bemerkung"),
+        QString(), {}, QStringLiteral("k.kindnr"), kids);
     QSet<qint64> disabled, migration;
-    readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"),
-                 QStringLiteral("b.kindnr, b.behindert, b.migration"),
-                 QStringLiteral("(b.behindert = ? OR b.migration = ?)"), {Value(true), Value(true)},
-                 QStringLiteral("b.kindnr"), marks);
+    std::ignore = readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"),
+                               QStringLiteral("b.kindnr, b.behindert, b.migration"),
+                               QStringLiteral("(b.behindert = ? OR b.migration = ?)"),
+                               {Value(true), Value(true)}, QStringLiteral("b.kindnr"), marks);
     for (int i = 0; i < marks.size(); ++i) {
         if (flag(marks, i, "behindert"))
             disabled.insert(number(marks, i, "kindnr"));
@@ -333,9 +336,10 @@ bool boKindJSONExporter::writekinder()
     // The client's own agreements only: with all clients on one server another client's
     // child of the same number would otherwise give its debtor number.
     QHash<qint64, qint64> debitor;
-    readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.kindnr, b.bzfadnr"),
-                 QStringLiteral("b.btyp = ? AND b.bznr > 0"), {Value(QStringLiteral("V"))},
-                 QStringLiteral("b.kindnr, b.gueltigvon DESC, b.bgnr DESC"), fees);
+    std::ignore = readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
+                               QStringLiteral("b.kindnr, b.bzfadnr"),
+                               QStringLiteral("b.btyp = ? AND b.bznr > 0"), {Value(QStringLiteral("V"))},
+                               QStringLiteral("b.kindnr, b.gueltigvon DESC, b.bgnr DESC"), fees);
     for (int i = 0; i < fees.size(); ++i)
         if (!debitor.contains(number(fees, i, "kindnr")))
             debitor.insert(number(fees, i, "kindnr"), number(fees, i, "bzfadnr"));
@@ -445,8 +449,8 @@ bool boKindJSONExporter::writeadressen()
     Addresses a;
     a.read();
     QueryResult rel;
-    readDataRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"), QStringLiteral("e.adrnr"), QString(),
-                 {}, QStringLiteral("e.adrnr"), rel);
+    std::ignore = readDataRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"),
+                               QStringLiteral("e.adrnr"), QString(), {}, QStringLiteral("e.adrnr"), rel);
     QSet<qint64> related;
     for (int i = 0; i < rel.size(); ++i)
         related.insert(number(rel, i, "adrnr"));
@@ -503,15 +507,15 @@ bool boKindJSONExporter::writeerzber()
     if (!openexportfile(QStringLiteral("childResponsibility")))
         return false;
     QueryResult rel, kids, adr;
-    readDataRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"),
-                 QStringLiteral("e.idnr, e.kindnr, e.adrnr, e.bezzukind, e.erzber, e.abholer"), QString(), {},
-                 QStringLiteral("e.kindnr, e.lfdnr, e.idnr"), rel);
-    readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
-                 QStringLiteral("k.kindnr, k.strasse, k.plz, k.wohnort"), QString(), {},
-                 QStringLiteral("k.kindnr"), kids);
-    readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
-                 QStringLiteral("a.adrnr, a.strasse, a.plz, a.wohnort"), QString(), {},
-                 QStringLiteral("a.adrnr"), adr);
+    std::ignore = readDataRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"),
+                               QStringLiteral("e.idnr, e.kindnr, e.adrnr, e.bezzukind, e.erzber, e.abholer"),
+                               QString(), {}, QStringLiteral("e.kindnr, e.lfdnr, e.idnr"), rel);
+    std::ignore = readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                               QStringLiteral("k.kindnr, k.strasse, k.plz, k.wohnort"), QString(), {},
+                               QStringLiteral("k.kindnr"), kids);
+    std::ignore = readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
+                               QStringLiteral("a.adrnr, a.strasse, a.plz, a.wohnort"), QString(), {},
+                               QStringLiteral("a.adrnr"), adr);
     QHash<qint64, int> kindRow, adrRow;
     for (int i = 0; i < kids.size(); ++i)
         kindRow.insert(number(kids, i, "kindnr"), i);
@@ -609,10 +613,11 @@ bool boKindJSONExporter::writeextbz()
         writeexportset();
     }
     QueryResult ja;
-    readDataRows(QStringLiteral("ja"), QStringLiteral("%d\\jugamt j"),
-                 QStringLiteral("j.janr, j.name, j.name2, j.fadnr, j.ansprechp, j.strasse, j.plz, j.wohnort, "
-                                "j.telefon, j.email"),
-                 QString(), {}, QStringLiteral("j.janr"), ja);
+    std::ignore = readDataRows(
+        QStringLiteral("ja"), QStringLiteral("%d\\jugamt j"),
+        QStringLiteral("j.janr, j.name, j.name2, j.fadnr, j.ansprechp, j.strasse, j.plz, j.wohnort, "
+                       "j.telefon, j.email"),
+        QString(), {}, QStringLiteral("j.janr"), ja);
     for (int i = 0; i < ja.size(); ++i) {
         const QString strasse = text(ja, i, "strasse");
         ojb.openroot();

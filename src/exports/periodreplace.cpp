@@ -35,7 +35,7 @@ bool diCSVFehlzeitenP::readFehlzeiten()
                         Value(dImportBeg)};
     const QString kinds = kindCondition(params);
     QueryResult r;
-    if (!readDataRows(
+    if (readDataRows(
             QStringLiteral("te"),
             QStringLiteral("%d\\termin t LEFT JOIN %d\\adressen a ON a.adrnr = t.adrnr AND a.mnr = t.mnr"),
             QStringLiteral("t.termid, t.adrnr, t.typ, t.beginndat, t.enddat, t.fix, t.betreff, "
@@ -44,7 +44,7 @@ bool diCSVFehlzeitenP::readFehlzeiten()
                            "((t.beginndat >= ? and t.beginndat <= ?) or "
                            "(t.beginndat < ? and t.enddat >= ?)) and ") +
                 kinds,
-            params, QStringLiteral("t.beginndat, t.termid"), r))
+            params, QStringLiteral("t.beginndat, t.termid"), r) != ReadOutcome::Rows)
         return false;
     for (int i = 0; i < r.size(); ++i) {
         Row row;

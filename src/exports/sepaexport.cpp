@@ -211,8 +211,8 @@ bool bobesepa::writebeleg()
     if (const qint64 grunr = r[BabCol::grunr].toInt(); grunr > 0) {
         QueryResult g;
         const ReadOutcome found =
-            readDataRowsChecked(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.bez"),
-                                QStringLiteral("g.grunr = ?"), {Value(grunr)}, QString(), g);
+            readDataRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.bez"),
+                         QStringLiteral("g.grunr = ?"), {Value(grunr)}, QString(), g);
         if (found == ReadOutcome::Failed) {
             notereadfailure(QStringLiteral("die Gruppe des Kindes ") + m_kindname +
                             QStringLiteral(" konnte nicht gelesen werden"));
@@ -262,21 +262,21 @@ std::optional<bool> bobesepa::isbilledrun(qint64 blnr) const
         return found == ReadOutcome::Rows;
     };
     if (blnr > 0)
-        return billed(readDataRowsChecked(QStringLiteral("bl"), QStringLiteral("%d\\blauf l"),
-                                          QStringLiteral("l.blnr"), QStringLiteral("l.blnr = ?"),
-                                          {Value(blnr)}, QString(), r));
+        return billed(readDataRows(QStringLiteral("bl"), QStringLiteral("%d\\blauf l"),
+                                   QStringLiteral("l.blnr"), QStringLiteral("l.blnr = ?"), {Value(blnr)},
+                                   QString(), r));
     // Rows without their run: any other billed run of the scheme's month may have made them.
     const QDate ref = ocalcbeitrag ? ocalcbeitrag->parameters.daktivdate : QDate();
     const qint64 bsmanr = ocalcbeitrag ? ocalcbeitrag->parameters.nbeitragsschema : 0;
     if (!ref.isValid() || bsmanr <= 0)
         return false;
     const QDate first(ref.year(), ref.month(), 1);
-    return billed(readDataRowsChecked(
-        QStringLiteral("bl"), QStringLiteral("%d\\blauf l"), QStringLiteral("l.blnr"),
-        QStringLiteral("l.bsmanr = ? AND l.ausfdatum >= ? AND l.ausfdatum <= ? AND l.blnr <> ?"),
-        {Value(bsmanr), Value(first), Value(first.addMonths(1).addDays(-1)),
-         Value(lrepeatmode ? qint64(-1) : nblaufnr)},
-        QString(), r));
+    return billed(
+        readDataRows(QStringLiteral("bl"), QStringLiteral("%d\\blauf l"), QStringLiteral("l.blnr"),
+                     QStringLiteral("l.bsmanr = ? AND l.ausfdatum >= ? AND l.ausfdatum <= ? AND l.blnr <> ?"),
+                     {Value(bsmanr), Value(first), Value(first.addMonths(1).addDays(-1)),
+                      Value(lrepeatmode ? qint64(-1) : nblaufnr)},
+                     QString(), r));
 }
 
 QString bobesepa::debitkey(const QString &zahlart, qint64 smnr, const QString &iban)
@@ -301,9 +301,9 @@ bool bobesepa::readwrittendebits()
     }
     QueryResult r;
     // Not read, they would all be written a second time.
-    if (readDataRowsChecked(QStringLiteral("sz"), QStringLiteral("%d\\szahlung z"),
-                            QStringLiteral("z.zahlart, z.smnr, z.iban, z.banknr, z.faellig"), where, p,
-                            QStringLiteral("z.sznr"), r) == ReadOutcome::Failed) {
+    if (readDataRows(QStringLiteral("sz"), QStringLiteral("%d\\szahlung z"),
+                     QStringLiteral("z.zahlart, z.smnr, z.iban, z.banknr, z.faellig"), where, p,
+                     QStringLiteral("z.sznr"), r) == ReadOutcome::Failed) {
         notereadfailure(
             QStringLiteral("die bereits angelegten Lastschriften des Laufs konnten nicht gelesen werden"));
         return false;

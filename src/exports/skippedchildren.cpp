@@ -14,9 +14,9 @@ SkippedChild skippedChild(qint64 kindnr)
     s.name = QStringLiteral("Kind ") + QString::number(kindnr);
     QueryResult k;
     if (kindnr <= 0 ||
-        !readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
-                      QStringLiteral("k.name, k.vorname, k.kindid"), QStringLiteral("k.kindnr = ?"),
-                      {Value(kindnr)}, QString(), k) ||
+        readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                     QStringLiteral("k.name, k.vorname, k.kindid"), QStringLiteral("k.kindnr = ?"),
+                     {Value(kindnr)}, QString(), k) != ReadOutcome::Rows ||
         k.isEmpty()) {
         s.reason = ChildSkip::Unreadable;
         return s;
@@ -28,8 +28,8 @@ SkippedChild skippedChild(qint64 kindnr)
     // The reader gives no rows and a failed read alike: the count tells them apart.
     const QString from = QStringLiteral("%d\\erzber e JOIN %d\\adressen a ON a.adrnr = e.adrnr");
     QueryResult n, e;
-    if (!readDataRows(QStringLiteral("eb"), from, QStringLiteral("count(*) AS anzahl"),
-                      QStringLiteral("e.kindnr = ?"), {Value(kindnr)}, QString(), n) ||
+    if (readDataRows(QStringLiteral("eb"), from, QStringLiteral("count(*) AS anzahl"),
+                     QStringLiteral("e.kindnr = ?"), {Value(kindnr)}, QString(), n) != ReadOutcome::Rows ||
         n.isEmpty()) {
         s.reason = ChildSkip::GuardiansUnreadable;
         return s;
@@ -38,8 +38,8 @@ SkippedChild skippedChild(qint64 kindnr)
     if (n.value(0, QStringLiteral("anzahl")).toInt() == 0)
         return s;
     // A guardian found now, or addresses that cannot be read, were not readable a moment ago.
-    if (!readDataRows(QStringLiteral("eb"), from, QStringLiteral("e.erzber"), QStringLiteral("e.kindnr = ?"),
-                      {Value(kindnr)}, QString(), e))
+    if (readDataRows(QStringLiteral("eb"), from, QStringLiteral("e.erzber"), QStringLiteral("e.kindnr = ?"),
+                     {Value(kindnr)}, QString(), e) != ReadOutcome::Rows)
         s.reason = ChildSkip::GuardiansUnreadable;
     for (int i = 0; i < e.size(); ++i)
         if (istrue(e.value(i, QStringLiteral("erzber"))))

@@ -41,10 +41,10 @@ QString definition(const char *dataId, const char *table, const QString &code)
     if (code.trimmed().isEmpty())
         return QString();
     QueryResult r;
-    if (!readDataRows(QString::fromLatin1(dataId),
-                      QStringLiteral("%d\\") + QString::fromLatin1(table) + QStringLiteral(" x"),
-                      QStringLiteral("x.bez"), QStringLiteral("x.id = ?"), {Value(code.trimmed())}, QString(),
-                      r) ||
+    if (readDataRows(QString::fromLatin1(dataId),
+                     QStringLiteral("%d\\") + QString::fromLatin1(table) + QStringLiteral(" x"),
+                     QStringLiteral("x.bez"), QStringLiteral("x.id = ?"), {Value(code.trimmed())}, QString(),
+                     r) != ReadOutcome::Rows ||
         r.isEmpty())
         return QString();
     return r.first().toString().trimmed();
@@ -183,12 +183,12 @@ bool boPersonalExporter::getpersonaldaten()
 {
     m_personal.clear();
     QueryResult r;
-    readDataRows(QStringLiteral("mi"),
-                 QStringLiteral("%d\\mitarb m JOIN %d\\adressen a ON a.adrnr = m.adrnr"),
-                 QStringLiteral("m.adrnr"),
-                 QStringLiteral("m.eintrdatum IS NOT NULL AND m.eintrdatum <> '' AND m.eintrdatum <= ? AND "
-                                "(m.austrdat IS NULL OR m.austrdat = '' OR m.austrdat >= ?)"),
-                 {Value(ddatumbis), Value(ddatumvon)}, QStringLiteral("a.fname"), r);
+    std::ignore = readDataRows(
+        QStringLiteral("mi"), QStringLiteral("%d\\mitarb m JOIN %d\\adressen a ON a.adrnr = m.adrnr"),
+        QStringLiteral("m.adrnr"),
+        QStringLiteral("m.eintrdatum IS NOT NULL AND m.eintrdatum <> '' AND m.eintrdatum <= ? AND "
+                       "(m.austrdat IS NULL OR m.austrdat = '' OR m.austrdat >= ?)"),
+        {Value(ddatumbis), Value(ddatumvon)}, QStringLiteral("a.fname"), r);
     for (int i = 0; i < r.size(); ++i)
         m_personal << r.value(i, QStringLiteral("adrnr")).toInt();
     npersonalcount = int(m_personal.size());
@@ -223,12 +223,12 @@ int boPersonalExporter::writepersonaldaten()
     int written = 0;
     for (const qint64 adrnr : std::as_const(m_personal)) {
         QueryResult p;
-        if (!readDataRows(
-                QStringLiteral("mi"), QStringLiteral("%d\\mitarb m JOIN %d\\adressen a ON a.adrnr = m.adrnr"),
-                QStringLiteral("m.*, a.anrede, a.name, a.vorname, a.titel, a.strasse, a.lkz, a.plz, "
-                               "a.wohnort, a.ortsteil, a.telefon, a.telnum, a.email, a.gebdatum, "
-                               "a.staatsang, a.doppstaat, a.konfess, a.beruf"),
-                QStringLiteral("m.adrnr = ?"), {Value(adrnr)}, QString(), p))
+        if (readDataRows(QStringLiteral("mi"),
+                         QStringLiteral("%d\\mitarb m JOIN %d\\adressen a ON a.adrnr = m.adrnr"),
+                         QStringLiteral("m.*, a.anrede, a.name, a.vorname, a.titel, a.strasse, a.lkz, a.plz, "
+                                        "a.wohnort, a.ortsteil, a.telefon, a.telnum, a.email, a.gebdatum, "
+                                        "a.staatsang, a.doppstaat, a.konfess, a.beruf"),
+                         QStringLiteral("m.adrnr = ?"), {Value(adrnr)}, QString(), p) != ReadOutcome::Rows)
             continue;
         const QDate eintritt = p.value(0, QStringLiteral("eintrdatum")).toDate();
         const QDate austritt = p.value(0, QStringLiteral("austrdat")).toDate();
@@ -273,7 +273,7 @@ int boPersonalExporter::writepersonaldaten()
                          QStringLiteral("a.adrnr = ? AND a.beginndat <= ? AND "
                                         "(a.enddat IS NULL OR a.enddat = '' OR a.enddat >= ?)"),
                          {Value(adrnr), Value(stichtag), Value(stichtag)}, QStringLiteral("a.beginndat"),
-                         a) &&
+                         a) == ReadOutcome::Rows &&
             !a.isEmpty()) {
             put("an", "anstellungvon", a.value(0, QStringLiteral("beginndat")));
             put("an", "anstellungbis", a.value(0, QStringLiteral("enddat")));

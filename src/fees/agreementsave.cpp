@@ -147,7 +147,7 @@ AgreementSave::Month AgreementSave::lockmonth(bool isnew, qint64 *other)
         if (readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr"),
                          QStringLiteral("b.bvnr = ? AND b.bjahr = ? AND b.bmonat = ? AND b.btyp = 'B'"),
                          {Value(agreement), Value(qint64(y)), Value(qint64(m))}, QStringLiteral("b.bgnr"),
-                         found)) {
+                         found) == ReadOutcome::Rows) {
             freelock();
             MsgInfo(QStringLiteral(
                 "Dieser Monatsbeleg kann nicht gespeichert werden, da in der Zwischenzeit\nbereits "

@@ -91,8 +91,9 @@ int BankChangeImport::change(const QString &ibanalt, const QString &ibanneu, con
 {
     QueryResult r;
     // Stored IBANs may carry blanks around them; the old IBAN is a bound value.
-    if (!readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.adrnr"),
-                      QStringLiteral("alltrim(a.iban) = ?"), {Value(ibanalt)}, QStringLiteral("a.adrnr"), r))
+    if (readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.adrnr"),
+                     QStringLiteral("alltrim(a.iban) = ?"), {Value(ibanalt)}, QStringLiteral("a.adrnr"),
+                     r) != ReadOutcome::Rows)
         return 0;
     int count = 0;
     for (int i = 0; i < r.rows.size(); ++i) {

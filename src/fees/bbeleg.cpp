@@ -191,8 +191,9 @@ bool boBBeleg::readPositions(qint64 parent, bool asVoucher)
     dposausfdat = QDate();
     QueryResult r;
     // No positions is a voucher without positions, not a failure.
-    readDataRows(QStringLiteral("bp"), QStringLiteral("%d\\bpos p"), QString::fromLatin1(kPositionFields),
-                 QStringLiteral("p.parentnr = ?"), {Value(parent)}, QStringLiteral("p.lfdnr, p.bpnr"), r);
+    std::ignore =
+        readDataRows(QStringLiteral("bp"), QStringLiteral("%d\\bpos p"), QString::fromLatin1(kPositionFields),
+                     QStringLiteral("p.parentnr = ?"), {Value(parent)}, QStringLiteral("p.lfdnr, p.bpnr"), r);
     const BelegPosition::Columns columns(r);
     for (int i = 0; i < r.rows.size() && nposcount < nposmax; ++i) {
         BelegPosition &p = m_pos.opos(++nposcount);
@@ -323,9 +324,10 @@ void boBBeleg::setposcount()
 void boBBeleg::setbeitragszahler(bool intake)
 {
     QueryResult r;
-    if (!readDataRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"),
-                      QStringLiteral("e.adrnr, e.beitrzahl"), QStringLiteral("e.kindnr = ?"),
-                      {ds.value(QStringLiteral("kindnr"))}, QStringLiteral("e.lfdnr, e.idnr"), r))
+    if (readDataRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"),
+                     QStringLiteral("e.adrnr, e.beitrzahl"), QStringLiteral("e.kindnr = ?"),
+                     {ds.value(QStringLiteral("kindnr"))}, QStringLiteral("e.lfdnr, e.idnr"),
+                     r) != ReadOutcome::Rows)
         return;
     for (int i = 0; i < r.rows.size(); ++i) {
         if (!istrue(r.value(i, QStringLiteral("beitrzahl"))))
@@ -335,7 +337,7 @@ void boBBeleg::setbeitragszahler(bool intake)
         QueryResult a;
         if (intake &&
             readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.iban"),
-                         QStringLiteral("a.adrnr = ?"), {adrnr}, QString(), a) &&
+                         QStringLiteral("a.adrnr = ?"), {adrnr}, QString(), a) == ReadOutcome::Rows &&
             !a.isEmpty() && !a.value(0, QStringLiteral("iban")).toString().trimmed().isEmpty())
             ds.set(QStringLiteral("bzzahlart"), Value(QStringLiteral("L")));
         return;
@@ -345,8 +347,8 @@ void boBBeleg::setbeitragszahler(bool intake)
 bool boBBeleg::setbeitragsschema(qint64 templateKey, bool subsidy)
 {
     QueryResult r;
-    if (!readDataRows(QStringLiteral("bv"), QStringLiteral("%d\\bvorlage v"), QStringLiteral("v.*"),
-                      QStringLiteral("v.idnr = ?"), {Value(templateKey)}, QString(), r) ||
+    if (readDataRows(QStringLiteral("bv"), QStringLiteral("%d\\bvorlage v"), QStringLiteral("v.*"),
+                     QStringLiteral("v.idnr = ?"), {Value(templateKey)}, QString(), r) != ReadOutcome::Rows ||
         r.rows.isEmpty())
         return false;
     ds.set(QStringLiteral("bsmanr"), r.value(0, QStringLiteral("bsmanr")));
@@ -375,8 +377,8 @@ int boBBeleg::getbeitragsmonate() const
     const qint64 scheme = ds.value(QStringLiteral("bsmanr")).toInt();
     QueryResult r;
     if (scheme <= 0 ||
-        !readDataRows(QStringLiteral("bs"), QStringLiteral("%d\\beitrsma s"), QStringLiteral("s.monate"),
-                      QStringLiteral("s.bsmanr = ?"), {Value(scheme)}, QString(), r) ||
+        readDataRows(QStringLiteral("bs"), QStringLiteral("%d\\beitrsma s"), QStringLiteral("s.monate"),
+                     QStringLiteral("s.bsmanr = ?"), {Value(scheme)}, QString(), r) != ReadOutcome::Rows ||
         r.rows.isEmpty())
         return 12;
     return beitragsmonate(r.value(0, QStringLiteral("monate")));

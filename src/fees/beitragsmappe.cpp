@@ -94,8 +94,9 @@ bool xBeitragsMappe::syncbeitragsart(qint64 bartnr)
     fee.cname = QStringLiteral("BEITRAGSART");
     f.write(fee.dstoxml());
     QueryResult sets;
-    readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bartbetr a"), QStringLiteral("a.idnr"),
-                 QStringLiteral("a.bartnr = ?"), {Value(bartnr)}, QStringLiteral("a.idnr"), sets);
+    std::ignore =
+        readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bartbetr a"), QStringLiteral("a.idnr"),
+                     QStringLiteral("a.bartnr = ?"), {Value(bartnr)}, QStringLiteral("a.idnr"), sets);
     boBartbetr set;
     set.cname = QStringLiteral("BEITRAGSSATZ");
     for (const auto &row : sets.rows)

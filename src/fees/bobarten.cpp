@@ -98,10 +98,10 @@ bool bobarten::setbartarray()
     for (int c = 1; c <= kCategories; ++c)
         fields += QStringLiteral(", a.") + amountColumn(c);
     QueryResult r;
-    if (!readDataRows(QStringLiteral("ba"),
-                      QStringLiteral("%d\\beitrart b LEFT JOIN %d\\bartbetr a ON a.bartnr = b.bartnr"),
-                      fields, QStringLiteral("b.bartnr > 0"), {},
-                      QStringLiteral("b.bez, b.bartnr, a.gueltigvon DESC"), r))
+    if (readDataRows(QStringLiteral("ba"),
+                     QStringLiteral("%d\\beitrart b LEFT JOIN %d\\bartbetr a ON a.bartnr = b.bartnr"), fields,
+                     QStringLiteral("b.bartnr > 0"), {}, QStringLiteral("b.bez, b.bartnr, a.gueltigvon DESC"),
+                     r) != ReadOutcome::Rows)
         return false;
     for (int i = 0; i < r.rows.size(); ++i) {
         auto v = [&](const char *n) { return r.value(i, QString::fromLatin1(n)); };

@@ -48,10 +48,11 @@ bool bohaushaltsplan::readbeitragsschemen(qint64 scheme)
     m_schemes.clear();
     QueryResult r;
     const bool one = scheme > 0;
-    if (!readDataRows(QStringLiteral("bs"), QStringLiteral("%d\\beitrsma s"),
-                      QStringLiteral("s.bsmanr, s.monate, s.bez"),
-                      one ? QStringLiteral("s.bsmanr = ?") : QStringLiteral("s.rhythmus = 'M'"),
-                      one ? Params{Value(scheme)} : Params{}, QStringLiteral("s.bsmanr"), r))
+    if (readDataRows(QStringLiteral("bs"), QStringLiteral("%d\\beitrsma s"),
+                     QStringLiteral("s.bsmanr, s.monate, s.bez"),
+                     one ? QStringLiteral("s.bsmanr = ?") : QStringLiteral("s.rhythmus = 'M'"),
+                     one ? Params{Value(scheme)} : Params{}, QStringLiteral("s.bsmanr"),
+                     r) != ReadOutcome::Rows)
         return false;
     for (int i = 0; i < r.rows.size(); ++i)
         m_schemes << Scheme{r.value(i, QStringLiteral("bsmanr")).toInt(),

@@ -156,7 +156,8 @@ bool bocalcbbelege::setbeitragsschema(qint64 scheme, bool noMsg)
         QueryResult r;
         if (readDataRows(QStringLiteral("bs"), QStringLiteral("%d\\beitrsma s"),
                          QStringLiteral("s.bsmanr, s.bez, s.id, s.monate, s.bbereich, s.banknr"),
-                         QStringLiteral("s.bsmanr = ?"), {Value(scheme)}, QString(), r)) {
+                         QStringLiteral("s.bsmanr = ?"), {Value(scheme)}, QString(),
+                         r) == ReadOutcome::Rows) {
             parameters.nbeitragsschema = r.value(0, QStringLiteral("bsmanr")).toInt();
             cbeitragsschemaid = r.value(0, QStringLiteral("id")).toString().trimmed();
             parameters.cbeitragsschemaname = r.value(0, QStringLiteral("bez")).toString().trimmed();
@@ -215,9 +216,9 @@ qint64 bocalcbbelege::getlastbelegnr(qint64 scheme, int year, int month)
         }
     }
     QueryResult r;
-    if (!readDataRows(QStringLiteral("bp"),
-                      QStringLiteral("%d\\bpos p JOIN %d\\bbeleg b ON b.bgnr = p.parentnr"),
-                      QStringLiteral("MAX(p.belegnr) AS maxnr"), where, params, QString(), r))
+    if (readDataRows(
+            QStringLiteral("bp"), QStringLiteral("%d\\bpos p JOIN %d\\bbeleg b ON b.bgnr = p.parentnr"),
+            QStringLiteral("MAX(p.belegnr) AS maxnr"), where, params, QString(), r) != ReadOutcome::Rows)
         return 0;
     return r.first(Value(qint64(0))).toInt();
 }

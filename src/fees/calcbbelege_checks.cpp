@@ -98,9 +98,8 @@ void bocalcbbelege::notedeterminationreadfailure(Connection *c, const QList<cons
         if (it == known.constEnd())
             continue;
         QueryResult none;
-        if (readDataRowsChecked(it->first, QStringLiteral("%d\\") + name + QStringLiteral(" t"),
-                                QStringLiteral("1"), QStringLiteral("1 = 0"), {}, QString(),
-                                none) != ReadOutcome::Failed)
+        if (readDataRows(it->first, QStringLiteral("%d\\") + name + QStringLiteral(" t"), QStringLiteral("1"),
+                         QStringLiteral("1 = 0"), {}, QString(), none) != ReadOutcome::Failed)
             continue;
         creadfailure =
             QStringLiteral("%1 (Tabelle %2) konnten nicht gelesen werden").arg(it->second, name.toUpper());
@@ -327,13 +326,13 @@ void bocalcbbelege::repairbeitragszahler(BeitragsSatz &record)
     const QString email =
         cbeitragsemailfeld == u"email2" ? QStringLiteral("email2") : QStringLiteral("email");
     QueryResult r;
-    if (!readDataRows(
+    if (readDataRows(
             QStringLiteral("eb"), QStringLiteral("%d\\erzber e JOIN %d\\adressen a ON a.adrnr = e.adrnr"),
             QStringLiteral("a.adrnr, a.fname, a.anrede, a.titel, a.name, a.vorname, a.telefon, a.") + email +
                 QStringLiteral(" AS bzmail, a.strasse, a.lkz, a.plz, a.wohnort, a.bankname, a.kontonr, "
                                "a.blz, a.kontoinh, a.extadrnr"),
             QStringLiteral("e.kindnr = ? AND e.beitrzahl = ?"), {Value(kindnr), Value(true)},
-            QStringLiteral("e.lfdnr, e.idnr"), r))
+            QStringLiteral("e.lfdnr, e.idnr"), r) != ReadOutcome::Rows)
         return;
     auto v = [&r](const char *f) { return r.value(0, QString::fromLatin1(f)); };
     const qint64 adrnr = v("adrnr").toInt();

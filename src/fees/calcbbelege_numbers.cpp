@@ -68,8 +68,8 @@ Value first(const char *dataId, const char *from, const char *fields, const char
             const char *order = "")
 {
     QueryResult r;
-    if (!readDataRows(QString::fromLatin1(dataId), QString::fromLatin1(from), QString::fromLatin1(fields),
-                      QString::fromLatin1(where), params, QString::fromLatin1(order), r))
+    if (readDataRows(QString::fromLatin1(dataId), QString::fromLatin1(from), QString::fromLatin1(fields),
+                     QString::fromLatin1(where), params, QString::fromLatin1(order), r) != ReadOutcome::Rows)
         return Value();
     return r.first();
 }
@@ -173,11 +173,12 @@ void deleteRechnungen(qint64 renr, qint64 blaufnr)
 {
     QueryResult r;
     const bool byRun = blaufnr > 0;
-    if (!readDataRows(QStringLiteral("re"),
-                      QStringLiteral("%d\\rechnung r JOIN %d\\rechnblk b ON b.renr = r.renr"),
-                      QStringLiteral("r.renr, r.belegnr, b.rbnr"),
-                      byRun ? QStringLiteral("r.abrlaufnr = ?") : QStringLiteral("r.renr = ?"),
-                      {Value(byRun ? blaufnr : renr)}, QStringLiteral("r.belegnr, r.renr, b.rbnr"), r))
+    if (readDataRows(QStringLiteral("re"),
+                     QStringLiteral("%d\\rechnung r JOIN %d\\rechnblk b ON b.renr = r.renr"),
+                     QStringLiteral("r.renr, r.belegnr, b.rbnr"),
+                     byRun ? QStringLiteral("r.abrlaufnr = ?") : QStringLiteral("r.renr = ?"),
+                     {Value(byRun ? blaufnr : renr)}, QStringLiteral("r.belegnr, r.renr, b.rbnr"),
+                     r) != ReadOutcome::Rows)
         return;
     Connection *c = tableConnection(QStringLiteral("rechnung"));
     if (!c)
@@ -213,9 +214,10 @@ void deleteRechnungen(qint64 renr, qint64 blaufnr)
 qint64 getSingleKindNrOfBeleg(qint64 belegnr)
 {
     QueryResult r;
-    if (!readDataRows(
-            QStringLiteral("re"), QStringLiteral("%d\\rechnung r JOIN %d\\rechnblk b ON b.renr = r.renr"),
-            QStringLiteral("b.kindnr"), QStringLiteral("r.belegnr = ?"), {Value(belegnr)}, QString(), r))
+    if (readDataRows(QStringLiteral("re"),
+                     QStringLiteral("%d\\rechnung r JOIN %d\\rechnblk b ON b.renr = r.renr"),
+                     QStringLiteral("b.kindnr"), QStringLiteral("r.belegnr = ?"), {Value(belegnr)}, QString(),
+                     r) != ReadOutcome::Rows)
         return 0;
     return r.size() == 1 ? r.value(0, QStringLiteral("kindnr")).toInt() : 0;
 }
@@ -225,9 +227,9 @@ QString getBeitragsZeitraum(qint64 renr)
     if (renr <= 0)
         return QString();
     QueryResult r;
-    if (!readDataRows(QStringLiteral("rb"), QStringLiteral("%d\\rechnblk b"),
-                      QStringLiteral("b.bjahr, b.bmonat"), QStringLiteral("b.renr = ?"), {Value(renr)},
-                      QStringLiteral("b.bjahr, b.bmonat"), r))
+    if (readDataRows(QStringLiteral("rb"), QStringLiteral("%d\\rechnblk b"),
+                     QStringLiteral("b.bjahr, b.bmonat"), QStringLiteral("b.renr = ?"), {Value(renr)},
+                     QStringLiteral("b.bjahr, b.bmonat"), r) != ReadOutcome::Rows)
         return QString();
     auto month = [&r](int i) {
         return cnmonat(int(r.value(i, QStringLiteral("bmonat")).toInt())) + u' ' +

@@ -599,9 +599,9 @@ bool bocalcbbelege::writechangedpositions()
 bool bocalcbbelege::getbeitragsdatenoflauf(qint64 blaufnr)
 {
     QueryResult run;
-    if (blaufnr <= 0 || !readDataRows(QStringLiteral("bl"), QStringLiteral("%d\\blauf l"),
-                                      QStringLiteral("l.ausfdatum, l.faellig"), QStringLiteral("l.blnr = ?"),
-                                      {Value(blaufnr)}, QString(), run)) {
+    if (blaufnr <= 0 || readDataRows(QStringLiteral("bl"), QStringLiteral("%d\\blauf l"),
+                                     QStringLiteral("l.ausfdatum, l.faellig"), QStringLiteral("l.blnr = ?"),
+                                     {Value(blaufnr)}, QString(), run) != ReadOutcome::Rows) {
         MsgInfo(
             QStringLiteral("Zu dem gewählten Beitragslauf konnten keine Informationen ermittelt werden!"));
         return false;

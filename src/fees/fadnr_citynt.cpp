@@ -18,8 +18,8 @@ namespace {
 qint64 highestRunning(const QString &dataId, const QString &from, const QString &field)
 {
     QueryResult r;
-    if (!readDataRows(dataId, from, QStringLiteral("max(") + field + QStringLiteral(") AS m"), QString(), {},
-                      QString(), r))
+    if (readDataRows(dataId, from, QStringLiteral("max(") + field + QStringLiteral(") AS m"), QString(), {},
+                     QString(), r) != ReadOutcome::Rows)
         return 0;
     return r.value(0, QStringLiteral("m")).toInt() / 10;
 }

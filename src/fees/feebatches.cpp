@@ -65,9 +65,10 @@ QList<QPair<qint64, QString>> feeTemplateList()
 {
     QList<QPair<qint64, QString>> list;
     QueryResult r;
-    if (!readDataRows(QStringLiteral("bv"), QStringLiteral("%d\\bvorlage v, %d\\beitrsma s"),
-                      QStringLiteral("v.idnr, v.bez AS vbez, s.bez AS sbez"),
-                      QStringLiteral("v.bsmanr = s.bsmanr"), {}, QStringLiteral("s.bez, v.bez"), r))
+    if (readDataRows(QStringLiteral("bv"), QStringLiteral("%d\\bvorlage v, %d\\beitrsma s"),
+                     QStringLiteral("v.idnr, v.bez AS vbez, s.bez AS sbez"),
+                     QStringLiteral("v.bsmanr = s.bsmanr"), {}, QStringLiteral("s.bez, v.bez"),
+                     r) != ReadOutcome::Rows)
         return list;
     for (int i = 0; i < r.size(); ++i)
         list.append({r.value(i, QStringLiteral("idnr")).toInt(),
@@ -201,9 +202,9 @@ bool FeeBatch::store(boBBeleg &bb, const QString &child, const QString &failed, 
 bool FeeBatch::readChild(qint64 kindnr, QString &name, QDate &leaving)
 {
     QueryResult r;
-    if (!readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
-                      QStringLiteral("k.name, k.vorname, k.austrdat"), QStringLiteral("k.kindnr = ?"),
-                      {Value(kindnr)}, QString(), r))
+    if (readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                     QStringLiteral("k.name, k.vorname, k.austrdat"), QStringLiteral("k.kindnr = ?"),
+                     {Value(kindnr)}, QString(), r) != ReadOutcome::Rows)
         return false;
     name = cwc(r.value(0, QStringLiteral("vorname")).toString().trimmed(),
                r.value(0, QStringLiteral("name")).toString().trimmed());
@@ -231,9 +232,9 @@ bool FeeBatch::validInMonth(const QDate &from, const QDate &to, int year, int mo
 bool FeeBatch::readAgreement(qint64 bgnr, QDate &from, QDate &to, qint64 &kindnr)
 {
     QueryResult r;
-    if (!readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bbeleg b"),
-                      QStringLiteral("b.gueltigvon, b.gueltigbis, b.kindnr"), QStringLiteral("b.bgnr = ?"),
-                      {Value(bgnr)}, QString(), r) ||
+    if (readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bbeleg b"),
+                     QStringLiteral("b.gueltigvon, b.gueltigbis, b.kindnr"), QStringLiteral("b.bgnr = ?"),
+                     {Value(bgnr)}, QString(), r) != ReadOutcome::Rows ||
         r.isEmpty())
         return false;
     from = r.value(0, QStringLiteral("gueltigvon")).toDate();
@@ -245,10 +246,11 @@ bool FeeBatch::readAgreement(qint64 bgnr, QDate &from, QDate &to, qint64 &kindnr
 qint64 FeeBatch::monthVoucher(qint64 agreement, int year, int month, QString *status)
 {
     QueryResult r;
-    if (!readDataRows(
-            QStringLiteral("bb"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr, b.bstatus"),
-            QStringLiteral("b.bvnr = ? AND b.btyp = 'B' AND b.bjahr = ? AND b.bmonat = ?"),
-            {Value(agreement), Value(qint64(year)), Value(qint64(month))}, QStringLiteral("b.bgnr"), r) ||
+    if (readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bbeleg b"),
+                     QStringLiteral("b.bgnr, b.bstatus"),
+                     QStringLiteral("b.bvnr = ? AND b.btyp = 'B' AND b.bjahr = ? AND b.bmonat = ?"),
+                     {Value(agreement), Value(qint64(year)), Value(qint64(month))}, QStringLiteral("b.bgnr"),
+                     r) != ReadOutcome::Rows ||
         r.isEmpty()) {
         if (status)
             status->clear();
@@ -345,7 +347,7 @@ bool FeeBatchCreate::createbv()
     QueryResult tmpl;
     qint64 scheme = 0;
     if (readDataRows(QStringLiteral("bv"), QStringLiteral("%d\\bvorlage v"), QStringLiteral("v.bsmanr"),
-                     QStringLiteral("v.idnr = ?"), {Value(nbsvnr)}, QString(), tmpl))
+                     QStringLiteral("v.idnr = ?"), {Value(nbsvnr)}, QString(), tmpl) == ReadOutcome::Rows)
         scheme = tmpl.value(0, QStringLiteral("bsmanr")).toInt();
     const bool ok = runLocked(
         dbegdate.year(), dbegdate.month(), denddate.year(), denddate.month(), !denddate.isValid(), [&] {
@@ -472,13 +474,13 @@ bool FeeBatchEnd::updatebv()
 static bool correctbelege(qint64 agreement, const QDate &after, QString &error)
 {
     QueryResult r;
-    if (!readDataRows(
+    if (readDataRows(
             QStringLiteral("bb"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr"),
             QStringLiteral("b.bvnr = ? AND b.btyp = 'B' AND (b.bjahr > ? OR (b.bjahr = ? AND b.bmonat > "
                            "?)) AND b.bstatus <> 'A' AND b.bstatus <> 'T'"),
             {Value(agreement), Value(qint64(after.year())), Value(qint64(after.year())),
              Value(qint64(after.month()))},
-            QStringLiteral("b.bgnr"), r))
+            QStringLiteral("b.bgnr"), r) != ReadOutcome::Rows)
         return true;
     for (int i = 0; i < r.size(); ++i) {
         boBBeleg v;
@@ -494,10 +496,10 @@ static bool correctbelege(qint64 agreement, const QDate &after, QString &error)
 static QDate maxbelegend(qint64 agreement)
 {
     QueryResult r;
-    if (!readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bbeleg b"),
-                      QStringLiteral("b.bjahr, b.bmonat"),
-                      QStringLiteral("b.bvnr = ? AND b.btyp = 'B' AND (b.bstatus = 'A' OR b.bstatus = 'T')"),
-                      {Value(agreement)}, QStringLiteral("b.bjahr DESC, b.bmonat DESC"), r))
+    if (readDataRows(
+            QStringLiteral("bb"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bjahr, b.bmonat"),
+            QStringLiteral("b.bvnr = ? AND b.btyp = 'B' AND (b.bstatus = 'A' OR b.bstatus = 'T')"),
+            {Value(agreement)}, QStringLiteral("b.bjahr DESC, b.bmonat DESC"), r) != ReadOutcome::Rows)
         return QDate();
     const QDate first(int(r.value(0, QStringLiteral("bjahr")).toInt()),
                       int(r.value(0, QStringLiteral("bmonat")).toInt()), 1);

@@ -34,10 +34,10 @@ QList<FeeChanges::Voucher> FeeChanges::vouchers(const QString &from, const QStri
 {
     QList<Voucher> list;
     QueryResult r;
-    if (!readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bbeleg b"),
-                      QStringLiteral("b.bgnr, b.bjahr, b.bmonat, b.bstatus"),
-                      QStringLiteral("b.bvnr = ? AND b.btyp = 'B'"), {Value(nbvnr)},
-                      QStringLiteral("b.bjahr, b.bmonat"), r))
+    if (readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bbeleg b"),
+                     QStringLiteral("b.bgnr, b.bjahr, b.bmonat, b.bstatus"),
+                     QStringLiteral("b.bvnr = ? AND b.btyp = 'B'"), {Value(nbvnr)},
+                     QStringLiteral("b.bjahr, b.bmonat"), r) != ReadOutcome::Rows)
         return list;
     for (int i = 0; i < r.size(); ++i) {
         const QString jm = formatJM(int(r.value(i, QStringLiteral("bjahr")).toInt()),
@@ -58,7 +58,7 @@ bool FeeChanges::open(qint64 bgnr)
         return readDataRows(QStringLiteral("bb"),
                             QStringLiteral("%d\\bbeleg b JOIN %d\\kind k ON k.kindnr = b.kindnr"),
                             QString::fromLatin1(fields), QStringLiteral("b.bgnr = ?"), {Value(key)},
-                            QString(), r) &&
+                            QString(), r) == ReadOutcome::Rows &&
                !r.isEmpty();
     };
     QueryResult r;

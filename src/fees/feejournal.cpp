@@ -102,9 +102,10 @@ MonthVouchers monthvouchers(int year, int month)
 {
     MonthVouchers out;
     QueryResult r;
-    if (!readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr"),
-                      QStringLiteral("b.btyp = 'B' AND b.bjahr = ? AND b.bmonat = ?"),
-                      {Value(qint64(year)), Value(qint64(month))}, QStringLiteral("b.bgnr"), r))
+    if (readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr"),
+                     QStringLiteral("b.btyp = 'B' AND b.bjahr = ? AND b.bmonat = ?"),
+                     {Value(qint64(year)), Value(qint64(month))}, QStringLiteral("b.bgnr"),
+                     r) != ReadOutcome::Rows)
         return out;
     // A voucher with a billed or paid position, or with a payment received, is part of what
     // was sent to the payers and stays.
@@ -138,10 +139,10 @@ bool billedspan(const QDate &today, QDate &from, QDate &to)
 {
     from = to = QDate();
     QueryResult r;
-    if (!readDataRows(QStringLiteral("bp"),
-                      QStringLiteral("%d\\bpos p JOIN %d\\bbeleg b ON b.bgnr = p.parentnr"),
-                      QStringLiteral("b.bjahr, b.bmonat"), QStringLiteral("p.pstatus IN ('A', 'B')"), {},
-                      QStringLiteral("b.bjahr, b.bmonat"), r))
+    if (readDataRows(QStringLiteral("bp"),
+                     QStringLiteral("%d\\bpos p JOIN %d\\bbeleg b ON b.bgnr = p.parentnr"),
+                     QStringLiteral("b.bjahr, b.bmonat"), QStringLiteral("p.pstatus IN ('A', 'B')"), {},
+                     QStringLiteral("b.bjahr, b.bmonat"), r) != ReadOutcome::Rows)
         return false;
     // Months outside the calendar or before 2001 are damaged data, not billed months.
     for (int i = 0; i < r.rows.size(); ++i) {

@@ -154,9 +154,9 @@ QString getBeitragszahlerInfo(qint64 nAdrNr)
 {
     QueryResult r;
     if (nAdrNr <= 0 ||
-        !readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
-                      QStringLiteral("a.name, a.vorname, a.bankname, a.kontonr, a.blz, a.kontoinh"),
-                      QStringLiteral("a.adrnr = ?"), {Value(nAdrNr)}, QString(), r))
+        readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
+                     QStringLiteral("a.name, a.vorname, a.bankname, a.kontonr, a.blz, a.kontoinh"),
+                     QStringLiteral("a.adrnr = ?"), {Value(nAdrNr)}, QString(), r) != ReadOutcome::Rows)
         return QString();
     QStringList lines;
     auto add = [&lines](const QString &line) {
@@ -504,8 +504,9 @@ qint64 getBeitragsArtNrByBez(const QString &cBartBez)
     if (bez.isEmpty())
         return 0;
     QueryResult r;
-    if (!readDataRows(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"),
-                      QStringLiteral("b.bartnr, b.bez"), QString(), {}, QStringLiteral("b.bartnr"), r))
+    if (readDataRows(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"),
+                     QStringLiteral("b.bartnr, b.bez"), QString(), {}, QStringLiteral("b.bartnr"),
+                     r) != ReadOutcome::Rows)
         return 0;
     for (int i = 0; i < r.size(); ++i)
         if (text(r, i, "bez") == bez)

@@ -191,10 +191,10 @@ void exportBeitragsLaeufe(xfileio &sf, xlogfile &log, const QDate &start, const 
         runs << blaufnr;
     } else {
         QueryResult r;
-        readDataRows(QStringLiteral("bl"), QStringLiteral("%d\\blauf l"),
-                     QStringLiteral("l.blnr, l.ausfdatum"),
-                     QStringLiteral("l.ausfdatum >= ? AND l.ausfdatum <= ?"), {Value(start), Value(end)},
-                     QStringLiteral("l.ausfdatum, l.blnr"), r);
+        std::ignore = readDataRows(QStringLiteral("bl"), QStringLiteral("%d\\blauf l"),
+                                   QStringLiteral("l.blnr, l.ausfdatum"),
+                                   QStringLiteral("l.ausfdatum >= ? AND l.ausfdatum <= ?"),
+                                   {Value(start), Value(end)}, QStringLiteral("l.ausfdatum, l.blnr"), r);
         for (int i = 0; i < r.size(); ++i)
             runs << r.value(i, QStringLiteral("blnr")).toInt();
     }

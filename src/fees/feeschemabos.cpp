@@ -73,8 +73,9 @@ bool boBeitrsma::beforedeletedataset()
     if (target <= 0)
         return MsgInfo(kNoTarget);
     QueryResult r;
-    readDataRows(QStringLiteral("bv"), QStringLiteral("%d\\bvorlage v"), QStringLiteral("v.idnr"),
-                 QStringLiteral("v.bsmanr = ?"), {Value(bsmanr)}, QStringLiteral("v.idnr"), r);
+    std::ignore =
+        readDataRows(QStringLiteral("bv"), QStringLiteral("%d\\bvorlage v"), QStringLiteral("v.idnr"),
+                     QStringLiteral("v.bsmanr = ?"), {Value(bsmanr)}, QStringLiteral("v.idnr"), r);
     const auto nameIn = [&](QString name, qint64 idnr) {
         name = name.trimmed();
         if (name.isEmpty() || templates.existsbvorlagenbez(name, target, idnr))

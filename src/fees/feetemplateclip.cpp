@@ -101,8 +101,9 @@ void exportXMLBeitragsVorlagen(qint64 bsmanr)
     if (!detail::beginfeeclipboard(f, file, kRoot))
         return;
     QueryResult keys;
-    readDataRows(QStringLiteral("bv"), QStringLiteral("%d\\bvorlage v"), QStringLiteral("v.idnr"),
-                 QStringLiteral("v.bsmanr = ?"), {Value(bsmanr)}, QStringLiteral("v.idnr"), keys);
+    std::ignore =
+        readDataRows(QStringLiteral("bv"), QStringLiteral("%d\\bvorlage v"), QStringLiteral("v.idnr"),
+                     QStringLiteral("v.bsmanr = ?"), {Value(bsmanr)}, QStringLiteral("v.idnr"), keys);
     boBVorlage bo;
     int n = 0;
     for (int i = 0; i < keys.rows.size(); ++i) {

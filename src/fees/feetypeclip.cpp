@@ -71,8 +71,9 @@ void exportXMLBeitragsarten(const QString &cursorName)
             continue;
         f.write(type.dstoxml());
         QueryResult sets;
-        readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bartbetr b"), QStringLiteral("b.idnr"),
-                     QStringLiteral("b.bartnr = ?"), {Value(bartnr)}, QStringLiteral("b.idnr"), sets);
+        std::ignore =
+            readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bartbetr b"), QStringLiteral("b.idnr"),
+                         QStringLiteral("b.bartnr = ?"), {Value(bartnr)}, QStringLiteral("b.idnr"), sets);
         for (int k = 0; k < sets.size(); ++k)
             if (set.read(sets.rows.at(k).at(0)))
                 f.write(set.dstoxml());

@@ -15,11 +15,11 @@ void bojugendamtprovider::setdaten()
     njaidx = 0;
     QueryResult r;
     // Row 1, "Nicht zugeordnet", has number 0 and empty texts; no office read leaves it alone.
-    if (!readDataRows(
+    if (readDataRows(
             QStringLiteral("ja"), QStringLiteral("%d\\jugamt j"),
             QStringLiteral("j.janr, j.adrnr, j.bez, j.strasse, j.plz, j.wohnort, j.fadnr, j.fadid, j.objnr, "
                            "j.praefix"),
-            QString(), {}, QString(), r))
+            QString(), {}, QString(), r) != ReadOutcome::Rows)
         r.rows.clear();
     setdimension(int(r.rows.size()) + 1);
     for (int i = 0; i < r.rows.size(); ++i) {

@@ -94,7 +94,7 @@ bool booffeneposten::getoffeneposten(const QDate &from, const QDate &to)
     Params params;
     const QString range = monthCondition(drefdate, to, params);
     QueryResult r;
-    readDataRows(
+    std::ignore = readDataRows(
         QStringLiteral("bp"),
         QStringLiteral("%d\\bpos p JOIN %d\\bbeleg b ON b.bgnr = p.parentnr JOIN %d\\kind k ON k.kindnr = "
                        "b.kindnr LEFT JOIN %d\\beitrart t ON t.bartnr = p.bartnr LEFT JOIN %d\\adressen a1 "
@@ -176,7 +176,7 @@ bool booffeneposten::getueberzahlungen(const QDate &from, const QDate &to)
     Params params;
     const QString range = monthCondition(drefdate, to, params);
     QueryResult r;
-    readDataRows(
+    std::ignore = readDataRows(
         QStringLiteral("bg"),
         QStringLiteral("%d\\bbeleg b JOIN %d\\kind k ON k.kindnr = b.kindnr LEFT JOIN %d\\adressen a1 ON "
                        "a1.adrnr = b.bznr LEFT JOIN %d\\adressen a2 ON a2.adrnr = b.abznr LEFT JOIN "

@@ -106,10 +106,11 @@ bool bogemeinden::getgemeindedaten(bool lvalidategemkz)
         if (const qint64 g = kb.value(r, QStringLiteral("gemnr")).toInt(); g > 0)
             numbers.insert(g);
     QueryResult ge;
-    readDataRows(QStringLiteral("ge"), QStringLiteral("%d\\gemeinde g"),
-                 QStringLiteral("g.gemnr, g.bez, g.name, g.name2, g.ansprechp, g.strasse, g.plz, g.wohnort, "
-                                "g.gemkz, g.sitzgem"),
-                 QString(), {}, QStringLiteral("g.sitzgem desc, g.bez"), ge);
+    std::ignore = readDataRows(
+        QStringLiteral("ge"), QStringLiteral("%d\\gemeinde g"),
+        QStringLiteral("g.gemnr, g.bez, g.name, g.name2, g.ansprechp, g.strasse, g.plz, g.wohnort, "
+                       "g.gemkz, g.sitzgem"),
+        QString(), {}, QStringLiteral("g.sitzgem desc, g.bez"), ge);
     QSet<qint64> known;
     int filled = 0;
     auto missing = [&]() {

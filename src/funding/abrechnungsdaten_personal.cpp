@@ -34,9 +34,10 @@ struct ClientHead
 ClientHead clientHead()
 {
     QueryResult man;
-    if (!readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
-                      QStringLiteral("s.name, s.name2, s.plz, s.ort, s.einrnummer"),
-                      QStringLiteral("s.mannr = ?"), {appContext().clientNumber()}, QString(), man) ||
+    if (readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
+                     QStringLiteral("s.name, s.name2, s.plz, s.ort, s.einrnummer"),
+                     QStringLiteral("s.mannr = ?"), {appContext().clientNumber()}, QString(),
+                     man) != ReadOutcome::Rows ||
         man.isEmpty())
         return {};
     const auto text = [&](const char *f) {

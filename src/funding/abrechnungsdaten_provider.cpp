@@ -252,9 +252,9 @@ QString boabrechnungsdatenprovider::getfkqstring(int m) const
 double boabrechnungsdatenprovider::geteinrichtungsplaetze() const
 {
     QueryResult r;
-    if (!readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
-                      QStringLiteral("s.pludrei, s.plregel, s.plinteg, s.plschueler"),
-                      QStringLiteral("s.mannr = ?"), {engineopt::mannr()}, QString(), r))
+    if (readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
+                     QStringLiteral("s.pludrei, s.plregel, s.plinteg, s.plschueler"),
+                     QStringLiteral("s.mannr = ?"), {engineopt::mannr()}, QString(), r) != ReadOutcome::Rows)
         return 0;
     return r.value(0, QStringLiteral("pludrei")).toDouble() +
            r.value(0, QStringLiteral("plregel")).toDouble() +

@@ -14,11 +14,13 @@ namespace detail {
 bool readStaffAbsences(qint64 nmabnr, const QDate &beg, const QDate &end, QueryResult &rows)
 {
     return readDataRows(
-        QStringLiteral("te"), QStringLiteral("%d\\termin t"),
-        QStringLiteral("t.termid, t.beginndat, t.enddat, t.typ"),
-        QStringLiteral("t.adrnr = ? and t.fehlzeit = ? and (t.storno = ? or t.storno is null) and "
-                       "((t.beginndat >= ? and t.beginndat <= ?) or (t.beginndat < ? and t.enddat >= ?))"),
-        {nmabnr, true, false, beg, end, beg, beg}, QStringLiteral("t.beginndat"), rows);
+               QStringLiteral("te"), QStringLiteral("%d\\termin t"),
+               QStringLiteral("t.termid, t.beginndat, t.enddat, t.typ"),
+               QStringLiteral(
+                   "t.adrnr = ? and t.fehlzeit = ? and (t.storno = ? or t.storno is null) and "
+                   "((t.beginndat >= ? and t.beginndat <= ?) or (t.beginndat < ? and t.enddat >= ?))"),
+               {nmabnr, true, false, beg, end, beg, beg}, QStringLiteral("t.beginndat"),
+               rows) == ReadOutcome::Rows;
 }
 
 QHash<qint64, QueryResult> readStaffAbsencesByStaff(qint64 nmabnr, const QDate &beg, const QDate &end)
@@ -29,11 +31,11 @@ QHash<qint64, QueryResult> readStaffAbsencesByStaff(qint64 nmabnr, const QDate &
         QStringLiteral("t.fehlzeit = ? and (t.storno = ? or t.storno is null) and "
                        "((t.beginndat >= ? and t.beginndat <= ?) or (t.beginndat < ? and t.enddat >= ?))");
     const bool one = nmabnr > 0;
-    if (!readDataRows(QStringLiteral("te"), QStringLiteral("%d\\termin t"),
-                      QStringLiteral("t.adrnr, t.termid, t.beginndat, t.enddat, t.typ"),
-                      (one ? QStringLiteral("t.adrnr = ? and ") : QString()) + period,
-                      (one ? Params{nmabnr} : Params()) + Params{true, false, beg, end, beg, beg},
-                      QStringLiteral("t.beginndat"), all))
+    if (readDataRows(QStringLiteral("te"), QStringLiteral("%d\\termin t"),
+                     QStringLiteral("t.adrnr, t.termid, t.beginndat, t.enddat, t.typ"),
+                     (one ? QStringLiteral("t.adrnr = ? and ") : QString()) + period,
+                     (one ? Params{nmabnr} : Params()) + Params{true, false, beg, end, beg, beg},
+                     QStringLiteral("t.beginndat"), all) != ReadOutcome::Rows)
         return out;
     for (auto &row : all.rows) {
         QueryResult &mine = out[row.value(0).toInt()];

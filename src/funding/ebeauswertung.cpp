@@ -64,7 +64,7 @@ bool boEBEAuswertung::setgemeindedaten(qint64 nGemNr)
         Gemeinde g;
         if (readDataRows(QStringLiteral("ge"), QStringLiteral("%d\\gemeinde g"),
                          QStringLiteral("g.gemkz, g.bez"), QStringLiteral("g.gemnr = ?"), {Value(nGemNr)},
-                         QString(), r)) {
+                         QString(), r) == ReadOutcome::Rows) {
             g.kz = r.value(0, QStringLiteral("gemkz")).toString().trimmed();
             g.bez = r.value(0, QStringLiteral("bez")).toString().trimmed();
         }
@@ -146,7 +146,7 @@ void boEBEAuswertung::readeinrichtung()
     QueryResult man;
     if (readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
                      QStringLiteral("s.name, s.name2, s.einrnummer"), QStringLiteral("s.mannr = ?"),
-                     {appContext().clientNumber()}, QString(), man)) {
+                     {appContext().clientNumber()}, QString(), man) == ReadOutcome::Rows) {
         m_einrichtung = (man.value(0, QStringLiteral("name")).toString().trimmed() + u' ' +
                          man.value(0, QStringLiteral("name2")).toString().trimmed())
                             .trimmed();
@@ -278,7 +278,7 @@ void boEBEAuswertung::addsollbeitragssatz(qint64 nKindNr)
     }
     QueryResult r;
     if (readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr"), where,
-                     params, QStringLiteral("b.gueltigvon desc, b.bgnr"), r)) {
+                     params, QStringLiteral("b.gueltigvon desc, b.bgnr"), r) == ReadOutcome::Rows) {
         for (int row = 0; row < r.size(); ++row) {
             boBBeleg &bv = *oBV;
             bv.lfilterabgerechnet = false;
@@ -342,7 +342,7 @@ void boEBEAuswertung::addistbeitragssatz(qint64 nKindNr)
     }
     QueryResult r;
     if (readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr, b.bmonat"),
-                     where, params, QStringLiteral("b.bmonat, b.bgnr"), r)) {
+                     where, params, QStringLiteral("b.bmonat, b.bgnr"), r) == ReadOutcome::Rows) {
         for (int row = 0; row < r.size(); ++row) {
             const int m = int(r.value(row, QStringLiteral("bmonat")).toInt());
             if (m < 1 || m > 12 || !iserstattungsmonat(kb.cebe2020, m))

@@ -659,7 +659,7 @@ void boextkibigexport::readeinrichtung()
     trname.clear();
     if (readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
                      QStringLiteral("s.trname, s.trname2, s.einrnummer"), QStringLiteral("s.mannr = ?"),
-                     {appContext().clientNumber()}, QString(), r)) {
+                     {appContext().clientNumber()}, QString(), r) == ReadOutcome::Rows) {
         trname = (r.value(0, QStringLiteral("trname")).toString().trimmed() + u' ' +
                   r.value(0, QStringLiteral("trname2")).toString().trimmed())
                      .trimmed();
@@ -699,12 +699,12 @@ void boextkibigexport::getschliesszeiten()
 {
     er.schliesszeiten.clear();
     QueryResult r;
-    if (!readDataRows(QStringLiteral("te"), QStringLiteral("%d\\termin t"),
-                      QStringLiteral("t.beginndat, t.enddat, t.betreff"),
-                      QStringLiteral("(t.typ = ? OR t.typ = ?) AND (t.storno IS NULL OR t.storno = ?) AND "
-                                     "t.beginndat <= ? AND (t.beginndat >= ? OR t.enddat >= ?)"),
-                      {QStringLiteral("Z"), QStringLiteral("Y"), false, dabrend, dabrbeg, dabrbeg},
-                      QStringLiteral("t.beginndat"), r))
+    if (readDataRows(QStringLiteral("te"), QStringLiteral("%d\\termin t"),
+                     QStringLiteral("t.beginndat, t.enddat, t.betreff"),
+                     QStringLiteral("(t.typ = ? OR t.typ = ?) AND (t.storno IS NULL OR t.storno = ?) AND "
+                                    "t.beginndat <= ? AND (t.beginndat >= ? OR t.enddat >= ?)"),
+                     {QStringLiteral("Z"), QStringLiteral("Y"), false, dabrend, dabrbeg, dabrbeg},
+                     QStringLiteral("t.beginndat"), r) != ReadOutcome::Rows)
         return;
     for (int i = 0; i < r.size(); ++i)
         er.schliesszeiten.push_back({r.value(i, QStringLiteral("beginndat")).toDate(),

@@ -12,8 +12,9 @@ namespace {
 QString clientname()
 {
     QueryResult r;
-    if (!readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"), QStringLiteral("s.name, s.name2"),
-                      QStringLiteral("s.mannr = ?"), {appContext().clientNumber()}, QString(), r))
+    if (readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"), QStringLiteral("s.name, s.name2"),
+                     QStringLiteral("s.mannr = ?"), {appContext().clientNumber()}, QString(),
+                     r) != ReadOutcome::Rows)
         return QString::number(appContext().clientNumber());
     return (r.value(0, QStringLiteral("name")).toString().trimmed() + u' ' +
             r.value(0, QStringLiteral("name2")).toString().trimmed())

@@ -292,7 +292,8 @@ void bomffabrechnung::geteinrichtungsdaten()
             QStringLiteral("s.trname, s.trname2, s.trstrasse, s.trplz, s.trort, s.trvertr, s.transprech, "
                            "s.trtelefon, s.trfax, s.tremail, s.name, s.name2, s.strasse, s.plz, s.ort, "
                            "s.ansprechp, s.einrnummer"),
-            QStringLiteral("s.mannr = ?"), {appContext().clientNumber()}, QString(), m)) {
+            QStringLiteral("s.mannr = ?"), {appContext().clientNumber()}, QString(),
+            m) == ReadOutcome::Rows) {
         er.trname = joined(trimmed(m, "trname"), trimmed(m, "trname2"));
         er.trstrasse = trimmed(m, "trstrasse");
         er.trplz = trimmed(m, "trplz");
@@ -310,9 +311,10 @@ void bomffabrechnung::geteinrichtungsdaten()
         er.einrnummer = trimmed(m, "einrnummer");
     }
     QueryResult b;
-    if (nbanknr != 0 && readDataRows(QStringLiteral("xb"), QStringLiteral("%s\\sysmba b"),
-                                     QStringLiteral("b.name, b.bic, b.iban, b.kontoinh, b.blz, b.kontonr"),
-                                     QStringLiteral("b.banknr = ?"), {Value(nbanknr)}, QString(), b)) {
+    if (nbanknr != 0 &&
+        readDataRows(QStringLiteral("xb"), QStringLiteral("%s\\sysmba b"),
+                     QStringLiteral("b.name, b.bic, b.iban, b.kontoinh, b.blz, b.kontonr"),
+                     QStringLiteral("b.banknr = ?"), {Value(nbanknr)}, QString(), b) == ReadOutcome::Rows) {
         er.bankname = trimmed(b, "name");
         er.bic = trimmed(b, "bic");
         er.iban = trimmed(b, "iban");

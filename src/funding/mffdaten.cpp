@@ -45,11 +45,13 @@ MffBetragszeile readmffbetragszeile(qint64 rate, const QString &code)
     QueryResult r;
     const QString fields = QStringLiteral("a.idnr, a.") + mffbandcolumns().join(QStringLiteral(", a."));
     const bool own = code.trimmed() == u"99";
-    const bool found = own ? readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bartbetr a"), fields,
-                                          QStringLiteral("a.idnr = ?"), {Value(rate)}, QString(), r)
-                           : readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bartbetr a"), fields,
-                                          QStringLiteral("a.bbparent = ? AND a.subtyp = ?"),
-                                          {Value(rate), Value(code.trimmed())}, QStringLiteral("a.idnr"), r);
+    const bool found =
+        own ? readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bartbetr a"), fields,
+                           QStringLiteral("a.idnr = ?"), {Value(rate)}, QString(), r) == ReadOutcome::Rows
+            : readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bartbetr a"), fields,
+                           QStringLiteral("a.bbparent = ? AND a.subtyp = ?"),
+                           {Value(rate), Value(code.trimmed())}, QStringLiteral("a.idnr"),
+                           r) == ReadOutcome::Rows;
     if (!found || r.isEmpty())
         return line;
     line.idnr = r.value(0, QStringLiteral("idnr")).toInt();
@@ -65,7 +67,7 @@ QString getmffbetragsinfo(qint64 rate)
     if (readDataRows(QStringLiteral("bb"),
                      QStringLiteral("%d\\bartbetr a JOIN %d\\beitrart b ON b.bartnr = a.bartnr"),
                      QStringLiteral("b.bez, a.gueltigvon, a.gueltigbis"), QStringLiteral("a.idnr = ?"),
-                     {Value(rate)}, QString(), r) &&
+                     {Value(rate)}, QString(), r) == ReadOutcome::Rows &&
         !r.isEmpty()) {
         name = r.value(0, QStringLiteral("bez")).toString().trimmed();
         const QDate from = r.value(0, QStringLiteral("gueltigvon")).toDate();
@@ -96,7 +98,7 @@ bool boKindMFF::readmonat(qint64 kindnr, int year, int month)
         readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kindmff m"), QStringLiteral("m.kmnr"),
                      QStringLiteral("m.kindnr = ? AND m.bjahr = ? AND m.bmonat = ?"),
                      {Value(kindnr), Value(qint64(year)), Value(qint64(month))}, QStringLiteral("m.kmnr"),
-                     r) &&
+                     r) == ReadOutcome::Rows &&
         !r.isEmpty() && read(r.value(0, QStringLiteral("kmnr")), true))
         return true;
     blankdataset();
@@ -108,9 +110,9 @@ bool readmffbeleg(qint64 bgnr, MffBeleg &beleg)
     beleg = MffBeleg();
     QueryResult r;
     if (bgnr <= 0 ||
-        !readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
-                      QStringLiteral("b.kindnr, b.bjahr, b.bmonat"), QStringLiteral("b.bgnr = ?"),
-                      {Value(bgnr)}, QString(), r) ||
+        readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
+                     QStringLiteral("b.kindnr, b.bjahr, b.bmonat"), QStringLiteral("b.bgnr = ?"),
+                     {Value(bgnr)}, QString(), r) != ReadOutcome::Rows ||
         r.isEmpty())
         return false;
     beleg.kindnr = r.value(0, QStringLiteral("kindnr")).toInt();

@@ -95,7 +95,7 @@ bool diDatevDEB::hasAgreement(qint64 kindnr) const
     return readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr"),
                         QStringLiteral("b.kindnr = ? AND b.btyp = ? AND b.gueltigvon = ?"),
                         {Value(kindnr), Value(QStringLiteral("V")), Value(settings.start)},
-                        QStringLiteral("b.bgnr"), r) &&
+                        QStringLiteral("b.bgnr"), r) == ReadOutcome::Rows &&
            !r.isEmpty();
 }
 

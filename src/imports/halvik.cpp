@@ -167,13 +167,14 @@ private:
         const QString from = QStringLiteral("%d\\") + m_table + QStringLiteral(" t");
         const QString where = QStringLiteral("trim(t.plz) = ?");
         // The reader gives no rows as it gives a failure: the count tells them apart.
-        if (!readDataRows(m_dataId, from, QStringLiteral("count(*) AS n"), where, {Value(plz)}, QString(), n))
+        if (readDataRows(m_dataId, from, QStringLiteral("count(*) AS n"), where, {Value(plz)}, QString(),
+                         n) != ReadOutcome::Rows)
             return false;
         if (n.rows.at(0).at(0).toInt() > 0 &&
-            !readDataRows(m_dataId, from,
-                          QStringLiteral("t.") + m_key +
-                              QStringLiteral(", t.name, t.vorname, t.plz, t.strasse"),
-                          where, {Value(plz)}, QStringLiteral("t.") + m_key, r))
+            readDataRows(m_dataId, from,
+                         QStringLiteral("t.") + m_key +
+                             QStringLiteral(", t.name, t.vorname, t.plz, t.strasse"),
+                         where, {Value(plz)}, QStringLiteral("t.") + m_key, r) != ReadOutcome::Rows)
             return false;
         for (int i = 0; i < r.size(); ++i) {
             const Person p{r.value(i, QStringLiteral("name")).toString(),
@@ -536,10 +537,10 @@ qint64 diMBHalvik::isAdressInBestand(const QString &name, const QString &vorname
 qint64 diMBHalvik::isBezugsperson(const QString &name, const QString &vorname) const
 {
     QueryResult r;
-    if (!readDataRows(QStringLiteral("ad"),
-                      QStringLiteral("%d\\erzber e JOIN %d\\adressen a ON a.adrnr = e.adrnr"),
-                      QStringLiteral("a.adrnr, a.name, a.vorname"), QStringLiteral("e.kindnr = ?"),
-                      {Value(nkindnr)}, QStringLiteral("e.idnr"), r))
+    if (readDataRows(QStringLiteral("ad"),
+                     QStringLiteral("%d\\erzber e JOIN %d\\adressen a ON a.adrnr = e.adrnr"),
+                     QStringLiteral("a.adrnr, a.name, a.vorname"), QStringLiteral("e.kindnr = ?"),
+                     {Value(nkindnr)}, QStringLiteral("e.idnr"), r) != ReadOutcome::Rows)
         return 0;
     for (int i = 0; i < r.size(); ++i)
         if (importNameKey(r.value(i, QStringLiteral("name")).toString()) == importNameKey(name) &&
@@ -727,7 +728,7 @@ bool diMBHalvik::addBuchung(RowUnit &unit, QString &why)
         !m_newChild &&
         readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.idnr"),
                      QStringLiteral("b.kindnr = ? AND b.belvon = ?"), {Value(nkindnr), Value(dab)},
-                     QStringLiteral("b.idnr"), r) &&
+                     QStringLiteral("b.idnr"), r) == ReadOutcome::Rows &&
         !r.isEmpty();
     if (stored ? !be.read(r.rows.at(0).at(0)) : !be.new_(Value(nkindnr))) {
         why = be.geterror();
@@ -759,7 +760,7 @@ bool diMBHalvik::addBeitragsvereinbarung(RowUnit &unit, QString &why)
     if (!m_newChild &&
         readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr"),
                      QStringLiteral("b.kindnr = ? AND b.btyp = 'V' AND b.gueltigvon = ?"),
-                     {Value(nkindnr), Value(dab)}, QStringLiteral("b.bgnr"), r) &&
+                     {Value(nkindnr), Value(dab)}, QStringLiteral("b.bgnr"), r) == ReadOutcome::Rows &&
         !r.isEmpty()) {
         addLog(QStringLiteral(". - Beitragsvereinbarung ab %1 vorhanden")
                    .arg(dab.toString(QStringLiteral("dd.MM.yyyy"))));

@@ -174,7 +174,8 @@ qint64 ImportKey::find() const
     if (m_where.isEmpty())
         return 0;
     QueryResult r;
-    if (!readDataRows(m_dataId, m_from, m_key, m_where, m_params, m_key, r) || r.isEmpty())
+    if (readDataRows(m_dataId, m_from, m_key, m_where, m_params, m_key, r) != ReadOutcome::Rows ||
+        r.isEmpty())
         return 0;
     return r.rows.at(0).at(0).toInt();
 }

@@ -26,13 +26,13 @@ public:
     {
         // The reader gives no rows as it gives a failure: the count tells them apart.
         QueryResult n, r;
-        if (!readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("count(*) AS n"),
-                          QString(), {}, QString(), n))
+        if (readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("count(*) AS n"),
+                         QString(), {}, QString(), n) != ReadOutcome::Rows)
             return false;
         if (n.rows.at(0).at(0).toInt() == 0)
             return true;
-        if (!readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), kFields, QString(), {},
-                          QStringLiteral("k.kindnr"), r))
+        if (readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), kFields, QString(), {},
+                         QStringLiteral("k.kindnr"), r) != ReadOutcome::Rows)
             return false;
         for (int i = 0; i < r.size(); ++i)
             put(r.value(i, QStringLiteral("kindnr")).toInt(), entry(r, i));
@@ -71,8 +71,9 @@ public:
     bool note(qint64 kindnr)
     {
         QueryResult r;
-        if (!readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), kFields,
-                          QStringLiteral("k.kindnr = ?"), {Value(kindnr)}, QStringLiteral("k.kindnr"), r))
+        if (readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), kFields,
+                         QStringLiteral("k.kindnr = ?"), {Value(kindnr)}, QStringLiteral("k.kindnr"),
+                         r) != ReadOutcome::Rows)
             return false;
         noteEntry(kindnr, entry(r, 0));
         return true;

@@ -35,8 +35,9 @@ QString importCodeOf(const QString &dataId, const QString &table, const QString 
     QueryResult read;
     const QueryResult *kept = run ? run->rows(lookup) : nullptr;
     if (!kept) {
-        if (!readDataRows(dataId, QStringLiteral("%d\\") + table + QStringLiteral(" t"),
-                          QStringLiteral("t.id, t.bez"), QString(), {}, QStringLiteral("t.id"), read))
+        if (readDataRows(dataId, QStringLiteral("%d\\") + table + QStringLiteral(" t"),
+                         QStringLiteral("t.id, t.bez"), QString(), {}, QStringLiteral("t.id"),
+                         read) != ReadOutcome::Rows)
             return QString();
         if (run)
             run->keepRows(lookup, read);

@@ -31,12 +31,13 @@ bool ImportGroupAssignments::install()
 {
     // The reader gives no rows as it gives a failure: the count tells them apart.
     QueryResult n, r;
-    if (!readDataRows(QStringLiteral("gk"), QStringLiteral("%d\\gruki g"), QStringLiteral("count(*) AS n"),
-                      QString(), {}, QString(), n))
+    if (readDataRows(QStringLiteral("gk"), QStringLiteral("%d\\gruki g"), QStringLiteral("count(*) AS n"),
+                     QString(), {}, QString(), n) != ReadOutcome::Rows)
         return false;
     if (n.rows.at(0).at(0).toInt() > 0) {
-        if (!readDataRows(QStringLiteral("gk"), QStringLiteral("%d\\gruki g"),
-                          QStringLiteral("g.kindnr, g.grunr, g.gkvon"), QString(), {}, QString(), r))
+        if (readDataRows(QStringLiteral("gk"), QStringLiteral("%d\\gruki g"),
+                         QStringLiteral("g.kindnr, g.grunr, g.gkvon"), QString(), {}, QString(),
+                         r) != ReadOutcome::Rows)
             return false;
         for (int i = 0; i < r.size(); ++i)
             m_held.insert(entry(r.value(i, QStringLiteral("kindnr")).toInt(),
@@ -88,7 +89,7 @@ bool assignMainGroup(RowUnit &unit, qint64 kindnr, qint64 grunr, const QDate &vo
         }
     } else if (readDataRows(QStringLiteral("gk"), QStringLiteral("%d\\gruki g"), QStringLiteral("g.gkvon"),
                             QStringLiteral("g.kindnr = ? AND g.grunr = ?"), {Value(kindnr), Value(grunr)},
-                            QStringLiteral("g.gkvon"), held)) {
+                            QStringLiteral("g.gkvon"), held) == ReadOutcome::Rows) {
         for (int i = 0; i < held.size(); ++i)
             if (held.value(i, QStringLiteral("gkvon")).toDate() == von) {
                 existed = true;

@@ -17,8 +17,8 @@ QList<qint64> keysByNames(const QString &dataId, const QString &from, const QStr
         wanted << importNameKey(v);
     QueryResult r;
     if (fields.size() != values.size() ||
-        !readDataRows(dataId, from, key + QStringLiteral(", ") + fields.join(QStringLiteral(", ")), where,
-                      params, key, r))
+        readDataRows(dataId, from, key + QStringLiteral(", ") + fields.join(QStringLiteral(", ")), where,
+                     params, key, r) != ReadOutcome::Rows)
         return out;
     for (const auto &row : r.rows) {
         bool same = true;
@@ -42,12 +42,12 @@ qint64 knownGuardian(const QString &name, const QString &vorname, const QString 
         return 0;
     QueryResult r;
     // The candidates by postcode or account; their names and streets are compared here.
-    if (!readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
-                      QStringLiteral("a.adrnr, a.name, a.vorname, a.strasse, a.plz, a.iban"),
-                      QStringLiteral("a.erzber = ? AND (a.plz = ? OR a.iban = ?)"),
-                      {Value(true), Value(byAddress ? postcode : QStringLiteral("-")),
-                       Value(account.isEmpty() ? QStringLiteral("-") : account)},
-                      QStringLiteral("a.adrnr"), r))
+    if (readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
+                     QStringLiteral("a.adrnr, a.name, a.vorname, a.strasse, a.plz, a.iban"),
+                     QStringLiteral("a.erzber = ? AND (a.plz = ? OR a.iban = ?)"),
+                     {Value(true), Value(byAddress ? postcode : QStringLiteral("-")),
+                      Value(account.isEmpty() ? QStringLiteral("-") : account)},
+                     QStringLiteral("a.adrnr"), r) != ReadOutcome::Rows)
         return 0;
     const QString nameKey = importNameKey(name), firstKey = importNameKey(vorname);
     for (const auto &row : r.rows) {
@@ -68,17 +68,18 @@ ChildOfDebtor childOfDebtor(const QString &name, const QString &vorname, qint64 
         return people->childOfDebtor(name, vorname, extadrnr);
     QueryResult addresses;
     if (extadrnr <= 0 || name.trimmed().isEmpty() ||
-        !readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.adrnr"),
-                      QStringLiteral("a.extadrnr = ?"), {Value(extadrnr)}, QStringLiteral("a.adrnr"),
-                      addresses))
+        readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.adrnr"),
+                     QStringLiteral("a.extadrnr = ?"), {Value(extadrnr)}, QStringLiteral("a.adrnr"),
+                     addresses) != ReadOutcome::Rows)
         return {};
     // The children linked to those addresses, by key, each with its first such address.
     std::map<qint64, qint64> linked;
     for (const auto &address : addresses.rows) {
         const qint64 adrnr = address.at(0).toInt();
         QueryResult links;
-        if (!readDataRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"), QStringLiteral("e.kindnr"),
-                          QStringLiteral("e.adrnr = ?"), {Value(adrnr)}, QStringLiteral("e.kindnr"), links))
+        if (readDataRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"), QStringLiteral("e.kindnr"),
+                         QStringLiteral("e.adrnr = ?"), {Value(adrnr)}, QStringLiteral("e.kindnr"),
+                         links) != ReadOutcome::Rows)
             continue;
         for (const auto &link : links.rows)
             linked.emplace(link.at(0).toInt(), adrnr);
@@ -108,8 +109,9 @@ qint64 linkedAddressOf(qint64 kindnr, const QString &name, const QString &vornam
         return people->linkedAddressOf(kindnr, name, vorname);
     QueryResult links;
     if (kindnr <= 0 || name.trimmed().isEmpty() ||
-        !readDataRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"), QStringLiteral("e.adrnr"),
-                      QStringLiteral("e.kindnr = ?"), {Value(kindnr)}, QStringLiteral("e.idnr"), links))
+        readDataRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"), QStringLiteral("e.adrnr"),
+                     QStringLiteral("e.kindnr = ?"), {Value(kindnr)}, QStringLiteral("e.idnr"),
+                     links) != ReadOutcome::Rows)
         return 0;
     for (const auto &link : links.rows)
         if (!keysByNames(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.adrnr"),
@@ -127,7 +129,7 @@ bool hasGuardianLink(qint64 kindnr, qint64 adrnr)
     QueryResult r;
     return readDataRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"), QStringLiteral("e.idnr"),
                         QStringLiteral("e.kindnr = ? AND e.adrnr = ?"), {Value(kindnr), Value(adrnr)},
-                        QStringLiteral("e.idnr"), r) &&
+                        QStringLiteral("e.idnr"), r) == ReadOutcome::Rows &&
            !r.isEmpty();
 }
 

@@ -21,13 +21,14 @@ bool readAll(const QString &dataId, const QString &from, const QString &fields, 
              const Params &params, const QString &order, QueryResult &r, const QString &filter = QString())
 {
     QueryResult n;
-    if (!readDataRows(dataId, from, QStringLiteral("count(*) AS n"), filter, {}, QString(), n))
+    if (readDataRows(dataId, from, QStringLiteral("count(*) AS n"), filter, {}, QString(), n) !=
+        ReadOutcome::Rows)
         return false;
     if (n.rows.at(0).at(0).toInt() == 0) {
         r = QueryResult();
         return true;
     }
-    return readDataRows(dataId, from, fields, where, params, order, r);
+    return readDataRows(dataId, from, fields, where, params, order, r) == ReadOutcome::Rows;
 }
 
 const QString kAddressFields =

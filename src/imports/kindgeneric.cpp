@@ -99,7 +99,7 @@ qint64 firstKey(const QString &id, const QString &from, const QString &key, cons
                 const Params &p)
 {
     QueryResult r;
-    if (!readDataRows(id, from, key, where, p, key, r) || r.isEmpty())
+    if (readDataRows(id, from, key, where, p, key, r) != ReadOutcome::Rows || r.isEmpty())
         return 0;
     return r.rows.at(0).at(0).toInt();
 }
@@ -902,7 +902,7 @@ bool diKindGeneric::importRow(RowUnit &unit, QString &why, bool &updated)
             if (readDataRows(QStringLiteral("sm"), QStringLiteral("%d\\smandat s"), QStringLiteral("s.smnr"),
                              QStringLiteral("s.adrnr = ? AND s.referenz = ? AND s.gueltig = ?"),
                              {Value(payerNr), Value(ref.trimmed()), Value(true)}, QStringLiteral("s.smnr"),
-                             known) &&
+                             known) == ReadOutcome::Rows &&
                 !known.isEmpty())
                 nsmnr = known.rows.at(0).at(0).toInt();
         }

@@ -27,7 +27,8 @@ qint64 rowOfStart(const QString &dataId, const QString &from, const QString &key
                   const QString &where, const Params &params, const QDate &date)
 {
     QueryResult r;
-    if (!readDataRows(dataId, from, key + QStringLiteral(", ") + dateField, where, params, key, r))
+    if (readDataRows(dataId, from, key + QStringLiteral(", ") + dateField, where, params, key, r) !=
+        ReadOutcome::Rows)
         return 0;
     for (const auto &row : r.rows) {
         const QDate theirs = row.at(1).toDate();
@@ -258,13 +259,13 @@ bool diKindGeneric::addBeitrag(RowUnit &unit, qint64 payerNr, QString &why)
         agreement > 0 &&
         readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
                      QStringLiteral("b.bgnr, b.bznr, b.bzzahlart, b.bzsmnr"), QStringLiteral("b.bgnr = ?"),
-                     {Value(agreement)}, QStringLiteral("b.bgnr"), had) &&
+                     {Value(agreement)}, QStringLiteral("b.bgnr"), had) == ReadOutcome::Rows &&
         !had.isEmpty()) {
         QueryResult positions;
-        readDataRows(QStringLiteral("bp"), QStringLiteral("%d\\bpos p"),
-                     QStringLiteral("p.bartnr, p.ebetrag"), QStringLiteral("p.parentnr = ? AND p.ptyp = ?"),
-                     {had.rows.at(0).at(0), Value(QStringLiteral("V"))}, QStringLiteral("p.lfdnr"),
-                     positions);
+        std::ignore = readDataRows(
+            QStringLiteral("bp"), QStringLiteral("%d\\bpos p"), QStringLiteral("p.bartnr, p.ebetrag"),
+            QStringLiteral("p.parentnr = ? AND p.ptyp = ?"),
+            {had.rows.at(0).at(0), Value(QStringLiteral("V"))}, QStringLiteral("p.lfdnr"), positions);
         QStringList theirs, ours;
         for (const auto &p : positions.rows)
             theirs << p.at(0).toString() + u'|' + YToC(p.at(1), true);

@@ -288,11 +288,12 @@ void diNupian::loadKindIds()
     // the map the rows look the ids up in the table.
     const QString from = QStringLiteral("%d\\kind k"), where = QStringLiteral("k.kindid > 0");
     QueryResult n, ids;
-    if (!readDataRows(QStringLiteral("ki"), from, QStringLiteral("count(*) AS n"), where, {}, QString(), n))
+    if (readDataRows(QStringLiteral("ki"), from, QStringLiteral("count(*) AS n"), where, {}, QString(), n) !=
+        ReadOutcome::Rows)
         return;
     if (n.rows.at(0).at(0).toInt() > 0 &&
-        !readDataRows(QStringLiteral("ki"), from, QStringLiteral("k.kindid, k.kindnr"), where, {},
-                      QStringLiteral("k.kindnr"), ids))
+        readDataRows(QStringLiteral("ki"), from, QStringLiteral("k.kindid, k.kindnr"), where, {},
+                     QStringLiteral("k.kindnr"), ids) != ReadOutcome::Rows)
         return;
     m_kindByKindId.emplace();
     for (const auto &r : ids.rows)
@@ -303,7 +304,7 @@ qint64 diNupian::keyOf(const QString &id, const QString &from, const QString &ke
                        const Params &p)
 {
     QueryResult r;
-    if (!readDataRows(id, from, key, where, p, key, r) || r.isEmpty())
+    if (readDataRows(id, from, key, where, p, key, r) != ReadOutcome::Rows || r.isEmpty())
         return 0;
     return r.rows.at(0).at(0).toInt();
 }
@@ -578,7 +579,8 @@ bool diNupian::addBuchung(RowUnit &unit, qint64 kindnr, qint64 gemnr, int row, c
     if (readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"),
                      QStringLiteral("b.idnr, b.belvon, b.belbis, b.buzeitkat, b.migration, b.behindert, "
                                     "b.schulkind, b.vorkurs, b.vorschulk"),
-                     QStringLiteral("b.kindnr = ?"), {Value(kindnr)}, QStringLiteral("b.belvon DESC"), r) &&
+                     QStringLiteral("b.kindnr = ?"), {Value(kindnr)}, QStringLiteral("b.belvon DESC"),
+                     r) == ReadOutcome::Rows &&
         samePeriod(r, QStringLiteral("belvon"), QStringLiteral("belbis"), dbuvon, dbubis) >= 0) {
         const int i = samePeriod(r, QStringLiteral("belvon"), QStringLiteral("belbis"), dbuvon, dbubis);
         const auto flag = [&](const char *label, bool file, const char *field) {

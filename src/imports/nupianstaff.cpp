@@ -130,7 +130,8 @@ bool diNupian::importPersonRow(RowUnit &unit, int row, bool &created, bool &chan
     QueryResult held;
     if (readDataRows(QStringLiteral("gl"), QStringLiteral("%d\\grultg g"), QStringLiteral("g.glvon, g.glbis"),
                      QStringLiteral("g.adrnr = ? AND g.grunr = ? AND g.funktion = ?"),
-                     {Value(adrnr), Value(gr), Value(funktion)}, QStringLiteral("g.glvon"), held) &&
+                     {Value(adrnr), Value(gr), Value(funktion)}, QStringLiteral("g.glvon"),
+                     held) == ReadOutcome::Rows &&
         samePeriod(held, QStringLiteral("glvon"), QStringLiteral("glbis"), beg, end) >= 0)
         return true;
     Imported<bogrultg> g;
@@ -164,7 +165,8 @@ bool diNupian::addAnstellung(RowUnit &unit, qint64 adrnr, double hours, const QD
     qint64 idnr = 0;
     if (readDataRows(QStringLiteral("an"), QStringLiteral("%d\\anstell a"),
                      QStringLiteral("a.idnr, a.beginndat, a.enddat, a.arbzeit, a.qualifik, a.arbbereich"),
-                     QStringLiteral("a.adrnr = ?"), {Value(adrnr)}, QStringLiteral("a.beginndat DESC"), r) &&
+                     QStringLiteral("a.adrnr = ?"), {Value(adrnr)}, QStringLiteral("a.beginndat DESC"),
+                     r) == ReadOutcome::Rows &&
         samePeriod(r, QStringLiteral("beginndat"), QStringLiteral("enddat"), beg, end) >= 0) {
         const int i = samePeriod(r, QStringLiteral("beginndat"), QStringLiteral("enddat"), beg, end);
         QStringList diffs;

@@ -180,11 +180,11 @@ bool xImportOstrelau::fillSiblingFields(ImportedBo &kind, QString &why)
     const qint64 self = kind.getkey().toInt();
     QueryResult r;
     QList<QPair<QString, QDate>> siblings;
-    if (group > 0 &&
-        readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
-                     QStringLiteral("k.kindnr, k.vorname, k.gebdatum"),
-                     QStringLiteral("k.gekinr = ? AND k.kindnr <> ? AND k.aktiv = ?"),
-                     {Value(group), Value(self), Value(true)}, QStringLiteral("k.gebdatum, k.kindnr"), r))
+    if (group > 0 && readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                                  QStringLiteral("k.kindnr, k.vorname, k.gebdatum"),
+                                  QStringLiteral("k.gekinr = ? AND k.kindnr <> ? AND k.aktiv = ?"),
+                                  {Value(group), Value(self), Value(true)},
+                                  QStringLiteral("k.gebdatum, k.kindnr"), r) == ReadOutcome::Rows)
         for (int i = 0; i < r.size(); ++i)
             siblings << qMakePair(r.value(i, QStringLiteral("vorname")).toString().trimmed(),
                                   r.value(i, QStringLiteral("gebdatum")).toDate());
@@ -210,9 +210,9 @@ bool xImportOstrelau::setgeschwisterkinder()
         return MsgErr(run.error().isEmpty() ? QStringLiteral("Die Datenbank ist nicht geöffnet.")
                                             : run.error());
     QueryResult r;
-    readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
-                 QStringLiteral("k.gekinr > 0 AND k.aktiv = ?"), {Value(true)}, QStringLiteral("k.kindnr"),
-                 r);
+    std::ignore = readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+                               QStringLiteral("k.gekinr > 0 AND k.aktiv = ?"), {Value(true)},
+                               QStringLiteral("k.kindnr"), r);
     Prompter &p = prompter();
     p.statusOpen(setup.title, QString());
     const ImportProtocol::Mark before = protocol.mark();

@@ -19,14 +19,15 @@ struct RunMandates
         // The reader gives no rows as it gives a failure: the count tells them apart.
         QueryResult n, r;
         const QString valid = QStringLiteral("s.gueltig = ?");
-        if (!readDataRows(QStringLiteral("sm"), QStringLiteral("%d\\smandat s"),
-                          QStringLiteral("count(*) AS n"), valid, {Value(true)}, QString(), n))
+        if (readDataRows(QStringLiteral("sm"), QStringLiteral("%d\\smandat s"),
+                         QStringLiteral("count(*) AS n"), valid, {Value(true)}, QString(),
+                         n) != ReadOutcome::Rows)
             return false;
         if (n.rows.at(0).at(0).toInt() == 0)
             return true;
-        if (!readDataRows(QStringLiteral("sm"), QStringLiteral("%d\\smandat s"),
-                          QStringLiteral("s.smnr, s.adrnr, s.referenz"), valid, {Value(true)},
-                          QStringLiteral("s.smnr"), r))
+        if (readDataRows(QStringLiteral("sm"), QStringLiteral("%d\\smandat s"),
+                         QStringLiteral("s.smnr, s.adrnr, s.referenz"), valid, {Value(true)},
+                         QStringLiteral("s.smnr"), r) != ReadOutcome::Rows)
             return false;
         for (const auto &row : r.rows)
             byPayer.emplace(std::pair{row.at(1).toInt(), row.at(2).toString().trimmed()}, row.at(0).toInt());

@@ -304,7 +304,8 @@ void diJvlSAP::importKinderOfMandant()
     m_feeTypes.clear();
     QueryResult types;
     if (readDataRows(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"), QStringLiteral("b.bartnr, b.id"),
-                     QStringLiteral("b.bartnr > 0"), {}, QStringLiteral("b.bartnr"), types))
+                     QStringLiteral("b.bartnr > 0"), {}, QStringLiteral("b.bartnr"),
+                     types) == ReadOutcome::Rows)
         for (int i = 0; i < types.size(); ++i) {
             const QString id = trimmedAt(types, i, "id");
             if (!id.isEmpty() && !m_feeTypes.contains(id))
@@ -374,8 +375,9 @@ qint64 diJvlSAP::isKindInBestand(const Row &r, bool &manual)
     QueryResult hits;
     if (!r.name.isEmpty() && !r.vorname.isEmpty() && r.gebdatum.isValid()) {
         QueryResult q;
-        readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), fields,
-                     QStringLiteral("k.gebdatum = ?"), {Value(r.gebdatum)}, QStringLiteral("k.kindnr"), q);
+        std::ignore = readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), fields,
+                                   QStringLiteral("k.gebdatum = ?"), {Value(r.gebdatum)},
+                                   QStringLiteral("k.kindnr"), q);
         // The names by their keys, the same on either store.
         hits.columns = q.columns;
         for (int i = 0; i < q.size(); ++i)
@@ -386,9 +388,9 @@ qint64 diJvlSAP::isKindInBestand(const Row &r, bool &manual)
     }
     // Else a child of the postcode whose names, perhaps swapped, are the row's.
     if (hits.isEmpty())
-        readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), fields,
-                     QStringLiteral("trim(k.plz) = ?"), {Value(r.plz.trimmed())}, QStringLiteral("k.kindnr"),
-                     hits);
+        std::ignore = readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), fields,
+                                   QStringLiteral("trim(k.plz) = ?"), {Value(r.plz.trimmed())},
+                                   QStringLiteral("k.kindnr"), hits);
     if (const qint64 k = findKindInCursor(r, hits); k > 0)
         return k;
     const qint64 chosen = selectKind(r);
@@ -545,10 +547,10 @@ bool diJvlSAP::settleGuardian(RowUnit &unit, const Row &r, qint64 kindnr, qint64
         return true;
     }
     QueryResult linked;
-    readDataRows(QStringLiteral("eb"),
-                 QStringLiteral("%d\\erzber e JOIN %d\\adressen a ON a.adrnr = e.adrnr"),
-                 QStringLiteral("a.adrnr, a.name, a.vorname"), QStringLiteral("e.kindnr = ?"),
-                 {Value(kindnr)}, QStringLiteral("a.adrnr"), linked);
+    std::ignore = readDataRows(QStringLiteral("eb"),
+                               QStringLiteral("%d\\erzber e JOIN %d\\adressen a ON a.adrnr = e.adrnr"),
+                               QStringLiteral("a.adrnr, a.name, a.vorname"), QStringLiteral("e.kindnr = ?"),
+                               {Value(kindnr)}, QStringLiteral("a.adrnr"), linked);
     for (int i = 0; i < linked.size(); ++i)
         if (sameName(trimmedAt(linked, i, "vorname"), r.gpVorname) &&
             sameName(trimmedAt(linked, i, "name"), r.gpName)) {
@@ -557,10 +559,10 @@ bool diJvlSAP::settleGuardian(RowUnit &unit, const Row &r, qint64 kindnr, qint64
             return abgleichAdressDaten(unit, r, adrnr, why);
         }
     QueryResult known;
-    readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
-                 QStringLiteral("a.adrnr, a.name, a.vorname, a.plz, a.strasse"),
-                 QStringLiteral("trim(a.plz) = ?"), {Value(r.gpPlz.trimmed())}, QStringLiteral("a.adrnr"),
-                 known);
+    std::ignore = readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
+                               QStringLiteral("a.adrnr, a.name, a.vorname, a.plz, a.strasse"),
+                               QStringLiteral("trim(a.plz) = ?"), {Value(r.gpPlz.trimmed())},
+                               QStringLiteral("a.adrnr"), known);
     const QString street = getStreetStd(r.gpStrasse);
     for (int i = 0; i < known.size(); ++i)
         if (sameName(trimmedAt(known, i, "name"), r.gpName) &&
@@ -636,8 +638,9 @@ bool diJvlSAP::addBezugsperson(RowUnit &unit, qint64 kindnr, qint64 adrnr, QStri
     if (adrnr <= 0)
         return true;
     QueryResult a;
-    readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.anrede"),
-                 QStringLiteral("a.adrnr = ?"), {Value(adrnr)}, QString(), a);
+    std::ignore =
+        readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.anrede"),
+                     QStringLiteral("a.adrnr = ?"), {Value(adrnr)}, QString(), a);
     const QString anrede = a.isEmpty() ? QString() : trimmedAt(a, 0, "anrede");
     Imported<boerzber> e;
     if (!e.new_(Value(kindnr))) {
@@ -668,7 +671,7 @@ bool diJvlSAP::addBeitragsvereinbarung(RowUnit &unit, const Row &r, qint64 kindn
                      QStringLiteral("b.bgnr, b.gueltigbis"),
                      QStringLiteral("b.btyp = ? AND b.kindnr = ? AND b.bzfadnr = ? AND b.gueltigvon = ?"),
                      {Value(QStringLiteral("V")), Value(kindnr), Value(fadnr), Value(r.begin)},
-                     QStringLiteral("b.bgnr"), same))
+                     QStringLiteral("b.bgnr"), same) == ReadOutcome::Rows)
         for (int i = 0; i < same.size(); ++i)
             if (same.value(i, QStringLiteral("gueltigbis")).toDate() == r.end) {
                 ++nbvexisting;

@@ -476,12 +476,13 @@ bool diJvlSAPPersonal::getAdresseByPersonalNr(const QString &persnr)
     if (persnr.isEmpty())
         return false;
     QueryResult r;
-    if (!readDataRows(QStringLiteral("mi"),
-                      QStringLiteral("%d\\mitarb m JOIN %d\\adressen a ON a.adrnr = m.adrnr"),
-                      QStringLiteral("m.adrnr, a.name, a.vorname, a.strasse, a.plz, a.wohnort, a.geschlecht, "
-                                     "a.gebdatum, a.beruf, m.eintrdatum, m.austrdat, m.funktion, m.stellung, "
-                                     "m.ausbabschl, m.fuehrzeugn"),
-                      QStringLiteral("trim(m.persid) = ?"), {Value(persnr)}, QStringLiteral("m.adrnr"), r) ||
+    if (readDataRows(QStringLiteral("mi"),
+                     QStringLiteral("%d\\mitarb m JOIN %d\\adressen a ON a.adrnr = m.adrnr"),
+                     QStringLiteral("m.adrnr, a.name, a.vorname, a.strasse, a.plz, a.wohnort, a.geschlecht, "
+                                    "a.gebdatum, a.beruf, m.eintrdatum, m.austrdat, m.funktion, m.stellung, "
+                                    "m.ausbabschl, m.fuehrzeugn"),
+                     QStringLiteral("trim(m.persid) = ?"), {Value(persnr)}, QStringLiteral("m.adrnr"),
+                     r) != ReadOutcome::Rows ||
         r.isEmpty())
         return false;
     const auto T = [&r](const char *f) { return r.value(0, QString::fromLatin1(f)).toString().trimmed(); };

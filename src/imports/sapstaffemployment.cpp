@@ -31,13 +31,13 @@ QList<diJvlSAPPersonal::Employment> diJvlSAPPersonal::getLetzteAnstellung(qint64
     if (adrnr <= 0 || !date.isValid())
         return out;
     QueryResult r;
-    if (!readDataRows(QStringLiteral("an"), QStringLiteral("%d\\anstell a"),
-                      QStringLiteral("a.idnr, a.beginndat, a.enddat, a.arbzeit, a.arbzeitb, a.arbbereich, "
-                                     "a.qualifik, a.status"),
-                      QStringLiteral("a.adrnr = ? AND a.beginndat IS NOT NULL AND a.beginndat <= ? AND "
-                                     "(a.enddat IS NULL OR a.enddat = ? OR a.enddat >= ?)"),
-                      {Value(adrnr), Value(date), Value(QDate()), Value(date)},
-                      QStringLiteral("a.beginndat DESC, a.idnr"), r))
+    if (readDataRows(QStringLiteral("an"), QStringLiteral("%d\\anstell a"),
+                     QStringLiteral("a.idnr, a.beginndat, a.enddat, a.arbzeit, a.arbzeitb, a.arbbereich, "
+                                    "a.qualifik, a.status"),
+                     QStringLiteral("a.adrnr = ? AND a.beginndat IS NOT NULL AND a.beginndat <= ? AND "
+                                    "(a.enddat IS NULL OR a.enddat = ? OR a.enddat >= ?)"),
+                     {Value(adrnr), Value(date), Value(QDate()), Value(date)},
+                     QStringLiteral("a.beginndat DESC, a.idnr"), r) != ReadOutcome::Rows)
         return out;
     for (int i = 0; i < r.size(); ++i) {
         Employment e;

@@ -373,10 +373,11 @@ QueryResult byPostcode(const QString &id, const QString &table, const QString &p
 {
     QueryResult r;
     const QString key = table == u"kind" ? QStringLiteral("kindnr") : QStringLiteral("adrnr");
-    readDataRows(id, QStringLiteral("%d\\") + table + QStringLiteral(" t"),
-                 QStringLiteral("t.") + key + QStringLiteral(" AS nr, t.name, t.vorname, t.plz, t.strasse"),
-                 QStringLiteral("coalesce(trim(t.plz), '') = ?"), {Value(plz.trimmed())},
-                 QStringLiteral("t.") + key, r);
+    std::ignore = readDataRows(id, QStringLiteral("%d\\") + table + QStringLiteral(" t"),
+                               QStringLiteral("t.") + key +
+                                   QStringLiteral(" AS nr, t.name, t.vorname, t.plz, t.strasse"),
+                               QStringLiteral("coalesce(trim(t.plz), '') = ?"), {Value(plz.trimmed())},
+                               QStringLiteral("t.") + key, r);
     return r;
 }
 
@@ -414,8 +415,9 @@ qint64 diMBSarnow::isBezugsperson(const QString &name, const QString &vorname) c
     if (nkindnr <= 0)
         return 0;
     QueryResult links;
-    if (!readDataRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"), QStringLiteral("e.adrnr"),
-                      QStringLiteral("e.kindnr = ?"), {Value(nkindnr)}, QStringLiteral("e.idnr"), links))
+    if (readDataRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"), QStringLiteral("e.adrnr"),
+                     QStringLiteral("e.kindnr = ?"), {Value(nkindnr)}, QStringLiteral("e.idnr"),
+                     links) != ReadOutcome::Rows)
         return 0;
     Connection *c = tableConnection(QStringLiteral("adressen"));
     if (!c)

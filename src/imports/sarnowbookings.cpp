@@ -21,7 +21,7 @@ qint64 firstKey(const QString &id, const QString &from, const QString &key, cons
                 const Params &p)
 {
     QueryResult r;
-    if (!readDataRows(id, from, key, where, p, key, r) || r.isEmpty())
+    if (readDataRows(id, from, key, where, p, key, r) != ReadOutcome::Rows || r.isEmpty())
         return 0;
     return r.rows.at(0).at(0).toInt();
 }

@@ -24,8 +24,9 @@ bool diMBSarnow::getFunktionen()
 {
     m_funktionen.clear();
     QueryResult r;
-    readDataRows(QStringLiteral("fu"), QStringLiteral("%d\\funktion f"), QStringLiteral("f.funr, f.bez"),
-                 QStringLiteral("f.funr > 0"), {}, QStringLiteral("f.funr"), r);
+    std::ignore =
+        readDataRows(QStringLiteral("fu"), QStringLiteral("%d\\funktion f"), QStringLiteral("f.funr, f.bez"),
+                     QStringLiteral("f.funr > 0"), {}, QStringLiteral("f.funr"), r);
     // Every function type is kept: one past a fixed number would never be found.
     for (int i = 0; i < r.size(); ++i)
         m_funktionen << QPair{r.value(i, QStringLiteral("funr")).toInt(),
@@ -101,7 +102,8 @@ void diMBSarnow::importMabFunRows()
         if (why.isEmpty() && id > 0) {
             QueryResult r;
             if (readDataRows(QStringLiteral("mi"), QStringLiteral("%d\\mitarb m"), QStringLiteral("m.adrnr"),
-                             QStringLiteral("m.mabid = ?"), {Value(id)}, QStringLiteral("m.adrnr"), r))
+                             QStringLiteral("m.mabid = ?"), {Value(id)}, QStringLiteral("m.adrnr"),
+                             r) == ReadOutcome::Rows)
                 adrnr = r.value(0, QStringLiteral("adrnr")).toInt();
         }
         if (why.isEmpty() && adrnr <= 0)

@@ -50,7 +50,7 @@ bool readKindBelegung(const QString &cursorName, const QString &joins, const QSt
 bool readRows(const QString &dataId, const QString &from, const QString &fields, const QString &where,
               const Params &params, const QString &order, QueryResult &rows)
 {
-    return readDataRows(dataId, from, fields, where, params, order, rows);
+    return readDataRows(dataId, from, fields, where, params, order, rows) == ReadOutcome::Rows;
 }
 
 bool readRows(xdatareader &dr, QueryResult &rows)

@@ -46,7 +46,7 @@ bool bookingInPeriod(const Value &kindnr, const Value &art, const Value &idnr, c
     }
     QueryResult r;
     return readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.idnr"),
-                        where, p, QString(), r);
+                        where, p, QString(), r) == ReadOutcome::Rows;
 }
 
 QString clientNames()
@@ -213,7 +213,7 @@ void FollowUpBookingRun::run(const QList<Value> &keys)
         QueryResult child;
         if (readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind a"),
                          QStringLiteral("a.name, a.vorname, a.austrdat"), QStringLiteral("a.kindnr = ?"),
-                         {kindnr}, QString(), child)) {
+                         {kindnr}, QString(), child) == ReadOutcome::Rows) {
             name = cwc(child.value(0, QStringLiteral("vorname")).toString().trimmed(),
                        child.value(0, QStringLiteral("name")).toString().trimmed());
             austrdat = child.value(0, QStringLiteral("austrdat")).toDate();

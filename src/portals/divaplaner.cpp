@@ -165,7 +165,7 @@ bool boPortalDivaPlaner::isschulkind(qint64 nkindnr)
     QueryResult r;
     return readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.idnr"),
                         QStringLiteral("b.kindnr = ? AND b.schulkind = ?"), {Value(nkindnr), Value(true)},
-                        QString(), r);
+                        QString(), r) == ReadOutcome::Rows;
 }
 
 // ---------------------------------------------------------------- marking
@@ -363,7 +363,7 @@ bool boPortalDivaPlaner::initbestandsabgleich(bool lselectzeitraum)
         exportAll = checked.value(0);
     }
     QueryResult r;
-    readDataRows(
+    std::ignore = readDataRows(
         QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr, k.name, k.vorname"),
         QStringLiteral("k.status = '+' AND k.aufndat IS NOT NULL AND k.aufndat <> ? AND k.aufndat <= ? AND "
                        "(k.austrdat IS NULL OR k.austrdat = ? OR k.austrdat >= ?)"),

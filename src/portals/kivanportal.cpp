@@ -135,7 +135,7 @@ bool boportalkivan::isschulkind(qint64 nkindnr)
     QueryResult r;
     return readDataRows(QStringLiteral("bu"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.idnr"),
                         QStringLiteral("b.kindnr = ? AND b.schulkind = ?"), {Value(nkindnr), Value(true)},
-                        QString(), r);
+                        QString(), r) == ReadOutcome::Rows;
 }
 
 bool boportalkivan::markkind(qint64 nkindnr, const Record &ds, const QString &ccode)
@@ -293,7 +293,7 @@ bool boportalkivan::initbestandsabgleich(bool lselectzeitraum)
             QStringLiteral("Initialabgleich mit Kivan")))
         return false;
     QueryResult r;
-    readDataRows(
+    std::ignore = readDataRows(
         QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr, k.name, k.vorname"),
         QStringLiteral("k.status = '+' AND k.aufndat IS NOT NULL AND k.aufndat <> ? AND k.aufndat <= ? AND "
                        "(k.austrdat IS NULL OR k.austrdat = ? OR k.austrdat >= ?)"),

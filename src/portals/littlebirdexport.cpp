@@ -197,7 +197,7 @@ void boportallittlebirdexport::element(int level, const char *name, const QStrin
 QString boportallittlebirdexport::groupname(qint64 nkindnr, const QDate &day) const
 {
     QueryResult r;
-    readDataRows(
+    std::ignore = readDataRows(
         QStringLiteral("gk"), QStringLiteral("%d\\gruki x JOIN %d\\gruppe g ON g.grunr = x.grunr"),
         QStringLiteral("g.bez"),
         QStringLiteral("x.kindnr = ? AND x.typ = '1' AND (x.gkvon IS NULL OR x.gkvon = ? OR x.gkvon <= ?) "

@@ -186,7 +186,7 @@ bool boportallittlebird::initbestandsabgleich(bool lselectzeitraum)
         separate = checked.value(1);
     }
     QueryResult r;
-    readDataRows(
+    std::ignore = readDataRows(
         QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr, k.name, k.vorname"),
         QStringLiteral("k.status = '+' AND k.aufndat IS NOT NULL AND k.aufndat <> ? AND k.aufndat <= ? AND "
                        "(k.austrdat IS NULL OR k.austrdat = ? OR k.austrdat >= ?)"),
@@ -304,9 +304,10 @@ bool boportallittlebird::refreshticketmessage(const Value &pmnr)
 int boportallittlebird::refreshticketmessages()
 {
     QueryResult r;
-    readDataRows(QStringLiteral("pm"), QStringLiteral("%d\\portalm m"), QStringLiteral("m.pmnr"),
-                 QStringLiteral("m.typ = 'L' AND m.vorgang = 'EXL' AND coalesce(m.erledigt, 0) = 0"), {},
-                 QStringLiteral("m.pmnr"), r);
+    std::ignore =
+        readDataRows(QStringLiteral("pm"), QStringLiteral("%d\\portalm m"), QStringLiteral("m.pmnr"),
+                     QStringLiteral("m.typ = 'L' AND m.vorgang = 'EXL' AND coalesce(m.erledigt, 0) = 0"), {},
+                     QStringLiteral("m.pmnr"), r);
     int done = 0;
     for (int i = 0; i < r.size(); ++i)
         if (refreshticketmessage(r.value(i, QStringLiteral("pmnr"))))

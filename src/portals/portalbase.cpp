@@ -28,7 +28,7 @@ bool readLinks(const QString &fields, const QString &where, const Params &params
                const QString &order = QString())
 {
     return readDataRows(QStringLiteral("po"), QStringLiteral("%d\\portal p"), fields, where, params, order,
-                        r);
+                        r) == ReadOutcome::Rows;
 }
 
 // Random digits drawn from 0..9999: padded on the left when shorter, cut when longer.
@@ -168,8 +168,9 @@ QString boportalbase::createportalid(qint64 nkindnr)
     if (nkindnr <= 0)
         return QString();
     QueryResult r;
-    readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.gebdatum, k.kindid"),
-                 QStringLiteral("k.kindnr = ?"), {Value(nkindnr)}, QString(), r);
+    std::ignore = readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                               QStringLiteral("k.gebdatum, k.kindid"), QStringLiteral("k.kindnr = ?"),
+                               {Value(nkindnr)}, QString(), r);
     return createportalid(nkindnr, r.value(0, QStringLiteral("gebdatum")).toDate(),
                           r.value(0, QStringLiteral("kindid")).toInt());
 }
@@ -257,10 +258,10 @@ qint64 boportalbase::getkindbynameplzgebdatum(const QString &name, const QString
         return 0;
     // The names by their keys, the same on either store; the store narrows by the rest.
     QueryResult r;
-    readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
-                 QStringLiteral("k.kindnr, k.name, k.vorname"),
-                 QStringLiteral("trim(k.plz) = ? AND k.gebdatum = ?"),
-                 {Value(plz.trimmed()), Value(gebdatum)}, QStringLiteral("k.kindnr"), r);
+    std::ignore = readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                               QStringLiteral("k.kindnr, k.name, k.vorname"),
+                               QStringLiteral("trim(k.plz) = ? AND k.gebdatum = ?"),
+                               {Value(plz.trimmed()), Value(gebdatum)}, QStringLiteral("k.kindnr"), r);
     const QString nameKey = importNameKey(name), firstKey = importNameKey(vorname);
     for (const auto &row : r.rows)
         if (importNameKey(row.at(1).toString()) == nameKey && importNameKey(row.at(2).toString()) == firstKey)
@@ -368,7 +369,8 @@ bool boportalbase::hasopenmessages()
         return false;
     QueryResult r;
     return readDataRows(QStringLiteral("pm"), QStringLiteral("%d\\portalm m"), QStringLiteral("m.pmnr"),
-                        QStringLiteral("m.typ = 'I' AND coalesce(m.erledigt, 0) = 0"), {}, QString(), r);
+                        QStringLiteral("m.typ = 'I' AND coalesce(m.erledigt, 0) = 0"), {}, QString(),
+                        r) == ReadOutcome::Rows;
 }
 
 bool boportalbase::isverfahren(const QString &list) const
@@ -455,7 +457,7 @@ bool boportalbase::initbestandsabgleich(bool lselectzeitraum)
             QStringLiteral("Initialabgleich mit ") + verfahren))
         return false;
     QueryResult r;
-    readDataRows(
+    std::ignore = readDataRows(
         QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr, k.name, k.vorname"),
         QStringLiteral("k.status = '+' AND k.aufndat IS NOT NULL AND k.aufndat <> ? AND k.aufndat <= ? AND "
                        "(k.austrdat IS NULL OR k.austrdat = ? OR k.austrdat >= ?)"),
@@ -497,7 +499,7 @@ std::optional<QSet<qint64>> childrenBookedInActiveArea(const QDate &from, const 
         return std::nullopt;
     QSet<qint64> in;
     QueryResult b;
-    readDataRows(
+    std::ignore = readDataRows(
         QStringLiteral("be"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.kindnr"),
         QStringLiteral("b.mbnr = ? AND b.art IN ('0', 'K') AND b.belvon IS NOT NULL AND b.belvon <> ? "
                        "AND b.belvon <= ? AND (b.belbis IS NULL OR b.belbis = ? OR b.belbis >= ?)"),

@@ -13,8 +13,8 @@ namespace {
 QString codeText(const char *dataId, const char *from, const char *field, const char *where, const QString &v)
 {
     QueryResult r;
-    if (!readDataRows(QString::fromLatin1(dataId), QString::fromLatin1(from), QString::fromLatin1(field),
-                      QString::fromLatin1(where), {Value(v)}, QString(), r))
+    if (readDataRows(QString::fromLatin1(dataId), QString::fromLatin1(from), QString::fromLatin1(field),
+                     QString::fromLatin1(where), {Value(v)}, QString(), r) != ReadOutcome::Rows)
         return QString();
     return r.first(Value(QString())).toString().trimmed();
 }
@@ -111,8 +111,8 @@ QString getstaat(const QString &text, bool zeroasgerman)
     if (lower == u"deutsch")
         return QStringLiteral("001");
     QueryResult r;
-    if (!readDataRows(QStringLiteral("st"), QStringLiteral("%d\\stangeh s"), QStringLiteral("s.id, s.bez"),
-                      QString(), {}, QStringLiteral("s.id"), r))
+    if (readDataRows(QStringLiteral("st"), QStringLiteral("%d\\stangeh s"), QStringLiteral("s.id, s.bez"),
+                     QString(), {}, QStringLiteral("s.id"), r) != ReadOutcome::Rows)
         return QString();
     const int found = rowNamingThing(r.rows, t, 1);
     return found < 0 ? QString() : r.rows.at(found).at(0).toString().trimmed();

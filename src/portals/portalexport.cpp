@@ -32,7 +32,7 @@ const QString kBookingFields = QStringLiteral(
 bool readBookings(const QString &where, const Params &params, const QString &order, QueryResult &r)
 {
     return readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"), kBookingFields, where, params,
-                        order, r);
+                        order, r) == ReadOutcome::Rows;
 }
 
 } // namespace
@@ -68,8 +68,9 @@ bool boportalexport::getexportdata(qint64 nkindnr, const QString &cresult)
         where = QStringLiteral("p.typ IN (") + due.join(QStringLiteral(", ")) + u')';
         where += QStringLiteral(" AND coalesce(k.status, '') <> 'A'");
     }
-    readDataRows(QStringLiteral("po"), QStringLiteral("%d\\portal p JOIN %d\\kind k ON k.kindnr = p.kindnr"),
-                 kLinkFields, where, params, QStringLiteral("p.datumzeit, k.kindnr"), r);
+    std::ignore = readDataRows(QStringLiteral("po"),
+                               QStringLiteral("%d\\portal p JOIN %d\\kind k ON k.kindnr = p.kindnr"),
+                               kLinkFields, where, params, QStringLiteral("p.datumzeit, k.kindnr"), r);
     nexportsetcount = r.size();
     return nexportsetcount > 0;
 }
@@ -83,7 +84,7 @@ bool boportalexport::readbezugspersonen(qint64 nkindnr)
     return readDataRows(QStringLiteral("eb"),
                         QStringLiteral("%d\\erzber e JOIN %d\\adressen a ON a.adrnr = e.adrnr"),
                         kGuardianFields, QStringLiteral("e.kindnr = ? AND e.erzber = ?"),
-                        {Value(nkindnr), Value(true)}, QStringLiteral("e.idnr"), r);
+                        {Value(nkindnr), Value(true)}, QStringLiteral("e.idnr"), r) == ReadOutcome::Rows;
 }
 
 bool boportalexport::readbuchungen(const QString &cmode, qint64 nkindnr, const QString &cbuids)

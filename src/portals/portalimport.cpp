@@ -522,10 +522,10 @@ qint64 boportalimport::getkindbynameplzgebdatum()
     if (name.isEmpty() || plz.isEmpty() || !geb.isValid())
         return 0;
     QueryResult r;
-    if (!readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
-                      QStringLiteral("k.kindnr, k.austrdat, k.name, k.vorname"),
-                      QStringLiteral("trim(k.plz) = ? AND k.gebdatum = ?"), {Value(plz), Value(geb)},
-                      QStringLiteral("k.aufndat DESC, k.kindnr DESC"), r))
+    if (readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                     QStringLiteral("k.kindnr, k.austrdat, k.name, k.vorname"),
+                     QStringLiteral("trim(k.plz) = ? AND k.gebdatum = ?"), {Value(plz), Value(geb)},
+                     QStringLiteral("k.aufndat DESC, k.kindnr DESC"), r) != ReadOutcome::Rows)
         return 0;
     // The names by their keys, the same on either store; only the newest candidate counts.
     const QString nameKey = importNameKey(name),
@@ -565,13 +565,13 @@ bool boportalimport::issimilarkind()
     QueryResult r;
     if (readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
                      QStringLiteral("k.name, k.vorname, k.strasse"), QStringLiteral("k.gebdatum = ?"),
-                     {Value(geb)}, QString(), r))
+                     {Value(geb)}, QString(), r) == ReadOutcome::Rows)
         for (const auto &row : r.rows)
             if (importNameKey(row.at(0).toString()) == nameKey ||
                 importNameKey(row.at(1).toString()) == firstKey || row.at(2).toString().trimmed() == strasse)
                 return true;
-    if (!readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.name"), QString(),
-                      {}, QString(), r))
+    if (readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.name"), QString(),
+                     {}, QString(), r) != ReadOutcome::Rows)
         return false;
     for (const auto &row : r.rows)
         if (importNameKey(row.at(0).toString()) == nameKey)
@@ -691,8 +691,8 @@ bool boportalimport::writegruppe(PortalSetUnit &, qint64 kindnr, const QString &
     if (name.isEmpty())
         return true;
     QueryResult r;
-    readDataRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.grunr, g.bez"),
-                 QString(), {}, QStringLiteral("g.grunr"), r);
+    std::ignore = readDataRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"),
+                               QStringLiteral("g.grunr, g.bez"), QString(), {}, QStringLiteral("g.grunr"), r);
     qint64 grunr = 0;
     for (int i = 0; i < r.size() && grunr <= 0; ++i)
         if (r.value(i, QStringLiteral("bez")).toString().trimmed() == name)
@@ -727,7 +727,7 @@ QString boportalimport::getgruppeofkind()
     else if (austr.isValid() && austr < today)
         ref = austr;
     QueryResult r;
-    readDataRows(
+    std::ignore = readDataRows(
         QStringLiteral("gk"), QStringLiteral("%d\\gruki x JOIN %d\\gruppe g ON g.grunr = x.grunr"),
         QStringLiteral("g.bez"),
         QStringLiteral("x.kindnr = ? AND x.typ = '1' AND (x.gkvon IS NULL OR x.gkvon = ? OR x.gkvon <= ?) "
@@ -755,11 +755,11 @@ bool boportalimport::finderzber(qint64 kindnr, const Record &adr, const Record &
     if (name.isEmpty() && vorname.isEmpty() && !geb.isValid() && rel.isEmpty())
         return false;
     QueryResult r;
-    if (!readDataRows(QStringLiteral("eb"),
-                      QStringLiteral("%d\\erzber e JOIN %d\\adressen a ON a.adrnr = e.adrnr"),
-                      QStringLiteral("e.idnr, a.adrnr, a.name, a.vorname, a.gebdatum, e.bezzukind"),
-                      QStringLiteral("e.kindnr = ? AND e.erzber = ?"), {Value(kindnr), Value(true)},
-                      QStringLiteral("e.lfdnr"), r))
+    if (readDataRows(QStringLiteral("eb"),
+                     QStringLiteral("%d\\erzber e JOIN %d\\adressen a ON a.adrnr = e.adrnr"),
+                     QStringLiteral("e.idnr, a.adrnr, a.name, a.vorname, a.gebdatum, e.bezzukind"),
+                     QStringLiteral("e.kindnr = ? AND e.erzber = ?"), {Value(kindnr), Value(true)},
+                     QStringLiteral("e.lfdnr"), r) != ReadOutcome::Rows)
         return false;
     for (int i = 0; i < r.size(); ++i) {
         const bool sameName = r.value(i, QStringLiteral("name")).toString().trimmed() == name &&

@@ -47,10 +47,10 @@ qint64 personOfLink(const char *column, const QString &id)
     if (id.trimmed().isEmpty())
         return 0;
     QueryResult r;
-    readDataRows(QStringLiteral("po"), QStringLiteral("%d\\portal p"), QStringLiteral("p.adrnr"),
-                 QStringLiteral("trim(p.") + QString::fromLatin1(column) +
-                     QStringLiteral(") = ? AND p.adrnr > 0"),
-                 {Value(id.trimmed())}, QStringLiteral("p.ponr"), r);
+    std::ignore = readDataRows(
+        QStringLiteral("po"), QStringLiteral("%d\\portal p"), QStringLiteral("p.adrnr"),
+        QStringLiteral("trim(p.") + QString::fromLatin1(column) + QStringLiteral(") = ? AND p.adrnr > 0"),
+        {Value(id.trimmed())}, QStringLiteral("p.ponr"), r);
     return r.first(Value(0)).toInt();
 }
 
@@ -94,8 +94,9 @@ QString getportalidofperson(qint64 adrnr)
     if (adrnr <= 0)
         return QString();
     QueryResult r;
-    readDataRows(QStringLiteral("po"), QStringLiteral("%d\\portal p"), QStringLiteral("p.portalid"),
-                 QStringLiteral("p.adrnr = ?"), {Value(adrnr)}, QStringLiteral("p.ponr"), r);
+    std::ignore =
+        readDataRows(QStringLiteral("po"), QStringLiteral("%d\\portal p"), QStringLiteral("p.portalid"),
+                     QStringLiteral("p.adrnr = ?"), {Value(adrnr)}, QStringLiteral("p.ponr"), r);
     return r.first(Value(QString())).toString().trimmed();
 }
 
@@ -189,12 +190,12 @@ qint64 boportalpersonalimport::getpersonbynameplzgebdatum()
     if (name.isEmpty() || plz.isEmpty() || !geb.isValid())
         return 0;
     QueryResult r;
-    if (!readDataRows(
+    if (readDataRows(
             QStringLiteral("mi"),
             QStringLiteral("%d\\mitarb m JOIN %d\\adressen a ON a.adrnr = m.adrnr AND a.mnr = m.mnr"),
             QStringLiteral("m.adrnr, m.eintrdatum, m.austrdat, a.name, a.vorname"),
             QStringLiteral("trim(a.plz) = ? AND a.gebdatum = ?"), {Value(plz), Value(geb)},
-            QStringLiteral("m.eintrdatum DESC, m.adrnr DESC"), r))
+            QStringLiteral("m.eintrdatum DESC, m.adrnr DESC"), r) != ReadOutcome::Rows)
         return 0;
     // The names by their keys, the same on either store; only the newest candidate counts.
     const QString nameKey = importNameKey(name), firstKey = importNameKey(text(dspersonext, "vorname"));
@@ -224,10 +225,10 @@ bool boportalpersonalimport::issimilarperson()
     // Someone of the birth date, or of the surname by its key, the same on either store.
     QueryResult r;
     if (readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.adrnr"),
-                     QStringLiteral("a.gebdatum = ?"), {Value(geb)}, QString(), r))
+                     QStringLiteral("a.gebdatum = ?"), {Value(geb)}, QString(), r) == ReadOutcome::Rows)
         return true;
-    if (!readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.name"),
-                      QString(), {}, QString(), r))
+    if (readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.name"),
+                     QString(), {}, QString(), r) != ReadOutcome::Rows)
         return false;
     const QString nameKey = importNameKey(name);
     for (const auto &row : r.rows)

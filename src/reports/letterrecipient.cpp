@@ -22,11 +22,12 @@ LetterRecipient letterRecipient(const CursorRows &rows)
     const qint64 kindnr = rows.column(QStringLiteral("kindnr")).toInt();
     QueryResult r;
     if (kindnr <= 0 ||
-        !readDataRows(
-            QStringLiteral("eb"), QStringLiteral("%d\\erzber e JOIN %d\\adressen a ON a.adrnr = e.adrnr"),
-            QStringLiteral("a.titel, a.vorname, a.name, a.strasse, a.lkz, a.plz, a.wohnort, e.post, "
-                           "e.erzber"),
-            QStringLiteral("e.kindnr = ?"), {Value(kindnr)}, QStringLiteral("e.lfdnr, e.idnr"), r))
+        readDataRows(QStringLiteral("eb"),
+                     QStringLiteral("%d\\erzber e JOIN %d\\adressen a ON a.adrnr = e.adrnr"),
+                     QStringLiteral("a.titel, a.vorname, a.name, a.strasse, a.lkz, a.plz, a.wohnort, e.post, "
+                                    "e.erzber"),
+                     QStringLiteral("e.kindnr = ?"), {Value(kindnr)}, QStringLiteral("e.lfdnr, e.idnr"),
+                     r) != ReadOutcome::Rows)
         return own;
     int chosen = -1;
     for (int i = 0; i < r.rows.size() && chosen < 0; ++i)

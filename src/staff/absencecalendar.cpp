@@ -150,11 +150,11 @@ void fehlzeitenkalender::showtermine()
         params << Value(true);
     }
     QueryResult r;
-    if (!readDataRows(
+    if (readDataRows(
             QStringLiteral("te"),
             QStringLiteral("%d\\termin t left join %d\\mitarb m on m.adrnr = t.adrnr and m.mnr = t.mnr"),
             QStringLiteral("t.termid, t.typ, t.beginndat, t.enddat, m.initialen, t.fehlzeit"), where, params,
-            QStringLiteral("t.beginndat, t.typ DESC"), r))
+            QStringLiteral("t.beginndat, t.typ DESC"), r) != ReadOutcome::Rows)
         return;
     for (const auto &row : r.rows) {
         const QString typ = row.value(1).toString().trimmed();

@@ -170,7 +170,8 @@ bool readchildren(const QDate &first, const QDate &last, const AnwesenheitsFilte
     return readDataRows(QStringLiteral("ki"), from,
                         QStringLiteral("k.kindnr, k.name, k.vorname, k.fname, k.aufndat, k.austrdat, "
                                        "k.merkmale, b.belvon, b.belbis, b.art, b.btmode"),
-                        where, params, QStringLiteral("k.fname, k.kindnr, b.belvon"), rows);
+                        where, params, QStringLiteral("k.fname, k.kindnr, b.belvon"),
+                        rows) == ReadOutcome::Rows;
 }
 
 bool readmonth(int nkitajahr, int nkitamonat, const AnwesenheitsFilter &f, qint64 onlyKind,
@@ -376,7 +377,7 @@ bool readjahresanwesenheit(qint64 kindnr, int nkitajahr, JahresAnwesenheit &out)
     }
     QueryResult kind;
     if (readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.name, k.vorname"),
-                     QStringLiteral("k.kindnr = ?"), {kindnr}, QString(), kind))
+                     QStringLiteral("k.kindnr = ?"), {kindnr}, QString(), kind) == ReadOutcome::Rows)
         out.name = (kind.value(0, QStringLiteral("name")).toString().trimmed() + u' ' +
                     kind.value(0, QStringLiteral("vorname")).toString().trimmed())
                        .trimmed();

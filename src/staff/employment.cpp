@@ -168,7 +168,7 @@ bool bomabanstellungen::readanstelldaten(qint64 nmabnr, QList<Periode> &rows)
                      QStringLiteral("a.idnr, a.beginndat, a.enddat, a.qualifik"),
                      QStringLiteral("a.adrnr = ? AND coalesce(a.ersatzkr, 0) = 0 AND "
                                     "coalesce(a.beginnmode, '') <> 'N'"),
-                     {Value(nmabnr)}, QStringLiteral("a.beginndat DESC"), r)) {
+                     {Value(nmabnr)}, QStringLiteral("a.beginndat DESC"), r) == ReadOutcome::Rows) {
         for (const auto &row : r.rows)
             rows << Periode{row.value(0).toInt(), row.value(1).toDate(), row.value(2).toDate(),
                             row.value(3).toString().trimmed()};

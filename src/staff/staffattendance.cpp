@@ -28,12 +28,12 @@ QList<PersonalZeile> readpersonalmonat(int nkitajahr, int nkitamonat, Anwesenhei
     QList<PersonalZeile> out;
     QueryResult rows;
     const Value N = Value(QDate());
-    if (!readDataRows(
+    if (readDataRows(
             QStringLiteral("mi"), QStringLiteral("%d\\mitarb m JOIN %d\\adressen a ON a.adrnr = m.adrnr"),
             QStringLiteral("m.adrnr, a.name, a.vorname, a.fname, m.eintrdatum, m.austrdat"),
             QStringLiteral("m.eintrdatum <= ? AND m.eintrdatum != ? AND (m.austrdat >= ? OR m.austrdat = ? "
                            "OR m.austrdat IS NULL)"),
-            {last, N, month.dstartdate, N}, QStringLiteral("a.fname, m.adrnr"), rows))
+            {last, N, month.dstartdate, N}, QStringLiteral("a.fname, m.adrnr"), rows) != ReadOutcome::Rows)
         return out;
     // Absences entered for the staff (holidays, sickness, training away) are shown as absent
     // on their days, those planned for a coming month too.
@@ -44,7 +44,7 @@ QList<PersonalZeile> readpersonalmonat(int nkitajahr, int nkitamonat, Anwesenhei
                      QStringLiteral("coalesce(t.storno, 0) = 0 AND t.fehlzeit = ? AND t.beginndat <= ? AND "
                                     "(t.beginndat >= ? OR t.enddat >= ?)"),
                      {Value(true), last, month.dstartdate, month.dstartdate}, QStringLiteral("t.termid"),
-                     away))
+                     away) == ReadOutcome::Rows)
         for (int r = 0; r < away.size(); ++r) {
             const QDate b = away.value(r, QStringLiteral("beginndat")).toDate();
             QDate e = away.value(r, QStringLiteral("enddat")).toDate();

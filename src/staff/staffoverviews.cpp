@@ -48,7 +48,7 @@ void fehlzeitenuebersicht::showanstellungen()
                      QStringLiteral("t.beginndat, t.enddat"),
                      QStringLiteral("(t.typ = ? OR t.typ = ?) AND ") + overlap,
                      Params{Value(QStringLiteral("Z")), Value(QStringLiteral("Y"))} + period,
-                     QStringLiteral("t.beginndat"), z))
+                     QStringLiteral("t.beginndat"), z) == ReadOutcome::Rows)
         for (const auto &row : z.rows) {
             const QDate b = row.value(0).toDate(), e = row.value(1).toDate();
             model.shades << StaffScheduleShade{0,
@@ -70,11 +70,11 @@ void fehlzeitenuebersicht::showanstellungen()
         params << Value(true);
     }
     QueryResult r;
-    if (!readDataRows(
+    if (readDataRows(
             QStringLiteral("te"),
             QStringLiteral("%d\\termin t JOIN %d\\adressen a ON a.adrnr = t.adrnr AND a.mnr = t.mnr"),
             QStringLiteral("t.termid, t.typ, t.beginndat, t.enddat, t.adrnr, a.fname"), where, params,
-            QStringLiteral("a.fname, t.adrnr, t.beginndat, t.typ DESC"), r))
+            QStringLiteral("a.fname, t.adrnr, t.beginndat, t.typ DESC"), r) != ReadOutcome::Rows)
         return;
     const bokaltermtypes tt;
     qint64 last = -1;

@@ -245,7 +245,7 @@ QList<StaffTreeNode> staffTreeNodes(qint64 adrnr, const Record &adr, const Staff
     if (readDataRows(QStringLiteral("gl"),
                      QStringLiteral("%d\\grultg g join %d\\gruppe r on r.grunr = g.grunr"),
                      QStringLiteral("g.idnr, g.glvon, g.glbis, r.bez, r.typ"), QStringLiteral("g.adrnr = ?"),
-                     {Value(adrnr)}, QStringLiteral("r.typ, g.glvon DESC"), r)) {
+                     {Value(adrnr)}, QStringLiteral("r.typ, g.glvon DESC"), r) == ReadOutcome::Rows) {
         for (const auto &row : r.rows) {
             const QDate von = row.value(1).toDate(), bis = row.value(2).toDate();
             if (filter && !range.holds(von, bis))
@@ -264,7 +264,8 @@ QList<StaffTreeNode> staffTreeNodes(qint64 adrnr, const Record &adr, const Staff
     if (readDataRows(
             QStringLiteral("an"), QStringLiteral("%d\\anstell a"),
             QStringLiteral("a.idnr, a.beginndat, a.enddat, a.arbzeit, a.arbzeitb, a.ersatzkr, a.qualifik"),
-            QStringLiteral("a.adrnr = ?"), {Value(adrnr)}, QStringLiteral("a.beginndat DESC"), r)) {
+            QStringLiteral("a.adrnr = ?"), {Value(adrnr)}, QStringLiteral("a.beginndat DESC"),
+            r) == ReadOutcome::Rows) {
         // Interruptions first, then the employments, each newest first.
         for (int pass = 0; pass < 2; ++pass) {
             for (const auto &row : r.rows) {
@@ -306,7 +307,7 @@ QList<StaffTreeNode> staffTreeNodes(qint64 adrnr, const Record &adr, const Staff
     add(QStringLiteral("Q"), M, QStringLiteral("Zusatzfunktionen/-qualifikationen"), QStringLiteral("ordn"));
     if (readDataRows(QStringLiteral("mf"), QStringLiteral("%d\\mabfun m"),
                      QStringLiteral("m.mfnr, m.fuvon, m.fubis, m.betreff"), QStringLiteral("m.adrnr = ?"),
-                     {Value(adrnr)}, QStringLiteral("m.fuvon DESC"), r))
+                     {Value(adrnr)}, QStringLiteral("m.fuvon DESC"), r) == ReadOutcome::Rows)
         for (const auto &row : r.rows)
             add(QStringLiteral("q") + QString::number(row.value(0).toInt()), QStringLiteral("Q"),
                 joined(functionPeriodText(row.value(1).toDate(), row.value(2).toDate()),
@@ -327,7 +328,7 @@ QList<StaffTreeNode> staffTreeNodes(qint64 adrnr, const Record &adr, const Staff
     if (readDataRows(QStringLiteral("te"), QStringLiteral("%d\\termin t"),
                      QStringLiteral("t.termid, t.beginndat, t.enddat, t.typ, t.betreff, t.fehlzeit"),
                      QStringLiteral("t.adrnr = ? AND coalesce(t.storno, 0) = 0"), {Value(adrnr)},
-                     QStringLiteral("t.beginndat DESC"), r))
+                     QStringLiteral("t.beginndat DESC"), r) == ReadOutcome::Rows)
         for (const auto &row : r.rows) {
             Termin t{row.value(0).toInt(),
                      row.value(1).toDate(),

@@ -388,14 +388,14 @@ void smanstellungen::addanstellmonate(const QString &cls, int column)
 void smanstellungen::showschliesszeiten(const QDate &from, const QDate &to)
 {
     QueryResult r;
-    if (!readDataRows(QStringLiteral("te"), QStringLiteral("%d\\termin t"),
-                      QStringLiteral("t.beginndat, t.enddat"),
-                      QStringLiteral(
-                          "(t.typ = ? OR t.typ = ?) AND coalesce(t.storno, 0) = 0 AND "
-                          "((t.beginndat >= ? AND t.beginndat <= ?) OR (t.beginndat < ? AND t.enddat >= ?))"),
-                      {Value(QStringLiteral("Z")), Value(QStringLiteral("Y")), Value(from), Value(to),
-                       Value(from), Value(from)},
-                      QStringLiteral("t.beginndat"), r))
+    if (readDataRows(QStringLiteral("te"), QStringLiteral("%d\\termin t"),
+                     QStringLiteral("t.beginndat, t.enddat"),
+                     QStringLiteral(
+                         "(t.typ = ? OR t.typ = ?) AND coalesce(t.storno, 0) = 0 AND "
+                         "((t.beginndat >= ? AND t.beginndat <= ?) OR (t.beginndat < ? AND t.enddat >= ?))"),
+                     {Value(QStringLiteral("Z")), Value(QStringLiteral("Y")), Value(from), Value(to),
+                      Value(from), Value(from)},
+                     QStringLiteral("t.beginndat"), r) != ReadOutcome::Rows)
         return;
     for (const auto &row : r.rows) {
         const QDate b = row.value(0).toDate(), e = row.value(1).toDate();
@@ -473,9 +473,9 @@ QString smanstellungen::getfoerderinfo(const QString &status)
 QString smanstellungen::gettermininfo(qint64 termid)
 {
     QueryResult r;
-    if (!readDataRows(QStringLiteral("te"), QStringLiteral("%d\\termin t"),
-                      QStringLiteral("t.beginndat, t.enddat, t.typ"), QStringLiteral("t.termid = ?"),
-                      {Value(termid)}, QString(), r) ||
+    if (readDataRows(QStringLiteral("te"), QStringLiteral("%d\\termin t"),
+                     QStringLiteral("t.beginndat, t.enddat, t.typ"), QStringLiteral("t.termid = ?"),
+                     {Value(termid)}, QString(), r) != ReadOutcome::Rows ||
         r.isEmpty())
         return QString();
     // The absence's own days, also where its bar is cut at the range.
@@ -491,9 +491,9 @@ QString smanstellungen::gettermininfo(qint64 termid)
 QString smanstellungen::getanstellungsinfo(qint64 idnr)
 {
     QueryResult r;
-    if (!readDataRows(QStringLiteral("an"), QStringLiteral("%d\\anstell a"),
-                      QStringLiteral("a.beginndat, a.enddat, a.arbzeit, a.arbzeitb, a.qualifik, a.bemerk"),
-                      QStringLiteral("a.idnr = ?"), {Value(idnr)}, QString(), r) ||
+    if (readDataRows(QStringLiteral("an"), QStringLiteral("%d\\anstell a"),
+                     QStringLiteral("a.beginndat, a.enddat, a.arbzeit, a.arbzeitb, a.qualifik, a.bemerk"),
+                     QStringLiteral("a.idnr = ?"), {Value(idnr)}, QString(), r) != ReadOutcome::Rows ||
         r.isEmpty())
         return QString();
     const auto &row = r.rows[0];

@@ -78,12 +78,12 @@ void holidaysandferien(Woche &w, DayKinds &kinds)
     if (!session || !session->isOpen() || !session->connection().tableExists(QStringLiteral("fixterm")))
         return;
     QueryResult rows;
-    if (!readDataRows(QStringLiteral("ft"), QStringLiteral("fixterm f"),
-                      QStringLiteral("f.beginndat, f.enddat, f.betreff, f.typ"),
-                      QStringLiteral("f.typ = ? AND ((f.beginndat >= ? AND f.beginndat <= ?) OR "
-                                     "(f.beginndat < ? AND f.enddat >= ?))"),
-                      {QStringLiteral("X"), w.monday, sunday, w.monday, w.monday},
-                      QStringLiteral("f.typ DESC"), rows))
+    if (readDataRows(QStringLiteral("ft"), QStringLiteral("fixterm f"),
+                     QStringLiteral("f.beginndat, f.enddat, f.betreff, f.typ"),
+                     QStringLiteral("f.typ = ? AND ((f.beginndat >= ? AND f.beginndat <= ?) OR "
+                                    "(f.beginndat < ? AND f.enddat >= ?))"),
+                     {QStringLiteral("X"), w.monday, sunday, w.monday, w.monday},
+                     QStringLiteral("f.typ DESC"), rows) != ReadOutcome::Rows)
         return;
     for (int r = 0; r < rows.size(); ++r) {
         const QDate b = rows.value(r, QStringLiteral("beginndat")).toDate();
@@ -155,11 +155,11 @@ Woche fillweek(const QDate &date, const WochenFilter &filter)
         params << true;
     }
     QueryResult rows;
-    if (!readDataRows(
+    if (readDataRows(
             QStringLiteral("te"), QStringLiteral("%d\\termin t LEFT JOIN %d\\mitarb m ON m.adrnr = t.adrnr"),
             QStringLiteral("t.termid, t.typ, t.ganztag, t.beginndat, t.enddat, t.beginnzeit, t.endzeit, "
                            "t.betreff, m.initialen"),
-            where, params, QString(), rows))
+            where, params, QString(), rows) != ReadOutcome::Rows)
         return w;
     for (int r = 0; r < rows.size(); ++r) {
         const QDate b = rows.value(r, QStringLiteral("beginndat")).toDate();
@@ -203,7 +203,7 @@ bool retypetermin(qint64 termid, const QString &text)
     const qint64 adrnr = bo.ds.value(QStringLiteral("adrnr")).toInt();
     if (adrnr > 0 &&
         readDataRows(QStringLiteral("mi"), QStringLiteral("%d\\mitarb m"), QStringLiteral("m.initialen"),
-                     QStringLiteral("m.adrnr = ?"), {adrnr}, QString(), staff)) {
+                     QStringLiteral("m.adrnr = ?"), {adrnr}, QString(), staff) == ReadOutcome::Rows) {
         const QString prefix =
             u'(' + staff.value(0, QStringLiteral("initialen")).toString().trimmed() + QStringLiteral(")");
         if (prefix.size() > 2 && subject.startsWith(prefix))

@@ -29,15 +29,15 @@ bool boManProvider::fillmanarray()
     if (lexcludehiddenmandanten)
         where += QStringLiteral(" AND (m.zenthide IS NULL OR m.zenthide = 0)");
     QueryResult r;
-    readDataRows(QStringLiteral("xm"),
-                 groups
-                     ? QStringLiteral("%s\\sysman m JOIN %s\\sysmgm g ON g.mannr = m.mannr JOIN %s\\sysmgr r "
-                                      "ON r.mangrpnr = g.mangrpnr")
-                     : QStringLiteral("%s\\sysman m"),
-                 QStringLiteral("m.mannr, m.einrnummer, m.betriebvon, m.betriebbis"), where, p,
-                 lsortbyname ? QStringLiteral("m.einrichtng, m.mannr")
-                             : QStringLiteral("m.ort, m.plz, m.name, m.mannr"),
-                 r);
+    std::ignore = readDataRows(
+        QStringLiteral("xm"),
+        groups ? QStringLiteral("%s\\sysman m JOIN %s\\sysmgm g ON g.mannr = m.mannr JOIN %s\\sysmgr r "
+                                "ON r.mangrpnr = g.mangrpnr")
+               : QStringLiteral("%s\\sysman m"),
+        QStringLiteral("m.mannr, m.einrnummer, m.betriebvon, m.betriebbis"), where, p,
+        lsortbyname ? QStringLiteral("m.einrichtng, m.mannr")
+                    : QStringLiteral("m.ort, m.plz, m.name, m.mannr"),
+        r);
     QStringList numbers;
     for (int i = 0; i < r.size(); ++i) {
         const qint64 n = r.value(i, QStringLiteral("mannr")).toInt();

@@ -277,8 +277,8 @@ QString emanalyse::istdatum()
     QueryResult r;
     const qint64 ist = ds().value(QStringLiteral("istnr")).toInt();
     if (ist <= 0 ||
-        !readDataRows(QStringLiteral("na"), QStringLiteral("%d\\analyse a"), QStringLiteral("a.datum"),
-                      QStringLiteral("a.annr = ?"), {Value(ist)}, QString(), r) ||
+        readDataRows(QStringLiteral("na"), QStringLiteral("%d\\analyse a"), QStringLiteral("a.datum"),
+                     QStringLiteral("a.annr = ?"), {Value(ist)}, QString(), r) != ReadOutcome::Rows ||
         r.isEmpty())
         return QString();
     const QDate d = r.value(0, QStringLiteral("datum")).toDate();
@@ -289,8 +289,8 @@ QString emanalyse::areaname(qint64 nmbnr)
 {
     QueryResult r;
     if (nmbnr <= 0 ||
-        !readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"), QStringLiteral("s.einrichtng"),
-                      QStringLiteral("s.mannr = ?"), {Value(nmbnr)}, QString(), r) ||
+        readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"), QStringLiteral("s.einrichtng"),
+                     QStringLiteral("s.mannr = ?"), {Value(nmbnr)}, QString(), r) != ReadOutcome::Rows ||
         r.isEmpty())
         return QString();
     return r.value(0, QStringLiteral("einrichtng")).toString().trimmed();

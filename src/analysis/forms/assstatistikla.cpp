@@ -450,7 +450,7 @@ bool assstatistikla::Init(bool skipAfterInit)
     txtStichtag->setValue(Value(boStat->dstichtag));
 
     QueryResult r;
-    readDataRows(
+    std::ignore = readDataRows(
         QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
         QStringLiteral("s.steinrnr, s.stregio, s.stzeitvon, s.stzeitbis, s.zeiten, s.stmigeschl, s.sttrart, "
                        "s.strechtsf, s.stbetrang, s.steltini, s.stogrustr"),

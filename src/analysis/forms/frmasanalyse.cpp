@@ -53,8 +53,8 @@ QLabel *legend(QGridLayout *g, int row, const char *key, const char *text, QWidg
 QString bereichkurzname(qint64 area)
 {
     QueryResult r;
-    if (!readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"), QStringLiteral("s.kname"),
-                      QStringLiteral("s.mannr = ?"), {Value(area)}, QString(), r) ||
+    if (readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"), QStringLiteral("s.kname"),
+                     QStringLiteral("s.mannr = ?"), {Value(area)}, QString(), r) != ReadOutcome::Rows ||
         r.isEmpty())
         return QString();
     return r.value(0, QStringLiteral("kname")).toString().trimmed();

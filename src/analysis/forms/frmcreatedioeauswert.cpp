@@ -188,7 +188,7 @@ void frmcreatedioeauswert::fillgroups()
     QueryResult r;
     if (readDataRows(QStringLiteral("xg"), QStringLiteral("%s\\sysmgr"), QStringLiteral("mangrpnr, name"),
                      QStringLiteral("dioezese = ?"), {Value(currentUser().cdioezese.trimmed())},
-                     QStringLiteral("name"), r))
+                     QStringLiteral("name"), r) == ReadOutcome::Rows)
         for (int i = 0; i < r.size(); ++i)
             cboManGroups->addItem(r.value(i, QStringLiteral("name")).toString().trimmed(),
                                   QString::number(r.value(i, QStringLiteral("mangrpnr")).toInt()));

@@ -40,8 +40,8 @@ bool showgruppeninfo(const Value &grunr)
     if (!cursor::createFrom(c, name, rows))
         return false;
     QueryResult g;
-    readDataRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe"), QStringLiteral("bez"),
-                 QStringLiteral("grunr = ?"), {grunr}, QString(), g);
+    std::ignore = readDataRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe"), QStringLiteral("bez"),
+                               QStringLiteral("grunr = ?"), {grunr}, QString(), g);
     const bool ok = CreateKigaStatistik(
         QStringLiteral("Gruppeninfo: ") +
         (g.isEmpty() ? QString() : g.value(0, QStringLiteral("bez")).toString().trimmed()));

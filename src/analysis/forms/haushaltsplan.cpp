@@ -86,7 +86,7 @@ bool frmhaushaltsplan::Init(bool skipAfterInit)
     QList<QPair<Value, QString>> rows{{Value(qint64(0)), QString()}};
     QueryResult r;
     if (readDataRows(QStringLiteral("bs"), QStringLiteral("%d\\beitrsma"), QStringLiteral("bsmanr, bez"),
-                     QString(), {}, QStringLiteral("bez"), r))
+                     QString(), {}, QStringLiteral("bez"), r) == ReadOutcome::Rows)
         for (int i = 0; i < r.size(); ++i)
             rows << qMakePair(Value(qint64(r.value(i, QStringLiteral("bsmanr")).toInt())),
                               r.value(i, QStringLiteral("bez")).toString().trimmed());

@@ -149,7 +149,7 @@ void emanalyse::send()
     QString to, client, town;
     if (readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
                      QStringLiteral("s.name, s.name2, s.ort, s.tremail"), QStringLiteral("s.mannr = ?"),
-                     {appContext().clientNumber()}, QString(), man) &&
+                     {appContext().clientNumber()}, QString(), man) == ReadOutcome::Rows &&
         !man.isEmpty()) {
         to = man.value(0, QStringLiteral("tremail")).toString().trimmed();
         client = (man.value(0, QStringLiteral("name")).toString().trimmed() + u' ' +

@@ -45,7 +45,7 @@ dpfpersonal::dpfpersonal(const QString &edvnr)
     // The data reader keeps to the active client's rows: the facility's payroll.
     if (readDataRows(QStringLiteral("pe"), QStringLiteral("%d\\personal p"),
                      QStringLiteral("p.persnr, p.name, p.vorname, p.gebdatum"), QString(), {},
-                     QStringLiteral("p.name, p.vorname, p.persnr"), r)) {
+                     QStringLiteral("p.name, p.vorname, p.persnr"), r) == ReadOutcome::Rows) {
         grdPersonal->setRowCount(int(r.size()));
         for (int i = 0; i < r.size(); ++i) {
             const qint64 persnr = r.value(i, QStringLiteral("persnr")).toInt();

@@ -113,8 +113,9 @@ void removemarkedaddresses(xselectform &list, const QString &none,
 QString addressname(const Value &adrnr)
 {
     QueryResult r;
-    readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.name, a.vorname"),
-                 QStringLiteral("a.adrnr = ?"), {adrnr}, QString(), r);
+    std::ignore = readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
+                               QStringLiteral("a.name, a.vorname"), QStringLiteral("a.adrnr = ?"), {adrnr},
+                               QString(), r);
     if (r.isEmpty())
         return QString();
     QString who = r.rows.at(0).at(0).toString().trimmed();

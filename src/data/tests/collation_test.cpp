@@ -116,7 +116,7 @@ TEST_F(CollationTest, ListsSortNamesAsTheServerDoes)
         SCOPED_TRACE(order);
         QueryResult r;
         ASSERT_TRUE(readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.name"),
-                                 QString(), {}, QString::fromLatin1(order), r));
+                                 QString(), {}, QString::fromLatin1(order), r) == ReadOutcome::Rows);
         QStringList names;
         for (const auto &row : r.rows)
             names << row.value(0).toString().trimmed();

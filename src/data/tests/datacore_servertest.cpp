@@ -323,7 +323,7 @@ TEST_P(DataCore, DataRowsAreTheRowsOfTheReadersCursor)
     auto compare = [&](int expected) {
         QueryResult rows;
         ASSERT_EQ(readDataRows(QStringLiteral("bk"), from, fields, where, {QStringLiteral("Kai")},
-                               QStringLiteral("k.kindnr"), rows),
+                               QStringLiteral("k.kindnr"), rows) == ReadOutcome::Rows,
                   expected > 0);
         ASSERT_EQ(rows.size(), expected);
         xdatareader dr;

@@ -308,7 +308,7 @@ TEST_F(DataReaderTest, DataRowsAreTheCursorsRowsAndFollowWhatChangesBetweenCalls
     const QString where = QStringLiteral("k.name LIKE ? AND k.vorname = 'Kai'");
     QueryResult direct;
     ASSERT_TRUE(readDataRows(QStringLiteral("bk"), from, fields, where, {QStringLiteral("M%")},
-                             QStringLiteral("k.kindnr"), direct));
+                             QStringLiteral("k.kindnr"), direct) == ReadOutcome::Rows);
     xdatareader dr;
     dr.setfromfields(QStringLiteral("bk"), from, fields);
     dr.setwhere(where, {QStringLiteral("M%")});
@@ -327,8 +327,8 @@ TEST_F(DataReaderTest, DataRowsAreTheCursorsRowsAndFollowWhatChangesBetweenCalls
 
     auto names = [&](const QString &pattern) {
         QueryResult r;
-        if (!readDataRows(QStringLiteral("bk"), from, fields, where, {pattern}, QStringLiteral("k.kindnr"),
-                          r))
+        if (readDataRows(QStringLiteral("bk"), from, fields, where, {pattern}, QStringLiteral("k.kindnr"),
+                         r) != ReadOutcome::Rows)
             return QStringList();
         QStringList out;
         for (int i = 0; i < r.size(); ++i)
@@ -347,9 +347,9 @@ TEST_F(DataReaderTest, DataRowsAreTheCursorsRowsAndFollowWhatChangesBetweenCalls
     // A placeholder takes today's date of each call.
     auto begun = [&] {
         QueryResult r;
-        if (!readDataRows(QString(), QStringLiteral("%d\\bozeit z"), QStringLiteral("z.idnr"),
-                          QStringLiteral("z.von <> ? AND z.von <= {date}"), {QDate()},
-                          QStringLiteral("z.idnr"), r))
+        if (readDataRows(QString(), QStringLiteral("%d\\bozeit z"), QStringLiteral("z.idnr"),
+                         QStringLiteral("z.von <> ? AND z.von <= {date}"), {QDate()},
+                         QStringLiteral("z.idnr"), r) != ReadOutcome::Rows)
             return QStringList();
         QStringList out;
         for (const auto &row : r.rows)
@@ -363,8 +363,8 @@ TEST_F(DataReaderTest, DataRowsAreTheCursorsRowsAndFollowWhatChangesBetweenCalls
     // A column added to the table is among the rows of "*" at the next call.
     auto columns = [&] {
         QueryResult r;
-        if (!readDataRows(QString(), QStringLiteral("%d\\bozeit z"), QStringLiteral("*"),
-                          QStringLiteral("z.idnr = ?"), {1}, QString(), r))
+        if (readDataRows(QString(), QStringLiteral("%d\\bozeit z"), QStringLiteral("*"),
+                         QStringLiteral("z.idnr = ?"), {1}, QString(), r) != ReadOutcome::Rows)
             return QStringList();
         QStringList out;
         for (const ColumnInfo &c : r.columns)
@@ -390,8 +390,8 @@ TEST_F(DataReaderTest, AFailedReadIsToldOnceWithoutTheStoresTextAndIsNoReadWitho
         return dr;
     };
     QueryResult rows;
-    EXPECT_EQ(readDataRowsChecked(QString(), from, QStringLiteral("z.idnr"), QStringLiteral("z.idnr = ?"),
-                                  {99}, QString(), rows),
+    EXPECT_EQ(readDataRows(QString(), from, QStringLiteral("z.idnr"), QStringLiteral("z.idnr = ?"), {99},
+                           QString(), rows),
               ReadOutcome::None);
     ASSERT_TRUE(db().exec(QStringLiteral("ALTER TABLE main.bozeit RENAME TO bozeit_alt")));
     const struct
@@ -404,7 +404,8 @@ TEST_F(DataReaderTest, AFailedReadIsToldOnceWithoutTheStoresTextAndIsNoReadWitho
         {"one field", [&] { return !reader()->readfield().isNull(); }},
         {"as data rows",
          [&] {
-             return readDataRows(QString(), from, QStringLiteral("z.idnr"), QString(), {}, QString(), rows);
+             return readDataRows(QString(), from, QStringLiteral("z.idnr"), QString(), {}, QString(), rows) ==
+                    ReadOutcome::Rows;
          }},
     };
     for (const auto &r : reads) {
@@ -420,9 +421,8 @@ TEST_F(DataReaderTest, AFailedReadIsToldOnceWithoutTheStoresTextAndIsNoReadWitho
     const qsizetype before = prompter.messages().size();
     {
         ReadFailuresToldByCaller told;
-        EXPECT_EQ(
-            readDataRowsChecked(QString(), from, QStringLiteral("z.idnr"), QString(), {}, QString(), rows),
-            ReadOutcome::Failed);
+        EXPECT_EQ(readDataRows(QString(), from, QStringLiteral("z.idnr"), QString(), {}, QString(), rows),
+                  ReadOutcome::Failed);
         EXPECT_FALSE(reader()->readrows(rows));
     }
     EXPECT_EQ(prompter.messages().size(), before);

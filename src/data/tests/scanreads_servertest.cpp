@@ -69,7 +69,7 @@ protected:
             const qint64 nr = st->value(0).toInt();
             QueryResult r;
             if (readDataRows(QStringLiteral("bk"), QStringLiteral("%d\\bokind k"), QStringLiteral("k.name"),
-                             QStringLiteral("k.kindnr = ?"), {Value(nr)}, QString(), r))
+                             QStringLiteral("k.kindnr = ?"), {Value(nr)}, QString(), r) == ReadOutcome::Rows)
                 names << r.value(0, QStringLiteral("name")).toString().trimmed();
             body(nr);
         }

@@ -194,7 +194,8 @@ void emkindbetr::fillschemas()
     QList<QPair<Value, QString>> rows{{Value(qint64(0)), QString()}};
     QueryResult r;
     if (readDataRows(QStringLiteral("bs"), QStringLiteral("%d\\beitrsma s"),
-                     QStringLiteral("s.bsmanr, s.bez"), QString(), {}, QStringLiteral("s.bez"), r))
+                     QStringLiteral("s.bsmanr, s.bez"), QString(), {}, QStringLiteral("s.bez"),
+                     r) == ReadOutcome::Rows)
         for (int i = 0; i < r.size(); ++i)
             rows.append({r.value(i, QStringLiteral("bsmanr")),
                          r.value(i, QStringLiteral("bez")).toString().trimmed()});
@@ -517,12 +518,12 @@ bool emkindbetr::afternewdataset()
         r.value(QStringLiteral("bsmanr")).toInt() <= 0) {
         if (const qint64 vorlage = boBVorlage::getstandardvorlage(); vorlage > 0) {
             QueryResult child;
-            const QDate born =
-                readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.gebdatum"),
-                             QStringLiteral("k.kindnr = ?"), {Value(nkindnr)}, QString(), child) &&
-                        !child.isEmpty()
-                    ? child.value(0, QStringLiteral("gebdatum")).toDate()
-                    : QDate();
+            const QDate born = readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                                            QStringLiteral("k.gebdatum"), QStringLiteral("k.kindnr = ?"),
+                                            {Value(nkindnr)}, QString(), child) == ReadOutcome::Rows &&
+                                       !child.isEmpty()
+                                   ? child.value(0, QStringLiteral("gebdatum")).toDate()
+                                   : QDate();
             const QDate from = bobuchungsfaktoren().getzuschussberechtigtab(born);
             beleg().setbeitragsschema(vorlage, from.isValid() && from <= beleg().getbezugsdatum());
         }
@@ -748,7 +749,7 @@ bool emkindbetr::deletebeleg()
     QueryResult a;
     if (readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
                      QStringLiteral("b.gueltigvon, b.gueltigbis"), QStringLiteral("b.bgnr = ?"),
-                     {Value(nbvnr)}, QString(), a))
+                     {Value(nbvnr)}, QString(), a) == ReadOutcome::Rows)
         tabBelegNavigator->setbelegvorlage(
             nbvnr, QStringLiteral("V"), a.value(0, QStringLiteral("gueltigvon")).toDate(),
             a.value(0, QStringLiteral("gueltigbis")).toDate(), dkindaustritt, true);
@@ -974,9 +975,9 @@ void emkindbetr::setbelegnavigator(bool refresh, bool refreshbelege)
         return;
     }
     QueryResult a;
-    if (!readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
-                      QStringLiteral("b.gueltigvon, b.gueltigbis"), QStringLiteral("b.bgnr = ?"),
-                      {Value(agreement)}, QString(), a))
+    if (readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
+                     QStringLiteral("b.gueltigvon, b.gueltigbis"), QStringLiteral("b.bgnr = ?"),
+                     {Value(agreement)}, QString(), a) != ReadOutcome::Rows)
         return;
     tabBelegNavigator->setbelegvorlage(
         agreement, QStringLiteral("V"), a.value(0, QStringLiteral("gueltigvon")).toDate(),

@@ -104,7 +104,7 @@ public:
             QueryResult r;
             if (readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
                              QStringLiteral("b.kindnr, b.bgnr, b.bvnr, b.btyp"), QStringLiteral("b.bgnr = ?"),
-                             {key}, QString(), r))
+                             {key}, QString(), r) == ReadOutcome::Rows)
                 formsRegistry().doform(QStringLiteral("frmkind"),
                                        {r.value(0, QStringLiteral("kindnr")),
                                         Value(QStringLiteral("g") +

@@ -113,9 +113,9 @@ void tabbbelegnavigator::setbelegarray()
     if (ctyp != u"V" || nbvnr <= 0)
         return;
     QueryResult r;
-    if (!readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
-                      QStringLiteral("b.bgnr, b.bjahr, b.bmonat, b.bstatus"), QStringLiteral("b.bvnr = ?"),
-                      {Value(nbvnr)}, QStringLiteral("b.bjahr, b.bmonat"), r))
+    if (readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
+                     QStringLiteral("b.bgnr, b.bjahr, b.bmonat, b.bstatus"), QStringLiteral("b.bvnr = ?"),
+                     {Value(nbvnr)}, QStringLiteral("b.bjahr, b.bmonat"), r) != ReadOutcome::Rows)
         return;
     for (int i = 0; i < r.size(); ++i)
         m_cache.append({formatJM(int(r.value(i, QStringLiteral("bjahr")).toInt()),
@@ -132,11 +132,11 @@ int tabbbelegnavigator::lookup(const QString &monthKey)
     if (nbvnr <= 0 || monthKey.size() != 6)
         return -1;
     QueryResult r;
-    if (!readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
-                      QStringLiteral("b.bgnr, b.bstatus"),
-                      QStringLiteral("b.bvnr = ? AND b.bjahr = ? AND b.bmonat = ?"),
-                      {Value(nbvnr), Value(qint64(yearOf(monthKey))), Value(qint64(monthOf(monthKey)))},
-                      QStringLiteral("b.bgnr"), r))
+    if (readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
+                     QStringLiteral("b.bgnr, b.bstatus"),
+                     QStringLiteral("b.bvnr = ? AND b.bjahr = ? AND b.bmonat = ?"),
+                     {Value(nbvnr), Value(qint64(yearOf(monthKey))), Value(qint64(monthOf(monthKey)))},
+                     QStringLiteral("b.bgnr"), r) != ReadOutcome::Rows)
         return -1;
     m_cache.append({monthKey, r.value(0, QStringLiteral("bgnr")).toInt(),
                     r.value(0, QStringLiteral("bstatus")).toString().trimmed()});

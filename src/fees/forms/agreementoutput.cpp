@@ -32,7 +32,8 @@ void agreementoutput::showmonthlyvouchers(const Value &bgnr)
     QueryResult r;
     QStringList lines;
     if (readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.*"),
-                     QStringLiteral("b.bvnr = ?"), {bgnr}, QStringLiteral("b.gueltigvon"), r)) {
+                     QStringLiteral("b.bvnr = ?"), {bgnr}, QStringLiteral("b.gueltigvon"),
+                     r) == ReadOutcome::Rows) {
         QStringList head;
         for (const ColumnInfo &c : r.columns)
             head << c.name;

@@ -221,7 +221,8 @@ void assbeitragserhebung::fillschemas()
     QueryResult r;
     QList<QPair<Value, QString>> rows;
     if (readDataRows(QStringLiteral("bs"), QStringLiteral("%d\\beitrsma s"),
-                     QStringLiteral("s.bsmanr, s.bez"), QString(), {}, QStringLiteral("s.bez"), r))
+                     QStringLiteral("s.bsmanr, s.bez"), QString(), {}, QStringLiteral("s.bez"),
+                     r) == ReadOutcome::Rows)
         for (int i = 0; i < r.size(); ++i)
             rows.append({r.value(i, QStringLiteral("bsmanr")),
                          r.value(i, QStringLiteral("bez")).toString().trimmed()});

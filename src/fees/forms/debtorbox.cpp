@@ -287,9 +287,10 @@ void txtfadobjnr::setdebitornr(qint64 adrnr)
 {
     if (option(opt::adressfadnr)) {
         QueryResult r;
-        if (adrnr > 0 && readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
-                                      QStringLiteral("a.extadrnr, a.extadrid, a.extadrpar"),
-                                      QStringLiteral("a.adrnr = ?"), {Value(adrnr)}, QString(), r)) {
+        if (adrnr > 0 &&
+            readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
+                         QStringLiteral("a.extadrnr, a.extadrid, a.extadrpar"), QStringLiteral("a.adrnr = ?"),
+                         {Value(adrnr)}, QString(), r) == ReadOutcome::Rows) {
             setvalues(r.value(0, QStringLiteral("extadrnr")).toInt(),
                       r.value(0, QStringLiteral("extadrid")).toString(),
                       r.value(0, QStringLiteral("extadrpar")), option(opt::bzpraefix));
@@ -346,7 +347,7 @@ void txtfadobjnr::setnextfadnr()
         QueryResult r;
         QString name;
         if (readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.fname"),
-                         QStringLiteral("a.adrnr = ?"), {Value(adr)}, QString(), r))
+                         QStringLiteral("a.adrnr = ?"), {Value(adr)}, QString(), r) == ReadOutcome::Rows)
             name = r.value(0, QStringLiteral("fname")).toString().trimmed();
         const qint64 next = f->getsinglefadnr(kind, name);
         if (next <= 0) {
@@ -411,7 +412,7 @@ bool txtfadobjnr::validatefadnr()
             if (f->nfadadrnr > 0 &&
                 readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
                              QStringLiteral("a.name, a.vorname, a.wohnort"), QStringLiteral("a.adrnr = ?"),
-                             {Value(f->nfadadrnr)}, QString(), r))
+                             {Value(f->nfadadrnr)}, QString(), r) == ReadOutcome::Rows)
                 holder =
                     cwc(cwc(r.value(0, QStringLiteral("vorname")).toString().trimmed(),
                             r.value(0, QStringLiteral("name")).toString().trimmed()),

@@ -43,10 +43,10 @@ bool voucherOf(const Value &bpnr, qint64 &bgnr, qint64 &kindnr)
 {
     QueryResult r;
     if (bpnr.isNull() ||
-        !readDataRows(QStringLiteral("bp"),
-                      QStringLiteral("%d\\bpos p JOIN %d\\bbeleg b ON b.bgnr = p.parentnr"),
-                      QStringLiteral("p.parentnr, b.kindnr"), QStringLiteral("p.bpnr = ?"),
-                      {Value(bpnr.toInt())}, QString(), r) ||
+        readDataRows(QStringLiteral("bp"),
+                     QStringLiteral("%d\\bpos p JOIN %d\\bbeleg b ON b.bgnr = p.parentnr"),
+                     QStringLiteral("p.parentnr, b.kindnr"), QStringLiteral("p.bpnr = ?"),
+                     {Value(bpnr.toInt())}, QString(), r) != ReadOutcome::Rows ||
         r.rows.isEmpty())
         return false;
     bgnr = r.value(0, QStringLiteral("parentnr")).toInt();
@@ -334,7 +334,7 @@ private:
         txtLaufNr->setText(QString::number(run));
         QueryResult r;
         if (readDataRows(QStringLiteral("bl"), QStringLiteral("%d\\blauf l"), QStringLiteral("l.ausfdatum"),
-                         QStringLiteral("l.blnr = ?"), {Value(run)}, QString(), r) &&
+                         QStringLiteral("l.blnr = ?"), {Value(run)}, QString(), r) == ReadOutcome::Rows &&
             !r.rows.isEmpty() && r.value(0, QStringLiteral("ausfdatum")).toDate().isValid())
             setPeriod(QStringLiteral("txtBZeitraum"), r.value(0, QStringLiteral("ausfdatum")).toDate(),
                       QDate());

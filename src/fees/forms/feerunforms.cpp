@@ -200,10 +200,10 @@ private:
         QStringList refused;
         for (const qint64 run : std::as_const(runs)) {
             QueryResult r;
-            if (!readDataRows(QStringLiteral("bl"),
-                              QStringLiteral("%d\\blauf l LEFT JOIN %d\\beitrsma s ON s.bsmanr = l.bsmanr"),
-                              QStringLiteral("l.blnr, l.bsmanr, l.ausfdatum, s.bez"),
-                              QStringLiteral("l.blnr = ?"), {Value(run)}, QString(), r))
+            if (readDataRows(QStringLiteral("bl"),
+                             QStringLiteral("%d\\blauf l LEFT JOIN %d\\beitrsma s ON s.bsmanr = l.bsmanr"),
+                             QStringLiteral("l.blnr, l.bsmanr, l.ausfdatum, s.bez"),
+                             QStringLiteral("l.blnr = ?"), {Value(run)}, QString(), r) != ReadOutcome::Rows)
                 continue;
             const QDate day = r.value(0, QStringLiteral("ausfdatum")).toDate();
             const QString handed = deliveredquestion(run);

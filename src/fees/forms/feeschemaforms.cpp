@@ -341,9 +341,9 @@ private:
         lstVorlagen->clear();
         QueryResult r;
         if (bsmanr() > 0)
-            readDataRows(QStringLiteral("bv"), QStringLiteral("%d\\bvorlage v"),
-                         QStringLiteral("v.bez, v.idnr"), QStringLiteral("v.bsmanr = ?"), {Value(bsmanr())},
-                         QStringLiteral("v.bez, v.idnr"), r);
+            std::ignore = readDataRows(QStringLiteral("bv"), QStringLiteral("%d\\bvorlage v"),
+                                       QStringLiteral("v.bez, v.idnr"), QStringLiteral("v.bsmanr = ?"),
+                                       {Value(bsmanr())}, QStringLiteral("v.bez, v.idnr"), r);
         const qint64 shown = emVorlage->lnew ? 0 : emVorlage->getkey().toInt();
         const bool alone = r.rows.size() == 1 && r.value(0, QStringLiteral("idnr")).toInt() == shown;
         const bool listed = !r.rows.isEmpty() && !alone;
@@ -506,10 +506,10 @@ public:
         connect(b[1], &QPushButton::clicked, this, &xform::closeForm);
         connect(lstVorlagen, &QListWidget::itemDoubleClicked, this, [this] { take(); });
         QueryResult r;
-        readDataRows(QStringLiteral("bv"),
-                     QStringLiteral("%d\\bvorlage v JOIN %d\\beitrsma s ON s.bsmanr = v.bsmanr"),
-                     QStringLiteral("s.bez AS sbez, v.bez AS vbez, v.idnr"), QString(), {},
-                     QStringLiteral("s.bez, v.bez"), r);
+        std::ignore = readDataRows(
+            QStringLiteral("bv"), QStringLiteral("%d\\bvorlage v JOIN %d\\beitrsma s ON s.bsmanr = v.bsmanr"),
+            QStringLiteral("s.bez AS sbez, v.bez AS vbez, v.idnr"), QString(), {},
+            QStringLiteral("s.bez, v.bez"), r);
         for (int i = 0; i < r.rows.size(); ++i) {
             auto *item = new QListWidgetItem(cwc(r.value(i, QStringLiteral("sbez")),
                                                  r.value(i, QStringLiteral("vbez")), QStringLiteral(" - ")),

@@ -477,9 +477,10 @@ private:
         lstSets->clear();
         QueryResult r;
         if (bartnr() > 0)
-            readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bartbetr a"),
-                         QStringLiteral("a.gueltigvon, a.gueltigbis, a.idnr"), QStringLiteral("a.bartnr = ?"),
-                         {Value(bartnr())}, QStringLiteral("a.gueltigvon DESC, a.idnr DESC"), r);
+            std::ignore = readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bartbetr a"),
+                                       QStringLiteral("a.gueltigvon, a.gueltigbis, a.idnr"),
+                                       QStringLiteral("a.bartnr = ?"), {Value(bartnr())},
+                                       QStringLiteral("a.gueltigvon DESC, a.idnr DESC"), r);
         const qint64 shown = emBet->lnew ? 0 : emBet->getkey().toInt();
         const bool alone = r.rows.size() == 1 && r.value(0, QStringLiteral("idnr")).toInt() == shown;
         const bool listed = !r.rows.isEmpty() && !alone;

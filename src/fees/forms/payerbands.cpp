@@ -312,11 +312,11 @@ void embzband::fillpayers(qint64 keep)
     m_loading = true;
     QList<QPair<Value, QString>> rows{{Value(qint64(0)), QString()}};
     QueryResult r;
-    if (nkindnr > 0 &&
-        readDataRows(QStringLiteral("eb"),
-                     QStringLiteral("%d\\erzber e JOIN %d\\adressen a ON a.adrnr = e.adrnr"),
-                     QStringLiteral("a.adrnr, a.name, a.vorname, e.bezzukind"),
-                     QStringLiteral("e.kindnr = ?"), {Value(nkindnr)}, QStringLiteral("e.idnr"), r))
+    if (nkindnr > 0 && readDataRows(QStringLiteral("eb"),
+                                    QStringLiteral("%d\\erzber e JOIN %d\\adressen a ON a.adrnr = e.adrnr"),
+                                    QStringLiteral("a.adrnr, a.name, a.vorname, e.bezzukind"),
+                                    QStringLiteral("e.kindnr = ?"), {Value(nkindnr)},
+                                    QStringLiteral("e.idnr"), r) == ReadOutcome::Rows)
         for (int i = 0; i < r.size(); ++i) {
             QString text =
                 cwc(r.value(i, QStringLiteral("name")).toString().trimmed(),
@@ -332,7 +332,7 @@ void embzband::fillpayers(qint64 keep)
     QueryResult a;
     if (!found && readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
                                QStringLiteral("a.name, a.vorname"), QStringLiteral("a.adrnr = ?"),
-                               {Value(keep)}, QString(), a))
+                               {Value(keep)}, QString(), a) == ReadOutcome::Rows)
         rows.append({Value(keep),
                      cwc(a.value(0, QStringLiteral("name")).toString().trimmed(),
                          a.value(0, QStringLiteral("vorname")).toString().trimmed(), QStringLiteral(", "))});
@@ -377,7 +377,7 @@ void embzband::setbeitragszahlerinfo(qint64 adrnr, const QString &zahlart, qint6
         QueryResult r;
         if (readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
                          QStringLiteral("a.iban, a.bzahler, a.extadrnr, a.extadrid"),
-                         QStringLiteral("a.adrnr = ?"), {Value(adrnr)}, QString(), r)) {
+                         QStringLiteral("a.adrnr = ?"), {Value(adrnr)}, QString(), r) == ReadOutcome::Rows) {
             if (r.value(0, QStringLiteral("bzahler")).toBool() && option(opt::externbzdebitor) &&
                 !lreadonly) {
                 txtFONr->lexternbz = true;
@@ -573,7 +573,7 @@ void embzjaband::filljalist()
     cboJugAmt->addItem(QString(), QVariant::fromValue(qint64(0)));
     QueryResult r;
     if (readDataRows(QStringLiteral("ja"), QStringLiteral("%d\\jugamt j"), QStringLiteral("j.janr, j.bez"),
-                     QString(), {}, QStringLiteral("j.bez"), r))
+                     QString(), {}, QStringLiteral("j.bez"), r) == ReadOutcome::Rows)
         for (int i = 0; i < r.size(); ++i)
             cboJugAmt->addItem(r.value(i, QStringLiteral("bez")).toString().trimmed(),
                                QVariant::fromValue(r.value(i, QStringLiteral("janr")).toInt()));
@@ -597,7 +597,7 @@ void embzjaband::setjadaten(qint64 janr)
     QueryResult r;
     if (janr > 0 && readDataRows(QStringLiteral("ja"), QStringLiteral("%d\\jugamt j"),
                                  QStringLiteral("j.fadnr, j.fadid, j.objnr"), QStringLiteral("j.janr = ?"),
-                                 {Value(janr)}, QString(), r)) {
+                                 {Value(janr)}, QString(), r) == ReadOutcome::Rows) {
         fadnr = r.value(0, QStringLiteral("fadnr")).toInt();
         fadid = r.value(0, QStringLiteral("fadid")).toString();
         objnr = r.value(0, QStringLiteral("objnr")).toInt();

@@ -21,10 +21,10 @@ void cbobeitragszahler::addbz(qint64 nbznr, const QString &cbztype)
     if (nbznr <= 0)
         return;
     QueryResult r;
-    if (!readDataRows(QStringLiteral("ad"),
-                      QStringLiteral("%d\\adressen a LEFT JOIN %d\\erzber e ON e.adrnr = a.adrnr"),
-                      QStringLiteral("a.name, a.vorname, e.bezzukind"), QStringLiteral("a.adrnr = ?"),
-                      {Value(nbznr)}, QStringLiteral("e.lfdnr, e.idnr"), r))
+    if (readDataRows(QStringLiteral("ad"),
+                     QStringLiteral("%d\\adressen a LEFT JOIN %d\\erzber e ON e.adrnr = a.adrnr"),
+                     QStringLiteral("a.name, a.vorname, e.bezzukind"), QStringLiteral("a.adrnr = ?"),
+                     {Value(nbznr)}, QStringLiteral("e.lfdnr, e.idnr"), r) != ReadOutcome::Rows)
         return;
     const QString name = r.value(0, QStringLiteral("name")).toString().trimmed();
     const QString first = r.value(0, QStringLiteral("vorname")).toString().trimmed();
@@ -40,8 +40,8 @@ void cbobeitragszahler::addja(qint64 njanr)
     if (njanr <= 0)
         return;
     QueryResult r;
-    if (!readDataRows(QStringLiteral("ja"), QStringLiteral("%d\\jugamt j"), QStringLiteral("j.bez"),
-                      QStringLiteral("j.janr = ?"), {Value(njanr)}, QString(), r))
+    if (readDataRows(QStringLiteral("ja"), QStringLiteral("%d\\jugamt j"), QStringLiteral("j.bez"),
+                     QStringLiteral("j.janr = ?"), {Value(njanr)}, QString(), r) != ReadOutcome::Rows)
         return;
     const QString bez = r.value(0, QStringLiteral("bez")).toString().trimmed();
     if (!bez.isEmpty())

@@ -365,7 +365,7 @@ private:
         if (readDataRows(QStringLiteral("ze"), QStringLiteral("%d\\zahleing z"),
                          QStringLiteral("z.zenr, z.datum, z.betrag, z.notiz"),
                          QStringLiteral("z.bgnr = ? AND (") + payer + QStringLiteral(")"), params,
-                         QStringLiteral("z.datum DESC, z.zenr DESC"), r)) {
+                         QStringLiteral("z.datum DESC, z.zenr DESC"), r) == ReadOutcome::Rows) {
             lmZahlEing->setRowCount(int(r.rows.size()));
             for (int i = 0; i < r.rows.size(); ++i) {
                 const QDate d = r.value(i, QStringLiteral("datum")).toDate();
@@ -428,7 +428,7 @@ public:
             QueryResult r;
             if (readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
                              QStringLiteral("a.fname"), QStringLiteral("a.adrnr = ?"),
-                             {ze.ds.value(QStringLiteral("adrnr"))}, QString(), r)) {
+                             {ze.ds.value(QStringLiteral("adrnr"))}, QString(), r) == ReadOutcome::Rows) {
                 const QString name = r.value(0, QStringLiteral("fname")).toString().trimmed();
                 setWindowTitle(QStringLiteral("Zahlungseingang für ") + name);
                 txtBZ->setText(name);

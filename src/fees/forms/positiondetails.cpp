@@ -242,13 +242,13 @@ QString embeitragspositionsdetails::getbzname(int nidx, qint64 nadrnr) const
     if (nidx == 4) {
         QString bez;
         if (readDataRows(QStringLiteral("ja"), QStringLiteral("%d\\jugamt j"), QStringLiteral("j.bez"),
-                         QStringLiteral("j.janr = ?"), {Value(nadrnr)}, QString(), r))
+                         QStringLiteral("j.janr = ?"), {Value(nadrnr)}, QString(), r) == ReadOutcome::Rows)
             bez = r.value(0, QStringLiteral("bez")).toString().trimmed();
         return bez.isEmpty() ? QStringLiteral("Jugendamt") : bez;
     }
-    if (!readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
-                      QStringLiteral("a.name, a.vorname"), QStringLiteral("a.adrnr = ?"), {Value(nadrnr)},
-                      QString(), r) ||
+    if (readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
+                     QStringLiteral("a.name, a.vorname"), QStringLiteral("a.adrnr = ?"), {Value(nadrnr)},
+                     QString(), r) != ReadOutcome::Rows ||
         r.isEmpty())
         return QStringLiteral("Beitragszahler ") + QString::number(nidx);
     QString name = cwc(r.value(0, QStringLiteral("name")).toString().trimmed(),
@@ -258,7 +258,7 @@ QString embeitragspositionsdetails::getbzname(int nidx, qint64 nadrnr) const
     if (bo && readDataRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"),
                            QStringLiteral("e.bezzukind"), QStringLiteral("e.kindnr = ? AND e.adrnr = ?"),
                            {bo->ds.value(QStringLiteral("kindnr")), Value(nadrnr)}, QStringLiteral("e.lfdnr"),
-                           link)) {
+                           link) == ReadOutcome::Rows) {
         const QString relation = link.value(0, QStringLiteral("bezzukind")).toString().trimmed();
         if (!relation.isEmpty())
             name += QStringLiteral(" (") + relation + u')';

@@ -80,7 +80,8 @@ frmeditnewvarbeitraege::frmeditnewvarbeitraege() : frmeditvarbeitraege(run)
     QueryResult r;
     QList<QPair<Value, QString>> schemas;
     if (readDataRows(QStringLiteral("bs"), QStringLiteral("%d\\beitrsma s"),
-                     QStringLiteral("s.bsmanr, s.bez"), QString(), {}, QStringLiteral("s.bez"), r))
+                     QStringLiteral("s.bsmanr, s.bez"), QString(), {}, QStringLiteral("s.bez"),
+                     r) == ReadOutcome::Rows)
         for (int i = 0; i < r.size(); ++i)
             schemas.append({r.value(i, QStringLiteral("bsmanr")),
                             r.value(i, QStringLiteral("bez")).toString().trimmed()});

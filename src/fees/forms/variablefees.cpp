@@ -163,7 +163,7 @@ frmeditvarbeitraege::frmeditvarbeitraege(bocalcbbelege &run) : m_run(run)
     QList<QPair<Value, QString>> groups{{Value(kAll), QStringLiteral("- alle Kinder -")}};
     QueryResult g;
     if (readDataRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.grunr, g.bez"),
-                     QStringLiteral("g.typ = '1'"), {}, QStringLiteral("g.bez"), g))
+                     QStringLiteral("g.typ = '1'"), {}, QStringLiteral("g.bez"), g) == ReadOutcome::Rows)
         for (int i = 0; i < g.size(); ++i)
             groups.append({Value(six(g.value(i, QStringLiteral("grunr")).toInt())),
                            g.value(i, QStringLiteral("bez")).toString().trimmed()});

@@ -144,7 +144,8 @@ protected:
     {
         QueryResult r;
         EXPECT_TRUE(readDataRows(QString::fromLatin1(dataId), QString::fromLatin1(from),
-                                 QString::fromLatin1(fields), QString(), {}, QString::fromLatin1(order), r));
+                                 QString::fromLatin1(fields), QString(), {}, QString::fromLatin1(order),
+                                 r) == ReadOutcome::Rows);
         QStringList out;
         for (int i = 0; i < r.size(); ++i) {
             QStringList cells;

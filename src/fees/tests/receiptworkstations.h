@@ -25,9 +25,9 @@ inline QStringList storedReceipts()
 {
     QueryResult r;
     QStringList out;
-    if (!readDataRows(QStringLiteral("ze"), QStringLiteral("%d\\zahleing z"),
-                      QStringLiteral("z.zenr, z.betrag, z.datum, z.notiz"), QString(), {},
-                      QStringLiteral("z.zenr"), r))
+    if (readDataRows(QStringLiteral("ze"), QStringLiteral("%d\\zahleing z"),
+                     QStringLiteral("z.zenr, z.betrag, z.datum, z.notiz"), QString(), {},
+                     QStringLiteral("z.zenr"), r) != ReadOutcome::Rows)
         return out;
     for (int i = 0; i < r.size(); ++i)
         out << QStringList{QString::number(r.value(i, QStringLiteral("zenr")).toInt()),

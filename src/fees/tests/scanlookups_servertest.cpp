@@ -114,7 +114,7 @@ TEST_P(ScanLookups, AScanWhoseBodyReadsAChildTheOfficesAndAFeeSchemaReadsEveryRo
         QueryResult child;
         const bool read =
             readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.name"),
-                         QStringLiteral("k.kindnr = ?"), {Value(nr)}, QString(), child);
+                         QStringLiteral("k.kindnr = ?"), {Value(nr)}, QString(), child) == ReadOutcome::Rows;
         bojugendamtprovider ja;
         ja.setdaten();
         QStringList offices;

@@ -138,22 +138,24 @@ void frmShowFoerderungCorona::getbeitragsdaten(qint64 nGemeindeNr)
         kj.initkitajahr(njahr, QStringLiteral("V"));
         const Value none = Value(QDate());
         QueryResult inPeriod;
-        boADA->lsetabrgemeinden = readDataRows(
-            QStringLiteral("be"), QStringLiteral("%d\\belegung b join %d\\kind k on k.kindnr = b.kindnr"),
-            QStringLiteral("b.idnr"),
-            QStringLiteral("k.status = '+' and k.aufndat is not null and k.aufndat != ? and k.aufndat <= ? "
-                           "and (k.austrdat is null or k.austrdat = ? or k.austrdat >= ?) and b.belvon is "
-                           "not null and b.belvon != ? and b.belvon <= ? and (b.belbis is null or b.belbis "
-                           "= ? or b.belbis >= ?)"),
-            {none, Value(kj.dkitajahrend), none, Value(kj.dkitajahrbeg), none, Value(kj.dkitajahrend), none,
-             Value(kj.dkitajahrbeg)},
-            QString(), inPeriod);
+        boADA->lsetabrgemeinden =
+            readDataRows(QStringLiteral("be"),
+                         QStringLiteral("%d\\belegung b join %d\\kind k on k.kindnr = b.kindnr"),
+                         QStringLiteral("b.idnr"),
+                         QStringLiteral(
+                             "k.status = '+' and k.aufndat is not null and k.aufndat != ? and k.aufndat <= ? "
+                             "and (k.austrdat is null or k.austrdat = ? or k.austrdat >= ?) and b.belvon is "
+                             "not null and b.belvon != ? and b.belvon <= ? and (b.belbis is null or b.belbis "
+                             "= ? or b.belbis >= ?)"),
+                         {none, Value(kj.dkitajahrend), none, Value(kj.dkitajahrbeg), none,
+                          Value(kj.dkitajahrend), none, Value(kj.dkitajahrbeg)},
+                         QString(), inPeriod) == ReadOutcome::Rows;
         if (!boADA->lsetabrgemeinden) {
             boADA->ngemcount = 0;
             // Bookings of other years are bookings: the message says which ones are missing.
             QueryResult any;
             if (readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.idnr"),
-                             QString(), {}, QString(), any))
+                             QString(), {}, QString(), any) == ReadOutcome::Rows)
                 MsgInfo(
                     QStringLiteral("Im Zeitraum der Beitragserstattung vom %1 bis %2 sind keine Buchungen "
                                    "betreuter Kinder vorhanden: die Gemeinden der Abrechnung können nicht "
@@ -265,7 +267,7 @@ QString frmShowFoerderungCorona::exporttocalc()
     QString facility, id = QString::number(appContext().clientNumber());
     if (readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
                      QStringLiteral("s.id, s.name, s.name2"), QStringLiteral("s.mannr = ?"),
-                     {appContext().clientNumber()}, QString(), man)) {
+                     {appContext().clientNumber()}, QString(), man) == ReadOutcome::Rows) {
         facility = (man.value(0, QStringLiteral("name")).toString().trimmed() + u' ' +
                     man.value(0, QStringLiteral("name2")).toString().trimmed())
                        .trimmed();

@@ -43,8 +43,8 @@ void openBookingInChildRecord(const Value &key)
     if (key.isNull())
         return;
     QueryResult r;
-    if (!readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.kindnr"),
-                      QStringLiteral("b.idnr = ?"), {key}, QString(), r) ||
+    if (readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.kindnr"),
+                     QStringLiteral("b.idnr = ?"), {key}, QString(), r) != ReadOutcome::Rows ||
         r.isEmpty())
         return;
     formsRegistry().doform(childRecordForm(), {r.value(0, QStringLiteral("kindnr")),

@@ -103,7 +103,7 @@ void frmbuchungskalender::showjahreskalender(int year)
     if (readDataRows(QStringLiteral("te"),
                      QStringLiteral("%d\\termin t LEFT JOIN %d\\mitarb m ON m.adrnr = t.adrnr"),
                      QStringLiteral("t.typ, t.beginndat, t.enddat, m.initialen"), where, params,
-                     QStringLiteral("t.beginndat, t.typ DESC"), rows))
+                     QStringLiteral("t.beginndat, t.typ DESC"), rows) == ReadOutcome::Rows)
         for (int r = 0; r < rows.size(); ++r)
             termine << UebersichtTermin{rows.value(r, QStringLiteral("typ")).toString().trimmed(),
                                         rows.value(r, QStringLiteral("beginndat")).toDate(),

@@ -83,8 +83,9 @@ void CalcGridSheet::setBackground(int row, int column, const QColor &color)
 QString facilityDisplayName()
 {
     QueryResult man;
-    if (!readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"), QStringLiteral("s.name, s.name2"),
-                      QStringLiteral("s.mannr = ?"), {appContext().clientNumber()}, QString(), man) ||
+    if (readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"), QStringLiteral("s.name, s.name2"),
+                     QStringLiteral("s.mannr = ?"), {appContext().clientNumber()}, QString(),
+                     man) != ReadOutcome::Rows ||
         man.isEmpty())
         return QString();
     return (man.value(0, QStringLiteral("name")).toString().trimmed() + u' ' +

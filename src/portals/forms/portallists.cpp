@@ -49,9 +49,9 @@ QString childInfo(qint64 kindnr)
     if (kindnr <= 0)
         return QString();
     QueryResult r;
-    if (!readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
-                      QStringLiteral("k.name, k.vorname, k.gebdatum"), QStringLiteral("k.kindnr = ?"),
-                      {Value(kindnr)}, QString(), r))
+    if (readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                     QStringLiteral("k.name, k.vorname, k.gebdatum"), QStringLiteral("k.kindnr = ?"),
+                     {Value(kindnr)}, QString(), r) != ReadOutcome::Rows)
         return QString();
     const QString name = cwc(r.value(0, QStringLiteral("vorname")).toString().trimmed(),
                              r.value(0, QStringLiteral("name")).toString().trimmed());
@@ -435,8 +435,9 @@ private:
             return;
         const qint64 old = em()->ds().value(QStringLiteral("kindnr")).toInt();
         QueryResult r;
-        readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.name, k.vorname"),
-                     QStringLiteral("k.kindnr = ?"), {Value(old)}, QString(), r);
+        std::ignore = readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                                   QStringLiteral("k.name, k.vorname"), QStringLiteral("k.kindnr = ?"),
+                                   {Value(old)}, QString(), r);
         const Value picked =
             formsRegistry().doform(QStringLiteral("dpfkinder"),
                                    {Value(r.value(0, QStringLiteral("name")).toString().trimmed() + u'#' +

@@ -52,7 +52,7 @@ frmeditanwesenheitsliste::frmeditanwesenheitsliste(qint64 grunr)
     QList<QPair<Value, QString>> merkmale{qMakePair(Value(QString()), QString())};
     QueryResult mm;
     if (readDataRows(QStringLiteral("mm"), QStringLiteral("%d\\merkmal m"), QStringLiteral("m.bez"),
-                     QString(), {}, QStringLiteral("m.bez"), mm))
+                     QString(), {}, QStringLiteral("m.bez"), mm) == ReadOutcome::Rows)
         for (int i = 0; i < mm.size(); ++i) {
             const QString bez = mm.value(i, QStringLiteral("bez")).toString().trimmed();
             merkmale << qMakePair(Value(bez), bez);

@@ -48,8 +48,9 @@ public:
         lstArten->setMinimumSize(260, 260);
         lay->addWidget(lstArten, 1);
         QueryResult r;
-        readDataRows(QStringLiteral("da"), QStringLiteral("%d\\diensta"), QStringLiteral("idnr, bez"),
-                     QString(), {}, QStringLiteral("ordnr, bez"), r);
+        std::ignore =
+            readDataRows(QStringLiteral("da"), QStringLiteral("%d\\diensta"), QStringLiteral("idnr, bez"),
+                         QString(), {}, QStringLiteral("ordnr, bez"), r);
         for (const auto &row : r.rows) {
             auto *item = new QListWidgetItem(row.value(1).toString().trimmed(), lstArten);
             item->setData(Qt::UserRole, row.value(0).toInt());

@@ -240,9 +240,10 @@ QString emanstellung::getmabinfo() const
 {
     QueryResult r;
     const qint64 adrnr = bo()->ds.value(QStringLiteral("adrnr")).toInt();
-    if (adrnr <= 0 || !readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
-                                    QStringLiteral("a.name, a.vorname, a.strasse, a.wohnort"),
-                                    QStringLiteral("a.adrnr = ?"), {Value(adrnr)}, QString(), r))
+    if (adrnr <= 0 ||
+        readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
+                     QStringLiteral("a.name, a.vorname, a.strasse, a.wohnort"), QStringLiteral("a.adrnr = ?"),
+                     {Value(adrnr)}, QString(), r) != ReadOutcome::Rows)
         return QString();
     const auto f = [&r](int i) { return r.rows.at(0).at(i).toString().trimmed(); };
     QStringList parts{(f(0) + u' ' + f(1)).trimmed(), f(2), f(3)};
@@ -272,7 +273,8 @@ void emanstellung::showgruppenhinweis()
                                 QStringLiteral("l.idnr"),
                                 QStringLiteral("l.adrnr = ? and g.typ = '1' and (l.glbis is null or "
                                                "l.glbis = ? or l.glbis >= ?)"),
-                                {Value(adrnr), Value(QDate()), Value(appContext().today())}, QString(), g) &&
+                                {Value(adrnr), Value(QDate()), Value(appContext().today())}, QString(),
+                                g) == ReadOutcome::Rows &&
                    g.size() > 0;
     }
     lblGruppenhinweis->setVisible(!area.isEmpty() && !assigned);

@@ -187,7 +187,7 @@ void frmmitarb::takeaddress(qint64 adrnr)
 {
     QueryResult r;
     if (readDataRows(QStringLiteral("mi"), QStringLiteral("%d\\mitarb m"), QStringLiteral("m.adrnr"),
-                     QStringLiteral("m.adrnr = ?"), {Value(adrnr)}, QString(), r)) {
+                     QStringLiteral("m.adrnr = ?"), {Value(adrnr)}, QString(), r) == ReadOutcome::Rows) {
         // The person is a staff member already: the new entry is dropped, the person opens.
         emMitarb->endedit(QStringLiteral("UNDO"));
         leditaction = false;

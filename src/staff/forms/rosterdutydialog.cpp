@@ -50,8 +50,9 @@ public:
         cboGruppe->setObjectName(QStringLiteral("cboGruppe"));
         cboGruppe->addItem(QString(), qint64(0));
         QueryResult r;
-        readDataRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.bez, g.grunr"),
-                     QString(), {}, QStringLiteral("g.bez"), r);
+        std::ignore =
+            readDataRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"),
+                         QStringLiteral("g.bez, g.grunr"), QString(), {}, QStringLiteral("g.bez"), r);
         for (const auto &row : r.rows)
             cboGruppe->addItem(row.value(0).toString().trimmed(), row.value(1).toInt());
         cboBereich = new cboselectmanbereich(QStringLiteral("cboBereich"), this);

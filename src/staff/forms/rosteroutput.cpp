@@ -38,9 +38,9 @@ constexpr int kPrintUnits = 186; // 06:00 to 21:30 in units of five minutes
 QString clientLine()
 {
     QueryResult man;
-    if (!readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
-                      QStringLiteral("s.name, s.name2, s.plz, s.ort"), QStringLiteral("s.mannr = ?"),
-                      {appContext().clientNumber()}, QString(), man) ||
+    if (readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
+                     QStringLiteral("s.name, s.name2, s.plz, s.ort"), QStringLiteral("s.mannr = ?"),
+                     {appContext().clientNumber()}, QString(), man) != ReadOutcome::Rows ||
         man.isEmpty())
         return QString();
     const auto v = [&](int i) { return man.rows.first().value(i).toString().trimmed(); };

@@ -63,8 +63,9 @@ public:
     {
         lstVorlagen->clear();
         QueryResult r;
-        readDataRows(QStringLiteral("dp"), QStringLiteral("%d\\dienstp p"), QStringLiteral("p.bez, p.dpnr"),
-                     QStringLiteral("p.typ = ?"), {Value(QStringLiteral("V"))}, QStringLiteral("p.bez"), r);
+        std::ignore = readDataRows(QStringLiteral("dp"), QStringLiteral("%d\\dienstp p"),
+                                   QStringLiteral("p.bez, p.dpnr"), QStringLiteral("p.typ = ?"),
+                                   {Value(QStringLiteral("V"))}, QStringLiteral("p.bez"), r);
         for (const auto &row : r.rows) {
             auto *item = new QListWidgetItem(row.value(0).toString().trimmed(), lstVorlagen);
             item->setData(Qt::UserRole, row.value(1).toInt());

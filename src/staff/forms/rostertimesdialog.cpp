@@ -178,9 +178,9 @@ private:
     static QString clientName()
     {
         QueryResult man;
-        if (!readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
-                          QStringLiteral("s.name, s.name2"), QStringLiteral("s.mannr = ?"),
-                          {appContext().clientNumber()}, QString(), man) ||
+        if (readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
+                         QStringLiteral("s.name, s.name2"), QStringLiteral("s.mannr = ?"),
+                         {appContext().clientNumber()}, QString(), man) != ReadOutcome::Rows ||
             man.isEmpty())
             return QString();
         return (man.rows.first().value(0).toString().trimmed() + u' ' +

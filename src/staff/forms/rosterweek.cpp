@@ -23,7 +23,7 @@ void RosterWeek::readanstellzeiten(const QDate &monday)
 {
     aanstellzeiten.clear();
     QueryResult r;
-    readDataRows(
+    std::ignore = readDataRows(
         QStringLiteral("an"), QStringLiteral("%d\\anstell e"), QStringLiteral("e.adrnr, e.zeiten"),
         QStringLiteral("e.beginndat IS NOT NULL AND e.beginndat <= ? AND (e.enddat IS NULL OR e.enddat = "
                        "? OR e.enddat >= ?)"),

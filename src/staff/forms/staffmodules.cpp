@@ -316,10 +316,10 @@ void emmitarbeiter::findadresse()
         return;
     // The pick list comes only when there is an address to take.
     QueryResult found;
-    if (!readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.adrnr"),
-                      QStringLiteral("upper(a.name) LIKE ? AND upper(a.vorname) LIKE ?"),
-                      {Value(u'%' + name.toUpper() + u'%'), Value(u'%' + vorname.toUpper() + u'%')},
-                      QString(), found))
+    if (readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.adrnr"),
+                     QStringLiteral("upper(a.name) LIKE ? AND upper(a.vorname) LIKE ?"),
+                     {Value(u'%' + name.toUpper() + u'%'), Value(u'%' + vorname.toUpper() + u'%')}, QString(),
+                     found) != ReadOutcome::Rows)
         return;
     const qint64 chosen = formsRegistry()
                               .doform(QStringLiteral("dpfAdressen"),

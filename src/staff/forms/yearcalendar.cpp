@@ -34,9 +34,9 @@ QColor colorOf(int c)
 QString clientSubtitle()
 {
     QueryResult man;
-    if (!readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
-                      QStringLiteral("s.name, s.name2, s.plz, s.ort"), QStringLiteral("s.mannr = ?"),
-                      {appContext().clientNumber()}, QString(), man) ||
+    if (readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
+                     QStringLiteral("s.name, s.name2, s.plz, s.ort"), QStringLiteral("s.mannr = ?"),
+                     {appContext().clientNumber()}, QString(), man) != ReadOutcome::Rows ||
         man.isEmpty())
         return QString();
     const auto f = [&man](const char *field) {

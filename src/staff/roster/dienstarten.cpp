@@ -35,8 +35,8 @@ bool bodienstarten::createstandarddienstarten()
 int bodienstarten::countdienstarten()
 {
     QueryResult r;
-    if (!readDataRows(QStringLiteral("da"), QStringLiteral("%d\\diensta"), QStringLiteral("count(*)"),
-                      QString(), {}, QString(), r))
+    if (readDataRows(QStringLiteral("da"), QStringLiteral("%d\\diensta"), QStringLiteral("count(*)"),
+                     QString(), {}, QString(), r) != ReadOutcome::Rows)
         return -1;
     return int(r.first(Value(qint64(0))).toInt());
 }
@@ -50,9 +50,9 @@ bool bodienstarten::setdartarray()
     QueryResult r;
     if (countdienstarten() == 0)
         createstandarddienstarten();
-    if (!readDataRows(QStringLiteral("da"), QStringLiteral("%d\\diensta"),
-                      QStringLiteral("idnr, typ, bcolor, bez, id, begzeit, endzeit"), QString(), {},
-                      QStringLiteral("ordnr, bez"), r))
+    if (readDataRows(QStringLiteral("da"), QStringLiteral("%d\\diensta"),
+                     QStringLiteral("idnr, typ, bcolor, bez, id, begzeit, endzeit"), QString(), {},
+                     QStringLiteral("ordnr, bez"), r) != ReadOutcome::Rows)
         return false;
     for (const auto &v : r.rows) {
         Row row;

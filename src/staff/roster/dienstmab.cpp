@@ -71,12 +71,12 @@ QHash<qint64, bodienstmab::Employment> bodienstmab::reademployments(const QDate 
 {
     QHash<qint64, Employment> out;
     QueryResult r;
-    if (!readDataRows(QStringLiteral("an"), QStringLiteral("%d\\anstell a"),
-                      QStringLiteral("a.adrnr, a.qualifik, a.arbzeit, a.mbnr1"),
-                      isSetUpTo("a.beginndat") + QStringLiteral(" AND ") + isOpenOrFrom("a.enddat") +
-                          QStringLiteral(" AND (a.ersatzkr IS NULL OR a.ersatzkr = 0)"),
-                      {kEmpty, Value(date), kEmpty, Value(date)},
-                      QStringLiteral("a.adrnr, a.beginndat DESC, a.idnr"), r))
+    if (readDataRows(QStringLiteral("an"), QStringLiteral("%d\\anstell a"),
+                     QStringLiteral("a.adrnr, a.qualifik, a.arbzeit, a.mbnr1"),
+                     isSetUpTo("a.beginndat") + QStringLiteral(" AND ") + isOpenOrFrom("a.enddat") +
+                         QStringLiteral(" AND (a.ersatzkr IS NULL OR a.ersatzkr = 0)"),
+                     {kEmpty, Value(date), kEmpty, Value(date)},
+                     QStringLiteral("a.adrnr, a.beginndat DESC, a.idnr"), r) != ReadOutcome::Rows)
         return out;
     for (const auto &row : r.rows) {
         const qint64 adrnr = row.value(0).toInt();
@@ -96,10 +96,10 @@ QHash<qint64, qint64> bodienstmab::readgroups(const QDate &date) const
 {
     QHash<qint64, qint64> out;
     QueryResult r;
-    if (!readDataRows(
-            QStringLiteral("gl"), QStringLiteral("%d\\grultg g"), QStringLiteral("g.adrnr, g.grunr"),
-            isSetUpTo("g.glvon") + QStringLiteral(" AND ") + isOpenOrFrom("g.glbis"),
-            {kEmpty, Value(date), kEmpty, Value(date)}, QStringLiteral("g.adrnr, g.glvon DESC, g.idnr"), r))
+    if (readDataRows(QStringLiteral("gl"), QStringLiteral("%d\\grultg g"), QStringLiteral("g.adrnr, g.grunr"),
+                     isSetUpTo("g.glvon") + QStringLiteral(" AND ") + isOpenOrFrom("g.glbis"),
+                     {kEmpty, Value(date), kEmpty, Value(date)},
+                     QStringLiteral("g.adrnr, g.glvon DESC, g.idnr"), r) != ReadOutcome::Rows)
         return out;
     for (const auto &row : r.rows) {
         const qint64 adrnr = row.value(0).toInt();
@@ -125,16 +125,19 @@ void bodienstmab::setemployments(const QDate &date)
 bool bodienstmab::readweek(QueryResult &rows) const
 {
     return readDataRows(
-        QStringLiteral("dw"),
-        QStringLiteral("%d\\dienstwt w join %d\\dienstz z on z.dznr = w.dznr join %d\\mitarb m on m.adrnr = "
-                       "w.adrnr join %d\\adressen a on a.adrnr = w.adrnr"),
-        QStringLiteral("w.dwtnr, w.adrnr, w.wot, w.von, w.dznr, z.dhash, a.fname, a.gebdatum, m.eintrdatum, "
-                       "m.austrdat, ") +
-            kDaySet,
-        isSetUpTo("w.von") + QStringLiteral(" AND ") + isOpenOrFrom("w.bis") + QStringLiteral(" AND ") +
-            isSetUpTo("m.eintrdatum") + QStringLiteral(" AND ") + isOpenOrFrom("m.austrdat"),
-        {kEmpty, Value(ddpbis), kEmpty, Value(ddpvon), kEmpty, Value(ddpbis), kEmpty, Value(ddpvon)},
-        QStringLiteral("a.fname, w.adrnr, w.wot, w.von"), rows);
+               QStringLiteral("dw"),
+               QStringLiteral(
+                   "%d\\dienstwt w join %d\\dienstz z on z.dznr = w.dznr join %d\\mitarb m on m.adrnr = "
+                   "w.adrnr join %d\\adressen a on a.adrnr = w.adrnr"),
+               QStringLiteral(
+                   "w.dwtnr, w.adrnr, w.wot, w.von, w.dznr, z.dhash, a.fname, a.gebdatum, m.eintrdatum, "
+                   "m.austrdat, ") +
+                   kDaySet,
+               isSetUpTo("w.von") + QStringLiteral(" AND ") + isOpenOrFrom("w.bis") +
+                   QStringLiteral(" AND ") + isSetUpTo("m.eintrdatum") + QStringLiteral(" AND ") +
+                   isOpenOrFrom("m.austrdat"),
+               {kEmpty, Value(ddpbis), kEmpty, Value(ddpvon), kEmpty, Value(ddpbis), kEmpty, Value(ddpvon)},
+               QStringLiteral("a.fname, w.adrnr, w.wot, w.von"), rows) == ReadOutcome::Rows;
 }
 
 void bodienstmab::setday(Mab &m, const QList<Value> &row)
@@ -189,7 +192,7 @@ void bodienstmab::appendemployed()
     // Staff employed in the week as the week made from employments counts them; one whose
     // employment gives no daily times has nothing stored and would drop out of the plan.
     QueryResult r;
-    if (!readDataRows(
+    if (readDataRows(
             QStringLiteral("an"),
             QStringLiteral("%d\\anstell e join %d\\mitarb m on m.adrnr = e.adrnr join %d\\adressen a on "
                            "a.adrnr = e.adrnr"),
@@ -200,7 +203,7 @@ void bodienstmab::appendemployed()
                 QStringLiteral(" AND (e.qualifik IS NULL OR e.qualifik NOT IN ('1', '2', '3', '4'))"),
             {Value(true), kEmpty, Value(ddpbis), kEmpty, Value(ddpvon), kEmpty, Value(ddpbis), kEmpty,
              Value(ddpvon)},
-            QStringLiteral("a.fname, e.adrnr"), r))
+            QStringLiteral("a.fname, e.adrnr"), r) != ReadOutcome::Rows)
         return;
     bool added = false;
     for (const auto &row : r.rows) {
@@ -242,7 +245,7 @@ bool bodienstmab::filldpausanstellungen(const QDate &date)
                 QStringLiteral(" AND (e.qualifik IS NULL OR e.qualifik NOT IN ('1', '2', '3', '4'))"),
             {Value(true), kEmpty, Value(ddpvon), kEmpty, Value(ddpvon), kEmpty, Value(ddpvon), kEmpty,
              Value(ddpvon)},
-            QStringLiteral("a.fname, e.adrnr, e.beginndat DESC"), r)) {
+            QStringLiteral("a.fname, e.adrnr, e.beginndat DESC"), r) == ReadOutcome::Rows) {
         amab.clear();
         const QHash<qint64, qint64> groups = readgroups(ddpvon);
         for (const auto &row : r.rows) {
@@ -548,10 +551,11 @@ bool bodienstmab::insertdienstplanvorlage(qint64 dpnr, const QDate &dvon, const 
     // Plan entries only: template entries have no begin.
     const QString plan = QStringLiteral("(w.typ IS NULL OR w.typ <> 'V') AND ") + isSetUpTo("w.von") +
                          QStringLiteral(" AND ") + isOpenOrFrom("w.bis");
-    const bool any = readDataRows(
-        QStringLiteral("dw"), QStringLiteral("%d\\dienstwt w"), QStringLiteral("w.dwtnr, w.von, w.bis"), plan,
-        {kEmpty, open ? Value(QDate(9999, 12, 31)) : Value(dbis), kEmpty, Value(dvon)},
-        QStringLiteral("w.dwtnr"), r);
+    const bool any =
+        readDataRows(QStringLiteral("dw"), QStringLiteral("%d\\dienstwt w"),
+                     QStringLiteral("w.dwtnr, w.von, w.bis"), plan,
+                     {kEmpty, open ? Value(QDate(9999, 12, 31)) : Value(dbis), kEmpty, Value(dvon)},
+                     QStringLiteral("w.dwtnr"), r) == ReadOutcome::Rows;
     const QDate before = dvon.addDays(-1);
     auto setField = [&](qint64 key, const char *field, const QDate &d) {
         return oDWT.read(Value(key)) && (oDWT.ds.set(QString::fromLatin1(field), dateValue(d)), oDWT.write());
@@ -577,10 +581,10 @@ bool bodienstmab::insertdienstplanvorlage(qint64 dpnr, const QDate &dvon, const 
                 return false;
         }
     }
-    if (!readDataRows(QStringLiteral("dw"), QStringLiteral("%d\\dienstwt w"),
-                      QStringLiteral("w.dznr, w.adrnr, w.wot, w.info"),
-                      QStringLiteral("w.dpnr = ? AND w.typ = ?"), {Value(dpnr), Value(QStringLiteral("V"))},
-                      QStringLiteral("w.dwtnr"), r))
+    if (readDataRows(QStringLiteral("dw"), QStringLiteral("%d\\dienstwt w"),
+                     QStringLiteral("w.dznr, w.adrnr, w.wot, w.info"),
+                     QStringLiteral("w.dpnr = ? AND w.typ = ?"), {Value(dpnr), Value(QStringLiteral("V"))},
+                     QStringLiteral("w.dwtnr"), r) != ReadOutcome::Rows)
         return true;
     for (const auto &row : r.rows) {
         // No duty on a holiday or closing day: a weekday that is free in the template's first
@@ -638,12 +642,12 @@ void bodienstmab::readfehltage()
     m_fehltagewoche = ddpvon;
     QueryResult r;
     if (!ddpvon.isValid() ||
-        !readDataRows(QStringLiteral("te"), QStringLiteral("%d\\termin t"),
-                      QStringLiteral("t.adrnr, t.typ, t.beginndat, t.enddat"),
-                      QStringLiteral("t.fehlzeit = ? AND (t.storno IS NULL OR t.storno = ?) AND ") +
-                          isSetUpTo("t.beginndat") + QStringLiteral(" AND ") + isOpenOrFrom("t.enddat"),
-                      {Value(true), Value(false), kEmpty, Value(ddpvon.addDays(6)), kEmpty, Value(ddpvon)},
-                      QStringLiteral("t.beginndat DESC, t.termid DESC"), r))
+        readDataRows(QStringLiteral("te"), QStringLiteral("%d\\termin t"),
+                     QStringLiteral("t.adrnr, t.typ, t.beginndat, t.enddat"),
+                     QStringLiteral("t.fehlzeit = ? AND (t.storno IS NULL OR t.storno = ?) AND ") +
+                         isSetUpTo("t.beginndat") + QStringLiteral(" AND ") + isOpenOrFrom("t.enddat"),
+                     {Value(true), Value(false), kEmpty, Value(ddpvon.addDays(6)), kEmpty, Value(ddpvon)},
+                     QStringLiteral("t.beginndat DESC, t.termid DESC"), r) != ReadOutcome::Rows)
         return;
     for (const auto &row : r.rows)
         m_fehltage[row.value(0).toInt()].append(
@@ -737,7 +741,8 @@ bool bodienstmab::isingroup(qint64 adrnr, qint64 grunr, const QDate &from, const
     return readDataRows(QStringLiteral("gl"), QStringLiteral("%d\\grultg g"), QStringLiteral("g.idnr"),
                         QStringLiteral("g.adrnr = ? AND g.grunr = ? AND ") + isSetUpTo("g.glvon") +
                             QStringLiteral(" AND ") + isOpenOrFrom("g.glbis"),
-                        {Value(adrnr), Value(grunr), kEmpty, Value(to), kEmpty, Value(from)}, QString(), r);
+                        {Value(adrnr), Value(grunr), kEmpty, Value(to), kEmpty, Value(from)}, QString(),
+                        r) == ReadOutcome::Rows;
 }
 
 bool bodienstmab::infilter(int row, int weekday)

@@ -68,8 +68,9 @@ boDienstP::boDienstP()
 qint64 boDienstP::getdpnrbyname(const QString &name)
 {
     QueryResult r;
-    if (!readDataRows(cdsid, QStringLiteral("%d\\dienstp"), QStringLiteral("dpnr, bez"),
-                      QStringLiteral("typ = ?"), {Value(QStringLiteral("V"))}, QStringLiteral("dpnr"), r))
+    if (readDataRows(cdsid, QStringLiteral("%d\\dienstp"), QStringLiteral("dpnr, bez"),
+                     QStringLiteral("typ = ?"), {Value(QStringLiteral("V"))}, QStringLiteral("dpnr"),
+                     r) != ReadOutcome::Rows)
         return 0;
     for (const auto &row : r.rows) {
         QString bez = row.value(1).toString();
@@ -125,7 +126,8 @@ qint64 boDienstZ::getorsetdznr(const QString &text, const QString &hash)
     QueryResult r;
     if (readDataRows(cdsid, QStringLiteral("%d\\dienstz"),
                      QStringLiteral("dznr, d1, d2, d3, d4, d5, d6, d7, d8, d9, d10"),
-                     QStringLiteral("dhash = ?"), {Value(h)}, QStringLiteral("dznr"), r)) {
+                     QStringLiteral("dhash = ?"), {Value(h)}, QStringLiteral("dznr"),
+                     r) == ReadOutcome::Rows) {
         for (const auto &row : r.rows)
             if (textofrow(row.mid(1)) == wanted)
                 return row.value(0).toInt();

@@ -105,7 +105,8 @@ QString xitemseditbox::validatevalue()
         // The entry's name key over the client's entries: alike on either store.
         QueryResult entries;
         if (s && s->isOpen())
-            found = readDataRows(catid, category, QStringLiteral("bez"), QString(), {}, QString(), entries) &&
+            found = readDataRows(catid, category, QStringLiteral("bez"), QString(), {}, QString(), entries) ==
+                        ReadOutcome::Rows &&
                     rowNamingThing(entries.rows, name) >= 0;
         if (!found) {
             if (!lnewentrysallowed || !MsgYesNo(QStringLiteral("Der Eintrag '") + name +

@@ -39,9 +39,9 @@ QList<Appointment> appointments(const QString &where, const Params &params, cons
 {
     QList<Appointment> out;
     QueryResult r;
-    if (!readDataRows(QStringLiteral("te"), QStringLiteral("%d\\termin t"),
-                      QStringLiteral("t.termid, t.beginndat, t.enddat, t.typ, t.betreff"), where, params,
-                      QStringLiteral("t.beginndat"), r))
+    if (readDataRows(QStringLiteral("te"), QStringLiteral("%d\\termin t"),
+                     QStringLiteral("t.termid, t.beginndat, t.enddat, t.typ, t.betreff"), where, params,
+                     QStringLiteral("t.beginndat"), r) != ReadOutcome::Rows)
         return out;
     for (int i = 0; i < r.size(); ++i) {
         const QDate b = r.value(i, QStringLiteral("beginndat")).toDate();
@@ -168,15 +168,17 @@ bool smtlanstellungen::showanstellzeitraeume(qint64 adrnr)
     m_employments.clear();
     QueryResult r;
     const Value none{QDate()};
-    const bool found = readDataRows(
-        QStringLiteral("an"), QStringLiteral("%d\\anstell a join %d\\mitarb m on m.adrnr = a.adrnr"),
-        QStringLiteral("a.beginndat, a.enddat, a.arbzeit, a.arbzeitb, a.qualifik, a.persbonus, m.austrdat"),
-        QStringLiteral(
-            "a.adrnr = ? and (a.beginndat <= ? and a.beginndat != ? and (a.enddat >= ? or a.enddat = ?)) "
-            "and ((m.eintrdatum <= ? or m.eintrdatum = ?) and (m.austrdat >= ? or m.austrdat = ?))"),
-        {Value(adrnr), Value(denddate), none, Value(dbegdate), none, Value(denddate), none, Value(dbegdate),
-         none},
-        QStringLiteral("a.beginndat desc"), r);
+    const bool found =
+        readDataRows(
+            QStringLiteral("an"), QStringLiteral("%d\\anstell a join %d\\mitarb m on m.adrnr = a.adrnr"),
+            QStringLiteral(
+                "a.beginndat, a.enddat, a.arbzeit, a.arbzeitb, a.qualifik, a.persbonus, m.austrdat"),
+            QStringLiteral(
+                "a.adrnr = ? and (a.beginndat <= ? and a.beginndat != ? and (a.enddat >= ? or a.enddat = ?)) "
+                "and ((m.eintrdatum <= ? or m.eintrdatum = ?) and (m.austrdat >= ? or m.austrdat = ?))"),
+            {Value(adrnr), Value(denddate), none, Value(dbegdate), none, Value(denddate), none,
+             Value(dbegdate), none},
+            QStringLiteral("a.beginndat desc"), r) == ReadOutcome::Rows;
     if (!found)
         return false;
     for (int i = 0; i < r.size(); ++i) {

@@ -15,7 +15,7 @@ void slmandantenselectlist::fill(bool lSelAll)
     clear();
     itemsel.clear();
     QueryResult r;
-    readDataRows(
+    std::ignore = readDataRows(
         QStringLiteral("xm"),
         QStringLiteral("%s\\sysman m JOIN %s\\sysmgm g ON g.mannr = m.mannr JOIN %s\\sysmgr r ON "
                        "r.mangrpnr = g.mangrpnr"),
