@@ -424,8 +424,11 @@ QStringList dateCheckLines()
     if (!dr.read(cursorName))
         return out;
     QueryResult rows;
-    cursor::read(s->connection(), cursorName, rows);
+    const bool listed = cursor::read(s->connection(), cursorName, rows);
     cursor::drop(s->connection(), cursorName);
+    if (!listed)
+        return {
+            QStringLiteral("KIND: Die Geburtsdaten konnten nicht geprüft werden, sie waren nicht lesbar.")};
     const QDate low(1900, 1, 1), high(2100, 1, 1);
     for (int r = 0; r < rows.size(); ++r) {
         const Value v = rows.valueOr(r, QStringLiteral("gebdatum"));

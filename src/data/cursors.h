@@ -39,7 +39,7 @@ private:
 Made create(Connection &c, const QString &name, const QString &select, const Params &params = {},
             const TypeHints &hints = {}, QString *error = nullptr);
 // Creates an empty cursor with the given columns.
-bool createEmpty(Connection &c, const QString &name, const QList<FieldDef> &fields);
+[[nodiscard]] bool createEmpty(Connection &c, const QString &name, const QList<FieldDef> &fields);
 // Creates the cursor from rows read elsewhere (a server result), values bound.
 Made createFrom(Connection &c, const QString &name, const QueryResult &rows);
 // Runs a query of source into the cursor of the session connection local: a
@@ -55,9 +55,9 @@ bool exists(Connection &c, const QString &name);
 // Number of rows; -1 when the cursor does not exist.
 qint64 count(Connection &c, const QString &name);
 // All rows (in rowid order, the order they were filled in).
-bool read(Connection &c, const QString &name, QueryResult &result);
+[[nodiscard]] bool read(Connection &c, const QString &name, QueryResult &result);
 // Appends one row given by column name; false on an error.
-bool append(Connection &c, const QString &name, const QHash<QString, Value> &row);
+[[nodiscard]] bool append(Connection &c, const QString &name, const QHash<QString, Value> &row);
 // The cursor's columns.
 QList<FieldDef> fields(Connection &c, const QString &name);
 // Gives rows read straight from a query the column names and types a cursor made of

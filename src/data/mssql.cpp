@@ -170,8 +170,12 @@ void xodbcmssql::dropconstraints(const QString &table, const QString &field)
         Session *s = currentSession();
         QueryResult r;
         if (s && s->isOpen()) {
-            cursor::read(s->connection(), QStringLiteral("curCN"), r);
+            // Constraints that could not be listed are left; the change that needed them gone
+            // then fails on them and says so.
+            const bool listed = cursor::read(s->connection(), QStringLiteral("curCN"), r);
             cursor::drop(s->connection(), QStringLiteral("curCN"));
+            if (!listed)
+                return;
         }
         for (const auto &row : r.rows)
             dropconstraint(table, row.value(0).toString().trimmed());
@@ -191,8 +195,8 @@ bool xodbcmssql::isconstraint(const QString &name)
     bool found = false;
     if (Session *s = currentSession(); s && s->isOpen()) {
         QueryResult r;
-        cursor::read(s->connection(), QStringLiteral("curCN"), r);
-        for (const auto &row : r.rows)
+        const bool listed = cursor::read(s->connection(), QStringLiteral("curCN"), r);
+        for (const auto &row : listed ? r.rows : QList<QList<Value>>())
             found = found || row.value(0).toString().trimmed() == name.trimmed();
         cursor::drop(s->connection(), QStringLiteral("curCN"));
     }
@@ -206,9 +210,9 @@ bool xodbcmssql::dropindex(const QString &table, const QString &index)
     bool dropped = false;
     if (Session *s = currentSession(); s && s->isOpen()) {
         QueryResult r;
-        cursor::read(s->connection(), QStringLiteral("curIN"), r);
+        const bool listed = cursor::read(s->connection(), QStringLiteral("curIN"), r);
         cursor::drop(s->connection(), QStringLiteral("curIN"));
-        for (const auto &row : r.rows)
+        for (const auto &row : listed ? r.rows : QList<QList<Value>>())
             dropped = sqlexec(dropIndexSql(table, row.value(0).toString())) || dropped;
     }
     return dropped;

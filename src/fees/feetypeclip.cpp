@@ -55,8 +55,12 @@ void exportXMLBeitragsarten(const QString &cursorName)
 {
     QueryResult keys;
     Session *s = currentSession();
-    if (s && s->isOpen() && cursor::exists(s->connection(), cursorName))
-        cursor::read(s->connection(), cursorName, keys);
+    if (s && s->isOpen() && cursor::exists(s->connection(), cursorName) &&
+        !cursor::read(s->connection(), cursorName, keys)) {
+        MsgErr(QStringLiteral(
+            "Die ausgewählten Beitragsarten konnten nicht gelesen werden. Es wurde nichts kopiert."));
+        return;
+    }
     const QString file = clipboardfile();
     xfilexml f;
     if (!detail::beginfeeclipboard(f, file, kRoot))

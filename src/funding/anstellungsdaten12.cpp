@@ -625,8 +625,10 @@ bool boanstellungsdaten::getanstellungsdaten(const QDate &ref, qint64 grunr)
     if (!read || !s || !s->isOpen())
         return false;
     QueryResult rows;
-    cursor::read(s->connection(), cursorName, rows);
+    const bool listed = cursor::read(s->connection(), cursorName, rows);
     cursor::drop(s->connection(), cursorName);
+    if (!listed)
+        return false;
     detail::walkCurrentEmployments(
         rows, ref,
         [&](int r) {
@@ -668,8 +670,10 @@ void boanstellungsdaten::getpersonalwochenstunden(const QDate &ref, qint64 grunr
     if (!read || !s || !s->isOpen())
         return;
     QueryResult rows;
-    cursor::read(s->connection(), cursorName, rows);
+    const bool listed = cursor::read(s->connection(), cursorName, rows);
     cursor::drop(s->connection(), cursorName);
+    if (!listed)
+        return;
     detail::walkCurrentEmployments(
         rows, check, [](int) {},
         [&](int r) {

@@ -49,8 +49,11 @@ bool bogruppenbelegung::readgruppen(const QDate &von, const QDate &bis)
 void bogruppenbelegung::fillgruppenarray(const QDate &von, const QDate &bis)
 {
     QueryResult groups;
-    if (readgruppen(von, bis))
-        cursor::read(currentSession()->connection(), QStringLiteral("curGru"), groups);
+    // The groups' cursor was just filled on this connection; one that cannot be read back
+    // shows no groups, as a group table that cannot be read does.
+    if (readgruppen(von, bis) &&
+        !cursor::read(currentSession()->connection(), QStringLiteral("curGru"), groups))
+        groups = QueryResult();
     ngruppencount = int(groups.size());
     agruppen.assign(size_t(ngruppencount) + 3,
                     {Value(QString()), Value(QString()), Value(QString()), Value(QString())});

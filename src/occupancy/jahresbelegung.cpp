@@ -38,10 +38,10 @@ bool bojahresbelegung::showbelegung()
                            "b.belbis is null)))"),
             {end, beg, Value(QDate())});
         dr.setorder(QStringLiteral("k.name, k.vorname, k.kindnr, b.belvon desc"));
-        const QString cursorName = QStringLiteral("curJB");
-        if (dr.read(cursorName))
-            cursor::read(s->connection(), cursorName, rows);
-        cursor::drop(s->connection(), cursorName);
+        // No children is a finding about the group; a read that failed is told by the reader
+        // and is no such finding.
+        if (dr.readrowsascursor(rows) == ReadOutcome::Failed)
+            return false;
     }
     if (rows.size() == 0) {
         MsgInfo(ngrunr > 0 ? QStringLiteral("Der Gruppe sind keine Kinder zugeordnet!")

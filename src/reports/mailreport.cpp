@@ -9,6 +9,7 @@
 #include "reports/xllreport.h"
 #include "reports/xreport.h"
 #include "util/appcontext.h"
+#include "util/messages.h"
 #include "util/params.h"
 #include "util/prompter.h"
 #include "util/strings.h"
@@ -86,7 +87,13 @@ void xreport::mailorprintletters(bool)
     }
     createstddataobjects();
     QueryResult all;
-    cursor::read(*c, report, all);
+    if (!cursor::read(*c, report, all)) {
+        cursor::drop(*c, print);
+        closereportmailer();
+        MsgErr(QStringLiteral(
+            "Die Empfänger der E-Mails konnten nicht gelesen werden. Es wurde nichts gesendet."));
+        return;
+    }
     QList<QPair<Value, QString>> pairs;
     for (int i = 0; i < all.size(); ++i) {
         const QPair<Value, QString> p{all.value(i, QStringLiteral("adrnr")),

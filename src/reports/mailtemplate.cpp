@@ -25,8 +25,9 @@ QueryResult templateRows(const QString &dataId, const QString &from, const QStri
     dr.setorder(order);
     const QString cursorName = QStringLiteral("curmailtmpl");
     Session *s = currentSession();
-    if (s && s->isOpen() && dr.read(cursorName))
-        cursor::read(s->connection(), cursorName, r);
+    // A template that cannot be read is offered as none; the reader has told why.
+    if (s && s->isOpen() && dr.read(cursorName) && !cursor::read(s->connection(), cursorName, r))
+        r = QueryResult();
     return r;
 }
 

@@ -174,11 +174,13 @@ bool xreport::createmarkedcursor(const QString &joinType)
     if (omarkedlist) {
         int pos = 0;
         for (const Value &k : *omarkedlist)
-            cursor::append(*c, QStringLiteral("tmark"),
-                           {{QStringLiteral("idnr"), text ? Value(k.toString().trimmed()) : Value(k.toInt())},
-                            {QStringLiteral("lsort"), ++pos}});
+            if (!cursor::append(
+                    *c, QStringLiteral("tmark"),
+                    {{QStringLiteral("idnr"), text ? Value(k.toString().trimmed()) : Value(k.toInt())},
+                     {QStringLiteral("lsort"), ++pos}}))
+                return false;
     } else if (nmarkedkey > 0) {
-        cursor::append(
+        return cursor::append(
             *c, QStringLiteral("tmark"),
             {{QStringLiteral("idnr"), text ? Value(QString::number(nmarkedkey)) : Value(nmarkedkey)},
              {QStringLiteral("lsort"), 0}});

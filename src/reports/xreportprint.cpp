@@ -325,19 +325,30 @@ void xreport::printetiketten()
     if (work) {
         // Blank places first, then every row as often as copies are asked for.
         const QList<FieldDef> cols = cursor::fields(*c, creportalias);
-        cursor::createEmpty(*c, QStringLiteral("tmpetik"), cols);
-        for (int i = 0; i < nleerexemplare; ++i)
-            cursor::append(*c, QStringLiteral("tmpetik"), {});
+        bool laidOut = cursor::createEmpty(*c, QStringLiteral("tmpetik"), cols);
+        // A blank place is a row of nulls; a row needs one column named to be written.
+        for (int i = 0; laidOut && i < nleerexemplare; ++i)
+            laidOut = !cols.isEmpty() &&
+                      cursor::append(*c, QStringLiteral("tmpetik"), {{cols.first().name, Value()}});
         QueryResult rows;
-        cursor::read(*c, creportalias, rows);
+        laidOut = laidOut && cursor::read(*c, creportalias, rows);
         const int copies = qMax(1, nexemplare);
-        for (const auto &row : rows.rows)
-            for (int k = 0; k < copies; ++k) {
+        for (int n = 0; laidOut && n < rows.size(); ++n)
+            for (int k = 0; laidOut && k < copies; ++k) {
                 QHash<QString, Value> r;
                 for (int i = 0; i < rows.columns.size(); ++i)
-                    r.insert(rows.columns.at(i).name, row.at(i));
-                cursor::append(*c, QStringLiteral("tmpetik"), r);
+                    r.insert(rows.columns.at(i).name, rows.rows.at(n).at(i));
+                laidOut = cursor::append(*c, QStringLiteral("tmpetik"), r);
             }
+        // Labels with places or copies missing would be printed as if complete.
+        if (!laidOut) {
+            cursor::drop(*c, QStringLiteral("tmpetik"));
+            MsgErr(QStringLiteral(
+                "Die Etiketten konnten nicht zusammengestellt werden. Es wurde nichts gedruckt."));
+            for (const char *n : {"llabsender", "llheader", "lcheader", "lctitel", "lchead", "lcformat"})
+                globals().release(QString::fromLatin1(n));
+            return;
+        }
         source = QStringLiteral("tmpetik");
     }
     const QString format = validateReportName(cformat);

@@ -22,8 +22,9 @@ protected:
                                        QStringLiteral(" ORDER BY kindnr")));
         *ok = createFullKindDatenCursor(QStringLiteral("curfkd"), QDate(2025, 10, 6));
         QueryResult r;
-        if (cursor::exists(c, QStringLiteral("curfkd")))
-            cursor::read(c, QStringLiteral("curfkd"), r);
+        if (cursor::exists(c, QStringLiteral("curfkd"))) {
+            EXPECT_TRUE(cursor::read(c, QStringLiteral("curfkd"), r));
+        }
         return r;
     }
 };

@@ -227,7 +227,7 @@ TEST_F(ModelList, TheListFindsModelsByYearCreationDateAndStoredPattern)
     uiHooks().listResultReportRunner = [&](const QString &req, const QString &cur, const QList<Value> &) {
         request = req;
         QueryResult rows;
-        cursor::read(db(), cur, rows);
+        EXPECT_TRUE(cursor::read(db(), cur, rows));
         printed = rows.rows.size();
         return true;
     };

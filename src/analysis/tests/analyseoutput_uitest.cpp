@@ -106,8 +106,9 @@ protected:
     {
         const QString pdf = out(QStringLiteral("analyse%1.pdf").arg(++m_prints));
         reportsHooks().reportDialog = [&](xreport &r, QChar) {
-            if (records)
-                cursor::read(currentSession()->connection(), r.creportalias, *records);
+            if (records) {
+                EXPECT_TRUE(cursor::read(currentSession()->connection(), r.creportalias, *records));
+            }
             Value v;
             if (texts && globals().value(QStringLiteral("gcsummetext"), v))
                 *texts = v.toString();

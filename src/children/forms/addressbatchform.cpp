@@ -85,7 +85,11 @@ private:
             return;
         }
         QueryResult keys;
-        cursor::read(currentSession()->connection(), m_cursor, keys);
+        if (!cursor::read(currentSession()->connection(), m_cursor, keys)) {
+            MsgErr(QStringLiteral(
+                "Die ausgewählten Adressen konnten nicht gelesen werden. Es wurde nichts geändert."));
+            return;
+        }
         const int col = keys.columnIndex(QStringLiteral("n_id"));
         int count = 0;
         boadresse bo;

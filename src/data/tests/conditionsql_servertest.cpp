@@ -62,7 +62,8 @@ protected:
         if (!dr.read(QStringLiteral("curc")))
             return prompter.messages().join(u'|');
         QueryResult r;
-        cursor::read(db(), QStringLiteral("curc"), r);
+        if (!cursor::read(db(), QStringLiteral("curc"), r))
+            return QStringLiteral("curc unreadable");
         QStringList names;
         for (const auto &row : r.rows)
             names << row.value(0).toString().trimmed();

@@ -205,7 +205,8 @@ protected:
         if (!dr.read(QStringLiteral("curc")))
             return prompter.messages().join(u'|'); // no rows, or the message of a failed query
         QueryResult r;
-        cursor::read(db(), QStringLiteral("curc"), r);
+        if (!cursor::read(db(), QStringLiteral("curc"), r))
+            return QStringLiteral("curc unreadable");
         QStringList keys;
         for (const auto &row : r.rows)
             keys << row.first().toString();

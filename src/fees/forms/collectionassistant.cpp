@@ -463,8 +463,11 @@ void assbeitragserhebung::filllist()
     bocalcbbelege &run = *boCalcBeitr;
     QueryResult r;
     grdListe->setRowCount(0);
-    if (Session *s = currentSession(); s && s->isOpen())
-        cursor::read(s->connection(), QStringLiteral("curBAList"), r);
+    // The run's list is its own cursor on this connection; one that cannot be read back
+    // shows no rows here, and the run's result page says what the run did.
+    if (Session *s = currentSession();
+        s && s->isOpen() && !cursor::read(s->connection(), QStringLiteral("curBAList"), r))
+        r = QueryResult();
     grdListe->setRowCount(r.size());
     for (int i = 0; i < r.size(); ++i) {
         const char *cols[] = {"lfdnr", "kindname", "bzname", "jabetrag", "anzbetrag", "bzzahlart"};

@@ -196,7 +196,7 @@ TEST(IdleWorkstation, DISABLED_SearchesListsAndCollects)
         dr.addwhere(QStringLiteral("k.name"), QStringLiteral("C"), Value(QStringLiteral("Öz*")));
         EXPECT_TRUE(dr.read(QStringLiteral("cursuche")));
         QueryResult rows;
-        cursor::read(session.connection(), QStringLiteral("cursuche"), rows);
+        EXPECT_TRUE(cursor::read(session.connection(), QStringLiteral("cursuche"), rows));
         step(QStringLiteral("Suche: ") +
              (rows.isEmpty() ? QString() : rows.rows.first().value(0).toString()));
     }

@@ -126,7 +126,11 @@ private:
         if (area <= 0)
             area = target;
         QueryResult keys;
-        cursor::read(currentSession()->connection(), m_cursor, keys);
+        if (!cursor::read(currentSession()->connection(), m_cursor, keys)) {
+            MsgErr(QStringLiteral(
+                "Die ausgewählten Kinder konnten nicht gelesen werden. Es wurde keines übernommen."));
+            return;
+        }
         const int col = keys.columnIndex(QStringLiteral("n_id"));
         int moved = 0, refused = 0;
         QStringList failed, notes;

@@ -79,7 +79,7 @@ struct Day : ::testing::Test
     QueryResult cursorRows(const char *name)
     {
         QueryResult r;
-        cursor::read(f.db(), QString::fromLatin1(name), r);
+        EXPECT_TRUE(cursor::read(f.db(), QString::fromLatin1(name), r)) << name;
         return r;
     }
 };

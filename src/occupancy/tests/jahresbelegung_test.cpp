@@ -107,4 +107,20 @@ TEST_F(YearPlan, AGroupWithoutChildrenSaysSoAndKeepsThePlanShown)
     EXPECT_TRUE(prompter.pending().isEmpty());
 }
 
+TEST_F(YearPlan, ABookingTableThatCannotBeReadIsToldOnceAndIsNoFindingOfNoChildren)
+{
+    child(1, "A");
+    booking(1, QDate(2024, 9, 1), QDate());
+    ASSERT_TRUE(db().exec(QStringLiteral("ALTER TABLE main.belegung RENAME TO belegung_alt")));
+    bojahresbelegung year;
+    year.nkitayear = 2024;
+    const qsizetype before = prompter.messages().size();
+    EXPECT_FALSE(year.showbelegung());
+    const QStringList told = prompter.messages().mid(before);
+    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told.first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")))
+        << told.first().toStdString();
+    EXPECT_TRUE(year.kinder.isEmpty());
+}
+
 } // namespace

@@ -79,7 +79,10 @@ void sysdsfmailsent::refresh()
     static const QString kCursor = QStringLiteral("curmailsent");
     if (dr.read(kCursor)) {
         if (Session *s = currentSession(); s && s->isOpen()) {
-            cursor::read(s->connection(), kCursor, rows);
+            // The journal just read on this connection; one that cannot be read back is shown
+            // empty, as a journal that cannot be read is.
+            if (!cursor::read(s->connection(), kCursor, rows))
+                rows = QueryResult();
             cursor::drop(s->connection(), kCursor);
         }
     }

@@ -27,6 +27,7 @@
 #include "ui/forms/formbuilder.h"
 #include "ui/hooks.h"
 #include "ui/resultmodel.h"
+#include "util/appcontext.h"
 #include "util/globals.h"
 #include "util/messages.h"
 #include "util/platformdefaults.h"
@@ -250,15 +251,22 @@ void printMemo(const QString &title, const QString &text)
         return;
     Connection &c = s->connection();
     const QString cursorName = QStringLiteral("curmemo");
-    if (!cursor::createEmpty(c, cursorName, {FieldDef{QStringLiteral("zeile"), QChar(u'M'), 0, 0}})) {
-        MsgErr(c.lastError());
-        return;
-    }
+    // A text with lines missing would be printed as if whole.
+    bool laidOut = cursor::createEmpty(c, cursorName, {FieldDef{QStringLiteral("zeile"), QChar(u'M'), 0, 0}});
     QString all = text;
     all.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     for (const QString &line : all.split(u'\n'))
-        cursor::append(c, cursorName,
-                       {{QStringLiteral("zeile"), Value(line.isEmpty() ? QStringLiteral(" ") : line)}});
+        laidOut =
+            laidOut &&
+            cursor::append(c, cursorName,
+                           {{QStringLiteral("zeile"), Value(line.isEmpty() ? QStringLiteral(" ") : line)}});
+    if (!laidOut) {
+        appContext().silentLog(c.lastError());
+        cursor::drop(c, cursorName);
+        MsgErr(QStringLiteral(
+            "Der Text konnte nicht für den Druck zusammengestellt werden. Es wurde nichts gedruckt."));
+        return;
+    }
     PrintReport(QStringLiteral("repMemo"), 1, true, QString(), cursorName, title.trimmed());
     cursor::drop(c, cursorName);
 }

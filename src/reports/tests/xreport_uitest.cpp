@@ -202,13 +202,23 @@ TEST_F(XReportTest, LabelsLeaveBlankPlacesAndRepeatEachAddress)
                            "plz, wohnort, lkz, mnr) VALUES (?, 'Frau', '', ?, ?, 'Weg 2', '54321', "
                            "'Dorf', 'A', 5)"),
             {i, QStringLiteral("Eva"), QStringLiteral("Adresse%1").arg(i)}));
-    reportsHooks().reportDialog = [](xreport &r, QChar form) {
+    int blank = 0;
+    reportsHooks().reportDialog = [&blank](xreport &r, QChar form) {
         EXPECT_EQ(form, u'E');
-        r.nleerexemplare = 3;
+        r.nleerexemplare = blank;
         r.nexemplare = 2;
         r.lpreview = true;
         return true;
     };
+    // Where the first address stands on a sheet without blank places.
+    DoReport(QStringLiteral("ad;;0120"));
+    ASSERT_EQ(previews.size(), 1);
+    QPointF first;
+    for (const DisplayItem &i : previews.last().pages.first().items)
+        if (i.text.startsWith(u"Eva ") && first.isNull())
+            first = i.rect.topLeft();
+    previews.clear();
+    blank = 3;
     DoReport(QStringLiteral("ad;;0120"));
     ASSERT_EQ(previews.size(), 1);
     ASSERT_EQ(previews.last().pages.size(), 1);
@@ -223,6 +233,8 @@ TEST_F(XReportTest, LabelsLeaveBlankPlacesAndRepeatEachAddress)
     EXPECT_EQ(names.at(2).first, QStringLiteral("Eva Adresse2"));
     const double cellW = mmToDots(70), cellH = mmToDots(37);
     const QPointF base = names.at(0).second - QPointF(0, cellH); // place 4 is row 2, column 1
+    EXPECT_NEAR(base.x(), first.x(), 1);
+    EXPECT_NEAR(base.y(), first.y(), 1);
     const QPointF expected[] = {{0, cellH}, {cellW, cellH}, {2 * cellW, cellH}, {0, 2 * cellH}};
     for (int k = 0; k < 4; ++k) {
         EXPECT_NEAR(names.at(k).second.x() - base.x(), expected[k].x(), 1) << k;

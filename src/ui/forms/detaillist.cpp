@@ -183,15 +183,14 @@ bool xlistmodul::createkeycursor(const QString &name, bool withNew)
             sel = 2;
         else if (lstList->topLevelItem(i)->isSelected())
             sel = 1;
-        cursor::append(c, name,
-                       {{QStringLiteral("c_id"), Value(astr(getlistkey(i)))},
-                        {QStringLiteral("c_sel"), Value(qint64(sel))}});
+        if (!cursor::append(c, name,
+                            {{QStringLiteral("c_id"), Value(astr(getlistkey(i)))},
+                             {QStringLiteral("c_sel"), Value(qint64(sel))}}))
+            return false;
     }
-    if (withNew)
-        cursor::append(c, name,
-                       {{QStringLiteral("c_id"), Value(QStringLiteral("~NEW~"))},
-                        {QStringLiteral("c_sel"), Value(qint64(0))}});
-    return true;
+    return !withNew || cursor::append(c, name,
+                                      {{QStringLiteral("c_id"), Value(QStringLiteral("~NEW~"))},
+                                       {QStringLiteral("c_sel"), Value(qint64(0))}});
 }
 
 void xlistmodul::edit(const QString &mode)

@@ -258,11 +258,14 @@ void xdliform::editEntry()
         cursor::createEmpty(
             s->connection(), name,
             {FieldDef{QStringLiteral("c_id"), u'C', 20, 0}, FieldDef{QStringLiteral("c_sel"), u'N', 1, 0}})) {
-        for (int i = 0; i < keys.keys.size(); ++i)
-            cursor::append(s->connection(), name,
-                           {{QStringLiteral("c_id"), Value(astr(keys.keys.at(i)))},
-                            {QStringLiteral("c_sel"), Value(qint64(i == row ? 2 : 0))}});
-        formsRegistry().doform(ceditform, {Value(name)});
+        // The edit form steps through this list: one with keys missing would skip records.
+        bool listed = true;
+        for (int i = 0; listed && i < keys.keys.size(); ++i)
+            listed = cursor::append(s->connection(), name,
+                                    {{QStringLiteral("c_id"), Value(astr(keys.keys.at(i)))},
+                                     {QStringLiteral("c_sel"), Value(qint64(i == row ? 2 : 0))}});
+        if (listed)
+            formsRegistry().doform(ceditform, {Value(name)});
         if (cursor::exists(s->connection(), name))
             cursor::drop(s->connection(), name);
     }

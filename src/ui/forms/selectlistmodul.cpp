@@ -390,10 +390,12 @@ bool xselectlistmodul::openeditform(bool isNew)
     Connection &c = s->connection();
     if (writekeycursor(name, {true, false, !isNew}) < 0)
         return false;
-    if (isNew)
-        cursor::append(c, name,
-                       {{QStringLiteral("c_id"), Value(QStringLiteral("~NEW~"))},
-                        {QStringLiteral("c_sel"), Value(qint64(0))}});
+    if (isNew && !cursor::append(c, name,
+                                 {{QStringLiteral("c_id"), Value(QStringLiteral("~NEW~"))},
+                                  {QStringLiteral("c_sel"), Value(qint64(0))}})) {
+        cursor::drop(c, name);
+        return false;
+    }
     formsRegistry().doform(ceditform, {Value(name)});
     if (cursor::exists(c, name))
         cursor::drop(c, name);

@@ -37,7 +37,7 @@ protected:
         if (sm.select(QString(), true) != xselectmodul::Result::Built || !sm.SQL.read(QStringLiteral("curk")))
             return keys;
         QueryResult r;
-        cursor::read(db(), QStringLiteral("curk"), r);
+        EXPECT_TRUE(cursor::read(db(), QStringLiteral("curk"), r));
         for (const auto &row : r.rows)
             keys << row.first().toInt();
         return keys;

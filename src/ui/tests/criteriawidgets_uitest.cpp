@@ -43,7 +43,8 @@ protected:
         if (!sm.SQL.read(QStringLiteral("curk")))
             return QString();
         QueryResult r;
-        cursor::read(db(), QStringLiteral("curk"), r);
+        if (!cursor::read(db(), QStringLiteral("curk"), r))
+            return QStringLiteral("curk unreadable");
         QStringList keys;
         for (const auto &row : r.rows)
             keys << row.first().toString();
