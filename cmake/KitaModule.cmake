@@ -91,6 +91,47 @@ function(kita_module name)
   endif()
 endfunction()
 
+# Compile tests of one rule: tests/compile/<SOURCE> of the module is built once per case, with
+# <DEFINE> set to the case's number, as a target outside "all". The case named first must
+# compile; every other one must fail with its own compiler error, given in ERRORS in the same
+# order ("" for the first), so that a case refused for some other fault of the file fails.
+#
+#   kita_compile_cases(<module> <family> SOURCE <file> DEFINE <macro> CASES <names...>
+#                      ERRORS <regexes...> [OPTIONS <compile options...>])
+#
+# Test n is <module>_<family>_<name n>; its target kita_<module>_<family>_<n>.
+function(kita_compile_cases module family)
+  cmake_parse_arguments(PARSE_ARGV 2 KC "" "SOURCE;DEFINE" "CASES;ERRORS;OPTIONS")
+  list(LENGTH KC_CASES _count)
+  list(LENGTH KC_ERRORS _errors)
+  if(NOT _count EQUAL _errors)
+    message(FATAL_ERROR "kita_compile_cases(${module} ${family}): ${_count} cases, ${_errors} errors")
+  endif()
+  math(EXPR _last "${_count} - 1")
+  foreach(_case RANGE ${_last})
+    list(GET KC_CASES ${_case} _name)
+    list(GET KC_ERRORS ${_case} _error)
+    set(_target kita_${module}_${family}_${_case})
+    set(_test ${module}_${family}_${_name})
+    add_library(${_target} OBJECT EXCLUDE_FROM_ALL tests/compile/${KC_SOURCE})
+    target_link_libraries(${_target} PRIVATE kita_${module})
+    target_compile_definitions(${_target} PRIVATE ${KC_DEFINE}=${_case})
+    if(KC_OPTIONS)
+      target_compile_options(${_target} PRIVATE ${KC_OPTIONS})
+    endif()
+    add_test(NAME ${_test} COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target ${_target})
+    set_tests_properties(${_test} PROPERTIES LABELS unit RESOURCE_LOCK build-tree)
+    if(_case GREATER 0)
+      if(_error STREQUAL "")
+        message(FATAL_ERROR "kita_compile_cases(${module} ${family}): case ${_name} names no error")
+      endif()
+      set_tests_properties(${_test} PROPERTIES PASS_REGULAR_EXPRESSION "${_error}")
+    elseif(NOT _error STREQUAL "")
+      message(FATAL_ERROR "kita_compile_cases(${module} ${family}): the first case must compile")
+    endif()
+  endforeach()
+endfunction()
+
 # kita_test_filter(<file> <shared-suites> <var>): the gtest filter that selects the tests
 # of one file: whole suites, or single tests of a suite that other files share.
 function(kita_test_filter file shared var)
