@@ -57,6 +57,26 @@ protected:
         ctx.setOption(QStringLiteral("abrarten"), true);
     }
 
+    // The March vouchers a run has billed.
+    qint64 billedVouchers()
+    {
+        return storedRows(QStringLiteral("SELECT count(*) FROM ") + table(QStringLiteral("bbeleg")) +
+                          QStringLiteral(" WHERE btyp = 'B' AND bjahr = 2025 AND bmonat = 3"))
+            .value(0)
+            .toLongLong();
+    }
+    // Nothing of a run that failed stays: no debit, no run record or billed voucher beyond those
+    // there before it, no transaction open and no export lock held.
+    void expectNothingOfTheRunStays(qint64 runsBefore, qint64 vouchersBefore)
+    {
+        EXPECT_EQ(storedCount(QStringLiteral("szahlung")), 0);
+        EXPECT_EQ(storedCount(QStringLiteral("blauf")), runsBefore);
+        EXPECT_EQ(billedVouchers(), vouchersBefore);
+        EXPECT_EQ(store().transactionDepth(), 0);
+        EXPECT_EQ(db().transactionDepth(), 0);
+        EXPECT_FALSE(exportLockHeld());
+    }
+
     // Whether another workstation would have to wait for the export's lock.
     bool exportLockHeld()
     {

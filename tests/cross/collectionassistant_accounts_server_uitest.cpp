@@ -108,6 +108,10 @@ const std::vector<SettingAccount> &settingAccounts()
     const auto piped = [](const QByteArray &file, const QString &account) {
         return file.contains('|' + account.toLatin1() + '|');
     };
+    // An account of All for One's file, in its element.
+    const auto inAcc2 = [](const QByteArray &file, const QString &account) {
+        return file.contains("<ACC2>" + account.toLatin1() + "</ACC2>");
+    };
     const QString nineteen = QStringLiteral("1234567890123456789");
     static const std::vector<SettingAccount> cases{
         {"Varial, youth office's sum booking",
@@ -129,9 +133,7 @@ const std::vector<SettingAccount> &settingAccounts()
          {{"extmanpar", "4711;KST9;"}},
          false,
          "buchungen-kita-1.xml",
-         [](const QByteArray &file, const QString &account) {
-             return file.contains("<ACC2>" + account.toLatin1() + "</ACC2>");
-         },
+         inAcc2,
          nineteen,
          {QStringLiteral("4711")},
          QStringLiteral("4711"),
@@ -303,9 +305,7 @@ const std::vector<SettingAccount> &settingAccounts()
          {{"extmanpar", "4711;KST9;%1"}},
          false,
          "buchungen-kita-1.xml",
-         [](const QByteArray &file, const QString &account) {
-             return file.contains("<ACC2>" + account.toLatin1() + "</ACC2>");
-         },
+         inAcc2,
          nineteen,
          {QStringLiteral("4711")},
          QStringLiteral("4711"),

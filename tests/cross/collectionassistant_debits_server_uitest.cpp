@@ -89,13 +89,6 @@ protected:
     }
     void next() { QTest::mouseClick(form->cmdWeiter, Qt::LeftButton); }
     QString result() const { return control<QLabel>(form, QStringLiteral("lblErgebnis"))->text(); }
-    qint64 billedVouchers()
-    {
-        return storedRows(QStringLiteral("SELECT count(*) FROM ") + table(QStringLiteral("bbeleg")) +
-                          QStringLiteral(" WHERE btyp = 'B' AND bjahr = 2025 AND bmonat = 3"))
-            .value(0)
-            .toLongLong();
-    }
 
     assbeitragserhebung *form = nullptr;
 };
@@ -118,11 +111,7 @@ TEST_P(AssistantDebits, APaymentTheStoreRefusesTakesTheRunBackWholeAndTheMonthSt
         << told.toStdString();
     EXPECT_EQ(result(), QStringLiteral("Es konnten keine Lastschriften angelegt werden!"));
     // Nothing of the run stays: no debit, no run, no billed voucher, and no lock.
-    EXPECT_EQ(storedCount(QStringLiteral("szahlung")), 0);
-    EXPECT_EQ(storedCount(QStringLiteral("blauf")), runsBefore);
-    EXPECT_EQ(billedVouchers(), vouchersBefore);
-    EXPECT_EQ(store().transactionDepth(), 0);
-    EXPECT_FALSE(exportLockHeld());
+    expectNothingOfTheRunStays(runsBefore, vouchersBefore);
 
     // The cause mended, "Weitere Beiträge erheben" starts the month again from step 1,
     // determined afresh.

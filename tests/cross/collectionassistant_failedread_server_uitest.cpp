@@ -270,13 +270,6 @@ protected:
     }
     void next() { QTest::mouseClick(form->cmdWeiter, Qt::LeftButton); }
     QString result() const { return control<QLabel>(form, QStringLiteral("lblErgebnis"))->text(); }
-    qint64 billedVouchers()
-    {
-        return storedRows(QStringLiteral("SELECT count(*) FROM ") + table(QStringLiteral("bbeleg")) +
-                          QStringLiteral(" WHERE btyp = 'B' AND bjahr = 2025 AND bmonat = 3"))
-            .value(0)
-            .toLongLong();
-    }
     QStringList toldSince(qsizetype from) const { return prompter.messages().mid(from); }
 
     const FailedRead *m_case = nullptr;
@@ -310,12 +303,7 @@ TEST_P(AssistantFailedRead, AReadThatFailsInsideTheRunTakesItBackWholeAndIsToldO
     EXPECT_EQ(result(), QStringLiteral("Es konnten keine Lastschriften angelegt werden!"));
     plant(*m_case, true);
     // Nothing of the run stays: no debit, no run, no billed voucher, and no lock.
-    EXPECT_EQ(storedCount(QStringLiteral("szahlung")), 0);
-    EXPECT_EQ(storedCount(QStringLiteral("blauf")), runsBefore);
-    EXPECT_EQ(billedVouchers(), vouchersBefore);
-    EXPECT_EQ(store().transactionDepth(), 0);
-    EXPECT_EQ(db().transactionDepth(), 0);
-    EXPECT_FALSE(exportLockHeld());
+    expectNothingOfTheRunStays(runsBefore, vouchersBefore);
 
     // The store mended, the month started again makes every determined debit once.
     again();
@@ -457,11 +445,7 @@ TEST_P(AssistantRunRecordRefused, ARefusedWriteOfTheRunIsToldOnceAndNothingStays
                 EXPECT_FALSE(told.first().contains(word))
                     << word.toStdString() << ": " << told.first().toStdString();
             }
-        EXPECT_EQ(storedCount(QStringLiteral("szahlung")), 0);
-        EXPECT_EQ(storedCount(QStringLiteral("blauf")), runsBefore);
-        EXPECT_EQ(billedVouchers(), vouchersBefore);
-        EXPECT_EQ(store().transactionDepth(), 0);
-        EXPECT_FALSE(exportLockHeld());
+        expectNothingOfTheRunStays(runsBefore, vouchersBefore);
         // Back to the month's debits, for the next write refused.
         again();
         if (HasFatalFailure())
@@ -603,12 +587,7 @@ TEST_P(AssistantReadCutOff, AReadCutOffInsideTheRunIsToldOnceAndNothingOfTheRunS
                 << word.toStdString() << ": " << told.first().toStdString();
         }
         EXPECT_EQ(result(), QStringLiteral("Es konnten keine Lastschriften angelegt werden!"));
-        EXPECT_EQ(storedCount(QStringLiteral("szahlung")), 0);
-        EXPECT_EQ(storedCount(QStringLiteral("blauf")), runsBefore);
-        EXPECT_EQ(billedVouchers(), vouchersBefore);
-        EXPECT_EQ(store().transactionDepth(), 0);
-        EXPECT_EQ(db().transactionDepth(), 0);
-        EXPECT_FALSE(exportLockHeld());
+        expectNothingOfTheRunStays(runsBefore, vouchersBefore);
         again();
         if (HasFatalFailure())
             return;

@@ -63,13 +63,6 @@ protected:
 
     void next() { QTest::mouseClick(form->cmdWeiter, Qt::LeftButton); }
     QString result() const { return control<QLabel>(form, QStringLiteral("lblErgebnis"))->text(); }
-    qint64 billedVouchers()
-    {
-        return storedRows(QStringLiteral("SELECT count(*) FROM ") + table(QStringLiteral("bbeleg")) +
-                          QStringLiteral(" WHERE btyp = 'B' AND bjahr = 2025 AND bmonat = 3"))
-            .value(0)
-            .toLongLong();
-    }
     // The states of child 5's March positions billed by a run.
     QStringList billedPositionsOfChild5()
     {
