@@ -5,6 +5,7 @@
 // and the run to the export's end with the file it wrote.
 
 #include "assistantstore.h"
+#include "assistantwindow.h"
 #include "fees/forms/collectionassistant.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
@@ -77,12 +78,7 @@ protected:
     // and the fees determined: on the page of the determined fees.
     void determine()
     {
-        delete form;
-        form = new assbeitragserhebung;
-        ASSERT_TRUE(form->Init());
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        ASSERT_TRUE(openAssistant(form));
         ASSERT_EQ(form->cboAbrArt->currentText(), QStringLiteral("Export in Finanzverfahren"));
         typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
         next();

@@ -5,6 +5,7 @@
 // lock; and a month with nothing to book bills its positions but leaves no file.
 
 #include "assistantstore.h"
+#include "assistantwindow.h"
 #include "fees/forms/collectionassistant.h"
 #include "support/initestaccess.h"
 #include "support/widgets.h"
@@ -136,11 +137,7 @@ protected:
     {
         ctx.setOption(QStringLiteral("beitragsverfahren"), QString::fromLatin1(key));
         m_runs = storedCount(QStringLiteral("blauf"));
-        form = new assbeitragserhebung;
-        ASSERT_TRUE(form->Init());
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        ASSERT_TRUE(openAssistant(form));
         typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
         for (int page = 1; page < 4; ++page)
             QTest::mouseClick(form->cmdWeiter, Qt::LeftButton);
@@ -333,11 +330,7 @@ TEST_P(AssistantExportUnit, AnAccountTheTargetCannotReadIsToldAsAMessageAndNothi
     setting("Dateinummer", Value(qint64(7)));
     ctx.setOption(QStringLiteral("beitragsverfahren"), QStringLiteral("VARIAL"));
     m_runs = storedCount(QStringLiteral("blauf"));
-    form = new assbeitragserhebung;
-    ASSERT_TRUE(form->Init());
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(openAssistant(form));
     typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
     for (int page = 1; page < 5 && form->page() != 9; ++page)
         next();

@@ -9,6 +9,7 @@
 // fresh month of its own.
 
 #include "assistantstore.h"
+#include "assistantwindow.h"
 #include "fees/forms/collectionassistant.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
@@ -85,11 +86,7 @@ protected:
 
 TEST_P(AssistantHomeGroups, EveryDeterminedPayerGetsItsDebitNamingTheGroup)
 {
-    form = new assbeitragserhebung;
-    ASSERT_TRUE(form->Init());
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(openAssistant(form));
     typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
     for (int page = 1; page < 4; ++page)
         next();

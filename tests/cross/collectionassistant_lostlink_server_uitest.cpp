@@ -5,6 +5,7 @@
 // at once, the month goes through, and another workstation finds the month free afterwards.
 
 #include "assistantstore.h"
+#include "assistantwindow.h"
 #include "data/lock.h"
 #include "fees/forms/collectionassistant.h"
 #include "support/widgets.h"
@@ -141,11 +142,7 @@ protected:
     void loseTheRun()
     {
         runsBefore = storedCount(QStringLiteral("blauf"));
-        form = new assbeitragserhebung;
-        ASSERT_TRUE(form->Init());
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        ASSERT_TRUE(openAssistant(form));
         toDebitsPage();
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(form->page(), 4);

@@ -5,6 +5,7 @@
 // other payer debited, they are left without a debit and are not told of once more.
 
 #include "assistantstore.h"
+#include "assistantwindow.h"
 #include "fees/forms/collectionassistant.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
@@ -93,12 +94,7 @@ TEST_P(AssistantMandates,
     for (const auto &c : cases) {
         SCOPED_TRACE(c.confirm ? "confirmed" : "refused");
         const qint64 vouchersBefore = billedVouchers(), runsBefore = storedCount(QStringLiteral("blauf"));
-        delete form;
-        form = new assbeitragserhebung;
-        ASSERT_TRUE(form->Init());
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        ASSERT_TRUE(openAssistant(form));
         typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
         next();
         ASSERT_EQ(form->page(), 2) << prompter.texts().join(u';').toStdString();

@@ -6,6 +6,7 @@
 // and its debits stay.
 
 #include "assistantstore.h"
+#include "assistantwindow.h"
 #include "billingvariantanswer.h"
 #include "fees/forms/collectionassistant.h"
 #include "fees/forms/feeforms.h"
@@ -167,11 +168,7 @@ TEST_P(AssistantOutage,
        ALinkCutWhileTheDebitsAreWrittenTakesTheRunBackAndIsToldInOneWordingWithoutTheDriversText)
 {
     const qint64 runsBefore = storedCount(QStringLiteral("blauf"));
-    form = new assbeitragserhebung;
-    ASSERT_TRUE(form->Init());
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(openAssistant(form));
     typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
     for (int page = 1; page < 4; ++page)
         next();
@@ -198,11 +195,7 @@ TEST_P(AssistantOutage, ALinkCutWhileTheMonthsRunIsUndoneToBeBilledAgainKeepsThe
     billTheMonthAndCutAtItsUndo();
     // The month again, "Monat noch einmal abrechnen".
     answerBillingVariant(QStringLiteral("RESET"));
-    form = new assbeitragserhebung;
-    ASSERT_TRUE(form->Init());
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(openAssistant(form));
     typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
     // The run is undone with the month's new run, on the page that writes it.
     for (int page = 1; page < 4; ++page)

@@ -6,6 +6,7 @@
 
 #include "assistantchild.h"
 #include "assistantstore.h"
+#include "assistantwindow.h"
 #include "data/lock.h"
 #include "server/outagetexts.h"
 #include "server/privatemariadb.h"
@@ -157,11 +158,7 @@ protected:
     // on.
     void toTheDebits(const char *stopAt)
     {
-        form = new assbeitragserhebung;
-        ASSERT_TRUE(form->Init());
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        ASSERT_TRUE(openAssistant(form));
         typeInto(form, QStringLiteral("txtAbrechnungstag"), QStringLiteral("20.03.2025"));
         typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
         for (int page = 1; page < 4; ++page)
@@ -174,11 +171,7 @@ protected:
     // The assistant open on March past its first page: the month's lock is this program's.
     void openTheMonth()
     {
-        form = new assbeitragserhebung;
-        ASSERT_TRUE(form->Init());
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        ASSERT_TRUE(openAssistant(form));
         typeInto(form, QStringLiteral("txtAbrechnungstag"), QStringLiteral("20.03.2025"));
         typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
         next();

@@ -10,6 +10,7 @@
 // own.
 
 #include "assistantstore.h"
+#include "assistantwindow.h"
 #include "fees/forms/collectionassistant.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
@@ -111,11 +112,7 @@ TEST_P(AssistantYouthOffice, EveryBookingLineOfTheMonthIsWrittenWithoutTheOffice
         ctx.setOption(QString::fromLatin1(name), Value(QString::fromUtf8(value)));
     ctx.setOption(QStringLiteral("beitragsverfahren"), QString::fromLatin1(m_case->key));
     const qint64 runs = storedCount(QStringLiteral("blauf"));
-    form = new assbeitragserhebung;
-    ASSERT_TRUE(form->Init());
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(openAssistant(form));
     typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
     for (int page = 1; page < 5; ++page)
         QTest::mouseClick(form->cmdWeiter, Qt::LeftButton);

@@ -3,6 +3,7 @@
 // "Export in Finanzverfahren", its files equal to the golden files written by hand from
 // the format, and nothing but them left in the export folder.
 
+#include "assistantwindow.h"
 #include "billingvariantanswer.h"
 #include "data/catalogue.h"
 #include "data/mandef.h"
@@ -90,13 +91,7 @@ protected:
         for (const auto &[column, value] : c.client)
             clientField(column, Value(QString::fromUtf8(value)));
         ctx.setOption(QStringLiteral("beitragsverfahren"), QString::fromLatin1(c.key));
-        form = new assbeitragserhebung;
-        ASSERT_TRUE(form->Init());
-        form->show();
-        // The due date is typed into the active window, as a user does; under load its
-        // activation may come late.
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        ASSERT_TRUE(openAssistant(form));
         ASSERT_EQ(form->cboAbrArt->currentText(), QStringLiteral("Export in Finanzverfahren"));
         typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
         ASSERT_EQ(control<QLineEdit>(form, QStringLiteral("txtFaellig"))->text(),

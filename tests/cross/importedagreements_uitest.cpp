@@ -3,6 +3,7 @@
 // and into a cash system: the run's sums are the agreements', every payer's line names
 // its child, and the files book every agreement.
 
+#include "assistantwindow.h"
 #include "billingvariantanswer.h"
 #include "data/catalogue.h"
 #include "data/mandef.h"
@@ -137,11 +138,7 @@ protected:
     // The assistant opened and taken to the list of due fees.
     void determine()
     {
-        form = new assbeitragserhebung;
-        ASSERT_TRUE(form->Init());
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        ASSERT_TRUE(openAssistant(form));
         typeInto(form, QStringLiteral("txtFaellig"), QStringLiteral("01.04.2025"));
         QTest::mouseClick(form->cmdWeiter, Qt::LeftButton);
         ASSERT_EQ(form->page(), 2) << prompter.messages().join(u';').toStdString();
