@@ -47,6 +47,15 @@ void procedure(const char *key, BeitragsExportFactory factory)
     registerProcedureTraits(procedureRow(k));
 }
 
+// A procedure whose exporter gives the row of its facts itself (a static procedureRow(), the
+// key among them), so that a new exporter is declared in its own files and this one line.
+template <class Exporter> void procedure()
+{
+    FeeProcedureTraits row = Exporter::procedureRow();
+    registerBeitragsExport(beitragsExportClass(row.key), [] { return std::make_unique<Exporter>(); });
+    registerProcedureTraits(std::move(row));
+}
+
 } // namespace
 
 void installExports()
@@ -68,7 +77,7 @@ void installExports()
     procedure("LEXWARE", [] { return std::make_unique<bobelexware>(); });
     procedure("SAGENCL", [] { return std::make_unique<bobesagencl>(); });
     procedure("SAGE", [] { return std::make_unique<bobesage>(); });
-    procedure("SAPPSCD", [] { return std::make_unique<bobesappscd>(); });
+    procedure<bobesappscd>();
     procedure("SIMBA", [] { return std::make_unique<bobesimba>(); });
     procedure("LOGA", [] { return std::make_unique<bobeloga>(); });
     procedure("HMD", [] { return std::make_unique<bobehmd>(); });

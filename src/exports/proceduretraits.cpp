@@ -11,26 +11,11 @@ namespace {
 
 using Obj = DebtorMask::Object;
 
-// The names of the export settings' controls a procedure shows.
-const QString fortlaufend = QStringLiteral("chbFortlaufendeDateinummer"),
-              bank = QStringLiteral("chbExportBankverbindung"),
-              integrationsart = QStringLiteral("txtIntegrationsart"),
-              objekt = QStringLiteral("chbExportMitObjekt"), panda = QStringLiteral("chbPruefePandaNr"),
-              ja = QStringLiteral("chbJABeitraegeAusgeben"), kostenstelle = QStringLiteral("txtKostenstelle"),
-              einzel = QStringLiteral("chbJAEinzelbuchungen"), jaaufbz = QStringLiteral("chbJAAufBZ"),
-              allaufbz = QStringLiteral("chbAllAufBZ"), dta = QStringLiteral("chbExportUndDTA");
+using namespace exportcontrol;
 
 QList<FeeProcedureTraits> rows()
 {
-    const QHash<QString, ExportPage> page = exportPages();
-    auto row = [&page](const QString &key, const QString &caption) {
-        FeeProcedureTraits t;
-        t.key = key;
-        t.caption = caption;
-        if (page.contains(key))
-            t.page = page.value(key);
-        return t;
-    };
+    const auto row = procedureRowOf;
     QList<FeeProcedureTraits> all;
     {
         FeeProcedureTraits t = row(QStringLiteral("SEPA"), QStringLiteral("SEPA-Zahlungsverkehr"));
@@ -179,15 +164,6 @@ QList<FeeProcedureTraits> rows()
         all.append(t);
     }
     {
-        FeeProcedureTraits t = row(QStringLiteral("SAPPSCD"), QStringLiteral("SAP-PSCD"));
-        t.debtor = DebtorMask{QStringLiteral("99999999999999"), QStringLiteral("VG-Nr")};
-        t.addressDebtor =
-            DebtorMask{QStringLiteral("9999999999"), QStringLiteral("Geschäftsp.-Nr"),
-                       QStringLiteral("9999999999"), Obj::Shown, QStringLiteral("Vertrags-Nr.")};
-        t.switches = {ja, kostenstelle};
-        all.append(t);
-    }
-    {
         FeeProcedureTraits t = row(QStringLiteral("SIMBA"), QStringLiteral("Simba-ASCII"));
         t.debtor = DebtorMask{QStringLiteral("999999999"), QStringLiteral("Debitor-Nr.")};
         t.importDebtorNumbers = false;
@@ -301,6 +277,17 @@ QList<FeeProcedureTraits> rows()
 }
 
 } // namespace
+
+FeeProcedureTraits procedureRowOf(const QString &key, const QString &caption)
+{
+    static const QHash<QString, ExportPage> page = exportPages();
+    FeeProcedureTraits t;
+    t.key = key;
+    t.caption = caption;
+    if (page.contains(key))
+        t.page = page.value(key);
+    return t;
+}
 
 const FeeProcedureTraits &procedureRow(const QString &key)
 {

@@ -1,5 +1,6 @@
 #include "exports/sappscdexport.h"
 
+#include "exports/proceduretraits.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
 #include "fees/feesettings.h"
@@ -42,6 +43,17 @@ const FixedLayout kLine(u"SAP-PSCD booking", bobesappscd::kLineWidth, {
 const FixedLayout &bobesappscd::lineLayout()
 {
     return kLine;
+}
+
+FeeProcedureTraits bobesappscd::procedureRow()
+{
+    FeeProcedureTraits t = procedureRowOf(QStringLiteral("SAPPSCD"), QStringLiteral("SAP-PSCD"));
+    t.debtor = DebtorMask{QStringLiteral("99999999999999"), QStringLiteral("VG-Nr")};
+    t.addressDebtor =
+        DebtorMask{QStringLiteral("9999999999"), QStringLiteral("Geschäftsp.-Nr"),
+                   QStringLiteral("9999999999"), DebtorMask::Object::Shown, QStringLiteral("Vertrags-Nr.")};
+    t.switches = {exportcontrol::ja, exportcontrol::kostenstelle};
+    return t;
 }
 
 bool bobesappscd::Init()

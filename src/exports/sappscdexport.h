@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/feeprocedures.h"
 #include "exports/fixedcashexport.h"
 
 #include <QString>
@@ -18,6 +19,9 @@ public:
     static constexpr int kLineWidth = 286;
     // The booking line.
     static const FixedLayout &lineLayout();
+    // The procedure's facts: contract accounts as debtor numbers, business partners at the
+    // addresses.
+    static FeeProcedureTraits procedureRow();
 
     bool Init() override;
     QString getfilename() override;

@@ -294,6 +294,34 @@ struct SheetImport
 // cancelled.
 bool importSheet(xImportXLS &sheet, ImportProtocol &protocol, const SheetImport &import);
 
+// A sheet import's file, with the steps around its rows that every import of one sheet takes:
+// the protocol emptied, the file's first sheet opened, its heading read from row 1 by the key
+// column, the declared columns the heading lacks told (they read as empty), the rows from row 2
+// given to importSheet, the file closed. A file that cannot be read, or whose heading lacks the
+// key column, is told in the protocol and imports nothing: false then.
+template <class Sheet>
+bool importSheetFile(Sheet &sheet, ImportProtocol &protocol, const QString &file, typename Sheet::Column key,
+                     const SheetImport &import)
+{
+    protocol.reset();
+    if (!sheet.openCalcDocument(file, 1)) {
+        protocol.lines
+            << QStringLiteral("Die Datei '%1' kann nicht gelesen werden: %2").arg(file, sheet.error());
+        return false;
+    }
+    if (!sheet.defineFields(1, key)) {
+        protocol.lines << QStringLiteral("Die ausgewählte Datei entspricht nicht dem erwarteten Format!");
+        sheet.closeDocument();
+        return false;
+    }
+    if (const QString missing = sheet.missingColumnsLine(); !missing.isEmpty())
+        protocol.lines << missing;
+    sheet.ndatarow = 2;
+    importSheet(sheet, protocol, import);
+    sheet.closeDocument();
+    return true;
+}
+
 // A spreadsheet import whose field names come from a field table: a file that names, per
 // field, the heading of its column (the long questions of a web form), and whose files
 // come from the source folder of an import procedure and go into its dated destination.

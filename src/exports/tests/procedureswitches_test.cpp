@@ -7,6 +7,7 @@
 #include "exports/cipkomexport.h"
 #include "exports/exportsinstall.h"
 #include "exports/hhhkrexport.h"
+#include "exports/sappscdexport.h"
 #include "fees/tests/literalrunfixture.h"
 
 namespace kita::test {
@@ -71,6 +72,33 @@ TEST_F(ProcedureSwitches, HhHkrTakesBankDetailsAndSingleBookingsFromItsRow)
     const auto e = exporterOf<bobehhhkr>();
     EXPECT_TRUE(e->lexportbankverbindung);
     EXPECT_FALSE(e->ljaeinzelbuchungen);
+}
+
+// SAP-PSCD gives the row of its facts itself: registered by its one line, it is offered in its
+// place among the others with its debtor masks, switches and client page, and its key makes
+// its exporter.
+TEST_F(ProcedureSwitches, AnExporterThatGivesItsOwnRowIsOfferedInItsPlaceWithItsFacts)
+{
+    QStringList keys;
+    for (const FeeProcedureTraits &t : procedureTraitsList())
+        keys << t.key;
+    const qsizetype at = keys.indexOf(QStringLiteral("SAPPSCD"));
+    ASSERT_GT(at, 0) << keys.join(u' ').toStdString();
+    EXPECT_EQ(keys.mid(at - 1, 3),
+              QStringList({QStringLiteral("SAGE"), QStringLiteral("SAPPSCD"), QStringLiteral("SIMBA")}));
+    const FeeProcedureTraits &row = procedureTraits(QStringLiteral("sappscd "));
+    EXPECT_EQ(row.caption, QStringLiteral("SAP-PSCD"));
+    ASSERT_TRUE(row.debtor && row.addressDebtor);
+    EXPECT_EQ(row.debtor->mask + u'|' + row.debtor->label, QStringLiteral("99999999999999|VG-Nr"));
+    EXPECT_EQ(row.addressDebtor->label + u'|' + row.addressDebtor->objectLabel,
+              QStringLiteral("Geschäftsp.-Nr|Vertrags-Nr."));
+    EXPECT_EQ(row.switches,
+              QStringList({QStringLiteral("chbJABeitraegeAusgeben"), QStringLiteral("txtKostenstelle")}));
+    ASSERT_TRUE(row.page);
+    EXPECT_EQ(row.page->name, QStringLiteral("SAP-PSCD"));
+    EXPECT_EQ(row.page->boxes.size(), 2);
+    EXPECT_TRUE(dynamic_cast<bobesappscd *>(
+        createBeitragsExport(beitragsExportClass(QStringLiteral("SAPPSCD"))).get()));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "imports/hooks.h"
 #include "imports/importsettings.h"
 #include "util/appcontext.h"
+#include "util/commandsinks.h"
 #include "util/messages.h"
 #include "util/prompter.h"
 
@@ -71,6 +72,32 @@ bool runImportWithProgress(Import &imp, const QString &caption, const auto &run,
         storeImportText(importSettingDefs().genimportpfad,
                         QDir::toNativeSeparators(QFileInfo(file).absolutePath()) + QDir::separator());
     return ok;
+}
+
+// An import of one file as the user starts it: the file chosen in the folder of the last
+// import, the import made anew and run with the progress window, the protocol shown, the
+// folder remembered; false when no file was chosen or it could not be read.
+template <class Import>
+bool importChosenFile(const QString &caption, const QString &extensions = QStringLiteral("XLS,XLSX"))
+{
+    const QString file = chooseImportFile(extensions);
+    if (file.isEmpty())
+        return false;
+    Import imp;
+    return runImportWithProgress(
+        imp, caption, [&] { return imp.importFile(file); }, file);
+}
+
+// Names that import as a command of the import bars and the prompt, described by its caption,
+// which also heads its progress window and protocol. The command takes no arguments.
+template <class Import>
+void importCommand(const CommandSinks &to, const QString &name, const QString &caption,
+                   const QString &extensions = QStringLiteral("XLS,XLSX"))
+{
+    to.command(
+        name,
+        [caption, extensions](const QList<Value> &) { return importChosenFile<Import>(caption, extensions); },
+        caption);
 }
 
 } // namespace kita

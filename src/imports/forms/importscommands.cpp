@@ -4,6 +4,7 @@
 #include "imports/datevdebtors.h"
 #include "imports/forms/divaprorun.h"
 #include "imports/forms/easykidrun.h"
+#include "imports/forms/importrun.h"
 #include "imports/forms/kindgenericrun.h"
 #include "imports/forms/nupianrun.h"
 #include "imports/forms/sapimportsrun.h"

@@ -175,4 +175,41 @@ TEST(ImportProtocolText, TheSummaryCountsItsNounAsThePortalSummariesWordIt)
     }
 }
 
+// The steps around a sheet's rows, left to importSheetFile: a file that cannot be read or
+// lacks the key column imports nothing and says why; the declared columns a sheet lacks are
+// told; a second run reads the file afresh.
+TEST_F(ImportRowsTest, ASheetFileIsOpenedCheckedToldOfItsMissingColumnsAndClosed)
+{
+    ListImport unread;
+    const QString missing = dir.path() + QStringLiteral("/fehlt.xlsx");
+    EXPECT_FALSE(unread.importWholeFile(missing));
+    ASSERT_EQ(unread.protocol.lines.size(), 1);
+    EXPECT_TRUE(unread.protocol.lines.at(0).startsWith(
+        QStringLiteral("Die Datei '%1' kann nicht gelesen werden: ").arg(missing)))
+        << unread.protocol.text().toStdString();
+
+    const QString other = dir.path() + QStringLiteral("/andere.xlsx");
+    writeSheet(other, {{"NAME", "VORNAME"}, {"Muster", "Max"}});
+    ListImport wrong;
+    EXPECT_FALSE(wrong.importWholeFile(other));
+    EXPECT_EQ(wrong.protocol.lines,
+              QStringList(QStringLiteral("Die ausgewählte Datei entspricht nicht dem erwarteten Format!")));
+    EXPECT_EQ(children(), 0);
+
+    const QString file = dir.path() + QStringLiteral("/kurz.xlsx");
+    writeSheet(file, {{"NACHNAME", "VORNAME", "GEBURTSTAG"}, {"Yılmaz", "İlkay", "01.02.2021"}});
+    ListImport imp;
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(imp.importWholeFile(file)) << run;
+        EXPECT_EQ(imp.protocol.read, 1) << run;
+        EXPECT_EQ(imp.protocol.created, run == 0 ? 1 : 0) << run;
+        EXPECT_EQ(imp.protocol.updated, run == 0 ? 0 : 1) << run;
+        ASSERT_EQ(imp.protocol.lines.size(), 1) << imp.protocol.text().toStdString();
+        EXPECT_TRUE(imp.protocol.lines.at(0).contains(QStringLiteral("EINRICHTUNG")) &&
+                    imp.protocol.lines.at(0).contains(QStringLiteral("BEMERKUNG")))
+            << imp.protocol.text().toStdString();
+    }
+    EXPECT_EQ(children(), 1);
+}
+
 } // namespace

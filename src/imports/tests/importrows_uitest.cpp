@@ -78,4 +78,29 @@ TEST_F(ImportRowsRun, TheCancelButtonStopsTheRunAfterTheRowItIsOn)
     EXPECT_EQ(children(), 1);
 }
 
+// An import named by importCommand: its call chooses the file, runs the import with the
+// progress window and shows the protocol headed by the caption; no file chosen, nothing run.
+TEST_F(ImportRowsRun, ACommandOfImportCommandChoosesTheFileRunsItAndShowsTheProtocol)
+{
+    std::function<bool(const QList<Value> &)> command;
+    QString described;
+    CommandSinks to;
+    to.command = [&](const QString &name, std::function<bool(const QList<Value> &)> run,
+                     const QString &description) {
+        EXPECT_EQ(name, QStringLiteral("importListe"));
+        command = std::move(run);
+        described = description;
+    };
+    importCommand<ListImport>(to, QStringLiteral("importListe"), QStringLiteral("Kinderliste importieren"));
+    ASSERT_TRUE(command);
+    EXPECT_EQ(described, QStringLiteral("Kinderliste importieren"));
+    prompter.expectOpenFile(file);
+    prompter.expectProtocol(QStringLiteral("2 Kinder importiert"));
+    EXPECT_TRUE(command({}));
+    EXPECT_EQ(children(), 2);
+    prompter.expectOpenFile(QString());
+    EXPECT_FALSE(command({}));
+    EXPECT_EQ(children(), 2);
+}
+
 } // namespace

@@ -30,14 +30,29 @@ public:
         if (!openCalcDocument(file, 1) || !defineFields(1, "NACHNAME"))
             return false;
         ndatarow = 2;
+        SheetImport run = sheetRun();
+        if (setMandantWithName && getFieldIdx("EINRICHTUNG"))
+            run.activate = setMandantWithName;
+        importSheet(*this, protocol, run);
+        closeDocument();
+        return true;
+    }
+    // The same list with the steps around its rows left to importSheetFile, in the active
+    // client.
+    bool importWholeFile(const QString &file)
+    {
+        return importSheetFile(*this, protocol, file, "NACHNAME", sheetRun());
+    }
+
+private:
+    SheetImport sheetRun()
+    {
         SheetImport run;
         run.setup.title = QStringLiteral("Kinderliste importieren");
         run.setup.table = QStringLiteral("kind");
         run.progress = progress;
         run.more = [this] { return !getField("NACHNAME").isEmpty(); };
         run.facility = [this] { return getField("EINRICHTUNG"); };
-        if (setMandantWithName && getFieldIdx("EINRICHTUNG"))
-            run.activate = setMandantWithName;
         run.row = [this] {
             ImportRows::SheetRow row;
             row.who = getField("NACHNAME") + QStringLiteral(", ") + getField("VORNAME");
@@ -47,12 +62,8 @@ public:
             };
             return row;
         };
-        importSheet(*this, protocol, run);
-        closeDocument();
-        return true;
+        return run;
     }
-
-private:
     bool writeRow(RowUnit &unit, QString &why, RowResult &result)
     {
         const QString name = getField("NACHNAME").trimmed();

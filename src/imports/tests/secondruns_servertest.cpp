@@ -1,17 +1,15 @@
 // The children imports run twice over the same file on either store: the second run finds
 // the children, guardians and agreements of the first and doubles nothing.
 
-#include "data/bofactory.h"
-#include "data/clientschema.h"
 #include "data/session.h"
 #include "imports/datevdebtors.h"
 #include "imports/kindgeneric.h"
 #include "imports/korvaaddresses.h"
 #include "imports/nupian.h"
 #include "imports/tests/childtemplate.h"
+#include "imports/tests/importstores.h"
 #include "imports/tests/listimport.h"
 #include "portals/portalbase.h"
-#include "server/backendfixture.h"
 #include "users/usertables.h"
 
 #include <QMap>
@@ -20,50 +18,8 @@
 namespace kita::test {
 namespace {
 
-const QStringList kTables = {
-    QStringLiteral("kind"),     QStringLiteral("adressen"), QStringLiteral("erzber"),
-    QStringLiteral("bbeleg"),   QStringLiteral("bpos"),     QStringLiteral("beitrart"),
-    QStringLiteral("beitrsma"), QStringLiteral("gemeinde"), QStringLiteral("smandat"),
-    QStringLiteral("gruki"),    QStringLiteral("gruppe"),   QStringLiteral("belegung"),
-    QStringLiteral("kindbetr"), QStringLiteral("bartbetr"), QStringLiteral("konfess"),
-    QStringLiteral("stangeh"),  QStringLiteral("merkmal"),  QStringLiteral("kijas")};
-
-class SecondRuns : public BackendFixture
+class SecondRuns : public ImportStores
 {
-protected:
-    QStringList serverTables() const override { return serviceTables() + kTables; }
-    void SetUp() override
-    {
-        ASSERT_TRUE(registerClientSchema());
-        BackendFixture::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        if (!onServer()) {
-            for (const QString &t : kTables) {
-                if (Catalogue::instance().table(t) && !db().tableExists(t, QStringLiteral("main"))) {
-                    ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(t),
-                                                       QStringLiteral("main")));
-                }
-            }
-        }
-        prompter.allowMessages();
-        ctx.setFolder(u't', dir.path() + QStringLiteral("/temp/"));
-        QDir().mkpath(dir.path() + QStringLiteral("/temp"));
-    }
-    qint64 add(const char *dataId, std::initializer_list<std::pair<const char *, Value>> values)
-    {
-        std::unique_ptr<xbo> bo = BoFactory::catalogueBo(QString::fromLatin1(dataId));
-        bo->cautokeymode = QStringLiteral("Md");
-        EXPECT_TRUE(bo->new_()) << dataId;
-        for (const auto &[field, value] : values)
-            bo->ds.set(QString::fromLatin1(field), value);
-        EXPECT_TRUE(bo->write()) << dataId;
-        return bo->getkey().toInt();
-    }
-    QString count(const char *t)
-    {
-        return storedRows(QStringLiteral("SELECT COUNT(*) FROM ") + table(QString::fromLatin1(t))).value(0);
-    }
 };
 
 QStringList cellsAt(const QMap<int, QString> &cells, int width)
