@@ -107,9 +107,11 @@ qint64 pastechild(ChildObjects &o, const clip::RecordSet &set, const QString &mo
     bokind &ki = o.ki;
     if (!clip::setXML2ds(set.head, ki))
         return 0;
-    if (!clip::samepersonkeys(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
-                              ki.ds)
-             .isEmpty()) {
+    const std::optional<QList<qint64>> same = clip::samepersonkeys(
+        QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"), ki.ds);
+    if (!same)
+        return clip::kPasteUnread;
+    if (!same->isEmpty()) {
         present << clip::personline(ki.ds);
         return -1;
     }

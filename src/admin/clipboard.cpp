@@ -163,6 +163,10 @@ qint64 pasteinrun(int count, const QString &plural, const QString &table,
             ++n;
             last = key;
         }
+        if (key == kPasteUnread) {
+            run.rollback();
+            return 0;
+        }
     }
     if (!run.commit()) {
         MsgErr(QStringLiteral("Die Änderungen konnten nicht gespeichert werden:\n") + run.error() +
@@ -216,7 +220,8 @@ QList<qint64> keys(const QString &dataId, const QString &from, const QString &ke
     return out;
 }
 
-QList<qint64> samepersonkeys(const QString &dataId, const QString &from, const QString &key, const Record &ds)
+std::optional<QList<qint64>> samepersonkeys(const QString &dataId, const QString &from, const QString &key,
+                                            const Record &ds)
 {
     QList<qint64> out;
     const QString alias = key.section(u'.', 0, 0) + u'.';
@@ -227,9 +232,14 @@ QList<qint64> samepersonkeys(const QString &dataId, const QString &from, const Q
     // here: an empty one may be stored as NULL or as "".
     const QDate born = ds.value(QStringLiteral("gebdatum")).toDate();
     QueryResult r;
-    if (readDataRows(dataId, from, key + QStringLiteral(", %1gebdatum, %1name, %1vorname").arg(alias),
+    const ReadOutcome read =
+        readDataRows(dataId, from, key + QStringLiteral(", %1gebdatum, %1name, %1vorname").arg(alias),
                      born.isValid() ? QStringLiteral("%1gebdatum = ?").arg(alias) : QString(),
-                     born.isValid() ? Params{Value(born)} : Params{}, key, r) != ReadOutcome::Rows)
+                     born.isValid() ? Params{Value(born)} : Params{}, key, r);
+    // Rows that cannot be read are no answer: taken for none, the paste would make a person twice.
+    if (read == ReadOutcome::Failed)
+        return std::nullopt;
+    if (read == ReadOutcome::None)
         return out;
     const QString nameKey = importNameKey(name);
     const QString firstKey = importNameKey(ds.value(QStringLiteral("vorname")).toString());

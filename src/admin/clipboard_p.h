@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // What the copies and pastes of the record clipboard share.
 
@@ -80,12 +81,15 @@ qint64 pasteresult(int n, qint64 last, const QString &plural, const QStringList 
 // the file could not be written ("Ablagedatei kann nicht erzeugt werden!" was said).
 int writekeys(const QString &file, const QString &root, const QList<qint64> &keys,
               const std::function<bool(Writer &, qint64)> &write);
+// What a paste's unit gives when the client's rows it is compared with cannot be read (the
+// reader told it): the paste stops, and none of it is stored.
+inline constexpr qint64 kPasteUnread = -2;
 // A paste of count units (sets or records of a clipboard file) as one run of the batch frame
 // on the connection of table: paste stores unit i and gives its new key, 0 when it was not
 // pasted (its writes are then undone), -1 when the client had it already (its line then in
-// present). The end as pasteresult gives it; 0 after a message when the run could not begin
-// or its records could not be stored (then none of them is). A file named consumed is removed
-// once the paste was stored, and only then.
+// present), kPasteUnread to stop. The end as pasteresult gives it; 0 after a message when the
+// run could not begin or its records could not be stored (then none of them is), or stopped. A file named
+// consumed is removed once the paste was stored, and only then.
 qint64 pasteinrun(int count, const QString &plural, const QString &table,
                   const std::function<qint64(int, QStringList &present)> &paste,
                   const QString &consumed = QString());
@@ -106,9 +110,10 @@ QList<qint64> keys(const QString &dataId, const QString &from, const QString &ke
 
 // The rows of the open client (data id, from with alias, key field) with the record's name,
 // first name and birth date (none when the record has none), compared trimmed: how a paste
-// finds a record that an earlier paste of the same copy already made.
-QList<qint64> samepersonkeys(const QString &dataId, const QString &from, const QString &key,
-                             const Record &ds);
+// finds a record that an earlier paste of the same copy already made. Nothing when the rows
+// cannot be read.
+std::optional<QList<qint64>> samepersonkeys(const QString &dataId, const QString &from, const QString &key,
+                                            const Record &ds);
 // "Name, Vorname - geb. dd.mm.yyyy" of a child or address row.
 QString personline(const Record &ds);
 

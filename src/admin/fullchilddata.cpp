@@ -387,14 +387,25 @@ bool compareKindMemoFile(const QString &copyFile, QList<KindMemoDiff> &diffs, QS
         return false;
     }
     const auto cut = [](const Value &v) { return v.toString().trimmed().left(250); };
+    // A child that cannot be read would pass for one without differences: the comparison
+    // stops, told once here.
+    ReadFailuresToldByCaller told;
     for (int i = 0; i < old.size(); ++i) {
         const qint64 kindid = old.value(i, QStringLiteral("kindid")).toInt();
         QueryResult now;
-        if (readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+        const ReadOutcome read =
+            readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
                          QStringLiteral("k.fname, k.") + kindMemoFields().join(QStringLiteral(", k.")),
-                         QStringLiteral("k.kindid = ?"), {Value(kindid)}, QStringLiteral("k.kindnr"),
-                         now) != ReadOutcome::Rows ||
-            now.isEmpty())
+                         QStringLiteral("k.kindid = ?"), {Value(kindid)}, QStringLiteral("k.kindnr"), now);
+        if (read == ReadOutcome::Failed) {
+            diffs.clear();
+            if (error)
+                *error =
+                    QStringLiteral("Die Kinder des Mandanten konnten nicht gelesen werden. Es wurde nichts "
+                                   "verglichen.");
+            return false;
+        }
+        if (read == ReadOutcome::None || now.isEmpty())
             continue;
         const QString fname = now.value(0, QStringLiteral("fname")).toString();
         if (fname.trimmed() != old.value(i, QStringLiteral("fname")).toString().trimmed())

@@ -97,8 +97,11 @@ qint64 pasteperson(StaffObjects &o, const clip::RecordSet &set, const QString &m
 {
     if (!clip::setXML2ds(set.head, o.ad))
         return 0;
-    for (qint64 known : clip::samepersonkeys(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
-                                             QStringLiteral("a.adrnr"), o.ad.ds)) {
+    const std::optional<QList<qint64>> same = clip::samepersonkeys(
+        QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.adrnr"), o.ad.ds);
+    if (!same)
+        return clip::kPasteUnread;
+    for (qint64 known : *same) {
         bomitarb staff;
         if (staff.read(Value(known))) {
             present << clip::personline(o.ad.ds);
@@ -118,7 +121,11 @@ qint64 pasteperson(StaffObjects &o, const clip::RecordSet &set, const QString &m
             if (!clip::setXML2ds(text, o.mi))
                 continue;
             o.mi.ds.set(QStringLiteral("adrnr"), Value(adrnr));
-            o.mi.ds.set(QStringLiteral("mabid"), Value(o.mi.getmabid()));
+            // Ids that cannot be read give the person none twice: the paste stops.
+            const qint64 mabid = o.mi.getmabid();
+            if (mabid <= 0)
+                return clip::kPasteUnread;
+            o.mi.ds.set(QStringLiteral("mabid"), Value(mabid));
             o.mi.ds.set(QStringLiteral("mbnr"), Value(qint64(0)));
             ok = o.mi.insertds();
         } else if (name == u"ANSTELLUNG") {

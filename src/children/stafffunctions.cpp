@@ -1,6 +1,7 @@
 #include "children/stafffunctions.h"
 
 #include "children/childsave.h"
+#include "data/datareader.h"
 #include "util/appcontext.h"
 #include "util/messages.h"
 #include "util/options.h"
@@ -31,25 +32,41 @@ bomitarb::bomitarb()
 
 bool bomitarb::beforesavedataset()
 {
-    if (lnew && ds.value(QStringLiteral("mabid")).toInt() == 0 && !opt::mabidmanuell())
-        ds.set(QStringLiteral("mabid"), Value(getmabid()));
+    if (lnew && ds.value(QStringLiteral("mabid")).toInt() == 0 && !opt::mabidmanuell()) {
+        const qint64 next = getmabid();
+        if (next <= 0)
+            return false;
+        ds.set(QStringLiteral("mabid"), Value(next));
+    }
     return xbo::beforesavedataset();
 }
 
 qint64 bomitarb::getmabid()
 {
     QueryResult r;
-    if (!readChildRows(cdsid, QStringLiteral("%d\\mitarb m"), QStringLiteral("max(m.mabid)"), QString(), {},
-                       QString(), r))
+    // The ids that cannot be read give no number: one begun again at 1 would be given twice.
+    const ReadOutcome read = readDataRows(cdsid, QStringLiteral("%d\\mitarb m"),
+                                          QStringLiteral("max(m.mabid)"), QString(), {}, QString(), r);
+    if (read == ReadOutcome::Failed)
+        return 0;
+    if (read == ReadOutcome::None)
         return 1;
     return r.first(Value(qint64(0))).toInt() + 1;
 }
 
-bool bomitarb::isuniquemabid(qint64 id, qint64 adrnr)
+std::optional<bool> bomitarb::isuniquemabid(qint64 id, qint64 adrnr)
 {
     QueryResult r;
-    return !readChildRows(cdsid, QStringLiteral("%d\\mitarb m"), QStringLiteral("m.adrnr"),
-                          QStringLiteral("m.mabid = ? AND m.adrnr <> ?"), {id, adrnr}, QString(), r);
+    switch (readDataRows(cdsid, QStringLiteral("%d\\mitarb m"), QStringLiteral("m.adrnr"),
+                         QStringLiteral("m.mabid = ? AND m.adrnr <> ?"), {id, adrnr}, QString(), r)) {
+    case ReadOutcome::Rows:
+        return false;
+    case ReadOutcome::None:
+        return true;
+    case ReadOutcome::Failed:
+        break;
+    }
+    return std::nullopt;
 }
 
 QDate bomitarb::getdateoffirstanstellung(qint64 adrnr)

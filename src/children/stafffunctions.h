@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <optional>
 
 namespace kita {
 
@@ -16,10 +17,12 @@ public:
     bomitarb();
     // A new staff member without an id gets the next one, unless ids are given by hand.
     bool beforesavedataset() override;
-    // The next consecutive staff id of the client: the highest plus 1.
+    // The next consecutive staff id of the client: the highest plus 1; 0 when the ids cannot
+    // be read (the reader told it).
     qint64 getmabid();
-    // No staff record other than the one of adrnr carries the id.
-    bool isuniquemabid(qint64 id, qint64 adrnr);
+    // No staff record other than the one of adrnr carries the id; nothing when the ids cannot
+    // be read (the reader told it).
+    std::optional<bool> isuniquemabid(qint64 id, qint64 adrnr);
     // The begin of the person's earliest employment row; null when there is none.
     QDate getdateoffirstanstellung(qint64 adrnr);
     // Before the save of a leaving date: the person's open employments and group

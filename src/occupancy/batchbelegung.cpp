@@ -33,9 +33,9 @@ void buffered(bobelegung &bo)
 }
 
 // Another booking of the child of that kind valid at some day from from to to (an empty
-// to: open end).
-bool bookingInPeriod(const Value &kindnr, const Value &art, const Value &idnr, const QDate &from,
-                     const QDate &to)
+// to: open end): Rows when there is one.
+ReadOutcome bookingInPeriod(const Value &kindnr, const Value &art, const Value &idnr, const QDate &from,
+                            const QDate &to)
 {
     QString where = QStringLiteral(
         "b.kindnr = ? AND b.art = ? AND b.idnr <> ? AND b.belvon <> ? AND (b.belbis >= ? OR b.belbis = ?)");
@@ -46,7 +46,7 @@ bool bookingInPeriod(const Value &kindnr, const Value &art, const Value &idnr, c
     }
     QueryResult r;
     return readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.idnr"),
-                        where, p, QString(), r) == ReadOutcome::Rows;
+                        where, p, QString(), r);
 }
 
 QString clientNames()
@@ -205,15 +205,21 @@ void FollowUpBookingRun::run(const QList<Value> &keys)
     const auto handle = [&](const Value &key) {
         if (!bo.read(key)) {
             ++nSkipped;
-            return;
+            return true;
         }
         const Value kindnr = bo.ds.value(QStringLiteral("kindnr"));
         QString name;
         QDate austrdat;
         QueryResult child;
-        if (readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind a"),
+        // A booking whose child or neighbours cannot be read would be ended or followed up
+        // blind (a follow-up for a child that leaves, one over a newer booking): the run stops.
+        const ReadOutcome childRead =
+            readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind a"),
                          QStringLiteral("a.name, a.vorname, a.austrdat"), QStringLiteral("a.kindnr = ?"),
-                         {kindnr}, QString(), child) == ReadOutcome::Rows) {
+                         {kindnr}, QString(), child);
+        if (childRead == ReadOutcome::Failed)
+            return false;
+        if (childRead == ReadOutcome::Rows) {
             name = cwc(child.value(0, QStringLiteral("vorname")).toString().trimmed(),
                        child.value(0, QStringLiteral("name")).toString().trimmed());
             austrdat = child.value(0, QStringLiteral("austrdat")).toDate();
@@ -227,55 +233,65 @@ void FollowUpBookingRun::run(const QList<Value> &keys)
         if (belvon > dEndDate) {
             line(QStringLiteral("Die gewählte Buchung beginnt erst am ") + fd4(belvon) + u'.', "gray");
             ++nSkipped;
-            return;
+            return true;
         }
         if (belbis == dEndDate) {
             line(QStringLiteral("Buchung ist bereits zum ") + fd4(dEndDate) +
                      QStringLiteral(" abgeschlossen."),
                  "gray");
-        } else if (belbis.isValid() && belbis < dEndDate &&
-                   bookingInPeriod(kindnr, bo.ds.value(QStringLiteral("art")), key, belbis.addDays(1),
-                                   dEndDate)) {
-            // Carried on to the end date, the ended booking would run over the newer one.
-            line(QStringLiteral("Die Buchung endet am ") + fd4(belbis) +
-                     QStringLiteral("; danach beginnt bereits eine weitere Buchung. Buchung nicht geändert."),
-                 "gray");
-            ++nSkipped;
-            return;
         } else {
+            const ReadOutcome later = belbis.isValid() && belbis < dEndDate
+                                          ? bookingInPeriod(kindnr, bo.ds.value(QStringLiteral("art")), key,
+                                                            belbis.addDays(1), dEndDate)
+                                          : ReadOutcome::None;
+            if (later == ReadOutcome::Failed)
+                return false;
+            if (later == ReadOutcome::Rows) {
+                // Carried on to the end date, the ended booking would run over the newer one.
+                line(QStringLiteral("Die Buchung endet am ") + fd4(belbis) +
+                         QStringLiteral(
+                             "; danach beginnt bereits eine weitere Buchung. Buchung nicht geändert."),
+                     "gray");
+                ++nSkipped;
+                return true;
+            }
             bo.ds.set(QStringLiteral("belbis"), Value(dEndDate));
             if (!bo.write()) {
                 line(QStringLiteral("Buchung konnte nicht zum ") + fd4(dEndDate) +
                          QStringLiteral(" abgeschlossen werden."),
                      "red");
                 ++nFailed;
-                return;
+                return true;
             }
             line(QStringLiteral("Buchung wurde zum ") + fd4(dEndDate) + QStringLiteral(" abgeschlossen."),
                  "green");
             ++nEnded;
         }
         if (!lFolgeBuchung)
-            return;
+            return true;
         if (austrdat.isValid() && austrdat <= dEndDate) {
             line(QStringLiteral("Das Kind tritt bereits zum ") + fd4(austrdat) +
                      QStringLiteral(" aus der Einrichtung aus. Keine Folgebuchung angelegt."),
                  "gray");
             ++nSkipped;
-            return;
+            return true;
         }
-        if (bookingInPeriod(kindnr, bo.ds.value(QStringLiteral("art")), key, next, dFolgeBis)) {
+        const ReadOutcome following =
+            bookingInPeriod(kindnr, bo.ds.value(QStringLiteral("art")), key, next, dFolgeBis);
+        if (following == ReadOutcome::Failed)
+            return false;
+        if (following == ReadOutcome::Rows) {
             line(QStringLiteral("Es existiert bereits mindestens eine Buchung im Zeitraum ") + fd4(next) +
                      QStringLiteral(" bis ") + fd4(dFolgeBis) +
                      QStringLiteral(". Keine Folgebuchung angelegt."),
                  "gray");
             ++nSkipped;
-            return;
+            return true;
         }
         if (!nb.new_(kindnr)) {
             line(QStringLiteral("Folgebuchung konnte nicht angelegt werden."), "red");
             ++nFailed;
-            return;
+            return true;
         }
         for (const char *f : kCopied)
             nb.ds.set(QString::fromLatin1(f), bo.ds.value(QString::fromLatin1(f)));
@@ -290,17 +306,32 @@ void FollowUpBookingRun::run(const QList<Value> &keys)
         if (!nb.write()) {
             line(QStringLiteral("Folgebuchung konnte nicht gespeichert werden."), "red");
             ++nFailed;
-            return;
+            return true;
         }
         line(QStringLiteral("Folgebuchung ab dem ") + fd4(next) + QStringLiteral(" wurde angelegt."),
              "green");
         ++nCreated;
+        return true;
     };
-    for (const Value &key : keys)
-        frame.unit([&] {
-            handle(key);
-            return true;
-        });
+    bool readFailed = false;
+    for (const Value &key : keys) {
+        frame.unit([&] { return !(readFailed = !handle(key)); });
+        if (readFailed)
+            break;
+    }
+    if (readFailed) {
+        // The reader told the failure; nothing of the run stands.
+        frame.rollback();
+        log.addline(
+            QStringLiteral("Die Daten der Buchungen konnten nicht vollständig gelesen werden. Es wurde "
+                           "keine Buchung geändert."),
+            Value(QStringLiteral("red")));
+        nEnded = nCreated = 0;
+        ++nFailed;
+        frame.closeProtocol(false);
+        clogfile = frame.protocolFile();
+        return;
+    }
 
     if (nEnded > 0 || nCreated > 0 || nFailed > 0 || nSkipped > 0) {
         QString text = QStringLiteral("Es wurden ") + QString::number(nEnded) +

@@ -151,7 +151,8 @@ QString TerminKonflikt::prompt() const
            question();
 }
 
-QList<TerminKonflikt> terminkonflikte(qint64 adrnr, const QDate &begin, const QDate &end, qint64 ownTermid)
+std::optional<QList<TerminKonflikt>> terminkonflikte(qint64 adrnr, const QDate &begin, const QDate &end,
+                                                     qint64 ownTermid)
 {
     QList<TerminKonflikt> out;
     if (!begin.isValid() || adrnr <= 0)
@@ -160,13 +161,18 @@ QList<TerminKonflikt> terminkonflikte(qint64 adrnr, const QDate &begin, const QD
     QueryResult r;
     // Entries starting inside the period, or before it and ending on or after its first day;
     // an entry without end lasts its begin day.
-    if (readDataRows(QStringLiteral("te"), QStringLiteral("%d\\termin t"),
+    const ReadOutcome read =
+        readDataRows(QStringLiteral("te"), QStringLiteral("%d\\termin t"),
                      QStringLiteral("t.termid, t.beginndat, t.enddat, t.betreff, t.typ"),
                      QStringLiteral("t.adrnr = ? AND t.ganztag = ? AND coalesce(t.storno, 0) = 0 AND "
                                     "((t.beginndat >= ? AND t.beginndat <= ?) OR "
                                     "(t.beginndat < ? AND t.enddat >= ?))"),
                      {Value(adrnr), Value(true), Value(nb), Value(ne), Value(nb), Value(nb)},
-                     QStringLiteral("t.beginndat"), r) != ReadOutcome::Rows)
+                     QStringLiteral("t.beginndat"), r);
+    // Entries that cannot be read are no answer: taken for none, the check would pass.
+    if (read == ReadOutcome::Failed)
+        return std::nullopt;
+    if (read == ReadOutcome::None)
         return out;
     for (const auto &row : r.rows) {
         TerminKonflikt k;

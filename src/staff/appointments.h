@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace kita {
 
@@ -54,8 +55,10 @@ struct TerminKonflikt
 };
 
 // The staff member's all-day entries, not cancelled, that overlap begin..end (end empty:
-// the begin day), except the entry ownTermid, ordered by begin.
-QList<TerminKonflikt> terminkonflikte(qint64 adrnr, const QDate &begin, const QDate &end, qint64 ownTermid);
+// the begin day), except the entry ownTermid, ordered by begin; nothing when the entries
+// cannot be read (the reader told it).
+std::optional<QList<TerminKonflikt>> terminkonflikte(qint64 adrnr, const QDate &begin, const QDate &end,
+                                                     qint64 ownTermid);
 // Shortens, interrupts (with a copy after the new period), moves or deletes the stored
 // entry; false when it cannot be read or written.
 bool resolveterminkonflikt(const TerminKonflikt &k, const QDate &newBegin, const QDate &newEnd);

@@ -3,9 +3,11 @@
 #include "data/boenv.h"
 #include "data/cursors.h"
 #include "support/clientfixture.h"
+#include "support/unreadablecolumn.h"
 
 #include <QFile>
 #include <QProcess>
+#include <functional>
 
 using namespace kita;
 using namespace kita::test;
@@ -550,6 +552,61 @@ TEST_F(ClipboardTest, GroupCopyOfMissingGroupsLeavesNoFile)
     exportXMLGruppen(cursorOf({55}));
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("Es konnten keine Gruppen ermittelt werden!")});
     EXPECT_FALSE(QFile::exists(file("gr.txt")));
+}
+
+// A paste that cannot read the client's children, persons or staff ids it compares with
+// stores nothing: no child or person made twice, no staff id given twice, the copy kept for
+// another paste, the failure told once.
+TEST_F(ClipboardTest, APasteThatCannotReadTheClientsRowsStoresNothing)
+{
+    exec(src(), QStringLiteral("INSERT INTO mitarb (adrnr, mabid, mnr) VALUES (20, 5, 1), (21, 6, 1)"));
+    const struct
+    {
+        const char *what, *table, *column;
+        std::function<void()> copy;
+        std::function<qint64()> paste;
+    } cases[] = {
+        {"a child pasted before", "kind", "vorname", [&] { exportxmlkinder(cursorOf({11})); },
+         [] { return importXmlKinder(QString(), QDate()); }},
+        {"a person pasted before", "adressen", "vorname", [&] { exportxmlmitarb(cursorOf({20})); },
+         [] { return importXmlMitarb(QString(), QDate()); }},
+        {"another person's staff id", "mitarb", "mabid", [&] { exportxmlmitarb(cursorOf({21})); },
+         [] { return importXmlMitarb(QString(), QDate()); }},
+    };
+    // The first two are in the client already.
+    exportxmlkinder(cursorOf({11}));
+    cursor::drop(src(), QStringLiteral("curmarked"));
+    toTarget();
+    ASSERT_GT(importXmlKinder(QString(), QDate()), 0);
+    toSource();
+    exportxmlmitarb(cursorOf({20}));
+    cursor::drop(src(), QStringLiteral("curmarked"));
+    toTarget();
+    ASSERT_GT(importXmlMitarb(QString(), QDate()), 0);
+    const auto state = [&] {
+        return rows(dst(), QStringLiteral("SELECT fname FROM main.kind ORDER BY kindnr")) +
+               rows(dst(), QStringLiteral("SELECT fname FROM main.adressen ORDER BY adrnr")) +
+               rows(dst(), QStringLiteral("SELECT adrnr, mabid FROM main.mitarb ORDER BY adrnr"));
+    };
+    for (const auto &c : cases) {
+        toSource();
+        c.copy();
+        cursor::drop(src(), QStringLiteral("curmarked"));
+        toTarget();
+        const QStringList before = state();
+        const qsizetype told = prompter.messages().size();
+        qint64 pasted = 0;
+        {
+            UnreadableColumn refused(target.sqlite().handle(), c.table, c.column);
+            pasted = c.paste();
+        }
+        EXPECT_EQ(pasted, 0) << c.what;
+        EXPECT_EQ(state(), before) << c.what;
+        const QStringList messages = prompter.messages().mid(told);
+        EXPECT_EQ(messages.size(), 1) << c.what << ": " << messages.join(u'\n').toStdString();
+        EXPECT_TRUE(messages.value(0).startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")))
+            << c.what << ": " << messages.value(0).toStdString();
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "contracts/tests/support/printrunfixture.h"
 #include "data/cursors.h"
 #include "data/session.h"
+#include "support/unreadablecolumn.h"
 
 #include <QFile>
 
@@ -173,6 +174,31 @@ TEST_F(FullChildData, LongTextsAreComparedWithACopyOfTheSameChildren)
     other.close();
     EXPECT_FALSE(compareKindMemoFile(other.fileName(), diffs, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("keine lesbare Kindertabelle"))) << error.toStdString();
+}
+
+// A copy compared with children that cannot be read finds no difference it could not see:
+// the comparison fails, told once.
+TEST_F(FullChildData, ChildrenThatCannotBeReadAreNotTakenForChildrenWithoutDifferences)
+{
+    addChild(QStringLiteral("Şükrü"), QStringLiteral("Yılmaz"));
+    const QString file =
+        currentSession()->clientFolder() + u'/' + QString::fromLatin1(Session::kDatabaseFile);
+    const QString copy = dir.file(QStringLiteral("kopie.db"));
+    ASSERT_TRUE(QFile::copy(file, copy));
+    exec("UPDATE main.kind SET bemerkung = 'neu' WHERE kindnr = 1");
+    QList<KindMemoDiff> diffs;
+    QString error;
+    const qsizetype told = prompter.messages().size();
+    bool compared = true;
+    {
+        UnreadableColumn refused(currentSession()->sqlite().handle(), "kind", "bemerkung");
+        compared = compareKindMemoFile(copy, diffs, &error);
+    }
+    EXPECT_FALSE(compared);
+    EXPECT_TRUE(diffs.isEmpty());
+    EXPECT_EQ(error, QStringLiteral("Die Kinder des Mandanten konnten nicht gelesen werden. Es wurde nichts "
+                                    "verglichen."));
+    EXPECT_EQ(prompter.messages().size(), told) << prompter.messages().mid(told).join(u'\n').toStdString();
 }
 
 } // namespace

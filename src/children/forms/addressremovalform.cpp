@@ -113,6 +113,7 @@ void removemarkedaddresses(xselectform &list, const QString &none,
 QString addressname(const Value &adrnr)
 {
     QueryResult r;
+    // Only the name a question shows: without it (the reader told why) the question still asks.
     std::ignore = readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
                                QStringLiteral("a.name, a.vorname"), QStringLiteral("a.adrnr = ?"), {adrnr},
                                QString(), r);

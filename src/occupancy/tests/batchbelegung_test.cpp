@@ -1,8 +1,11 @@
 // The class of the next school year and the dates a batch end of bookings accepts.
+#include "children/tests/childclient.h"
+#include "data/clientschema.h"
 #include "occupancy/batchbelegung.h"
 #include "support/clientfixture.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace kita::test {
 namespace {
@@ -75,6 +78,93 @@ TEST_F(EndDates, TheQuestionNamesTheFollowUpsBegin)
     EXPECT_EQ(run.question(),
               QStringLiteral("Möchten Sie wirklich alle markierten Buchungen zum 31.08.2026 beenden "
                              "und eine Folgebuchung gültig ab 01.09.2026 anlegen?"));
+}
+
+class FollowUpRun : public ClientFixture
+{
+protected:
+    FollowUpRun() : ClientFixture(childClient()) {}
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        ASSERT_TRUE(registerClientSchema());
+        installChildren();
+    }
+    qint64 booking(qint64 kind, const QDate &from, const QDate &to = QDate())
+    {
+        return addRecord(QStringLiteral("be"), {{QStringLiteral("kindnr"), Value(kind)},
+                                                {QStringLiteral("art"), Value(QStringLiteral("0"))},
+                                                {QStringLiteral("belvon"), Value(from)},
+                                                {QStringLiteral("belbis"), Value(to)}});
+    }
+    QStringList bookings()
+    {
+        return queryRows(db(), QStringLiteral("SELECT kindnr || ' ' || coalesce(belvon, '') || '-' || "
+                                              "coalesce(belbis, '') FROM belegung ORDER BY idnr"));
+    }
+};
+
+// What a refused read stands for: while one stands, the client's file refuses reading a
+// column of a table, from the first time another table was read on (empty: at once).
+struct Refusal
+{
+    const char *table, *column, *after;
+    bool seen = false;
+};
+
+int refuse(void *data, int action, const char *table, const char *column, const char *, const char *)
+{
+    auto *r = static_cast<Refusal *>(data);
+    if (action != SQLITE_READ || !table)
+        return SQLITE_OK;
+    if (!*r->after || qstricmp(table, r->after) == 0)
+        r->seen = true;
+    return r->seen && qstricmp(table, r->table) == 0 && (!*r->column || qstricmp(column, r->column) == 0)
+               ? SQLITE_DENY
+               : SQLITE_OK;
+}
+
+// A booking whose child or whose neighbouring bookings cannot be read is neither ended nor
+// followed up blind: the run stops with nothing changed, the failure told once.
+TEST_F(FollowUpRun, AFailedReadOfTheChildOrTheOtherBookingsStopsTheRunWithNothingChanged)
+{
+    const qint64 leaving =
+        addRecord(QStringLiteral("ki"), {{QStringLiteral("name"), Value(QStringLiteral("Yılmaz"))},
+                                         {QStringLiteral("status"), Value(QStringLiteral("+"))},
+                                         {QStringLiteral("austrdat"), Value(QDate(2026, 7, 31))}});
+    const qint64 staying =
+        addRecord(QStringLiteral("ki"), {{QStringLiteral("name"), Value(QStringLiteral("Łukasik"))},
+                                         {QStringLiteral("status"), Value(QStringLiteral("+"))}});
+    const qint64 open = booking(leaving, QDate(2025, 9, 1));
+    // Ended already, and followed by a newer booking.
+    const qint64 ended = booking(staying, QDate(2025, 9, 1), QDate(2026, 8, 31));
+    booking(staying, QDate(2026, 9, 1));
+    const struct
+    {
+        const char *what;
+        qint64 key;
+        Refusal refusal;
+    } cases[] = {
+        {"the child's leaving date", open, {"kind", "austrdat", ""}},
+        {"the newer booking", ended, {"belegung", "", "kind"}},
+    };
+    for (const auto &c : cases) {
+        const QStringList before = bookings();
+        Refusal refusal = c.refusal;
+        FollowUpBookingRun run;
+        run.dEndDate = QDate(2026, 8, 31);
+        run.lFolgeBuchung = true;
+        const qsizetype told = prompter.messages().size();
+        sqlite3_set_authorizer(session.sqlite().handle(), refuse, &refusal);
+        run.run({Value(c.key)});
+        sqlite3_set_authorizer(session.sqlite().handle(), nullptr, nullptr);
+        EXPECT_EQ(bookings(), before) << c.what;
+        EXPECT_FALSE(run.done()) << c.what;
+        const QStringList messages = prompter.messages().mid(told);
+        EXPECT_EQ(messages.size(), 1) << c.what << ": " << messages.join(u'\n').toStdString();
+        EXPECT_TRUE(messages.value(0).startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")))
+            << c.what << ": " << messages.value(0).toStdString();
+    }
 }
 
 } // namespace

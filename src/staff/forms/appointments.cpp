@@ -248,8 +248,14 @@ int emtermin::validateterminkonflikt(bool lmsgonly)
     const qint64 adrnr = r.value(QStringLiteral("adrnr")).toInt();
     if (!begin.isValid() || adrnr <= 0)
         return 0;
-    const QList<TerminKonflikt> found =
+    const std::optional<QList<TerminKonflikt>> conflicts =
         terminkonflikte(adrnr, begin, end, lnew ? -1 : r.value(QStringLiteral("termid")).toInt());
+    if (!conflicts) {
+        // The reader told it; no conflict is claimed or denied.
+        txtKonflikt->hide();
+        return -1;
+    }
+    const QList<TerminKonflikt> &found = *conflicts;
     if (lmsgonly) {
         QStringList lines;
         for (const TerminKonflikt &k : found)
@@ -324,7 +330,11 @@ bool emtermin::beforesavedataset()
     const bool moved = lnew || !o.isValid() ||
                        o.valueOr(QStringLiteral("beginndat"), Value()).toDate() != begin ||
                        o.valueOr(QStringLiteral("enddat"), Value()).toDate() != end;
-    if (moved && validateterminkonflikt(false) > 0 &&
+    // Conflicts that cannot be read keep the entry in the editor, unsaved.
+    const int open = moved ? validateterminkonflikt(false) : 0;
+    if (open < 0)
+        return false;
+    if (open > 0 &&
         !MsgYesNo(QStringLiteral("Sie haben nicht alle Terminkonflikte aufgelöst.\nWollen Sie diesen Termin "
                                  "trotzdem speichern?")))
         return false;

@@ -47,6 +47,8 @@ public:
     QPlainTextEdit *txtKonflikt = nullptr;
 
     void refreshinputcontrols();
+    // The conflicts left open (all of them with lmsgonly, shown in txtKonflikt); -1 when the
+    // entries cannot be read.
     int validateterminkonflikt(bool lmsgonly = false);
     bool isterminartfehlzeit(const QString &typ = QString());
     void copytoothers();

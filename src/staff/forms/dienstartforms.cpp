@@ -48,6 +48,7 @@ public:
         lstArten->setMinimumSize(260, 260);
         lay->addWidget(lstArten, 1);
         QueryResult r;
+        // The order of the kinds listed: none listed (the reader told it), none is reordered.
         std::ignore =
             readDataRows(QStringLiteral("da"), QStringLiteral("%d\\diensta"), QStringLiteral("idnr, bez"),
                          QString(), {}, QStringLiteral("ordnr, bez"), r);

@@ -50,6 +50,7 @@ public:
         cboGruppe->setObjectName(QStringLiteral("cboGruppe"));
         cboGruppe->addItem(QString(), qint64(0));
         QueryResult r;
+        // A choice offered, not data: groups that cannot be read (the reader told it) offer none.
         std::ignore =
             readDataRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"),
                          QStringLiteral("g.bez, g.grunr"), QString(), {}, QStringLiteral("g.bez"), r);

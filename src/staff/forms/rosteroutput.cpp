@@ -68,7 +68,11 @@ void RosterOutput::createvorlage()
             .trimmed();
     if (name.isEmpty())
         return;
-    qint64 dpnr = f.week.oDP->getdpnrbyname(name);
+    // Templates that cannot be read (the reader told it) give no second one of the name.
+    const std::optional<qint64> named = f.week.oDP->getdpnrbyname(name);
+    if (!named)
+        return;
+    qint64 dpnr = *named;
     if (dpnr > 0) {
         if (!MsgNoYes(QStringLiteral("Eine Vorlage mit dieser Bezeichnung existiert bereits!\nWollen Sie die "
                                      "bestehende Vorlage überschreiben?")))

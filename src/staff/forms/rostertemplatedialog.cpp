@@ -63,6 +63,7 @@ public:
     {
         lstVorlagen->clear();
         QueryResult r;
+        // A pick list: templates that cannot be read (the reader told it) offer none to pick.
         std::ignore = readDataRows(QStringLiteral("dp"), QStringLiteral("%d\\dienstp p"),
                                    QStringLiteral("p.bez, p.dpnr"), QStringLiteral("p.typ = ?"),
                                    {Value(QStringLiteral("V"))}, QStringLiteral("p.bez"), r);

@@ -23,6 +23,7 @@ void RosterWeek::readanstellzeiten(const QDate &monday)
 {
     aanstellzeiten.clear();
     QueryResult r;
+    // Only the shading of the employments' times: none shown when they cannot be read (told).
     std::ignore = readDataRows(
         QStringLiteral("an"), QStringLiteral("%d\\anstell e"), QStringLiteral("e.adrnr, e.zeiten"),
         QStringLiteral("e.beginndat IS NOT NULL AND e.beginndat <= ? AND (e.enddat IS NULL OR e.enddat = "

@@ -57,8 +57,9 @@ QString xmabidbox::action(const QString &what, QMenu *menu)
         return xtextbox::action(what, menu);
     }
     if (what == u"NextMabId") {
-        if (next) {
-            setValue(Value(next()));
+        // Ids that cannot be read (the reader told it) give none.
+        if (const qint64 id = next ? next() : 0; id > 0) {
+            setValue(Value(id));
             userChanged();
         }
         return QString();
@@ -270,13 +271,18 @@ void emmitarbeiter::build(xeditmodulframe *frame)
     });
     txtMabId->check([this](InputControl &c) {
         const qint64 id = c.value().toInt();
-        if (id == 0 || c.value().toInt() == c.oldvalue.toInt() ||
-            mitarb().isuniquemabid(id, ds().value(QStringLiteral("adrnr")).toInt()))
+        if (id == 0 || c.value().toInt() == c.oldvalue.toInt())
             return true;
-        MsgInfo(
-            QStringLiteral("Die angegebene ID-Nummer '") + QString::number(id) +
-            QStringLiteral("' ist bereits einer anderen Person zugeordnet!\nBitte vergeben Sie eine andere "
-                           "ID-Nummer"));
+        const std::optional<bool> unique =
+            mitarb().isuniquemabid(id, ds().value(QStringLiteral("adrnr")).toInt());
+        if (unique == true)
+            return true;
+        // Ids that cannot be read (the reader told it) keep the one before.
+        if (unique)
+            MsgInfo(QStringLiteral("Die angegebene ID-Nummer '") + QString::number(id) +
+                    QStringLiteral(
+                        "' ist bereits einer anderen Person zugeordnet!\nBitte vergeben Sie eine andere "
+                        "ID-Nummer"));
         c.setValue(c.oldvalue);
         c.push();
         return false;

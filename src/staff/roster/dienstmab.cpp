@@ -517,9 +517,13 @@ bool bodienstmab::savedienstplanvorlage(qint64 dpnr)
     for (const Mab &m : std::as_const(amab)) {
         for (int wot = 1; wot <= 7; ++wot) {
             const Day &day = m.days[wot - 1];
-            const qint64 z = oDZ.getorsetdznr(day.dz.isEmpty() ? day.pattern : day.dz);
-            if (z <= 0)
+            const QString text = day.dz.isEmpty() ? day.pattern : day.dz;
+            if (text.isEmpty())
                 continue;
+            // A day whose set cannot be looked up or stored leaves the template incomplete.
+            const qint64 z = oDZ.getorsetdznr(text);
+            if (z <= 0)
+                return false;
             if (!oDWT.new_())
                 return false;
             oDWT.ds.set(QStringLiteral("adrnr"), Value(m.adrnr));
@@ -548,14 +552,25 @@ bool bodienstmab::insertdienstplanvorlage(qint64 dpnr, const QDate &dvon, const 
 {
     QueryResult r;
     const bool open = !dbis.isValid();
+    // Both reads come before the first change: the plan is neither cut without the template
+    // nor given the template over entries that could not be read.
+    QueryResult entries;
+    const ReadOutcome tpl = readDataRows(
+        QStringLiteral("dw"), QStringLiteral("%d\\dienstwt w"),
+        QStringLiteral("w.dznr, w.adrnr, w.wot, w.info"), QStringLiteral("w.dpnr = ? AND w.typ = ?"),
+        {Value(dpnr), Value(QStringLiteral("V"))}, QStringLiteral("w.dwtnr"), entries);
+    if (tpl == ReadOutcome::Failed)
+        return false;
     // Plan entries only: template entries have no begin.
     const QString plan = QStringLiteral("(w.typ IS NULL OR w.typ <> 'V') AND ") + isSetUpTo("w.von") +
                          QStringLiteral(" AND ") + isOpenOrFrom("w.bis");
-    const bool any =
-        readDataRows(QStringLiteral("dw"), QStringLiteral("%d\\dienstwt w"),
-                     QStringLiteral("w.dwtnr, w.von, w.bis"), plan,
-                     {kEmpty, open ? Value(QDate(9999, 12, 31)) : Value(dbis), kEmpty, Value(dvon)},
-                     QStringLiteral("w.dwtnr"), r) == ReadOutcome::Rows;
+    const ReadOutcome planned = readDataRows(
+        QStringLiteral("dw"), QStringLiteral("%d\\dienstwt w"), QStringLiteral("w.dwtnr, w.von, w.bis"), plan,
+        {kEmpty, open ? Value(QDate(9999, 12, 31)) : Value(dbis), kEmpty, Value(dvon)},
+        QStringLiteral("w.dwtnr"), r);
+    if (planned == ReadOutcome::Failed)
+        return false;
+    const bool any = planned == ReadOutcome::Rows;
     const QDate before = dvon.addDays(-1);
     auto setField = [&](qint64 key, const char *field, const QDate &d) {
         return oDWT.read(Value(key)) && (oDWT.ds.set(QString::fromLatin1(field), dateValue(d)), oDWT.write());
@@ -581,12 +596,9 @@ bool bodienstmab::insertdienstplanvorlage(qint64 dpnr, const QDate &dvon, const 
                 return false;
         }
     }
-    if (readDataRows(QStringLiteral("dw"), QStringLiteral("%d\\dienstwt w"),
-                     QStringLiteral("w.dznr, w.adrnr, w.wot, w.info"),
-                     QStringLiteral("w.dpnr = ? AND w.typ = ?"), {Value(dpnr), Value(QStringLiteral("V"))},
-                     QStringLiteral("w.dwtnr"), r) != ReadOutcome::Rows)
+    if (tpl != ReadOutcome::Rows)
         return true;
-    for (const auto &row : r.rows) {
+    for (const auto &row : entries.rows) {
         // No duty on a holiday or closing day: a weekday that is free in the template's first
         // week begins with the first week in which it is not. The weeks after the first are
         // kept free as they are shown, since their entry was begun before them.

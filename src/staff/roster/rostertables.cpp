@@ -65,12 +65,15 @@ boDienstP::boDienstP()
     setupBo(*this, "dienstp", "dpnr", "dp", "Dienstpläne");
 }
 
-qint64 boDienstP::getdpnrbyname(const QString &name)
+std::optional<qint64> boDienstP::getdpnrbyname(const QString &name)
 {
     QueryResult r;
-    if (readDataRows(cdsid, QStringLiteral("%d\\dienstp"), QStringLiteral("dpnr, bez"),
-                     QStringLiteral("typ = ?"), {Value(QStringLiteral("V"))}, QStringLiteral("dpnr"),
-                     r) != ReadOutcome::Rows)
+    const ReadOutcome read =
+        readDataRows(cdsid, QStringLiteral("%d\\dienstp"), QStringLiteral("dpnr, bez"),
+                     QStringLiteral("typ = ?"), {Value(QStringLiteral("V"))}, QStringLiteral("dpnr"), r);
+    if (read == ReadOutcome::Failed)
+        return std::nullopt;
+    if (read == ReadOutcome::None)
         return 0;
     for (const auto &row : r.rows) {
         QString bez = row.value(1).toString();
@@ -124,10 +127,13 @@ qint64 boDienstZ::getorsetdznr(const QString &text, const QString &hash)
     const QStringList duties = dutiesOf(text);
     const QString wanted = duties.join(u'#');
     QueryResult r;
-    if (readDataRows(cdsid, QStringLiteral("%d\\dienstz"),
-                     QStringLiteral("dznr, d1, d2, d3, d4, d5, d6, d7, d8, d9, d10"),
-                     QStringLiteral("dhash = ?"), {Value(h)}, QStringLiteral("dznr"),
-                     r) == ReadOutcome::Rows) {
+    const ReadOutcome stored = readDataRows(
+        cdsid, QStringLiteral("%d\\dienstz"), QStringLiteral("dznr, d1, d2, d3, d4, d5, d6, d7, d8, d9, d10"),
+        QStringLiteral("dhash = ?"), {Value(h)}, QStringLiteral("dznr"), r);
+    // A day set that cannot be looked up is not stored a second time under a new number.
+    if (stored == ReadOutcome::Failed)
+        return 0;
+    if (stored == ReadOutcome::Rows) {
         for (const auto &row : r.rows)
             if (textofrow(row.mid(1)) == wanted)
                 return row.value(0).toInt();

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
 namespace kita {
 
@@ -15,8 +16,9 @@ class boDienstP : public xbo
 {
 public:
     boDienstP();
-    // Key of the template named exactly so (trailing blanks of the stored name ignored); 0 when none.
-    qint64 getdpnrbyname(const QString &name);
+    // Key of the template named exactly so (trailing blanks of the stored name ignored); 0 when none,
+    // nothing when the templates cannot be read.
+    std::optional<qint64> getdpnrbyname(const QString &name);
 
 protected:
     // A removed template takes its weekday entries along, so that none is left pointing at it.
@@ -33,8 +35,9 @@ class boDienstZ : public xbo
 public:
     boDienstZ();
     QString gethash(const QString &text) const { return dienstHash(text); }
-    // The row holding this day set, made when missing; 0 for an empty text. Rows found by
-    // checksum are compared by their duties, so two day sets that share a checksum stay apart.
+    // The row holding this day set, made when missing; 0 for an empty text, or when the day
+    // sets cannot be read or the row not written. Rows found by checksum are compared by
+    // their duties, so two day sets that share a checksum stay apart.
     qint64 getorsetdznr(const QString &text, const QString &hash = QString());
     // Removes the day set once no weekday entry (templates included) points to it.
     bool deleteifnoreference(qint64 dznr);

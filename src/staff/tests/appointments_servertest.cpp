@@ -58,7 +58,8 @@ protected:
 TEST_P(AppointmentsOnEitherStore, ConflictTransferAndYearGrid)
 {
     const qint64 t = entry(5, QDate(2024, 3, 5), QDate(2024, 3, 20));
-    const QList<TerminKonflikt> found = terminkonflikte(5, QDate(2024, 3, 10), QDate(2024, 3, 12), 0);
+    const QList<TerminKonflikt> found =
+        terminkonflikte(5, QDate(2024, 3, 10), QDate(2024, 3, 12), 0).value_or(QList<TerminKonflikt>());
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found.first().art, TerminKonflikt::Unterbrechen);
     ASSERT_TRUE(resolveterminkonflikt(found.first(), QDate(2024, 3, 10), QDate(2024, 3, 12)));

@@ -120,7 +120,8 @@ TEST_F(Appointments, TheFourConflictsAndWhatTheirResolutionWrites)
         entry(adrnr, c.oldB, c.oldE);
         entry(adrnr, d(1, 3, 2024), d(2, 3, 2024), "K", false); // not all-day: no conflict
         entry(adrnr + 1000, c.newB, c.newE);                    // another staff member
-        const QList<TerminKonflikt> found = terminkonflikte(adrnr, c.newB, c.newE, 0);
+        const QList<TerminKonflikt> found =
+            terminkonflikte(adrnr, c.newB, c.newE, 0).value_or(QList<TerminKonflikt>());
         ASSERT_EQ(found.size(), 1);
         EXPECT_EQ(found.first().art, c.art);
         ASSERT_TRUE(resolveterminkonflikt(found.first(), c.newB, c.newE));
@@ -133,9 +134,12 @@ TEST_F(Appointments, TheFourConflictsAndWhatTheirResolutionWrites)
 TEST_F(Appointments, TheEntryInHandIsNoConflictAndTheQuestionNamesTheOldEntry)
 {
     const qint64 own = entry(7, d(5, 3, 2024), d(20, 3, 2024));
-    EXPECT_TRUE(terminkonflikte(7, d(5, 3, 2024), d(25, 3, 2024), own).isEmpty());
+    const std::optional<QList<TerminKonflikt>> none = terminkonflikte(7, d(5, 3, 2024), d(25, 3, 2024), own);
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->isEmpty());
     entry(7, d(25, 3, 2024), QDate(), "K");
-    const QList<TerminKonflikt> found = terminkonflikte(7, d(24, 3, 2024), d(26, 3, 2024), own);
+    const QList<TerminKonflikt> found =
+        terminkonflikte(7, d(24, 3, 2024), d(26, 3, 2024), own).value_or(QList<TerminKonflikt>());
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(
         found.first().prompt(),

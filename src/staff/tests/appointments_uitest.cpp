@@ -15,6 +15,7 @@
 #include "staff/forms/frmmitarb.h"
 #include "staff/forms/weekcalendar.h"
 #include "support/testoutput.h"
+#include "support/unreadablecolumn.h"
 #include "support/widgets.h"
 #include "ui/forms/combos.h"
 #include "ui/forms/detaillist.h"
@@ -216,6 +217,39 @@ TEST_F(AppointmentForms, ASickNoteSavedWithoutResolvingTheConflictOnlyWhenTheUse
         QStringLiteral("demTermin"),
         {Value(QStringLiteral("~NEW~")), Value(QStringLiteral("_adrnr=5|typ=K|betreff=Krank|ganztag=.T."))});
     EXPECT_EQ(rows(QStringLiteral("SELECT beginndat, typ FROM main.termin")), QStringList{"2024-03-11|U"});
+}
+
+// Entries that cannot be read when a sick note is saved are no proof that it collides with
+// none: the save is refused, told once, and the note stays in the editor.
+TEST_F(AppointmentForms, ASickNoteIsNotSavedOverEntriesThatCannotBeRead)
+{
+    entry(5, QDate(2024, 3, 5), QDate(2024, 3, 20), "U", "Urlaub");
+    qsizetype told = 0;
+    QStringList messages;
+    whenModal([&](QWidget *dialog) {
+        auto *em = static_cast<emtermin *>(dialog->findChild<xeditmodulframe *>()->em());
+        typeInto(em->txtDatum, QStringLiteral("10.03.2024"));
+        typeInto(em->txtEndDatum, QStringLiteral("12.03.2024"));
+        told = prompter.messages().size();
+        {
+            UnreadableColumn refused(session.sqlite().handle(), "termin", "betreff");
+            clickButton(dialog, QStringLiteral("cmdOK"));
+        }
+        messages = prompter.messages().mid(told);
+        EXPECT_TRUE(dialog->isVisible());
+        if (!dialog->isVisible())
+            return;
+        prompter.expectChoice(QStringLiteral("Möchten Sie die Änderungen speichern?"), QStringLiteral("N"));
+        clickButton(dialog, QStringLiteral("cmdCancel"));
+    });
+    registry.doform(QStringLiteral("demTermin"),
+                    {Value(QStringLiteral("~NEW~")),
+                     Value(QStringLiteral("_adrnr=5|typ=K|betreff=Krank|ganztag=.T.|fehlzeit=.T."))});
+    ASSERT_EQ(messages.size(), 1) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")))
+        << messages.first().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT beginndat, enddat, typ FROM main.termin")),
+              QStringList{"2024-03-05|2024-03-20|U"});
 }
 
 TEST_F(AppointmentForms, AClosingTimeBelongsToNoStaffMember)

@@ -4,8 +4,11 @@
 #include "children/tests/childclient.h"
 #include "data/clientschema.h"
 #include "staff/roster/dienstmab.h"
+#include "support/unreadablecolumn.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace kita::test {
 namespace {
@@ -279,7 +282,66 @@ TEST_F(RosterModel, RemovingATemplateRemovesItsEntries)
     EXPECT_EQ(
         queryRows(db(), QStringLiteral("SELECT coalesce(typ, ''), dpnr FROM main.dienstwt ORDER BY dwtnr")),
         (QStringList{QStringLiteral("V|%1").arg(keep), QStringLiteral("|0")}));
-    EXPECT_EQ(dp.getdpnrbyname(QStringLiteral("B")), 0);
+    EXPECT_EQ(dp.getdpnrbyname(QStringLiteral("B")), std::optional<qint64>(0));
+}
+
+// A save that cannot read what it builds on writes nothing and says so: no day set stored a
+// second time, no template without its days, no template over a plan it could not read,
+// and the failure told once.
+TEST_F(RosterModel, AFailedReadOfDaySetsOrEntriesChangesNothing)
+{
+    const QString old = QStringLiteral("07:00|12:00|BZ|0|0"), tpl = QStringLiteral("08:00|16:00|SP|0|0");
+    bodienstmab stored;
+    plan(stored, d(22, 4, 2024), {{1, {old}}, {2, {old}}});
+    ASSERT_TRUE(stored.savedienstplan());
+    bodienstmab t;
+    plan(t, d(1, 1, 2024), {{1, {tpl}}});
+    ASSERT_TRUE(t.savedienstplanvorlage(7));
+
+    const struct
+    {
+        const char *what, *table, *column;
+        std::function<bool()> save;
+    } cases[] = {
+        {"a week with a stored day set", "dienstz", "dhash",
+         [&] {
+             bodienstmab m;
+             plan(m, d(13, 5, 2024), {{3, {old}}});
+             return m.savedienstplan();
+         }},
+        {"a template of a stored day set", "dienstz", "dhash",
+         [&] {
+             bodienstmab m;
+             plan(m, d(1, 1, 2024), {{3, {old}}});
+             return m.savedienstplanvorlage(8);
+         }},
+        {"a template over the plan", "dienstwt", "bis",
+         [&] { return t.insertdienstplanvorlage(7, d(13, 5, 2024), d(26, 5, 2024)); }},
+        // before the plan's first entry: there is nothing to cut
+        {"a template not read", "dienstwt", "info",
+         [&] { return t.insertdienstplanvorlage(7, d(1, 4, 2024), d(14, 4, 2024)); }},
+    };
+    for (const auto &c : cases) {
+        const QStringList before = everything();
+        const qsizetype told = prompter.messages().size();
+        bool saved = true;
+        {
+            UnreadableColumn refused(session.sqlite().handle(), c.table, c.column);
+            saved = c.save();
+        }
+        EXPECT_FALSE(saved) << c.what;
+        EXPECT_EQ(everything(), before) << c.what;
+        const QStringList messages = prompter.messages().mid(told);
+        EXPECT_EQ(messages.size(), 1) << c.what << ": " << messages.join(u'\n').toStdString();
+        EXPECT_TRUE(messages.value(0).startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")))
+            << c.what << ": " << messages.value(0).toStdString();
+    }
+    const qsizetype told = prompter.messages().size();
+    {
+        UnreadableColumn refused(session.sqlite().handle(), "dienstp", "bez");
+        EXPECT_EQ(boDienstP().getdpnrbyname(QStringLiteral("A")), std::nullopt);
+    }
+    EXPECT_EQ(prompter.messages().size(), told + 1);
 }
 
 TEST_F(RosterModel, AWeekFromEmploymentsAndMergedWithTheStoredOne)

@@ -7,6 +7,7 @@
 #include "staff/employment.h"
 #include "staff/staffrecord.h"
 #include "support/clientfixture.h"
+#include "support/unreadablecolumn.h"
 
 #include <gtest/gtest.h>
 
@@ -248,9 +249,15 @@ TEST_F(StaffTreeRows, StaffIdsAndFirstEmployment)
         ASSERT_TRUE(bo.write());
     }
     EXPECT_EQ(bo.getmabid(), 13);
-    EXPECT_TRUE(bo.isuniquemabid(7, 5));
-    EXPECT_FALSE(bo.isuniquemabid(7, 6));
-    EXPECT_TRUE(bo.isuniquemabid(8, 6));
+    EXPECT_EQ(bo.isuniquemabid(7, 5), std::optional<bool>(true));
+    EXPECT_EQ(bo.isuniquemabid(7, 6), std::optional<bool>(false));
+    EXPECT_EQ(bo.isuniquemabid(8, 6), std::optional<bool>(true));
+    {
+        // Ids that cannot be read give no next one and are neither unique nor taken.
+        UnreadableColumn refused(session.sqlite().handle(), "mitarb", "mabid");
+        EXPECT_EQ(bo.getmabid(), 0);
+        EXPECT_EQ(bo.isuniquemabid(8, 6), std::nullopt);
+    }
     EXPECT_FALSE(bo.getdateoffirstanstellung(5).isValid());
     add(QStringLiteral("an"),
         {{QStringLiteral("adrnr"), Value(qint64(5))}, {QStringLiteral("beginndat"), Value(d(1, 1, 2024))}});

@@ -15,6 +15,7 @@ void slmandantenselectlist::fill(bool lSelAll)
     clear();
     itemsel.clear();
     QueryResult r;
+    // A list to tick: clients that cannot be read (the reader told it) offer none to tick.
     std::ignore = readDataRows(
         QStringLiteral("xm"),
         QStringLiteral("%s\\sysman m JOIN %s\\sysmgm g ON g.mannr = m.mannr JOIN %s\\sysmgr r ON "
