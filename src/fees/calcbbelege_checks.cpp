@@ -394,18 +394,19 @@ void bocalcbbelege::repairbeitragszahler(BeitragsSatz &record)
 
 void bocalcbbelege::setexternbzdebitornr(BeitragsSatz &record)
 {
-    for (const char *p : {"bz", "abz", "wbz"}) {
-        const QString prefix = QString::fromLatin1(p);
+    // The record and the voucher name a payer's columns as the fee cursor does.
+    for (const Payer p : {Payer::Bz, Payer::Abz, Payer::Wbz}) {
         // The main payer's external number is the record's afadnr.
-        const QString field = prefix == u"bz" && record.has(QStringLiteral("afadnr"))
+        const QString field = p == Payer::Bz && record.has(QStringLiteral("afadnr"))
                                   ? QStringLiteral("afadnr")
-                                  : prefix + QStringLiteral("afadnr");
+                                  : nameOf(p, PayerCol::AFadNr);
         const qint64 external = record.num(field);
-        if (!record.flag(prefix + QStringLiteral("ext")) || external == 0)
+        if (!record.flag(nameOf(p, PayerCol::Ext)) || external == 0)
             continue;
-        record.set(prefix + QStringLiteral("fadnr"), Value(external));
-        if (oBBeleg && oBBeleg->ds.has(prefix + QStringLiteral("fadnr")))
-            oBBeleg->ds.set(prefix + QStringLiteral("fadnr"), Value(external));
+        const QString fadnr = nameOf(p, PayerCol::FadNr);
+        record.set(fadnr, Value(external));
+        if (oBBeleg && oBBeleg->ds.has(fadnr))
+            oBBeleg->ds.set(fadnr, Value(external));
     }
 }
 
