@@ -146,10 +146,10 @@ QString bobeloga::validate(const QString &ckind, const QString &ceb)
     // The run's export check stands on the voucher's row while it asks.
     if (!ocalcbeitrag)
         return QString();
-    const BeitragsSatz &row = ocalcbeitrag->otlrow;
-    if (row.text(QStringLiteral("bzzahlart")).trimmed() != u"E")
+    const BabRow &row = ocalcbeitrag->otlrow;
+    if (row[BabCol::bzzahlart].toString().trimmed() != u"E")
         return QString();
-    const QString key = row.text(QStringLiteral("bzfadid"));
+    const QString key = row[BabCol::bzfadid].toString().trimmed();
     const QString who = QStringLiteral(" (Kind: ") + ckind + QStringLiteral("  EB: ") + ceb + u')';
     QStringList found;
     if (personnelNumber(key) == 0)

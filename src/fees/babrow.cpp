@@ -1,5 +1,6 @@
 #include "data/cursors.h"
 #include "data/record.h"
+#include "fees/calcbbelege.h"
 #include "fees/calcbbelege_columns.h"
 
 namespace kita {
@@ -124,6 +125,28 @@ const Value &BabRow::operator()(Payer p, PayerCol f) const
         return none;
     }
     return cell(size_t(c->index()));
+}
+
+Value BabRows::value(int row, Payer p, PayerCol f) const
+{
+    const std::optional<BabCol> c = payerColumn(p, f);
+    if (!c) {
+        qCCritical(lcData, "Der Zahler %d hat keine Spalte %d im Beitragscursor", int(p), int(f));
+        return Value();
+    }
+    return value(row, *c);
+}
+
+BabRow BabRows::row(int i) const
+{
+    BabRow out;
+    if (i < 0 || i >= m_rows.size())
+        return out;
+    const QList<Value> &values = m_rows.rows.at(i);
+    for (int k = 0; k < m_rows.columns.size() && k < values.size(); ++k)
+        if (const int at = babColumnIndex(m_rows.columns.at(k).name.toLower()); at >= 0)
+            out.at(at) = values.at(k);
+    return out;
 }
 
 BabRow &BabRow::operator=(const BabRow &o)

@@ -15,6 +15,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <memory>
 #include <vector>
@@ -80,11 +81,59 @@ class BabRows
 {
 public:
     int size() const { return m_rows.size(); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
     Value value(int row, BabCol c) const { return m_rows.value(row, babColumnName(c)); }
+    // A payer's column; a column the payer does not have is logged under "kita.data" and
+    // reads as null.
+    Value value(int row, Payer p, PayerCol f) const;
+    // The row with every column the statement selected; the others are null.
+    BabRow row(int i) const;
 
 private:
     // Only the run selects them, by a statement naming the cursor's table.
     friend class bocalcbbelege;
+    QueryResult m_rows;
+};
+
+// Rows of a statement on other tables than the fee cursor, its columns declared once as the
+// members of the enum Col (ending in count_) with the expression that selects each, in the
+// enum's order: the statement's select list is written from them and a row is read by
+// member, so that a misspelt column does not compile. The reader is handed the select list
+// and fills the rows; nothing else reaches them.
+template <typename Col> class SelectedRows
+{
+public:
+    static constexpr size_t kCount = size_t(Col::count_);
+    explicit SelectedRows(const std::array<QString, kCount> &select) : m_select(select) {}
+    // read(select list, rows): false when the statement failed; then no rows are held.
+    template <typename Read> bool read(Read &&read)
+    {
+        m_rows = QueryResult();
+        QStringList list;
+        for (const QString &s : m_select)
+            list << s;
+        if (read(list.join(QStringLiteral(", ")), m_rows) && widthok())
+            return true;
+        m_rows = QueryResult();
+        return false;
+    }
+    int size() const { return m_rows.size(); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    Value value(int row, Col c) const
+    {
+        return row < 0 || row >= m_rows.size() ? Value() : m_rows.rows.at(row).value(qsizetype(c));
+    }
+
+private:
+    // The statement gives the columns in the declared order and no others.
+    bool widthok() const
+    {
+        for (const QList<Value> &r : m_rows.rows)
+            if (size_t(r.size()) != kCount)
+                return false;
+        return true;
+    }
+    std::array<QString, kCount> m_select;
     QueryResult m_rows;
 };
 
@@ -337,7 +386,7 @@ public:
     QStringList getkinderohnezuschuss() const;
     // The children of the cursor with their schema and month (kindnr, bsmanr, bjahr, bmonat),
     // each once; false when the cursor cannot be read.
-    bool readcursormonths(QueryResult &rows) const;
+    bool readcursormonths(BabRows &rows) const;
     // Whether positions of the fee type take off the subsidy: the fee type is of the
     // subsidy's kind, whatever it is called.
     bool issubsidyfeetype(qint64 bartnr) const;
@@ -353,17 +402,20 @@ public:
     // a direct debit or an export leaves them out.
     QStringList getkinderohnebeitragszahler();
     bool buildreportcursor();
+    // The report cursor's position texts as the voucher reads them: quantity, price, month and
+    // year filled in; false when the cursor could not be read or changed.
+    bool expandreporttexts();
     // The BICs mended during the current report, by address: later rows of the same payer
     // carry the mended one.
     QHash<qint64, QString> abickorrigiert;
-    // The row of curTL being checked before an export; the exporter's own payer check
-    // (validate) reads it.
-    BeitragsSatz otlrow;
+    // The row of curTL being checked before an export, by column; the exporter's own payer
+    // check (validate) reads it.
+    BabRow otlrow;
     // The first position of each voucher in the fee cursor (bsetnr 1), by child's name and
-    // number, each with its rowid as brow.
-    bool readfirstpositions(QueryResult &rows) const;
-    // The bank-account and mandate checks of one payer slot ("B", "A", "W") of such a row.
-    QString checksepazahler(const QueryResult &rows, int row, const QString &slot);
+    // number.
+    bool readfirstpositions(BabRows &rows) const;
+    // The bank-account and mandate checks of one payer of such a row.
+    QString checksepazahler(const BabRows &rows, int row, Payer payer);
     // ---- end of checks, reports and lookups
 
 private:

@@ -46,11 +46,18 @@ void append(QString &text, const QString &line)
     text += line;
 }
 
-// The column prefix of a payer slot of the fee cursor.
-QString prefixOf(const QString &slot)
+// The payer of a payer slot ("B", "A", "W") of the fee cursor.
+Payer payerOf(const QString &slot)
 {
     const QString s = slot.trimmed().toUpper();
-    return s == u"A" ? QStringLiteral("abz") : s == u"W" ? QStringLiteral("wbz") : QStringLiteral("bz");
+    return s == u"A" ? Payer::Abz : s == u"W" ? Payer::Wbz : Payer::Bz;
+}
+
+// A payer's column of the fee cursor by its name, for a statement; the payers named here
+// have every column asked for.
+QString nameOf(Payer p, PayerCol f)
+{
+    return babColumnName(*payerColumn(p, f));
 }
 
 // The payer's mandate found by oSM goes into the slot's mandate columns of every row of the
@@ -60,14 +67,39 @@ void takeovermandat(Connection *c, const QString &cursorTable, const xsepamandat
 {
     if (!c)
         return;
-    const QString p = prefixOf(slot);
-    c->exec(QStringLiteral("UPDATE ") + cursorTable + QStringLiteral(" SET ") + p +
-                QStringLiteral("smnr = ?, ") + p + QStringLiteral("mdref = ?, ") + p +
-                QStringLiteral("mdseit = ?, ") + p + QStringLiteral("mdls = ?, ") + p +
-                QStringLiteral("mdart = ? WHERE kindnr = ? AND ") + p + QStringLiteral("nr = ?"),
+    using F = PayerCol;
+    const Payer p = payerOf(slot);
+    c->exec(QStringLiteral("UPDATE ") + cursorTable + QStringLiteral(" SET ") + nameOf(p, F::SmNr) +
+                QStringLiteral(" = ?, ") + nameOf(p, F::MdRef) + QStringLiteral(" = ?, ") +
+                nameOf(p, F::MdSeit) + QStringLiteral(" = ?, ") + nameOf(p, F::MdLs) +
+                QStringLiteral(" = ?, ") + nameOf(p, F::MdArt) + QStringLiteral(" = ? WHERE ") +
+                babColumnName(BabCol::kindnr) + QStringLiteral(" = ? AND ") + nameOf(p, F::Nr) +
+                QStringLiteral(" = ?"),
             {Value(oSM.nsmnr), Value(oSM.creferenz.trimmed()), Value(oSM.dgueltigab),
              Value(oSM.dletztelastschrift), Value(oSM.cart.trimmed()), Value(kindnr), Value(adrnr)});
 }
+
+// The columns of a main payer's address that repairbeitragszahler reads.
+enum class PayerAddress {
+    adrnr,
+    fname,
+    anrede,
+    titel,
+    name,
+    vorname,
+    telefon,
+    email,
+    strasse,
+    lkz,
+    plz,
+    wohnort,
+    bankname,
+    kontonr,
+    blz,
+    kontoinh,
+    extadrnr,
+    count_
+};
 
 } // namespace
 
@@ -223,12 +255,11 @@ QString bocalcbbelege::validatesepabankverbindung(const QString &bicIn, const QS
                                             QStringLiteral(" -> neu: ") + computed.cbic + u']');
                 if (Connection *c = local()) {
                     const QString table = ccursorname.table();
-                    for (const char *p : {"bz", "abz", "wbz"}) {
-                        const QString prefix = QString::fromLatin1(p);
-                        c->exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + prefix +
-                                    QStringLiteral("bic = ? WHERE ") + prefix + QStringLiteral("nr = ?"),
+                    for (const Payer p : {Payer::Bz, Payer::Abz, Payer::Wbz})
+                        c->exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
+                                    nameOf(p, PayerCol::Bic) + QStringLiteral(" = ? WHERE ") +
+                                    nameOf(p, PayerCol::Nr) + QStringLiteral(" = ?"),
                                 {Value(computed.cbic), Value(adrnr)});
-                    }
                 }
             }
         }
@@ -282,25 +313,21 @@ void bocalcbbelege::setsepamandate()
     Connection *c = local();
     if (!c || !ccursorname.exists(*c))
         return;
-    QueryResult r;
-    if (!c->query(QStringLiteral("SELECT * FROM ") + ccursorname.table() +
-                      QStringLiteral(" WHERE bsetnr = 1 ORDER BY ") +
-                      sqliteGermanOrder(QStringLiteral("kindname, kindnr, rowid")),
-                  {}, r))
+    BabRows r;
+    if (!readfirstpositions(r))
         return;
     for (int i = 0; i < r.size(); ++i) {
-        auto v = [&](const QString &f) { return r.value(i, f); };
-        const qint64 kindnr = v(QStringLiteral("kindnr")).toInt();
+        const qint64 kindnr = r.value(i, BabCol::kindnr).toInt();
         for (const char *s : {"B", "A", "W"}) {
             const QString slot = QString::fromLatin1(s);
-            const QString p = prefixOf(slot);
-            const qint64 adrnr = v(p + QStringLiteral("nr")).toInt();
-            if (v(p + QStringLiteral("zahlart")).toString().trimmed() != u"L" || (slot != u"B" && adrnr <= 0))
+            const Payer p = payerOf(slot);
+            auto v = [&](PayerCol f) { return r.value(i, p, f); };
+            const qint64 adrnr = v(PayerCol::Nr).toInt();
+            if (v(PayerCol::ZahlArt).toString().trimmed() != u"L" || (slot != u"B" && adrnr <= 0))
                 continue;
-            setsepamandat(kindnr, adrnr, slot, v(p + QStringLiteral("smnr")).toInt(),
-                          v(p + QStringLiteral("mdref")).toString(), istrue(v(p + QStringLiteral("mdaktiv"))),
-                          v(p + QStringLiteral("mdseit")).toDate(), v(p + QStringLiteral("mdls")).toDate(),
-                          v(p + QStringLiteral("mdart")).toString());
+            setsepamandat(kindnr, adrnr, slot, v(PayerCol::SmNr).toInt(), v(PayerCol::MdRef).toString(),
+                          istrue(v(PayerCol::MdAktiv)), v(PayerCol::MdSeit).toDate(),
+                          v(PayerCol::MdLs).toDate(), v(PayerCol::MdArt).toString());
         }
     }
 }
@@ -324,28 +351,39 @@ void bocalcbbelege::repairbeitragszahler(BeitragsSatz &record)
     if (kindnr <= 0)
         return;
     const QString email =
-        cbeitragsemailfeld == u"email2" ? QStringLiteral("email2") : QStringLiteral("email");
-    QueryResult r;
-    if (readDataRows(
-            QStringLiteral("eb"), QStringLiteral("%d\\erzber e JOIN %d\\adressen a ON a.adrnr = e.adrnr"),
-            QStringLiteral("a.adrnr, a.fname, a.anrede, a.titel, a.name, a.vorname, a.telefon, a.") + email +
-                QStringLiteral(" AS bzmail, a.strasse, a.lkz, a.plz, a.wohnort, a.bankname, a.kontonr, "
-                               "a.blz, a.kontoinh, a.extadrnr"),
-            QStringLiteral("e.kindnr = ? AND e.beitrzahl = ?"), {Value(kindnr), Value(true)},
-            QStringLiteral("e.lfdnr, e.idnr"), r) != ReadOutcome::Rows)
+        cbeitragsemailfeld == u"email2" ? QStringLiteral("a.email2") : QStringLiteral("a.email");
+    using A = PayerAddress;
+    SelectedRows<A> r({QStringLiteral("a.adrnr"), QStringLiteral("a.fname"), QStringLiteral("a.anrede"),
+                       QStringLiteral("a.titel"), QStringLiteral("a.name"), QStringLiteral("a.vorname"),
+                       QStringLiteral("a.telefon"), email, QStringLiteral("a.strasse"),
+                       QStringLiteral("a.lkz"), QStringLiteral("a.plz"), QStringLiteral("a.wohnort"),
+                       QStringLiteral("a.bankname"), QStringLiteral("a.kontonr"), QStringLiteral("a.blz"),
+                       QStringLiteral("a.kontoinh"), QStringLiteral("a.extadrnr")});
+    if (!r.read([&](const QString &select, QueryResult &out) {
+            return readDataRows(QStringLiteral("eb"),
+                                QStringLiteral("%d\\erzber e JOIN %d\\adressen a ON a.adrnr = e.adrnr"),
+                                select, QStringLiteral("e.kindnr = ? AND e.beitrzahl = ?"),
+                                {Value(kindnr), Value(true)}, QStringLiteral("e.lfdnr, e.idnr"), out) ==
+                   ReadOutcome::Rows;
+        }))
         return;
-    auto v = [&r](const char *f) { return r.value(0, QString::fromLatin1(f)); };
-    const qint64 adrnr = v("adrnr").toInt();
+    auto v = [&r](A f) { return r.value(0, f); };
+    const qint64 adrnr = v(A::adrnr).toInt();
     record.set(QStringLiteral("adrnr"), Value(adrnr));
     // The record names its payer where the rest of the run looks for it.
     record.set(QStringLiteral("bznr"), Value(adrnr));
-    record.set(QStringLiteral("bzname"), v("fname"));
-    record.set(QStringLiteral("bznname"), v("name"));
-    for (const char *f : {"anrede", "titel", "vorname", "telefon", "strasse", "lkz", "plz", "wohnort",
-                          "bankname", "kontonr", "blz", "kontoinh"})
-        record.set(QString::fromLatin1(f), v(f));
-    record.set(QStringLiteral("email"), v("bzmail"));
-    record.set(QStringLiteral("afadnr"), v("extadrnr"));
+    record.set(QStringLiteral("bzname"), v(A::fname));
+    record.set(QStringLiteral("bznname"), v(A::name));
+    // The reading record keeps the main payer's address under the address table's names.
+    const std::pair<A, const char *> same[] = {
+        {A::anrede, "anrede"},   {A::titel, "titel"},     {A::vorname, "vorname"},
+        {A::telefon, "telefon"}, {A::strasse, "strasse"}, {A::lkz, "lkz"},
+        {A::plz, "plz"},         {A::wohnort, "wohnort"}, {A::bankname, "bankname"},
+        {A::kontonr, "kontonr"}, {A::blz, "blz"},         {A::kontoinh, "kontoinh"}};
+    for (const auto &[column, field] : same)
+        record.set(QString::fromLatin1(field), v(column));
+    record.set(QStringLiteral("email"), v(A::email));
+    record.set(QStringLiteral("afadnr"), v(A::extadrnr));
 
     const qint64 agreement = record.text(QStringLiteral("btyp")) == u"B" ? record.num(QStringLiteral("bvnr"))
                                                                          : record.num(QStringLiteral("bgnr"));
@@ -356,18 +394,19 @@ void bocalcbbelege::repairbeitragszahler(BeitragsSatz &record)
 
 void bocalcbbelege::setexternbzdebitornr(BeitragsSatz &record)
 {
-    for (const char *p : {"bz", "abz", "wbz"}) {
-        const QString prefix = QString::fromLatin1(p);
+    // The record and the voucher name a payer's columns as the fee cursor does.
+    for (const Payer p : {Payer::Bz, Payer::Abz, Payer::Wbz}) {
         // The main payer's external number is the record's afadnr.
-        const QString field = prefix == u"bz" && record.has(QStringLiteral("afadnr"))
+        const QString field = p == Payer::Bz && record.has(QStringLiteral("afadnr"))
                                   ? QStringLiteral("afadnr")
-                                  : prefix + QStringLiteral("afadnr");
+                                  : nameOf(p, PayerCol::AFadNr);
         const qint64 external = record.num(field);
-        if (!record.flag(prefix + QStringLiteral("ext")) || external == 0)
+        if (!record.flag(nameOf(p, PayerCol::Ext)) || external == 0)
             continue;
-        record.set(prefix + QStringLiteral("fadnr"), Value(external));
-        if (oBBeleg && oBBeleg->ds.has(prefix + QStringLiteral("fadnr")))
-            oBBeleg->ds.set(prefix + QStringLiteral("fadnr"), Value(external));
+        const QString fadnr = nameOf(p, PayerCol::FadNr);
+        record.set(fadnr, Value(external));
+        if (oBBeleg && oBBeleg->ds.has(fadnr))
+            oBBeleg->ds.set(fadnr, Value(external));
     }
 }
 

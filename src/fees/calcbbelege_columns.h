@@ -65,6 +65,7 @@ inline constexpr int kBabColumnCount = 0
 #undef KITA_CURBAB_COUNT
     ;
 
+class BabRows;
 class babcursorrows;
 class bocalcbbelege;
 class bobeitragsexport;
@@ -253,6 +254,7 @@ private:
     // reader names its column by BabCol, so that a wrong one does not compile.
     friend class babcursorrows;
     friend class bocalcbbelege;
+    friend class BabRows;
     const Value &at(int i) const { return cell(size_t(i)); }
     Value &at(int i) { return cell(size_t(i)); }
     Value &cell(size_t i) const

@@ -52,18 +52,31 @@ void append(QString &text, const QString &line)
     text += line;
 }
 
-// One row of a query by column name.
+// One row of the fee cursor's rows by column; a payer's column by the payer.
 struct Row
 {
-    const QueryResult *r = nullptr;
+    const BabRows *r = nullptr;
     int i = 0;
-    Value v(const QString &f) const { return r->value(i, f); }
-    QString text(const QString &f) const { return v(f).toString().trimmed(); }
-    qint64 num(const QString &f) const { return v(f).toInt(); }
-    Money money(const QString &f) const { return v(f).toMoney(); }
-    QDate date(const QString &f) const { return v(f).toDate(); }
-    bool flag(const QString &f) const { return istrue(v(f)); }
+    Value v(BabCol c) const { return r->value(i, c); }
+    Value v(Payer p, PayerCol f) const { return r->value(i, p, f); }
+    QString text(BabCol c) const { return v(c).toString().trimmed(); }
+    QString text(Payer p, PayerCol f) const { return v(p, f).toString().trimmed(); }
+    qint64 num(BabCol c) const { return v(c).toInt(); }
+    qint64 num(Payer p, PayerCol f) const { return v(p, f).toInt(); }
+    Money money(BabCol c) const { return v(c).toMoney(); }
+    QDate date(BabCol c) const { return v(c).toDate(); }
+    QDate date(Payer p, PayerCol f) const { return v(p, f).toDate(); }
+    bool flag(BabCol c) const { return istrue(v(c)); }
+    bool flag(Payer p, PayerCol f) const { return istrue(v(p, f)); }
 };
+
+// The letter by which the checks of a payer's mandate name its slot.
+QString slotOf(Payer p)
+{
+    return p == Payer::Abz   ? QStringLiteral("A")
+           : p == Payer::Wbz ? QStringLiteral("W")
+                             : QStringLiteral("B");
+}
 
 QString cell(const QString &text, bool right = false, bool strong = false, const QString &cls = QString())
 {
@@ -108,9 +121,9 @@ QStringList messagelines(const QString &html)
 
 bool jaPeriodIncomplete(const Row &row)
 {
-    return row.flag(QStringLiteral("jazahlt")) &&
-           (!row.date(QStringLiteral("jazahltvon")).isValid() ||
-            (!row.date(QStringLiteral("jazahltbis")).isValid() && !option(opt::jugendamtendeoffen)));
+    return row.flag(BabCol::jazahlt) &&
+           (!row.date(BabCol::jazahltvon).isValid() ||
+            (!row.date(BabCol::jazahltbis).isValid() && !option(opt::jugendamtendeoffen)));
 }
 
 } // namespace
@@ -267,22 +280,27 @@ void bocalcbbelege::getnullbeitragsarten(xlogfile &olog)
     // A fee type billed at 0,00 euros is most often one whose amount was never entered (a
     // shipped fee type of fixed amounts): each is named, as the run would bill nothing.
     Connection *c = local();
-    QueryResult rows;
+    BabRows rows;
     if (!c || !obarten ||
-        !c->query(QStringLiteral("SELECT bartnr, count(DISTINCT kindnr) AS n FROM ") + ccursorname.table() +
-                      QStringLiteral(" WHERE bartnr > 0 AND ebetrag = 0 GROUP BY bartnr ORDER BY bartnr"),
-                  {}, rows) ||
-        rows.size() == 0)
+        !c->query(
+            QStringLiteral("SELECT DISTINCT bartnr, kindnr FROM ") + ccursorname.table() +
+                QStringLiteral(" WHERE bartnr > 0 AND ebetrag = 0 AND kindnr IS NOT NULL ORDER BY bartnr"),
+            {}, rows.m_rows) ||
+        rows.isEmpty())
         return;
-    QString lines;
+    // The children of each fee type, the fee types in their order.
+    QList<std::pair<qint64, qint64>> counts;
     for (int i = 0; i < rows.size(); ++i) {
-        const qint64 n = rows.value(i, QStringLiteral("n")).toInt();
-        append(lines,
-               QStringLiteral("Die Beitragsart '") +
-                   html(obarten->getbartbez(rows.value(i, QStringLiteral("bartnr")).toInt()).trimmed()) +
-                   QStringLiteral("' wird mit 0,00 € abgerechnet (") +
-                   (n == 1 ? QStringLiteral("1 Kind") : QStringLiteral("%1 Kinder").arg(n)) + u')');
+        const qint64 bartnr = rows.value(i, BabCol::bartnr).toInt();
+        if (counts.isEmpty() || counts.last().first != bartnr)
+            counts.append({bartnr, 0});
+        ++counts.last().second;
     }
+    QString lines;
+    for (const auto &[bartnr, n] : std::as_const(counts))
+        append(lines, QStringLiteral("Die Beitragsart '") + html(obarten->getbartbez(bartnr).trimmed()) +
+                          QStringLiteral("' wird mit 0,00 € abgerechnet (") +
+                          (n == 1 ? QStringLiteral("1 Kind") : QStringLiteral("%1 Kinder").arg(n)) + u')');
     olog.add(QStringLiteral("<p>") + bold(QStringLiteral("Beitragsarten ohne Betrag")) +
              QStringLiteral("<br>") + lines +
              QStringLiteral("<br>Hinterlegen Sie den Betrag bei der Beitragsart oder schalten Sie dort "
@@ -298,7 +316,7 @@ bool bocalcbbelege::isentitled(const QDate &from) const
 QStringList bocalcbbelege::getkinderohnezuschuss() const
 {
     QStringList names;
-    QueryResult rows;
+    BabRows rows;
     // Every client that bills fees holds a fee type of the subsidy's kind (shipped with a new
     // client, added to an older one on opening); one without it takes no subsidy through
     // this program, and its protocol names the children.
@@ -319,20 +337,20 @@ QStringList bocalcbbelege::getkinderohnezuschuss() const
     QSet<qint64> named;
     for (int i = 0; i < rows.size(); ++i) {
         const Row row{&rows, i};
-        const QString gew = row.text(QStringLiteral("bugew")).trimmed();
-        const QDate born = row.date(QStringLiteral("gebdatum"));
+        const QString gew = row.text(BabCol::bugew);
+        const QDate born = row.date(BabCol::gebdatum);
         if (!born.isValid() || gew.isEmpty() || gew == u"01" || gew == u"04" || gew == u"07")
             continue;
         if (!isentitled(bobuchungsfaktoren().getzuschussberechtigtab(born)))
             continue;
-        const QString options = row.text(QStringLiteral("buoptionen"));
+        const QString options = row.text(BabCol::buoptionen);
         // Without a subsidy position, or with one that has no amount in the month, the
         // fee is billed in full.
-        const qint64 kindnr = row.num(QStringLiteral("kindnr"));
+        const qint64 kindnr = row.num(BabCol::kindnr);
         if ((!options.contains(u'Z') || options.contains(u'0')) && !subsidised.contains(kindnr) &&
             !named.contains(kindnr)) {
             named.insert(kindnr);
-            names << row.text(QStringLiteral("kindname")).trimmed();
+            names << row.text(BabCol::kindname);
         }
     }
     return names;
@@ -348,70 +366,68 @@ bool bocalcbbelege::issubsidyfeetype(qint64 bartnr) const
 bool bocalcbbelege::subsidisedchildren(QSet<qint64> &out) const
 {
     out.clear();
-    QueryResult rows;
+    BabRows rows;
     Connection *c = local();
     if (!c || !ccursorname.exists(*c) ||
         !c->query(QStringLiteral("SELECT kindnr, bartnr, betragbz, betragabz, betragwbz, betragja FROM ") +
                       ccursorname.table(),
-                  {}, rows))
+                  {}, rows.m_rows))
         return false;
     for (int i = 0; i < rows.size(); ++i) {
-        if (!issubsidyfeetype(rows.value(i, QStringLiteral("bartnr")).toInt()))
+        if (!issubsidyfeetype(rows.value(i, BabCol::bartnr).toInt()))
             continue;
         Money total;
-        for (const char *col : {"betragbz", "betragabz", "betragwbz", "betragja"})
-            total += rows.value(i, QString::fromLatin1(col)).toMoney();
+        for (const Payer p : kPayers)
+            total += rows.value(i, p, PayerCol::PosBetrag).toMoney();
         if (total < Money())
-            out.insert(rows.value(i, QStringLiteral("kindnr")).toInt());
+            out.insert(rows.value(i, BabCol::kindnr).toInt());
     }
     return true;
 }
 
-bool bocalcbbelege::readcursormonths(QueryResult &rows) const
+bool bocalcbbelege::readcursormonths(BabRows &rows) const
 {
-    rows = QueryResult();
+    rows = BabRows();
     Connection *c = local();
     return c && ccursorname.exists(*c) &&
            c->query(QStringLiteral("SELECT DISTINCT kindnr, bsmanr, bjahr, bmonat FROM ") +
                         ccursorname.table() + QStringLiteral(" ORDER BY bjahr, bmonat, kindnr"),
-                    {}, rows);
+                    {}, rows.m_rows);
 }
 
-bool bocalcbbelege::readfirstpositions(QueryResult &rows) const
+bool bocalcbbelege::readfirstpositions(BabRows &rows) const
 {
-    rows = QueryResult();
+    rows = BabRows();
     Connection *c = local();
     return c && ccursorname.exists(*c) &&
-           c->query(QStringLiteral("SELECT rowid AS brow, * FROM ") + ccursorname.table() +
+           c->query(QStringLiteral("SELECT * FROM ") + ccursorname.table() +
                         QStringLiteral(" WHERE bsetnr = 1 ORDER BY ") +
                         sqliteGermanOrder(QStringLiteral("kindname, kindnr, rowid")),
-                    {}, rows);
+                    {}, rows.m_rows);
 }
 
-QString bocalcbbelege::checksepazahler(const QueryResult &rows, int i, const QString &slot)
+QString bocalcbbelege::checksepazahler(const BabRows &rows, int i, Payer p)
 {
+    using F = PayerCol;
     const Row row{&rows, i};
-    const QString p = slot == u"A"   ? QStringLiteral("abz")
-                      : slot == u"W" ? QStringLiteral("wbz")
-                                     : QStringLiteral("bz");
-    auto f = [&p](const char *name) { return p + QString::fromLatin1(name); };
-    const qint64 adrnr = row.num(f("nr"));
-    const QString child = row.text(QStringLiteral("kindname")), payer = row.text(f("name"));
+    const qint64 adrnr = row.num(p, F::Nr);
+    const QString child = row.text(BabCol::kindname), payer = row.text(p, F::Name);
     // A BIC mended for this address on an earlier row is the one it now has.
-    const QString bic = abickorrigiert.value(adrnr, row.text(f("bic")));
+    const QString bic = abickorrigiert.value(adrnr, row.text(p, F::Bic));
     QString out;
-    append(out, validatesepabankverbindung(bic, row.text(f("iban")), child, payer, row.text(f("blz")),
-                                           row.text(f("kontonr")), adrnr));
-    append(out,
-           validatesepamandat(row.num(QStringLiteral("kindnr")), adrnr, slot, row.num(f("smnr")),
-                              row.text(f("mdref")), row.flag(f("mdaktiv")), row.date(f("mdseit")),
-                              row.date(f("mdls")), row.text(f("mdart")), child, payer, row.num(f("fadnr"))));
+    append(out, validatesepabankverbindung(bic, row.text(p, F::Iban), child, payer, row.text(p, F::Blz),
+                                           row.text(p, F::KontoNr), adrnr));
+    append(out, validatesepamandat(row.num(BabCol::kindnr), adrnr, slotOf(p), row.num(p, F::SmNr),
+                                   row.text(p, F::MdRef), row.flag(p, F::MdAktiv), row.date(p, F::MdSeit),
+                                   row.date(p, F::MdLs), row.text(p, F::MdArt), child, payer,
+                                   row.num(p, F::FadNr)));
     return out;
 }
 
 void bocalcbbelege::getabrechnungsprotokoll(xlogfile &olog)
 {
-    QueryResult rows;
+    using C = BabCol;
+    BabRows rows;
     if (!readfirstpositions(rows))
         return;
     const bool directDebit = parameters.cabrartfilter.trimmed() == u"D";
@@ -419,37 +435,34 @@ void bocalcbbelege::getabrechnungsprotokoll(xlogfile &olog)
     qint64 previous = -1; // the child of the previous row with a total
     for (int i = 0; i < rows.size(); ++i) {
         const Row row{&rows, i};
-        const QString child = html(row.text(QStringLiteral("kindname")));
-        const qint64 kindnr = row.num(QStringLiteral("kindnr"));
+        const QString child = html(row.text(C::kindname));
+        const qint64 kindnr = row.num(C::kindnr);
         if (lvalidatezuschussmonat)
-            append(warnings, validatezuschuss(
-                                 row.text(QStringLiteral("kindname")), row.date(QStringLiteral("gebdatum")),
-                                 row.text(QStringLiteral("bugew")), row.text(QStringLiteral("buoptionen"))));
-        if (row.money(QStringLiteral("sumgesbetr")).isZero())
+            append(warnings, validatezuschuss(row.text(C::kindname), row.date(C::gebdatum),
+                                              row.text(C::bugew), row.text(C::buoptionen)));
+        if (row.money(C::sumgesbetr).isZero())
             continue;
         if (previous == kindnr)
             append(warnings,
                    QStringLiteral("Kind ") + child + QStringLiteral(" erscheint doppelt in der Abrechnung!"));
         previous = kindnr;
-        const QDate left = row.date(QStringLiteral("austrdat"));
+        const QDate left = row.date(C::austrdat);
         if (left.isValid() && left < parameters.daktivdate)
             append(warnings,
                    QStringLiteral("Beitragsabrechnung nach dem Austritt des Kindes (Kind: ") + child + u')');
-        else if (row.num(QStringLiteral("buzeitkat")) == 0 &&
-                 option(opt::beitragbuchungszeitkategoriepruefen, true))
+        else if (row.num(C::buzeitkat) == 0 && option(opt::beitragbuchungszeitkategoriepruefen, true))
             append(warnings,
                    QStringLiteral("Keine Buchungszeitkategorie im Abrechnungsmonat (Kind: ") + child + u')');
         if (directDebit) {
-            if (row.text(QStringLiteral("bzzahlart")) == u"L") {
-                if (row.num(QStringLiteral("bznr")) <= 0)
+            if (row.text(C::bzzahlart) == u"L") {
+                if (row.num(C::bznr) <= 0)
                     append(findings, QStringLiteral("Beitragszahler fehlt (Kind: ") + child + u')');
                 else
-                    append(findings, checksepazahler(rows, i, QStringLiteral("B")));
+                    append(findings, checksepazahler(rows, i, Payer::Bz));
             }
-            if (row.num(QStringLiteral("abznr")) > 0 && row.text(QStringLiteral("abzzahlart")) == u"L")
-                append(findings, checksepazahler(rows, i, QStringLiteral("A")));
-            if (row.num(QStringLiteral("wbznr")) > 0 && row.text(QStringLiteral("wbzzahlart")) == u"L")
-                append(findings, checksepazahler(rows, i, QStringLiteral("W")));
+            for (const Payer p : {Payer::Abz, Payer::Wbz})
+                if (row.num(p, PayerCol::Nr) > 0 && row.text(p, PayerCol::ZahlArt) == u"L")
+                    append(findings, checksepazahler(rows, i, p));
         }
         if (jaPeriodIncomplete(row))
             append(findings,
@@ -479,15 +492,14 @@ void bocalcbbelege::getabrechnungsprotokoll(xlogfile &olog)
 
 void bocalcbbelege::getzuschussprotokoll(xlogfile &olog)
 {
-    QueryResult rows;
+    BabRows rows;
     if (!readfirstpositions(rows))
         return;
     QString warnings;
     for (int i = 0; i < rows.size(); ++i) {
         const Row row{&rows, i};
-        append(warnings,
-               validatezuschuss(row.text(QStringLiteral("kindname")), row.date(QStringLiteral("gebdatum")),
-                                row.text(QStringLiteral("bugew")), row.text(QStringLiteral("buoptionen"))));
+        append(warnings, validatezuschuss(row.text(BabCol::kindname), row.date(BabCol::gebdatum),
+                                          row.text(BabCol::bugew), row.text(BabCol::buoptionen)));
     }
     if (!warnings.isEmpty())
         olog.add(QStringLiteral("<p>") + bold(QStringLiteral("Hinweise zum Beitragszuschuss")) +
@@ -509,83 +521,77 @@ void bocalcbbelege::getexportstatusbericht(xlogfile &olog, bobeitragsexport &obe
         obexport.getmaxminfadnr();
 
     // One row per voucher with the columns the checks read.
-    QStringList columns{
-        QStringLiteral("belegnr"),  QStringLiteral("kindnr"),     QStringLiteral("kindname"),
-        QStringLiteral("gebdatum"), QStringLiteral("buoptionen"), QStringLiteral("buzeitkat"),
-        QStringLiteral("bugew"),    QStringLiteral("austrdat"),   QStringLiteral("sumgesbetr")};
-    for (const char *p : {"bz", "abz", "wbz"})
-        for (const char *f : {"name",  "nr",    "strasse", "lkz",   "wohnort", "plz",  "zahlart",
-                              "fadnr", "fadid", "objnr",   "blz",   "kontonr", "ext",  "bic",
-                              "iban",  "smnr",  "mdaktiv", "mdref", "mdseit",  "mdls", "mdart"})
-            columns << QString::fromLatin1(p) + QString::fromLatin1(f);
-    columns << QStringLiteral("janr") << QStringLiteral("jazahlt") << QStringLiteral("jazahltvon")
-            << QStringLiteral("jazahltbis") << QStringLiteral("jafadnr") << QStringLiteral("jaobjnr");
+    using C = BabCol;
+    using F = PayerCol;
+    QStringList columns;
+    for (const C col : {C::belegnr, C::kindnr, C::kindname, C::gebdatum, C::buoptionen, C::buzeitkat,
+                        C::bugew, C::austrdat, C::sumgesbetr})
+        columns << babColumnName(col);
+    for (const Payer p : {Payer::Bz, Payer::Abz, Payer::Wbz})
+        for (const F f : {F::Name,  F::Nr,    F::Strasse, F::Lkz,   F::Wohnort, F::Plz,  F::ZahlArt,
+                          F::FadNr, F::FadId, F::ObjNr,   F::Blz,   F::KontoNr, F::Ext,  F::Bic,
+                          F::Iban,  F::SmNr,  F::MdAktiv, F::MdRef, F::MdSeit,  F::MdLs, F::MdArt})
+            columns << babColumnName(*payerColumn(p, f));
+    for (const C col : {C::janr, C::jazahlt, C::jazahltvon, C::jazahltbis, C::jafadnr, C::jaobjnr})
+        columns << babColumnName(col);
     static const QString kTL = QStringLiteral("curTL");
-    QueryResult rows;
+    BabRows rows;
     if (!cursor::create(*c, kTL,
                         QStringLiteral("SELECT DISTINCT ") + columns.join(QStringLiteral(", ")) +
                             QStringLiteral(" FROM ") + ccursorname.table() + QStringLiteral(" ORDER BY ") +
                             sqliteGermanOrder(QStringLiteral("kindname, kindnr")),
                         {}) ||
-        !cursor::read(*c, kTL, rows))
-        rows = QueryResult();
+        !cursor::read(*c, kTL, rows.m_rows))
+        rows = BabRows();
 
     const bool perChildFad = option(opt::jafadnrjekind), perChildObj = option(opt::jaobjnrjekind);
     QString errors, hints;
     for (int i = 0; i < rows.size(); ++i) {
         const Row row{&rows, i};
-        otlrow = BeitragsSatz();
-        for (int k = 0; k < rows.columns.size(); ++k)
-            otlrow.set(rows.columns.at(k).name.toLower(), rows.rows.at(i).at(k));
-        const QString name = row.text(QStringLiteral("kindname"));
+        otlrow = rows.row(i);
+        const QString name = row.text(C::kindname);
         const QString child = html(name);
-        const qint64 kindnr = row.num(QStringLiteral("kindnr"));
-        if (i > 0 && Row{&rows, i - 1}.num(QStringLiteral("kindnr")) == kindnr)
+        const qint64 kindnr = row.num(C::kindnr);
+        if (i > 0 && Row{&rows, i - 1}.num(C::kindnr) == kindnr)
             append(hints,
                    QStringLiteral("Kind ") + child + QStringLiteral(" erscheint doppelt in der Abrechnung!"));
-        const QDate left = row.date(QStringLiteral("austrdat"));
+        const QDate left = row.date(C::austrdat);
         if (left.isValid() && left < parameters.daktivdate)
             append(hints,
                    QStringLiteral("Beitragsabrechnung nach dem Austritt des Kindes (Kind: ") + child + u')');
-        else if (row.num(QStringLiteral("buzeitkat")) == 0)
+        else if (row.num(C::buzeitkat) == 0)
             append(hints,
                    QStringLiteral("Keine Buchungszeitkategorie im Abrechnungsmonat (Kind: ") + child + u')');
         if (lvalidatezuschussmonat)
-            append(hints, validatezuschuss(name, row.date(QStringLiteral("gebdatum")),
-                                           row.text(QStringLiteral("bugew")),
-                                           row.text(QStringLiteral("buoptionen"))));
+            append(hints, validatezuschuss(name, row.date(C::gebdatum), row.text(C::bugew),
+                                           row.text(C::buoptionen)));
 
-        for (const char *s : {"B", "A", "W"}) {
-            const QString slot = QString::fromLatin1(s);
-            const QString p = slot == u"A"   ? QStringLiteral("abz")
-                              : slot == u"W" ? QStringLiteral("wbz")
-                                             : QStringLiteral("bz");
-            auto f = [&p](const char *n) { return p + QString::fromLatin1(n); };
-            const qint64 adrnr = row.num(f("nr"));
+        for (const Payer p : {Payer::Bz, Payer::Abz, Payer::Wbz}) {
+            const qint64 adrnr = row.num(p, F::Nr);
             if (adrnr <= 0) {
-                if (slot == u"B")
+                if (p == Payer::Bz)
                     append(errors, QStringLiteral("Beitragszahler fehlt (Kind: ") + child + u')');
                 continue;
             }
-            const QString payer = row.text(f("name"));
-            append(errors, validatefadnr(&obexport, row.num(f("fadnr")), row.num(f("objnr")),
-                                         row.flag(f("ext")), name, payer));
-            append(errors, validateanschrift(&obexport, row.text(f("strasse")), row.text(f("lkz")),
-                                             row.text(f("plz")), row.text(f("wohnort")), name, payer));
+            const QString payer = row.text(p, F::Name);
+            append(errors, validatefadnr(&obexport, row.num(p, F::FadNr), row.num(p, F::ObjNr),
+                                         row.flag(p, F::Ext), name, payer));
+            append(errors, validateanschrift(&obexport, row.text(p, F::Strasse), row.text(p, F::Lkz),
+                                             row.text(p, F::Plz), row.text(p, F::Wohnort), name, payer));
             if ((obexport.lvalidatebankverbindung || lexportbankverbindung) &&
-                row.text(f("zahlart")) == u"L") {
-                append(errors, validatesepabankverbindung(abickorrigiert.value(adrnr, row.text(f("bic"))),
-                                                          row.text(f("iban")), name, payer,
-                                                          row.text(f("blz")), row.text(f("kontonr")), adrnr));
+                row.text(p, F::ZahlArt) == u"L") {
+                append(errors, validatesepabankverbindung(
+                                   abickorrigiert.value(adrnr, row.text(p, F::Bic)), row.text(p, F::Iban),
+                                   name, payer, row.text(p, F::Blz), row.text(p, F::KontoNr), adrnr));
                 if (obexport.lexportmandat)
                     append(errors, validatesepamandat(
-                                       kindnr, adrnr, slot, row.num(f("smnr")), row.text(f("mdref")),
-                                       row.flag(f("mdaktiv")), row.date(f("mdseit")), row.date(f("mdls")),
-                                       row.text(f("mdart")), name, payer, row.num(f("fadnr"))));
+                                       kindnr, adrnr, slotOf(p), row.num(p, F::SmNr), row.text(p, F::MdRef),
+                                       row.flag(p, F::MdAktiv), row.date(p, F::MdSeit), row.date(p, F::MdLs),
+                                       row.text(p, F::MdArt), name, payer, row.num(p, F::FadNr)));
             }
             if (obexport.lvalidateextern)
                 append(errors, obexport.validate(name, payer));
-            if (const qint64 fadnr = row.num(f("fadnr")); fadnr > 0) {
+            if (const qint64 fadnr = row.num(p, F::FadNr); fadnr > 0) {
                 const QString hint = obexport.validatedebitorhint(fadnr);
                 if (!hint.isEmpty())
                     append(hints, hint.toHtmlEscaped() + QStringLiteral(" (Kind: ") + child +
@@ -593,22 +599,21 @@ void bocalcbbelege::getexportstatusbericht(xlogfile &olog, bobeitragsexport &obe
             }
         }
 
-        if (row.flag(QStringLiteral("jazahlt"))) {
+        if (row.flag(C::jazahlt)) {
             if (jaPeriodIncomplete(row))
                 append(errors,
                        QStringLiteral("Zeitraum für Jugendamtsbeitrag unvollständig (Kind: ") + child + u')');
-            if (ljaausgeben && row.num(QStringLiteral("janr")) == 0)
+            if (ljaausgeben && row.num(C::janr) == 0)
                 append(errors, QStringLiteral("Kein Jugendamt zugeordnet (Kind: ") + child + u')');
-            const QDate from = row.date(QStringLiteral("jazahltvon")),
-                        to = row.date(QStringLiteral("jazahltbis"));
+            const QDate from = row.date(C::jazahltvon), to = row.date(C::jazahltbis);
             if (from.isValid() && from <= parameters.daktivdate &&
                 (!to.isValid() || to >= parameters.daktivdate)) {
-                if (perChildFad && row.num(QStringLiteral("jafadnr")) == 0)
+                if (perChildFad && row.num(C::jafadnr) == 0)
                     append(errors,
                            obexport.cfadbez + QStringLiteral(" fehlt bei Jugendamt (Kind: ") + child + u')');
-                if (perChildObj && row.num(QStringLiteral("jaobjnr")) == 0 && obexport.lvalidateobjektnr)
+                if (perChildObj && row.num(C::jaobjnr) == 0 && obexport.lvalidateobjektnr)
                     append(errors, QStringLiteral("Objektnummer fehlt bei Jugendamt (Kind: ") + child + u')');
-                if (const qint64 fadnr = row.num(QStringLiteral("jafadnr")); perChildFad && fadnr > 0) {
+                if (const qint64 fadnr = row.num(C::jafadnr); perChildFad && fadnr > 0) {
                     const QString hint = obexport.validatedebitorhint(fadnr);
                     if (!hint.isEmpty())
                         append(hints, hint.toHtmlEscaped() + QStringLiteral(" (Kind: ") + child +
@@ -617,7 +622,7 @@ void bocalcbbelege::getexportstatusbericht(xlogfile &olog, bobeitragsexport &obe
             }
         }
     }
-    otlrow = BeitragsSatz();
+    otlrow = BabRow();
     cursor::drop(*c, kTL);
 
     const QString check = QStringLiteral("Überprüfen Sie folgende Daten, bevor Sie den Export durchführen:");

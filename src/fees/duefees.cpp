@@ -8,6 +8,7 @@
 #include "data/session.h"
 #include "data/translator.h"
 #include "fees/calcbbelege.h"
+#include "fees/feelookups.h"
 #include "reports/xsreport.h"
 #include "util/dates.h"
 #include "util/messages.h"
@@ -53,11 +54,47 @@ private:
 };
 
 // The columns of the main payer that a row of the second or third payer takes over from
-// the columns of the same name with the payer's prefix.
-const char *const kPayerColumns[] = {"einr",    "name",    "anrede", "titel", "nname",   "vorname", "telefon",
-                                     "email",   "strasse", "lkz",    "plz",   "wohnort", "iban",    "bic",
-                                     "kontonr", "blz",     "smnr",   "mdref", "mdseit",  "mdls",    "mdart",
-                                     "zahlart", "fadnr",   "fadid",  "objnr", "nr",      "ext"};
+// the payer's own.
+constexpr PayerCol kPayerColumns[] = {
+    PayerCol::EinR,    PayerCol::Name,    PayerCol::Anrede,   PayerCol::Titel,    PayerCol::NName,
+    PayerCol::Vorname, PayerCol::Telefon, PayerCol::Email,    PayerCol::Strasse,  PayerCol::Lkz,
+    PayerCol::Plz,     PayerCol::Wohnort, PayerCol::Iban,     PayerCol::Bic,      PayerCol::KontoNr,
+    PayerCol::Blz,     PayerCol::SmNr,    PayerCol::MdRef,    PayerCol::MdSeit,   PayerCol::MdLs,
+    PayerCol::MdArt,   PayerCol::ZahlArt, PayerCol::FadNr,    PayerCol::FadId,    PayerCol::ObjNr,
+    PayerCol::Nr,      PayerCol::Ext,     PayerCol::BankName, PayerCol::KontoInh, PayerCol::Az};
+
+// The report cursor's rowid as the texts' expansion selects it beside the columns.
+const QString kReportRowid = QStringLiteral("brp__rowid");
+
+// The prepared append of whole rows of the fee cursor's columns to a cursor made of them.
+class BabRowWriter
+{
+public:
+    BabRowWriter(Connection &c, const QString &cursorName)
+    {
+        QStringList names, places;
+        for (const BabCol col : kBabColumns) {
+            names << babColumnName(col);
+            places << QStringLiteral("?");
+        }
+        m_insert =
+            c.prepare(QStringLiteral("INSERT INTO ") + cursor::qualified(cursorName) + QStringLiteral(" (") +
+                      names.join(u',') + QStringLiteral(") VALUES (") + places.join(u',') + u')');
+    }
+    bool write(const BabRow &row)
+    {
+        if (!m_insert || !m_insert->isValid())
+            return false;
+        m_insert->reset(true);
+        int place = 0;
+        for (const BabCol col : kBabColumns)
+            m_insert->bind(++place, row[col]);
+        return m_insert->exec();
+    }
+
+private:
+    std::unique_ptr<Statement> m_insert;
+};
 
 Value zero()
 {
@@ -156,109 +193,95 @@ bool bocalcbbelege::buildreportcursor()
     cursor::drop(*c, kReport);
     if (!cursor::createEmpty(*c, kReport, beitragscursorfields()))
         return false;
-    QueryResult rows;
+    BabRows rows;
     if (!c->query(QStringLiteral("SELECT * FROM ") + ccursorname.table() + QStringLiteral(" ORDER BY rowid"),
-                  {}, rows))
+                  {}, rows.m_rows))
         return false;
-    QStringList columns;
-    for (const FieldDef &f : beitragscursorfields())
-        columns << f.name.toLower();
-    RowWriter out(*c, kReport, columns);
+    BabRowWriter out(*c, kReport);
 
+    using C = BabCol;
+    const auto of = [](Payer p, PayerCol f) { return *payerColumn(p, f); };
     qint64 voucher = -1;
     int count[4] = {0, 0, 0, 0}; // main, second, third payer, youth office
     bool ok = true;
     for (int i = 0; i < rows.size() && ok; ++i) {
-        QHash<QString, Value> row;
-        for (int k = 0; k < rows.columns.size(); ++k)
-            row.insert(rows.columns.at(k).name.toLower(), rows.rows.at(i).at(k));
-        const auto money = [&row](const char *f) { return row.value(QString::fromLatin1(f)).toMoney(); };
-        const auto num = [&row](const char *f) { return row.value(QString::fromLatin1(f)).toInt(); };
+        BabRow row = rows.row(i);
         // A voucher without a due date of its own falls due on the run's where the user gave
         // one for the billing; in print mode the date is only the billing day, and a notice
         // then names the month's due day instead.
-        if (!row.value(QStringLiteral("faellig")).toDate().isValid() && parameters.labrechnungsmodus &&
+        if (!row[C::faellig].toDate().isValid() && parameters.labrechnungsmodus &&
             parameters.dfaelligdate.isValid())
-            row.insert(QStringLiteral("faellig"), Value(parameters.dfaelligdate));
-        if (num("belegnr") != voucher) {
-            voucher = num("belegnr");
+            row[C::faellig] = Value(parameters.dfaelligdate);
+        if (row[C::belegnr].toInt() != voucher) {
+            voucher = row[C::belegnr].toInt();
             for (int &n : count)
                 n = 0;
         }
         ok = out.write(row);
 
-        if (ok && (!money("betragbz").isZero() || !money("betragja").isZero())) {
-            QHash<QString, Value> r = row;
-            r.insert(QStringLiteral("bsetnr"), Value(qint64(++count[0])));
-            r.insert(QStringLiteral("bzord"), Value(qint64(1)));
-            for (const char *f : {"abzbetrag", "betragabz", "sumabzbetr"})
-                r.insert(QString::fromLatin1(f), zero());
+        if (ok && (!row[C::betragbz].toMoney().isZero() || !row[C::betragja].toMoney().isZero())) {
+            BabRow r = row;
+            r[C::bsetnr] = Value(qint64(++count[0]));
+            r[C::bzord] = Value(qint64(1));
+            for (const C f : {C::abzbetrag, C::betragabz, C::sumabzbetr})
+                r[f] = zero();
             ok = out.write(r);
         }
         for (int slot = 0; slot < 2 && ok; ++slot) {
-            const QString p = slot == 0 ? QStringLiteral("abz") : QStringLiteral("wbz");
-            const Money share = row.value(QStringLiteral("betrag") + p).toMoney();
-            if (row.value(p + QStringLiteral("nr")).toInt() <= 0 || share.isZero())
+            const Payer p = slot == 0 ? Payer::Abz : Payer::Wbz;
+            const Money share = row[of(p, PayerCol::PosBetrag)].toMoney();
+            if (row[of(p, PayerCol::Nr)].toInt() <= 0 || share.isZero())
                 continue;
-            QHash<QString, Value> r = row;
-            r.insert(QStringLiteral("bsetnr"), Value(qint64(++count[slot + 1])));
-            r.insert(QStringLiteral("bzord"), Value(qint64(slot + 2)));
-            for (const char *f : kPayerColumns)
-                r.insert(QStringLiteral("bz") + QString::fromLatin1(f),
-                         row.value(p + QString::fromLatin1(f)));
-            r.insert(QStringLiteral("bzbankname"), row.value(p + QStringLiteral("banknam")));
-            r.insert(QStringLiteral("bzkontoinh"), row.value(p + QStringLiteral("kontoin")));
-            r.insert(QStringLiteral("bzaz"), row.value(p + QStringLiteral("az")));
-            const Value bz[3] = {row.value(QStringLiteral("bzbetrag")), row.value(QStringLiteral("betragbz")),
-                                 row.value(QStringLiteral("sumbzbetr"))};
-            const Value payer[3] = {row.value(p + QStringLiteral("betrag")),
-                                    row.value(QStringLiteral("betrag") + p),
-                                    row.value(QStringLiteral("sum") + p + QStringLiteral("betr"))};
+            BabRow r = row;
+            r[C::bsetnr] = Value(qint64(++count[slot + 1]));
+            r[C::bzord] = Value(qint64(slot + 2));
+            for (const PayerCol f : kPayerColumns)
+                r[of(Payer::Bz, f)] = row[of(p, f)];
             // The main payer's amounts go where the second payer's stand, the payer's own
             // become the main payer's.
-            r.insert(QStringLiteral("abzbetrag"), bz[0]);
-            r.insert(QStringLiteral("betragabz"), bz[1]);
-            r.insert(QStringLiteral("sumabzbetr"), bz[2]);
-            r.insert(QStringLiteral("bzbetrag"), payer[0]);
-            r.insert(QStringLiteral("betragbz"), payer[1]);
-            r.insert(QStringLiteral("sumbzbetr"), payer[2]);
+            r[C::abzbetrag] = row[C::bzbetrag];
+            r[C::betragabz] = row[C::betragbz];
+            r[C::sumabzbetr] = row[C::sumbzbetr];
+            r[C::bzbetrag] = row[of(p, PayerCol::Betrag)];
+            r[C::betragbz] = row[of(p, PayerCol::PosBetrag)];
+            r[C::sumbzbetr] = row[of(p, PayerCol::Summe)];
             if (slot == 1) {
-                r.insert(QStringLiteral("abzvon"), row.value(QStringLiteral("wbzvon")));
-                r.insert(QStringLiteral("abzbis"), row.value(QStringLiteral("wbzbis")));
+                r[C::abzvon] = row[C::wbzvon];
+                r[C::abzbis] = row[C::wbzbis];
             }
-            for (const char *f : {"jabetrag", "betragja", "sumjabetr"})
-                r.insert(QString::fromLatin1(f), zero());
+            for (const C f : {C::jabetrag, C::betragja, C::sumjabetr})
+                r[f] = zero();
             ok = out.write(r);
         }
-        if (ok && istrue(row.value(QStringLiteral("jazahlt"))) && !money("betragja").isZero()) {
-            QHash<QString, Value> r = row;
-            r.insert(QStringLiteral("bsetnr"), Value(qint64(++count[3])));
-            r.insert(QStringLiteral("bzord"), Value(qint64(4)));
-            for (const char *f :
-                 {"bzeinr",    "bzanrede", "bztitel", "bznname",   "bzvorname",  "bztelefon", "bzemail",
-                  "bzstrasse", "bzlkz",    "bzplz",   "bzwohnort", "bzbankname", "bzkontonr", "bzblz",
-                  "bziban",    "bzbic",    "bzmdref", "bzmdart",   "bzkontoinh", "bzzahlart"})
-                r.insert(QString::fromLatin1(f), Value(QString()));
-            r.insert(QStringLiteral("bzsmnr"), Value(qint64(0)));
-            r.insert(QStringLiteral("bzmdseit"), Value(QDate()));
-            r.insert(QStringLiteral("bzmdls"), Value(QDate()));
-            r.insert(QStringLiteral("bzname"), Value(oJA ? oJA->getnamebyjanr(num("janr")) : QString()));
-            r.insert(QStringLiteral("bzfadnr"), row.value(QStringLiteral("jafadnr")));
-            r.insert(QStringLiteral("bzfadid"), row.value(QStringLiteral("jafadid")));
-            r.insert(QStringLiteral("bzobjnr"), row.value(QStringLiteral("jaobjnr")));
-            r.insert(QStringLiteral("bznr"), row.value(QStringLiteral("janr")));
-            r.insert(QStringLiteral("bzext"), Value(true));
-            r.insert(QStringLiteral("abzbetrag"), row.value(QStringLiteral("bzbetrag")));
-            r.insert(QStringLiteral("betragabz"), row.value(QStringLiteral("betragbz")));
-            r.insert(QStringLiteral("sumabzbetr"), row.value(QStringLiteral("sumbzbetr")));
-            r.insert(QStringLiteral("bzbetrag"), row.value(QStringLiteral("jabetrag")));
-            r.insert(QStringLiteral("betragbz"), row.value(QStringLiteral("betragja")));
-            r.insert(QStringLiteral("sumbzbetr"), row.value(QStringLiteral("sumjabetr")));
-            r.insert(QStringLiteral("abzvon"), row.value(QStringLiteral("jazahltvon")));
-            r.insert(QStringLiteral("abzbis"), row.value(QStringLiteral("jazahltbis")));
-            for (const char *f : {"jabetrag", "betragja", "sumjabetr"})
-                r.insert(QString::fromLatin1(f), zero());
-            r.insert(QStringLiteral("bzaz"), row.value(QStringLiteral("jaaz")));
+        if (ok && istrue(row[C::jazahlt]) && !row[C::betragja].toMoney().isZero()) {
+            BabRow r = row;
+            r[C::bsetnr] = Value(qint64(++count[3]));
+            r[C::bzord] = Value(qint64(4));
+            for (const C f : {C::bzeinr,    C::bzanrede,   C::bztitel,   C::bznname,    C::bzvorname,
+                              C::bztelefon, C::bzemail,    C::bzstrasse, C::bzlkz,      C::bzplz,
+                              C::bzwohnort, C::bzbankname, C::bzkontonr, C::bzblz,      C::bziban,
+                              C::bzbic,     C::bzmdref,    C::bzmdart,   C::bzkontoinh, C::bzzahlart})
+                r[f] = Value(QString());
+            r[C::bzsmnr] = Value(qint64(0));
+            r[C::bzmdseit] = Value(QDate());
+            r[C::bzmdls] = Value(QDate());
+            r[C::bzname] = Value(oJA ? oJA->getnamebyjanr(row[C::janr].toInt()) : QString());
+            r[C::bzfadnr] = row[C::jafadnr];
+            r[C::bzfadid] = row[C::jafadid];
+            r[C::bzobjnr] = row[C::jaobjnr];
+            r[C::bznr] = row[C::janr];
+            r[C::bzext] = Value(true);
+            r[C::abzbetrag] = row[C::bzbetrag];
+            r[C::betragabz] = row[C::betragbz];
+            r[C::sumabzbetr] = row[C::sumbzbetr];
+            r[C::bzbetrag] = row[C::jabetrag];
+            r[C::betragbz] = row[C::betragja];
+            r[C::sumbzbetr] = row[C::sumjabetr];
+            r[C::abzvon] = row[C::jazahltvon];
+            r[C::abzbis] = row[C::jazahltbis];
+            for (const C f : {C::jabetrag, C::betragja, C::sumjabetr})
+                r[f] = zero();
+            r[C::bzaz] = row[C::jaaz];
             ok = out.write(r);
         }
     }
@@ -266,6 +289,30 @@ bool bocalcbbelege::buildreportcursor()
     if (!ok)
         cursor::drop(*c, kReport);
     return ok;
+}
+
+bool bocalcbbelege::expandreporttexts()
+{
+    Connection *c = local();
+    if (!c)
+        return false;
+    const QString table = cursor::qualified(kReport);
+    BabRows rows;
+    if (!c->query(QStringLiteral("SELECT rowid AS ") + kReportRowid + QStringLiteral(", * FROM ") + table +
+                      QStringLiteral(" WHERE text LIKE '%[%'"),
+                  {}, rows.m_rows))
+        return false;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString text = rows.value(i, BabCol::text).toString();
+        const QString filled = formatBPosText(
+            text, rows.value(i, BabCol::menge).toMoney(), rows.value(i, BabCol::ebetrag).toMoney(),
+            int(rows.value(i, BabCol::bjahr).toInt()), int(rows.value(i, BabCol::bmonat).toInt()));
+        if (filled != text &&
+            !c->exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET text = ? WHERE rowid = ?"),
+                     {Value(filled), rows.m_rows.value(i, kReportRowid)}))
+            return false;
+    }
+    return true;
 }
 
 bool printfaelligebeitraege(bocalcbbelege &run, bool preview)

@@ -63,8 +63,8 @@ TEST_P(LogaExport, CirclesFindTheirMarkAndAmountsKeepTheirSign)
     bocalcbbelege run;
     e->ocalcbeitrag = &run;
     const auto check = [&](const char *zahlart, const char *key) {
-        run.otlrow.set(QStringLiteral("bzzahlart"), Value(QString::fromLatin1(zahlart)));
-        run.otlrow.set(QStringLiteral("bzfadid"), Value(QString::fromLatin1(key)));
+        run.otlrow[BabCol::bzzahlart] = Value(QString::fromLatin1(zahlart));
+        run.otlrow[BabCol::bzfadid] = Value(QString::fromLatin1(key));
         return e->validate(QStringLiteral("Anna"), QStringLiteral("Eva"));
     };
     EXPECT_EQ(check("E", "/30"),

@@ -230,34 +230,6 @@ void assbeitragserhebung::editvarbeitraege()
 
 // ------------------------------------------------------------- fee lists
 
-namespace {
-
-// A list shows each position's text as the voucher reads it: quantity, price, month and
-// year filled in.
-bool expandPositionTexts(Connection &c)
-{
-    const QString table = cursor::qualified(QStringLiteral("curBRP"));
-    QueryResult rows;
-    if (!c.query(QStringLiteral("SELECT rowid AS nr, text, menge, ebetrag, bjahr, bmonat FROM ") + table +
-                     QStringLiteral(" WHERE text LIKE '%[%'"),
-                 {}, rows))
-        return false;
-    for (int i = 0; i < rows.size(); ++i) {
-        const QString text = rows.value(i, QStringLiteral("text")).toString();
-        const QString filled = formatBPosText(text, rows.value(i, QStringLiteral("menge")).toMoney(),
-                                              rows.value(i, QStringLiteral("ebetrag")).toMoney(),
-                                              int(rows.value(i, QStringLiteral("bjahr")).toInt()),
-                                              int(rows.value(i, QStringLiteral("bmonat")).toInt()));
-        if (filled != text &&
-            !c.exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET text = ? WHERE rowid = ?"),
-                    {Value(filled), rows.value(i, QStringLiteral("nr"))}))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 bool assbeitragserhebung::printlist(const QString &given)
 {
     bocalcbbelege &run = *boCalcBeitr;
@@ -269,8 +241,9 @@ bool assbeitragserhebung::printlist(const QString &given)
     if (id.isEmpty())
         return false;
     const QString kind = run.parameters.cabrartfilter.trimmed();
+    // A list shows each position's text as the voucher reads it.
     if (run.getlistcursor(kind == u"E" || kind == u"D") <= 0 || !run.buildreportcursor() ||
-        !expandPositionTexts(s->connection()))
+        !run.expandreporttexts())
         return false;
     // A list's action may sum the fees per cost centre of the run's fee types.
     std::unique_ptr<ReportFeeTypes> types;

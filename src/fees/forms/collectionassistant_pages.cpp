@@ -244,22 +244,21 @@ bool assbeitragserhebung::getzahlerohnemandat(QStringList &names)
     // the payers its run leaves out.
     std::unique_ptr<bobeitragsexport> e = createBeitragsExport(QStringLiteral("boBESEPA"));
     auto *ls = dynamic_cast<LastschriftExport *>(e.get());
-    QueryResult rows;
+    BabRows rows;
     if (!ls || !boCalcBeitr->readfirstpositions(rows))
         return false;
     for (int i = 0; i < rows.size(); ++i) {
-        const auto v = [&](const QString &f) { return rows.value(i, f); };
-        for (const char *slot : {"bz", "abz", "wbz"}) {
-            const QString p = QString::fromLatin1(slot);
+        for (const Payer p : {Payer::Bz, Payer::Abz, Payer::Wbz}) {
+            const auto v = [&](PayerCol f) { return rows.value(i, p, f); };
             // A debit is due where the payer pays by direct debit and is owed money;
             // a cancellation turns the sums round.
-            Money due = v(QStringLiteral("sum") + p + QStringLiteral("betr")).toMoney();
+            Money due = v(PayerCol::Summe).toMoney();
             if (lstorno)
                 due = -due;
-            if (v(p + QStringLiteral("nr")).toInt() <= 0 ||
-                v(p + QStringLiteral("zahlart")).toString().trimmed().toUpper() != u"L" || due <= Money())
+            if (v(PayerCol::Nr).toInt() <= 0 || v(PayerCol::ZahlArt).toString().trimmed().toUpper() != u"L" ||
+                due <= Money())
                 continue;
-            const qint64 smnr = v(p + QStringLiteral("smnr")).toInt();
+            const qint64 smnr = v(PayerCol::SmNr).toInt();
             if (smnr > 0) {
                 // A mandate that could not be read is neither usable nor missing: the
                 // check fails, and nothing is billed on a guess.
@@ -269,10 +268,10 @@ bool assbeitragserhebung::getzahlerohnemandat(QStringList &names)
                 if (*usable)
                     continue;
             }
-            QString holder = v(p + QStringLiteral("kontoinh")).toString().trimmed();
+            QString holder = v(PayerCol::KontoInh).toString().trimmed();
             if (holder.isEmpty())
-                holder = v(p + QStringLiteral("name")).toString().trimmed();
-            names << v(QStringLiteral("kindname")).toString().trimmed() + QStringLiteral(": ") + holder;
+                holder = v(PayerCol::Name).toString().trimmed();
+            names << rows.value(i, BabCol::kindname).toString().trimmed() + QStringLiteral(": ") + holder;
         }
     }
     return true;
@@ -499,13 +498,13 @@ void assbeitragserhebung::shownoticedue()
     // run's due day, the debit's day for a direct debit. A month not billed yet has no such
     // day; its notices name the month's due day of the fee options.
     QStringList lines;
-    QueryResult rows;
+    BabRows rows;
     if (boCalcBeitr && boCalcBeitr->readcursormonths(rows)) {
         QStringList runs, open;
         for (int i = 0; i < rows.size(); ++i) {
-            const auto num = [&](const char *f) { return rows.value(i, QString::fromLatin1(f)).toInt(); };
-            const int year = int(num("bjahr")), month = int(num("bmonat"));
-            const QDate billed = runDueDate(num("bsmanr"), year, month, num("kindnr"));
+            const auto num = [&](BabCol c) { return rows.value(i, c).toInt(); };
+            const int year = int(num(BabCol::bjahr)), month = int(num(BabCol::bmonat));
+            const QDate billed = runDueDate(num(BabCol::bsmanr), year, month, num(BabCol::kindnr));
             QStringList &into = billed.isValid() ? runs : open;
             const QString day = DateToC(billed.isValid() ? billed : noticeDueDate(year, month));
             if (!into.contains(day))

@@ -385,7 +385,7 @@ public:
     QString validateexportpar() override { return par; }
     QString validate(const QString &child, const QString &payer) override
     {
-        return m_run.otlrow.text(QStringLiteral("bzzahlart")) == u"E" && payer == u"Eigen"
+        return m_run.otlrow[BabCol::bzzahlart].toString().trimmed() == u"E" && payer == u"Eigen"
                    ? QStringLiteral("Eigenprüfung ") + child
                    : QString();
     }
@@ -531,7 +531,7 @@ TEST_F(RunReports, TheExportReportNamesPayersYouthOfficesCostCentresAndTheInterf
     // Cost centres, youth offices and the interface block, one each; the payer errors don't.
     EXPECT_EQ(run->nerrorcount, 3);
     EXPECT_FALSE(cursor::exists(db(), QStringLiteral("curTL")));
-    EXPECT_TRUE(run->otlrow.values().isEmpty());
+    EXPECT_TRUE(run->otlrow.isEmpty());
 }
 
 TEST_F(RunReports, BeforeAnExportDirectDebitPayersAreCheckedAsTheExporterAsks)
@@ -602,13 +602,13 @@ TEST_F(RunReports, TheRunsListsAndProtocolNameTheChildrenInGermanOrder)
     }
     const QStringList german{QStringLiteral("Oberle Max"), QStringLiteral("Öztürk Elif"),
                              QStringLiteral("Schmidt Jonas"), QStringLiteral("Zürn Paul")};
-    const auto names = [](const QueryResult &r) {
+    const auto names = [](const BabRows &r) {
         QStringList out;
         for (int i = 0; i < r.size(); ++i)
-            out << r.value(i, QStringLiteral("kindname")).toString().trimmed();
+            out << r.value(i, BabCol::kindname).toString().trimmed();
         return out;
     };
-    QueryResult first;
+    BabRows first;
     ASSERT_TRUE(run->readfirstpositions(first));
     EXPECT_EQ(names(first), german);
     ASSERT_EQ(run->getlistcursor(false), 4);

@@ -201,5 +201,28 @@ TEST_F(DueFees, TheReportCursorGivesEachPayersShareARowOfItsOwn)
     EXPECT_FALSE(cursor::exists(db(), QStringLiteral("curBRP")));
 }
 
+TEST_F(DueFees, TheReportCursorsPositionTextsReadAsTheVoucherReadsThem)
+{
+    // Without a report cursor there is nothing to fill in.
+    EXPECT_FALSE(run->expandreporttexts());
+    row({{"belegnr", n(1)},
+         {"bsetnr", n(1)},
+         {"kindname", t("Şükrü")},
+         {"text", t("Essen [AM] [Y]: [M] x [P]")},
+         {"menge", Value(eur("3"))},
+         {"ebetrag", Value(eur("2.50"))},
+         {"bjahr", n(2024)},
+         {"bmonat", n(1)}});
+    row({{"belegnr", n(1)}, {"bsetnr", n(2)}, {"kindname", t("Şükrü")}, {"text", t("Grundbeitrag")}});
+    ASSERT_TRUE(run->buildreportcursor());
+    ASSERT_TRUE(run->expandreporttexts());
+    EXPECT_EQ(rows(QStringLiteral("SELECT kindname, text FROM temp.curbrp ORDER BY rowid")),
+              (QStringList{QStringLiteral("Şükrü|Essen Januar 2024: 3 x 2,50"),
+                           QStringLiteral("Şükrü|Grundbeitrag")}));
+    // The fee cursor keeps the text as the position has it.
+    EXPECT_EQ(rows(QStringLiteral("SELECT text FROM temp.curbab WHERE bsetnr = 1")),
+              QStringList{QStringLiteral("Essen [AM] [Y]: [M] x [P]")});
+}
+
 } // namespace
 } // namespace kita::test

@@ -4,9 +4,18 @@
 // a struct that holds it, 5 through a template two calls deep, 6 builds the name from a payer's
 // prefix, 7 reaches the rows' plain result, 8 the cursor's table, 9 reads a row the run writes
 // into the store by a text; none of those compiles.
+// The checks' and reports' rows likewise (ROW_CASE 0 reads them by column): 10 takes the first
+// positions into a plain result, 11 reads the export check's row by a text through an exporter's
+// helper, 12 reads rows of a declared statement by a text, 13 through a struct that holds it, 14
+// through a template two calls deep, 15 reaches their plain result, 16 names a payer's column by
+// the slot's prefix, 17 takes the cursor's months into a plain result in a helper of another
+// module; none of those compiles.
 
 #include "fees/calcbbelege.h"
 #include "fees/feeexport.h"
+
+// A statement's columns as a check declares them.
+enum class CheckCol { adrnr, fname, count_ };
 
 namespace {
 
@@ -21,7 +30,7 @@ struct NamedColumn
     QString name;
     kita::Value of(const kita::BabRows &rows) const { return rows.value(0, name); }
 };
-#elif ROW_CASE == 5
+#elif ROW_CASE == 5 || ROW_CASE == 14
 template <class R, class N> kita::Value cell(const R &rows, const N &name)
 {
     return rows.value(0, name);
@@ -30,6 +39,27 @@ template <class R, class N> kita::Value throughCell(const R &rows, const N &name
 {
     return cell(rows, name);
 }
+#elif ROW_CASE == 11
+// An exporter's helper that reads the row the run's export check stands on.
+QString zahlartOf(const kita::bocalcbbelege &run, const QString &column)
+{
+    return run.otlrow.text(column);
+}
+#elif ROW_CASE == 13
+struct DeclaredNamed
+{
+    QString name;
+    kita::Value of(const kita::SelectedRows<CheckCol> &rows) const { return rows.value(0, name); }
+};
+#elif ROW_CASE == 17
+// A page's helper in another module that reads the months of the cursor itself.
+namespace pages {
+int firstYear(const kita::bocalcbbelege &run)
+{
+    kita::QueryResult months;
+    return run.readcursormonths(months) ? int(months.value(0, QStringLiteral("bjahr")).toInt()) : 0;
+}
+} // namespace pages
 #endif
 
 } // namespace
@@ -66,9 +96,57 @@ kita::Value feeRowColumn(const kita::babcursorrows &stepped, const kita::BabRows
     (void)stepped;
     (void)selected;
     return kita::Value(kita::FeeCursorName().table());
-#else
+#elif ROW_CASE == 9
     (void)stepped;
     (void)selected;
     return kita::bocalcbbelege::CursorRow{}.value("bzfadnrx");
+#else
+    (void)stepped;
+    return selected.value(0, kita::BabCol::kindname);
+#endif
+}
+
+kita::Value checkRowColumn(const kita::bocalcbbelege &run, kita::SelectedRows<CheckCol> &declared)
+{
+#if ROW_CASE == 0
+    kita::BabRows first;
+    if (!run.readfirstpositions(first) || first.isEmpty())
+        return run.otlrow[kita::BabCol::bzzahlart];
+    declared.read([](const QString &, kita::QueryResult &) { return false; });
+    return declared.value(0, CheckCol::fname).isNull() ? first.value(0, kita::Payer::Wbz, kita::PayerCol::Nr)
+                                                       : first.row(0)[kita::BabCol::kindname];
+#elif ROW_CASE == 10
+    (void)declared;
+    kita::QueryResult first;
+    run.readfirstpositions(first);
+    return first.value(0, QStringLiteral("kindname"));
+#elif ROW_CASE == 11
+    (void)declared;
+    return kita::Value(zahlartOf(run, QStringLiteral("bzzahlartx")));
+#elif ROW_CASE == 12
+    (void)run;
+    return declared.value(0, QStringLiteral("fnamex"));
+#elif ROW_CASE == 13
+    (void)run;
+    return DeclaredNamed{QStringLiteral("fnamex")}.of(declared);
+#elif ROW_CASE == 14
+    (void)run;
+    return throughCell(declared, QStringLiteral("fnamex"));
+#elif ROW_CASE == 15
+    (void)run;
+    return declared.m_rows.value(0, QStringLiteral("fnamex"));
+#elif ROW_CASE == 16
+    (void)declared;
+    kita::BabRows first;
+    run.readfirstpositions(first);
+    const QString prefix = QStringLiteral("abz");
+    return first.value(0, kita::Payer::Abz, prefix + QStringLiteral("nr"));
+#elif ROW_CASE == 17
+    (void)declared;
+    return kita::Value(qint64(pages::firstYear(run)));
+#else
+    (void)run;
+    (void)declared;
+    return kita::Value();
 #endif
 }
