@@ -196,6 +196,9 @@ protected:
     // first failure's text names what could not be written.
     bool m_failed = false;
     QString m_failure;
+    // A read of the search for the set's child failed: the set is not written, as a child
+    // taken for not there may be.
+    bool m_searchunread = false;
     // Marks the set as failed with what could not be written ("die Buchung ab ..."); false.
     bool failset(const QString &what);
     // Runs the writes of one import set as one unit of the run; on failure the set's
