@@ -202,14 +202,8 @@ bool boportalimport::readimportset(const QString &raw)
     // or cancels at writes nothing.
     m_searchunread = false;
     const bool found = searchkind();
-    if (m_searchunread) {
-        portal->addlogline(QStringLiteral("Kind ") + kindText(dskindext) +
-                               QStringLiteral(" konnte nicht gespeichert werden: die vorhandenen Kinder "
-                                              "konnten nicht gelesen werden. Von diesem Kind wurde nichts "
-                                              "gespeichert."),
-                           Value(3));
+    if (searchunread())
         return false;
-    }
     if (!found && nkindnr == -1 && refusenewkind()) {
         ++nskippedcount;
         return true;
@@ -223,6 +217,17 @@ bool boportalimport::readimportset(const QString &raw)
             return found ? processfound(unit) : nkindnr == -3 ? addcopykind(unit) : addnewkind(unit);
         },
         {&nunchangedcount});
+}
+
+bool boportalimport::searchunread()
+{
+    if (m_searchunread)
+        portal->addlogline(QStringLiteral("Kind ") + kindText(dskindext) +
+                               QStringLiteral(" konnte nicht gespeichert werden: die vorhandenen Kinder "
+                                              "konnten nicht gelesen werden. Von diesem Kind wurde nichts "
+                                              "gespeichert."),
+                           Value(3));
+    return m_searchunread;
 }
 
 bool boportalimport::writeimportset(const std::function<bool(PortalSetUnit &unit)> &write,
