@@ -1,5 +1,6 @@
 #include "exports/aidaimport.h"
 
+#include "data/readoutcome.h"
 #include "exports/exchangesettings.h"
 #include "io/importcounts.h"
 #include "util/appcontext.h"
@@ -162,7 +163,22 @@ void diCSVFehlzeiten::importFehlzeit()
 {
     if (!getImportFehlzeit() || getAdrNrOfPerson(cPersonID) <= 0)
         return;
-    const bool any = getFehlzeitenOfPerson();
+    const ReadOutcome found = [this] {
+        // Told in the protocol with the line, not by a box for each line of the file.
+        ReadFailuresToldByCaller told;
+        return getFehlzeitenOfPerson();
+    }();
+    if (found == ReadOutcome::Failed) {
+        // Not read, the absences are not none: the line would write one a second time. It
+        // is refused and its file waits for the next run.
+        addPersonLog(QStringLiteral("red"),
+                     QStringLiteral("!Die Termine konnten nicht gelesen werden, die Zeile wurde nicht "
+                                    "übernommen: ") +
+                         getTerminBeschreibung());
+        ++nErrorCount;
+        return;
+    }
+    const bool any = found == ReadOutcome::Rows;
     if (lStorno) {
         if (!any)
             addPersonLog(QString(),

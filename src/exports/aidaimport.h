@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/readoutcome.h"
 #include "exports/absenceimport.h"
 #include "io/importcolumns.h"
 
@@ -52,7 +53,9 @@ public:
     int nfzaidx = -1; // index into afza, -1 for none
 
     void setViewZeitraum();
-    bool getFehlzeitenOfPerson();
+    // Rows when an absence around the line's was found, None when none, Failed when the
+    // appointments could not be read.
+    ReadOutcome getFehlzeitenOfPerson();
     bool isSameFehlzeit();
     void addFehlzeit();
     void updateFehlzeit(int idx);

@@ -13,7 +13,7 @@ void diCSVFehlzeiten::setViewZeitraum()
     dViewEndDat = dEndDat.addDays(dEndDat.dayOfWeek() == Qt::Friday ? 3 : 1);
 }
 
-bool diCSVFehlzeiten::getFehlzeitenOfPerson()
+ReadOutcome diCSVFehlzeiten::getFehlzeitenOfPerson()
 {
     setViewZeitraum();
     afza.clear();
@@ -24,7 +24,7 @@ bool diCSVFehlzeiten::getFehlzeitenOfPerson()
     // Appointments with times take part only as the same absence of a line with the same
     // times, so that a repeated line finds them; the merging and cutting walk whole days.
     QueryResult r;
-    if (readDataRows(
+    if (const ReadOutcome read = readDataRows(
             QStringLiteral("te"), QStringLiteral("%d\\termin t"),
             QStringLiteral("t.termid, t.typ, t.beginndat, t.enddat, t.beginnzeit, t.endzeit, t.ganztag"),
             QStringLiteral("t.adrnr = ? and (t.storno = ? or t.storno is null) and "
@@ -32,8 +32,9 @@ bool diCSVFehlzeiten::getFehlzeitenOfPerson()
                            "((t.beginndat >= ? and t.beginndat <= ?) or "
                            "(t.beginndat < ? and t.enddat >= ?)) and ") +
                 kinds,
-            params, QStringLiteral("t.beginndat, t.termid"), r) != ReadOutcome::Rows)
-        return false;
+            params, QStringLiteral("t.beginndat, t.termid"), r);
+        read != ReadOutcome::Rows)
+        return read;
     for (int i = 0; i < r.size(); ++i) {
         Entry e;
         e.termid = r.value(i, QStringLiteral("termid")).toInt();
@@ -49,7 +50,7 @@ bool diCSVFehlzeiten::getFehlzeitenOfPerson()
             continue;
         afza << e;
     }
-    return !afza.isEmpty();
+    return afza.isEmpty() ? ReadOutcome::None : ReadOutcome::Rows;
 }
 
 bool diCSVFehlzeiten::isSameFehlzeit()

@@ -47,6 +47,7 @@ bool boKindExporter::exportkinder(const QString &cExpId, const QDate &dVon, cons
     nexportcount = 0;
     m_skipped.clear();
     m_listunreadable = false;
+    m_childrenunread = false;
     ddatumvon = dVon.isValid() ? dVon : appContext().today();
     ddatumbis = dBis.isValid() ? dBis : ddatumvon;
     lallman = lAllMan;
@@ -81,11 +82,15 @@ bool boKindExporter::getkinderdaten()
     if (!clistcursor.isEmpty())
         return getlistkinder();
     QueryResult r;
-    std::ignore = readDataRows(
-        QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr, k.aufndat, k.austrdat"),
-        QStringLiteral("k.status = '+' AND k.aufndat IS NOT NULL AND k.aufndat <> '' AND k.aufndat <= ? AND "
-                       "(k.austrdat IS NULL OR k.austrdat = '' OR k.austrdat >= ?)"),
-        {Value(ddatumbis), Value(ddatumvon)}, QStringLiteral("k.fname"), r);
+    if (readDataRows(
+            QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+            QStringLiteral("k.kindnr, k.aufndat, k.austrdat"),
+            QStringLiteral("k.status = '+' AND k.aufndat IS NOT NULL AND k.aufndat <> '' AND "
+                           "k.aufndat <= ? AND (k.austrdat IS NULL OR k.austrdat = '' OR k.austrdat >= ?)"),
+            {Value(ddatumbis), Value(ddatumvon)}, QStringLiteral("k.fname"), r) == ReadOutcome::Failed) {
+        m_childrenunread = true;
+        return false;
+    }
     for (int i = 0; i < r.size(); ++i) {
         m_kinder << r.value(i, QStringLiteral("kindnr")).toInt();
         m_stichtage << stichtagofkind(r.value(i, QStringLiteral("aufndat")).toDate(),
@@ -262,6 +267,9 @@ bool boKindExporter::sendfile()
 bool boKindExporter::singleexport()
 {
     if (!getkinderdaten()) {
+        // A failure to read them was told by the reader: they are not none.
+        if (m_childrenunread)
+            return false;
         MsgInfo(m_listunreadable ? QStringLiteral("Die Kinder der Liste konnten nicht gelesen werden!")
                                  : QStringLiteral("Es konnten keine Kinder eingelesen werden!"));
         return false;
@@ -283,6 +291,8 @@ bool boKindExporter::batchexport()
     if (!forEachGroupClient(
             nmangroupnr, clients, [this] { return openexport(); },
             [&](const QString &progress) {
+                if (m_childrenunread)
+                    return; // told once; the file is given up below
                 m_progress = progress;
                 const int children = getkinderdaten() ? writekinderdaten() : 0;
                 nexportcount += children;
@@ -292,6 +302,14 @@ bool boKindExporter::batchexport()
             }))
         return false;
     nmancount = written;
+    if (m_childrenunread) {
+        // A file lacking a facility's children would pass for the group's: none is placed.
+        prompter().statusClose();
+        m_out.reset();
+        cexportfile.clear();
+        nexportcount = 0;
+        return false;
+    }
     if (!closeexport())
         return false;
     finalmessage(true);

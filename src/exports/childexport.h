@@ -63,6 +63,8 @@ private:
     QList<QDate> m_stichtage;      // of the children in m_kinder
     QList<SkippedChild> m_skipped; // of the run, in the order met
     bool m_listunreadable = false;
+    // The children of a client could not be read (told by the reader): the run writes no file.
+    bool m_childrenunread = false;
     QString m_progress;
 };
 

@@ -128,20 +128,23 @@ struct Addresses
     QHash<qint64, int> mandate; // address number -> row of mandates
     QueryResult mandates;
 
-    void read()
+    // Failed when either table could not be read; then nothing is kept.
+    ReadOutcome read()
     {
-        std::ignore =
-            readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
-                         QString::fromLatin1(kAddressFields), QString(), {}, QStringLiteral("a.adrnr"), rows);
-        for (int i = 0; i < rows.size(); ++i)
-            byNr.insert(number(rows, i, "adrnr"), i);
-        std::ignore =
+        if (readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
+                         QString::fromLatin1(kAddressFields), QString(), {}, QStringLiteral("a.adrnr"),
+                         rows) == ReadOutcome::Failed ||
             readDataRows(QStringLiteral("sm"), QStringLiteral("%d\\smandat m"),
                          QStringLiteral("m.adrnr, m.referenz, m.gueltigab"), QStringLiteral("m.adrnr > 0"),
-                         {}, QStringLiteral("m.adrnr, m.gueltigab DESC, m.smnr DESC"), mandates);
+                         {}, QStringLiteral("m.adrnr, m.gueltigab DESC, m.smnr DESC"),
+                         mandates) == ReadOutcome::Failed)
+            return ReadOutcome::Failed;
+        for (int i = 0; i < rows.size(); ++i)
+            byNr.insert(number(rows, i, "adrnr"), i);
         for (int i = 0; i < mandates.size(); ++i)
             if (!mandate.contains(number(mandates, i, "adrnr")))
                 mandate.insert(number(mandates, i, "adrnr"), i);
+        return rows.isEmpty() ? ReadOutcome::None : ReadOutcome::Rows;
     }
 };
 
@@ -188,6 +191,7 @@ bool boKindJSONExporter::export_(const Value &)
 {
     cwrittenfiles.clear();
     nwrittencounts.clear();
+    m_readfailed = false;
     cexportpath = appContext().path(Folder::Tmp);
     const QueryResult man = systemRows(QStringLiteral("sysman"), QStringLiteral(" WHERE mannr = ?"),
                                        {Value(appContext().clientNumber())});
@@ -205,12 +209,19 @@ bool boKindJSONExporter::export_(const Value &)
     }
     // The files refer to each other: all that were written are put in place together.
     FilePlacementScope scope;
+    // After a failed read, told by the reader, no further file is read.
     bool all = writekinder();
-    all = writeadressen() && all;
-    all = writeerzber() && all;
-    all = writefirmen() && all;
-    const bool sponsors = writeextbz();
-    all = sponsors && all;
+    all = !m_readfailed && writeadressen() && all;
+    all = !m_readfailed && writeerzber() && all;
+    all = !m_readfailed && writefirmen() && all;
+    all = !m_readfailed && writeextbz() && all;
+    if (m_readfailed) {
+        // A file lacking rows that could not be read would pass for the client's data, and
+        // the others name its records: none is placed.
+        cwrittenfiles.clear();
+        nwrittencounts.clear();
+        return false;
+    }
     if (!scope.place()) {
         MsgErr(QStringLiteral("Die Exportdateien konnten nicht abgelegt werden.\n") + scope.failure());
         cwrittenfiles.clear();
@@ -259,6 +270,19 @@ void boKindJSONExporter::writeexportset()
     ++nexportcount;
     prompter().statusText(csubject + QStringLiteral("s exportiert...\n") +
                           QDir::toNativeSeparators(cexportfilename));
+}
+
+bool boKindJSONExporter::failed(ReadOutcome read)
+{
+    m_readfailed = m_readfailed || read == ReadOutcome::Failed;
+    return m_readfailed;
+}
+
+bool boKindJSONExporter::dropexportfile()
+{
+    prompter().statusClose();
+    m_file.reset();
+    return false;
 }
 
 bool boKindJSONExporter::closeexportfile()
@@ -315,31 +339,32 @@ bool boKindJSONExporter::writekinder()
     if (!openexportfile(QStringLiteral("child")))
         return false;
     QueryResult kids, marks, fees;
-    std::ignore = readDataRows(
-        QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
-        QStringLiteral("k.kindnr, k.vorname, k.name, k.status, k.aufndat, k.wlnotiz, k.gebdatum, "
-                       "k.geschlecht, k.staatsang, k.doppstaat, k.sprache, k.behbesch, k.behbdat, "
-                       "k.gesbesond, k.geswastun, k.ismstatus, k.ebe2020, k.besueinr, k.merkmale, "
-                       "k.bemerkung"),
-        QString(), {}, QStringLiteral("k.kindnr"), kids);
+    if (failed(readDataRows(
+            QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+            QStringLiteral("k.kindnr, k.vorname, k.name, k.status, k.aufndat, k.wlnotiz, k.gebdatum, "
+                           "k.geschlecht, k.staatsang, k.doppstaat, k.sprache, k.behbesch, k.behbdat, "
+                           "k.gesbesond, k.geswastun, k.ismstatus, k.ebe2020, k.besueinr, k.merkmale, "
+                           "k.bemerkung"),
+            QString(), {}, QStringLiteral("k.kindnr"), kids)) ||
+        failed(readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"),
+                            QStringLiteral("b.kindnr, b.behindert, b.migration"),
+                            QStringLiteral("(b.behindert = ? OR b.migration = ?)"),
+                            {Value(true), Value(true)}, QStringLiteral("b.kindnr"), marks)) ||
+        // The client's own agreements only: with all clients on one server another client's
+        // child of the same number would otherwise give its debtor number.
+        failed(readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
+                            QStringLiteral("b.kindnr, b.bzfadnr"),
+                            QStringLiteral("b.btyp = ? AND b.bznr > 0"), {Value(QStringLiteral("V"))},
+                            QStringLiteral("b.kindnr, b.gueltigvon DESC, b.bgnr DESC"), fees)))
+        return dropexportfile();
     QSet<qint64> disabled, migration;
-    std::ignore = readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"),
-                               QStringLiteral("b.kindnr, b.behindert, b.migration"),
-                               QStringLiteral("(b.behindert = ? OR b.migration = ?)"),
-                               {Value(true), Value(true)}, QStringLiteral("b.kindnr"), marks);
     for (int i = 0; i < marks.size(); ++i) {
         if (flag(marks, i, "behindert"))
             disabled.insert(number(marks, i, "kindnr"));
         if (flag(marks, i, "migration"))
             migration.insert(number(marks, i, "kindnr"));
     }
-    // The client's own agreements only: with all clients on one server another client's
-    // child of the same number would otherwise give its debtor number.
     QHash<qint64, qint64> debitor;
-    std::ignore = readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
-                               QStringLiteral("b.kindnr, b.bzfadnr"),
-                               QStringLiteral("b.btyp = ? AND b.bznr > 0"), {Value(QStringLiteral("V"))},
-                               QStringLiteral("b.kindnr, b.gueltigvon DESC, b.bgnr DESC"), fees);
     for (int i = 0; i < fees.size(); ++i)
         if (!debitor.contains(number(fees, i, "kindnr")))
             debitor.insert(number(fees, i, "kindnr"), number(fees, i, "bzfadnr"));
@@ -447,10 +472,11 @@ bool boKindJSONExporter::writeadressen()
     if (!openexportfile(QStringLiteral("contact")))
         return false;
     Addresses a;
-    a.read();
     QueryResult rel;
-    std::ignore = readDataRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"),
-                               QStringLiteral("e.adrnr"), QString(), {}, QStringLiteral("e.adrnr"), rel);
+    if (failed(a.read()) ||
+        failed(readDataRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"), QStringLiteral("e.adrnr"),
+                            QString(), {}, QStringLiteral("e.adrnr"), rel)))
+        return dropexportfile();
     QSet<qint64> related;
     for (int i = 0; i < rel.size(); ++i)
         related.insert(number(rel, i, "adrnr"));
@@ -507,15 +533,16 @@ bool boKindJSONExporter::writeerzber()
     if (!openexportfile(QStringLiteral("childResponsibility")))
         return false;
     QueryResult rel, kids, adr;
-    std::ignore = readDataRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"),
-                               QStringLiteral("e.idnr, e.kindnr, e.adrnr, e.bezzukind, e.erzber, e.abholer"),
-                               QString(), {}, QStringLiteral("e.kindnr, e.lfdnr, e.idnr"), rel);
-    std::ignore = readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
-                               QStringLiteral("k.kindnr, k.strasse, k.plz, k.wohnort"), QString(), {},
-                               QStringLiteral("k.kindnr"), kids);
-    std::ignore = readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
-                               QStringLiteral("a.adrnr, a.strasse, a.plz, a.wohnort"), QString(), {},
-                               QStringLiteral("a.adrnr"), adr);
+    if (failed(readDataRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"),
+                            QStringLiteral("e.idnr, e.kindnr, e.adrnr, e.bezzukind, e.erzber, e.abholer"),
+                            QString(), {}, QStringLiteral("e.kindnr, e.lfdnr, e.idnr"), rel)) ||
+        failed(readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                            QStringLiteral("k.kindnr, k.strasse, k.plz, k.wohnort"), QString(), {},
+                            QStringLiteral("k.kindnr"), kids)) ||
+        failed(readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
+                            QStringLiteral("a.adrnr, a.strasse, a.plz, a.wohnort"), QString(), {},
+                            QStringLiteral("a.adrnr"), adr)))
+        return dropexportfile();
     QHash<qint64, int> kindRow, adrRow;
     for (int i = 0; i < kids.size(); ++i)
         kindRow.insert(number(kids, i, "kindnr"), i);
@@ -552,7 +579,8 @@ bool boKindJSONExporter::writefirmen()
     if (!openexportfile(QStringLiteral("companycontact")))
         return false;
     Addresses a;
-    a.read();
+    if (failed(a.read()))
+        return dropexportfile();
     const QueryResult &r = a.rows;
     for (int i = 0; i < r.size(); ++i) {
         if (!flag(r, i, "bzahler") || payerPrefix(text(r, i, "extadrpar")) == u"SUB")
@@ -582,7 +610,13 @@ bool boKindJSONExporter::writeextbz()
     if (!openexportfile(QStringLiteral("subsidySponsor")))
         return false;
     Addresses a;
-    a.read();
+    QueryResult ja;
+    if (failed(a.read()) ||
+        failed(readDataRows(QStringLiteral("ja"), QStringLiteral("%d\\jugamt j"),
+                            QStringLiteral("j.janr, j.name, j.name2, j.fadnr, j.ansprechp, j.strasse, j.plz, "
+                                           "j.wohnort, j.telefon, j.email"),
+                            QString(), {}, QStringLiteral("j.janr"), ja)))
+        return dropexportfile();
     const QueryResult &r = a.rows;
     auto account = [](qint64 n) { return QStringLiteral("DE-SUB-%1").arg(n, 9, 10, QChar(u'0')); };
     for (int i = 0; i < r.size(); ++i) {
@@ -612,12 +646,6 @@ bool boKindJSONExporter::writeextbz()
         ojb.endroot();
         writeexportset();
     }
-    QueryResult ja;
-    std::ignore = readDataRows(
-        QStringLiteral("ja"), QStringLiteral("%d\\jugamt j"),
-        QStringLiteral("j.janr, j.name, j.name2, j.fadnr, j.ansprechp, j.strasse, j.plz, j.wohnort, "
-                       "j.telefon, j.email"),
-        QString(), {}, QStringLiteral("j.janr"), ja);
     for (int i = 0; i < ja.size(); ++i) {
         const QString strasse = text(ja, i, "strasse");
         ojb.openroot();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/readoutcome.h"
 #include "util/value.h"
 
 #include <QString>
@@ -67,8 +68,14 @@ public:
 
 private:
     bool writeline(const QString &text);
+    // Whether the read failed (told by the reader), noted for the run: its files would pass
+    // for data they lack.
+    bool failed(ReadOutcome read);
+    // The open file given up unwritten; false.
+    bool dropexportfile();
 
     QString m_einrnummer;
+    bool m_readfailed = false;
     std::unique_ptr<SafeFile> m_file;
 };
 

@@ -31,6 +31,7 @@ diCSVFehlzeitenP::diCSVFehlzeitenP()
 bool diCSVFehlzeitenP::import(bool silent, const QString &connection)
 {
     lSilent = silent;
+    m_termsunread = false;
     cFZManID = clientFZManID();
     if (!initImport(connection)) {
         MsgInfo(kNoFiles);
@@ -41,7 +42,7 @@ bool diCSVFehlzeitenP::import(bool silent, const QString &connection)
     prepareImport();
     importDateien();
     // Only the file that was imported leaves the folder, and only when it gave absences.
-    if (nFZGesCount > 0 && !aFiles.isEmpty())
+    if (nFZGesCount > 0 && !m_termsunread && !aFiles.isEmpty())
         moveDateiToDone(aFiles.first());
     endLog();
     return true;
@@ -50,6 +51,7 @@ bool diCSVFehlzeitenP::import(bool silent, const QString &connection)
 bool diCSVFehlzeitenP::batchImport(bool silent, const QString &connection, qint64 mangroupnr)
 {
     lSilent = silent;
+    m_termsunread = false;
     cFZManID.clear();
     if (!initImport(connection)) {
         MsgInfo(kNoFiles);
@@ -63,7 +65,8 @@ bool diCSVFehlzeitenP::batchImport(bool silent, const QString &connection, qint6
         startClient();
         importDateien();
     });
-    if (nFZGesCount > 0 && !aFiles.isEmpty())
+    // A client whose appointments could not be read has yet to take the file.
+    if (nFZGesCount > 0 && !m_termsunread && !aFiles.isEmpty())
         moveDateiToDone(aFiles.first());
     endLog();
     return true;

@@ -82,7 +82,10 @@ public:
     QSet<qint64> afilestaff;
 
     bool getAlteFehlzeiten();
+    // False when the appointments could not be read (none found is true).
     bool readFehlzeiten();
+    // The appointments a file replaces could not be read for a client: the file stays.
+    bool m_termsunread = false;
     void addFehlzeit();
     bool isIdenticFehlzeit();
     bool isFixCovered();

@@ -44,7 +44,7 @@ bool diCSVFehlzeitenP::readFehlzeiten()
                            "((t.beginndat >= ? and t.beginndat <= ?) or "
                            "(t.beginndat < ? and t.enddat >= ?)) and ") +
                 kinds,
-            params, QStringLiteral("t.beginndat, t.termid"), r) != ReadOutcome::Rows)
+            params, QStringLiteral("t.beginndat, t.termid"), r) == ReadOutcome::Failed)
         return false;
     for (int i = 0; i < r.size(); ++i) {
         Row row;
@@ -72,7 +72,18 @@ bool diCSVFehlzeitenP::readFehlzeiten()
 
 bool diCSVFehlzeitenP::getAlteFehlzeiten()
 {
-    readFehlzeiten();
+    {
+        // Not read, the appointments are not none: the file's would be written beside them.
+        // Told in the protocol, which names the file.
+        ReadFailuresToldByCaller told;
+        if (!readFehlzeiten()) {
+            m_termsunread = true;
+            addLog(QStringLiteral("Die vorhandenen Termine konnten nicht gelesen werden. Aus der Datei wurde "
+                                  "nichts übernommen."),
+                   QStringLiteral("red"));
+            return false;
+        }
+    }
     // Only the unprotected appointments of the staff the file names can change.
     int touched = 0;
     for (const Row &r : std::as_const(aterm))

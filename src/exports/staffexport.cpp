@@ -151,6 +151,7 @@ bool boPersonalExporter::exportpersonal(const QString &cExpId, const QDate &dVon
                                         bool lAllMan, bool lDateiJeMandant, qint64 nManGroupNr)
 {
     nexportcount = 0;
+    m_staffunread = false;
     aexportfiles.clear();
     ddatumvon = dVon.isValid() ? dVon : appContext().today();
     ddatumbis = dBis.isValid() ? dBis : ddatumvon;
@@ -183,12 +184,15 @@ bool boPersonalExporter::getpersonaldaten()
 {
     m_personal.clear();
     QueryResult r;
-    std::ignore = readDataRows(
-        QStringLiteral("mi"), QStringLiteral("%d\\mitarb m JOIN %d\\adressen a ON a.adrnr = m.adrnr"),
-        QStringLiteral("m.adrnr"),
-        QStringLiteral("m.eintrdatum IS NOT NULL AND m.eintrdatum <> '' AND m.eintrdatum <= ? AND "
-                       "(m.austrdat IS NULL OR m.austrdat = '' OR m.austrdat >= ?)"),
-        {Value(ddatumbis), Value(ddatumvon)}, QStringLiteral("a.fname"), r);
+    if (readDataRows(
+            QStringLiteral("mi"), QStringLiteral("%d\\mitarb m JOIN %d\\adressen a ON a.adrnr = m.adrnr"),
+            QStringLiteral("m.adrnr"),
+            QStringLiteral("m.eintrdatum IS NOT NULL AND m.eintrdatum <> '' AND m.eintrdatum <= ? AND "
+                           "(m.austrdat IS NULL OR m.austrdat = '' OR m.austrdat >= ?)"),
+            {Value(ddatumbis), Value(ddatumvon)}, QStringLiteral("a.fname"), r) == ReadOutcome::Failed) {
+        m_staffunread = true;
+        return false;
+    }
     for (int i = 0; i < r.size(); ++i)
         m_personal << r.value(i, QStringLiteral("adrnr")).toInt();
     npersonalcount = int(m_personal.size());
@@ -223,13 +227,19 @@ int boPersonalExporter::writepersonaldaten()
     int written = 0;
     for (const qint64 adrnr : std::as_const(m_personal)) {
         QueryResult p;
-        if (readDataRows(QStringLiteral("mi"),
-                         QStringLiteral("%d\\mitarb m JOIN %d\\adressen a ON a.adrnr = m.adrnr"),
-                         QStringLiteral("m.*, a.anrede, a.name, a.vorname, a.titel, a.strasse, a.lkz, a.plz, "
-                                        "a.wohnort, a.ortsteil, a.telefon, a.telnum, a.email, a.gebdatum, "
-                                        "a.staatsang, a.doppstaat, a.konfess, a.beruf"),
-                         QStringLiteral("m.adrnr = ?"), {Value(adrnr)}, QString(), p) != ReadOutcome::Rows)
-            continue;
+        const ReadOutcome person = readDataRows(
+            QStringLiteral("mi"), QStringLiteral("%d\\mitarb m JOIN %d\\adressen a ON a.adrnr = m.adrnr"),
+            QStringLiteral("m.*, a.anrede, a.name, a.vorname, a.titel, a.strasse, a.lkz, a.plz, "
+                           "a.wohnort, a.ortsteil, a.telefon, a.telnum, a.email, a.gebdatum, "
+                           "a.staatsang, a.doppstaat, a.konfess, a.beruf"),
+            QStringLiteral("m.adrnr = ?"), {Value(adrnr)}, QString(), p);
+        if (person == ReadOutcome::Failed) {
+            m_staffunread = true;
+            break;
+        }
+        if (person != ReadOutcome::Rows)
+            continue; // gone since the staff were read
+
         const QDate eintritt = p.value(0, QStringLiteral("eintrdatum")).toDate();
         const QDate austritt = p.value(0, QStringLiteral("austrdat")).toDate();
         const QDate stichtag = austritt.isValid() && austritt < dstichtag   ? austritt
@@ -269,12 +279,17 @@ int boPersonalExporter::writepersonaldaten()
 
         emptyEmployment();
         QueryResult a;
-        if (readDataRows(QStringLiteral("an"), QStringLiteral("%d\\anstell a"), QStringLiteral("a.*"),
+        const ReadOutcome employed =
+            readDataRows(QStringLiteral("an"), QStringLiteral("%d\\anstell a"), QStringLiteral("a.*"),
                          QStringLiteral("a.adrnr = ? AND a.beginndat <= ? AND "
                                         "(a.enddat IS NULL OR a.enddat = '' OR a.enddat >= ?)"),
-                         {Value(adrnr), Value(stichtag), Value(stichtag)}, QStringLiteral("a.beginndat"),
-                         a) == ReadOutcome::Rows &&
-            !a.isEmpty()) {
+                         {Value(adrnr), Value(stichtag), Value(stichtag)}, QStringLiteral("a.beginndat"), a);
+        if (employed == ReadOutcome::Failed) {
+            // Not read, the person is not without employment.
+            m_staffunread = true;
+            break;
+        }
+        if (employed == ReadOutcome::Rows && !a.isEmpty()) {
             put("an", "anstellungvon", a.value(0, QStringLiteral("beginndat")));
             put("an", "anstellungbis", a.value(0, QStringLiteral("enddat")));
             const double std = a.value(0, QStringLiteral("arbzeit")).toDouble();
@@ -320,6 +335,14 @@ bool boPersonalExporter::openexport()
     return true;
 }
 
+bool boPersonalExporter::giveupexport()
+{
+    prompter().statusClose();
+    m_out.reset();
+    nexportcount = 0;
+    return false;
+}
+
 bool boPersonalExporter::closeexport()
 {
     prompter().statusClose();
@@ -355,7 +378,9 @@ bool boPersonalExporter::sendfile()
 bool boPersonalExporter::singleexport()
 {
     if (!getpersonaldaten()) {
-        MsgInfo(QStringLiteral("Es konnten keine Personen eingelesen werden!"));
+        // A failure to read them was told by the reader: they are not none.
+        if (!m_staffunread)
+            MsgInfo(QStringLiteral("Es konnten keine Personen eingelesen werden!"));
         return false;
     }
     if (!openexport())
@@ -363,6 +388,8 @@ bool boPersonalExporter::singleexport()
     m_progress =
         QStringLiteral("Personal der Einrichtung ") + exportClientName() + QStringLiteral(" exportieren.");
     nexportcount = writepersonaldaten();
+    if (m_staffunread)
+        return giveupexport();
     if (!closeexport())
         return false;
     finalmessage(false);
@@ -374,11 +401,16 @@ bool boPersonalExporter::batchexport()
     if (!forEachGroupClient(
             nmangroupnr, nmancount, [this] { return openexport(); },
             [this](const QString &progress) {
+                if (m_staffunread)
+                    return; // told once; the file is given up below
                 m_progress = progress;
                 if (getpersonaldaten())
                     nexportcount += writepersonaldaten();
             }))
         return false;
+    // A file lacking a facility's staff would pass for the group's.
+    if (m_staffunread)
+        return giveupexport();
     if (!closeexport())
         return false;
     finalmessage(true);
@@ -396,13 +428,21 @@ bool boPersonalExporter::batchsingleexport()
     if (!forEachGroupClient(
             nmangroupnr, nmancount, [] { return true; },
             [this](const QString &progress) {
+                if (m_staffunread)
+                    return; // told once
                 m_progress = progress;
                 if (!openexport())
                     return;
                 if (getpersonaldaten())
                     nexportcount += writepersonaldaten();
-                closeexport();
+                if (m_staffunread)
+                    giveupexport();
+                else
+                    closeexport();
             }))
+        return false;
+    // The files of the clients before stand whole, but the run is not done: not offered as such.
+    if (m_staffunread)
         return false;
     finalmessage(true);
     return nexportcount > 0;

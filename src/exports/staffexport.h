@@ -42,11 +42,16 @@ private:
     bool openexport();
     bool closeexport();
     void finalmessage(bool batch);
+    // The open file given up unplaced; false.
+    bool giveupexport();
 
     ExportDefinition m_def;
     std::unique_ptr<ExportFileWriter> m_out;
     QList<qint64> m_personal;
     QString m_progress;
+    // The staff or a person's records could not be read (told by the reader): a file would
+    // lack them, and none is made of the run.
+    bool m_staffunread = false;
 };
 
 // The fields a staff definition can name: the person ad, the staff record mi, the

@@ -363,11 +363,15 @@ bool boPortalDivaPlaner::initbestandsabgleich(bool lselectzeitraum)
         exportAll = checked.value(0);
     }
     QueryResult r;
-    std::ignore = readDataRows(
-        QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr, k.name, k.vorname"),
-        QStringLiteral("k.status = '+' AND k.aufndat IS NOT NULL AND k.aufndat <> ? AND k.aufndat <= ? AND "
-                       "(k.austrdat IS NULL OR k.austrdat = ? OR k.austrdat >= ?)"),
-        {Value(QDate()), Value(to), Value(QDate()), Value(from)}, QStringLiteral("k.name, k.vorname"), r);
+    // Told by the reader: the active children are not none.
+    if (readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                     QStringLiteral("k.kindnr, k.name, k.vorname"),
+                     QStringLiteral(
+                         "k.status = '+' AND k.aufndat IS NOT NULL AND k.aufndat <> ? AND k.aufndat <= ? AND "
+                         "(k.austrdat IS NULL OR k.austrdat = ? OR k.austrdat >= ?)"),
+                     {Value(QDate()), Value(to), Value(QDate()), Value(from)},
+                     QStringLiteral("k.name, k.vorname"), r) == ReadOutcome::Failed)
+        return false;
     const std::optional<QSet<qint64>> inArea = childrenBookedInActiveArea(from, to);
     prompter().statusOpen(QStringLiteral("Kinddaten exportieren"),
                           QStringLiteral("Daten werden aufbereitet"));

@@ -278,9 +278,12 @@ QList<boportalkivanexport::Row> boportalkivanexport::bookingsof(qint64 nkindnr)
     return rowsOf(rowset(QStringLiteral("curBU")));
 }
 
-QList<boportalkivanexport::Row> boportalkivanexport::guardiansof(qint64 nkindnr)
+std::optional<QList<boportalkivanexport::Row>> boportalkivanexport::guardiansof(qint64 nkindnr)
 {
-    readbezugspersonen(nkindnr);
+    // Told with the child in the protocol, not by a box for each child of the run.
+    ReadFailuresToldByCaller told;
+    if (readguardians(nkindnr) == ReadOutcome::Failed)
+        return std::nullopt;
     return rowsOf(rowset(QStringLiteral("curEB")));
 }
 
@@ -433,6 +436,14 @@ void boportalkivanexport::sendrecords(const QList<Row> &rows)
                         " wurde nicht exportiert, weil keine Buchungsangaben ermittelt werden konnten"));
             continue;
         }
+        // Not read, the guardians are not none: the contract would go without them.
+        const std::optional<QList<Row>> guardians = guardiansof(kindnr);
+        if (!guardians) {
+            logline(QStringLiteral("Kind ") + nameOf(k) +
+                    QStringLiteral(" wurde nicht exportiert, weil seine Erziehungsberechtigten nicht gelesen "
+                                   "werden konnten; der nächste Export überträgt es."));
+            continue;
+        }
         if (!date(k, "austrdat").isValid() && !dlastbuchungend.isValid()) {
             logline(
                 QStringLiteral("Kind ") + nameOf(k) +
@@ -490,7 +501,6 @@ void boportalkivanexport::sendrecords(const QList<Row> &rows)
                                    "konnte."));
             continue;
         }
-        const QList<Row> guardians = guardiansof(kindnr);
         bool first = true;
         // The child is marked exported only when every one of its records was taken; a
         // record that failed is sent again by the next run, as a change of the contract
@@ -502,7 +512,7 @@ void boportalkivanexport::sendrecords(const QList<Row> &rows)
         std::function<bool()> message;
         for (const Row &b : bookings) {
             setroute(code);
-            const QList<Line> lines = buildrecord(k, number, b, guardians);
+            const QList<Line> lines = buildrecord(k, number, b, *guardians);
             writearchive(lines);
             const bool sent = c.sendstr(requestbody(lines), number, croute);
             if (sent) {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 namespace kita {
 
@@ -74,7 +75,8 @@ private:
     void sendrecords(const QList<Row> &rows);
     void writearchive(const QList<Line> &lines);
     QList<Row> bookingsof(qint64 nkindnr);
-    QList<Row> guardiansof(qint64 nkindnr);
+    // The child's guardians; none when they could not be read.
+    std::optional<QList<Row>> guardiansof(qint64 nkindnr);
     bool markexported(qint64 nkindnr, const Row &kind, const QString &number, const QString &code);
     // Whether KIVAN holds the basic contract of a child whose sending an earlier run began
     // but could not keep the answer of: KIVAN's list of contracts new since the sending

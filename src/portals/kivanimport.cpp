@@ -355,11 +355,15 @@ bool boportalkivanimport::findkindext()
         return false;
     }
     nkindnr = getkindbynameplzgebdatum();
-    if (nkindnr == 0) {
+    if (nkindnr == 0 && !m_searchunread) {
         const bool skip = lskipabgleich;
         lskipabgleich = false;
         nkindnr = issimilarkind() ? selectkind() : -1;
         lskipabgleich = skip;
+    }
+    if (m_searchunread) {
+        nkindnr = 0;
+        return false;
     }
     if (nkindnr == -2)
         lcancel = true;
@@ -419,7 +423,10 @@ bool boportalkivanimport::readimportset(const QString &raw)
     lalleinerz = false;
     m_record = raw;
     readkinddaten(raw);
+    m_searchunread = false;
     const bool found = findkindext();
+    if (searchunread())
+        return false;
     if (!found && nkindnr == -4) {
         addlog(QStringLiteral("<p>Vertragskind <b>") + kindText(dskindext) +
                QStringLiteral("</b> wird in KIVAN noch als Bedarfsmeldung geführt.<br>"));

@@ -293,11 +293,15 @@ bool boportalkivan::initbestandsabgleich(bool lselectzeitraum)
             QStringLiteral("Initialabgleich mit Kivan")))
         return false;
     QueryResult r;
-    std::ignore = readDataRows(
-        QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr, k.name, k.vorname"),
-        QStringLiteral("k.status = '+' AND k.aufndat IS NOT NULL AND k.aufndat <> ? AND k.aufndat <= ? AND "
-                       "(k.austrdat IS NULL OR k.austrdat = ? OR k.austrdat >= ?)"),
-        {Value(QDate()), Value(to), Value(QDate()), Value(from)}, QStringLiteral("k.name, k.vorname"), r);
+    // Told by the reader: the active children are not none.
+    if (readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                     QStringLiteral("k.kindnr, k.name, k.vorname"),
+                     QStringLiteral(
+                         "k.status = '+' AND k.aufndat IS NOT NULL AND k.aufndat <> ? AND k.aufndat <= ? AND "
+                         "(k.austrdat IS NULL OR k.austrdat = ? OR k.austrdat >= ?)"),
+                     {Value(QDate()), Value(to), Value(QDate()), Value(from)},
+                     QStringLiteral("k.name, k.vorname"), r) == ReadOutcome::Failed)
+        return false;
     const std::optional<QSet<qint64>> inArea = childrenBookedInActiveArea(from, to);
     prompter().statusOpen(QStringLiteral("Kinddaten exportieren"),
                           QStringLiteral("Daten werden aufbereitet"));

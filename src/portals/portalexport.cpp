@@ -77,14 +77,19 @@ bool boportalexport::getexportdata(qint64 nkindnr, const QString &cresult)
 
 bool boportalexport::readbezugspersonen(qint64 nkindnr)
 {
+    return readguardians(nkindnr) == ReadOutcome::Rows;
+}
+
+ReadOutcome boportalexport::readguardians(qint64 nkindnr)
+{
     QueryResult &r = rowset(QStringLiteral("curEB"));
     r = QueryResult();
     if (nkindnr <= 0)
-        return false;
+        return ReadOutcome::None;
     return readDataRows(QStringLiteral("eb"),
                         QStringLiteral("%d\\erzber e JOIN %d\\adressen a ON a.adrnr = e.adrnr"),
                         kGuardianFields, QStringLiteral("e.kindnr = ? AND e.erzber = ?"),
-                        {Value(nkindnr), Value(true)}, QStringLiteral("e.idnr"), r) == ReadOutcome::Rows;
+                        {Value(nkindnr), Value(true)}, QStringLiteral("e.idnr"), r);
 }
 
 bool boportalexport::readbuchungen(const QString &cmode, qint64 nkindnr, const QString &cbuids)

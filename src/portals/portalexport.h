@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/connection.h"
+#include "data/readoutcome.h"
 
 #include <QDate>
 #include <QString>
@@ -50,6 +51,8 @@ public:
     // The child's guardian links marked as guardian, with their addresses and the
     // sole-custody mark of the link ("curEB").
     bool readbezugspersonen(qint64 nkindnr);
+    // The same read, saying whether it found the child's guardians, none, or failed.
+    ReadOutcome readguardians(qint64 nkindnr);
     // The child's ordinary bookings ("curBU") and the end of its last booking.
     bool readbuchungen(const QString &cmode, qint64 nkindnr, const QString &cbuids);
     // The latest end date of "curBU" when it lies after the latest start date, else none.

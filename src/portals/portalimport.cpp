@@ -200,7 +200,10 @@ bool boportalimport::readimportset(const QString &raw)
     }
     // The search with its dialog runs before the set's unit begins: a set the user leaves
     // or cancels at writes nothing.
+    m_searchunread = false;
     const bool found = searchkind();
+    if (searchunread())
+        return false;
     if (!found && nkindnr == -1 && refusenewkind()) {
         ++nskippedcount;
         return true;
@@ -214,6 +217,17 @@ bool boportalimport::readimportset(const QString &raw)
             return found ? processfound(unit) : nkindnr == -3 ? addcopykind(unit) : addnewkind(unit);
         },
         {&nunchangedcount});
+}
+
+bool boportalimport::searchunread()
+{
+    if (m_searchunread)
+        portal->addlogline(QStringLiteral("Kind ") + kindText(dskindext) +
+                               QStringLiteral(" konnte nicht gespeichert werden: die vorhandenen Kinder "
+                                              "konnten nicht gelesen werden. Von diesem Kind wurde nichts "
+                                              "gespeichert."),
+                           Value(3));
+    return m_searchunread;
 }
 
 bool boportalimport::writeimportset(const std::function<bool(PortalSetUnit &unit)> &write,
@@ -500,8 +514,12 @@ bool boportalimport::findkind(bool exactonly)
         nkindnr = -1;
     } else {
         nkindnr = getkindbynameplzgebdatum();
-        if (nkindnr == 0)
+        if (nkindnr == 0 && !m_searchunread)
             nkindnr = issimilarkind() ? selectkind() : -1;
+        if (m_searchunread) {
+            nkindnr = 0;
+            return false;
+        }
     }
     if (nkindnr > 0) {
         if (oKind.read(Value(nkindnr)))
@@ -522,10 +540,16 @@ qint64 boportalimport::getkindbynameplzgebdatum()
     if (name.isEmpty() || plz.isEmpty() || !geb.isValid())
         return 0;
     QueryResult r;
-    if (readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+    // Told with the child in the protocol, not by a box for each set of the file.
+    ReadFailuresToldByCaller told;
+    const ReadOutcome read =
+        readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
                      QStringLiteral("k.kindnr, k.austrdat, k.name, k.vorname"),
                      QStringLiteral("trim(k.plz) = ? AND k.gebdatum = ?"), {Value(plz), Value(geb)},
-                     QStringLiteral("k.aufndat DESC, k.kindnr DESC"), r) != ReadOutcome::Rows)
+                     QStringLiteral("k.aufndat DESC, k.kindnr DESC"), r);
+    if (read == ReadOutcome::Failed)
+        m_searchunread = true;
+    if (read != ReadOutcome::Rows)
         return 0;
     // The names by their keys, the same on either store; only the newest candidate counts.
     const QString nameKey = importNameKey(name),
@@ -563,15 +587,26 @@ bool boportalimport::issimilarkind()
     // names by their keys, the same on either store.
     const QString nameKey = importNameKey(name), firstKey = importNameKey(vorname);
     QueryResult r;
-    if (readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
-                     QStringLiteral("k.name, k.vorname, k.strasse"), QStringLiteral("k.gebdatum = ?"),
-                     {Value(geb)}, QString(), r) == ReadOutcome::Rows)
-        for (const auto &row : r.rows)
-            if (importNameKey(row.at(0).toString()) == nameKey ||
-                importNameKey(row.at(1).toString()) == firstKey || row.at(2).toString().trimmed() == strasse)
-                return true;
-    if (readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.name"), QString(),
-                     {}, QString(), r) != ReadOutcome::Rows)
+    // Not read, a similar child would be made again: the set is left, told in the protocol.
+    ReadFailuresToldByCaller told;
+    const ReadOutcome born = readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                                          QStringLiteral("k.name, k.vorname, k.strasse"),
+                                          QStringLiteral("k.gebdatum = ?"), {Value(geb)}, QString(), r);
+    if (born == ReadOutcome::Failed) {
+        m_searchunread = true;
+        return false;
+    }
+    for (const auto &row : r.rows)
+        if (importNameKey(row.at(0).toString()) == nameKey ||
+            importNameKey(row.at(1).toString()) == firstKey || row.at(2).toString().trimmed() == strasse)
+            return true;
+    const ReadOutcome named = readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                                           QStringLiteral("k.name"), QString(), {}, QString(), r);
+    if (named == ReadOutcome::Failed) {
+        m_searchunread = true;
+        return false;
+    }
+    if (named != ReadOutcome::Rows)
         return false;
     for (const auto &row : r.rows)
         if (importNameKey(row.at(0).toString()) == nameKey)
@@ -691,8 +726,11 @@ bool boportalimport::writegruppe(PortalSetUnit &, qint64 kindnr, const QString &
     if (name.isEmpty())
         return true;
     QueryResult r;
-    std::ignore = readDataRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"),
-                               QStringLiteral("g.grunr, g.bez"), QString(), {}, QStringLiteral("g.grunr"), r);
+    // Not read, the group is not missing: the set is taken back and told with the child.
+    ReadFailuresToldByCaller told;
+    if (readDataRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.grunr, g.bez"),
+                     QString(), {}, QStringLiteral("g.grunr"), r) == ReadOutcome::Failed)
+        return failset(QStringLiteral("die Gruppen konnten nicht gelesen werden"));
     qint64 grunr = 0;
     for (int i = 0; i < r.size() && grunr <= 0; ++i)
         if (r.value(i, QStringLiteral("bez")).toString().trimmed() == name)
@@ -727,6 +765,7 @@ QString boportalimport::getgruppeofkind()
     else if (austr.isValid() && austr < today)
         ref = austr;
     QueryResult r;
+    // Only shown beside the incoming group: a failure, told by the reader, writes nothing.
     std::ignore = readDataRows(
         QStringLiteral("gk"), QStringLiteral("%d\\gruki x JOIN %d\\gruppe g ON g.grunr = x.grunr"),
         QStringLiteral("g.bez"),

@@ -196,6 +196,11 @@ protected:
     // first failure's text names what could not be written.
     bool m_failed = false;
     QString m_failure;
+    // A read of the search for the set's child failed: the set is not written, as a child
+    // taken for not there may be.
+    bool m_searchunread = false;
+    // After the search: whether a read of it failed, told then in the protocol with the child.
+    bool searchunread();
     // Marks the set as failed with what could not be written ("die Buchung ab ..."); false.
     bool failset(const QString &what);
     // Runs the writes of one import set as one unit of the run; on failure the set's

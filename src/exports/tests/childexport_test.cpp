@@ -6,10 +6,13 @@
 #include "childexportfixture.h"
 #include "exports/hooks.h"
 #include "support/xlsxreader.h"
+#include "util/appcontext.h"
 #include "util/globals.h"
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <cstring>
+#include <sqlite3.h>
 
 namespace kita::test {
 namespace {
@@ -175,6 +178,52 @@ TEST_F(ChildExport, TheBatchCountsTheFacilitiesAndChildrenItWrote)
     EXPECT_EQ(count, 4);
     EXPECT_EQ(read(file).count("\r\n"), 5) << "the heading and four children";
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
+// The children of a facility that cannot be read are no facility without children: the
+// reader tells it once, and the group's file, which would lack them, is not made, neither
+// is it announced; in a run of the active client alone nothing follows the reader's box.
+TEST_F(ChildExport, ChildrenThatCannotBeReadLeaveNoFileOfTheGroupNorOfTheClient)
+{
+    // The read of the children breaks off while the client is active.
+    struct Cut
+    {
+        sqlite3 *db;
+        qint64 client;
+        int met;
+    };
+    for (const bool batch : {true, false}) {
+        SCOPED_TRACE(batch ? "the group" : "the active client");
+        Cut cut{session.sqlite().handle(), batch ? 2 : 1, 0};
+        sqlite3_progress_handler(
+            cut.db, 1,
+            [](void *p) {
+                auto *c = static_cast<Cut *>(p);
+                for (sqlite3_stmt *st = sqlite3_next_stmt(c->db, nullptr); st;
+                     st = sqlite3_next_stmt(c->db, st))
+                    if (sqlite3_stmt_busy(st) && sqlite3_sql(st) &&
+                        std::strstr(sqlite3_sql(st), "k.kindnr, k.aufndat, k.austrdat") &&
+                        appContext().clientNumber() == c->client) {
+                        ++c->met;
+                        return 1;
+                    }
+                return 0;
+            },
+            &cut);
+        const qsizetype before = prompter.messages().size();
+        boKindExporter ex;
+        ex.cexportpath = outDir() + u'/';
+        ex.dstichtag = QDate(2025, 3, 1);
+        const bool ok = ex.exportkinder(QStringLiteral("CSV"), QDate(2024, 9, 1), QDate(2025, 8, 31), batch);
+        sqlite3_progress_handler(cut.db, 0, nullptr, nullptr);
+        EXPECT_GT(cut.met, 0) << "the read was not met";
+        EXPECT_FALSE(ok);
+        const QStringList told = prompter.messages().mid(before);
+        EXPECT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+        EXPECT_TRUE(told.filter(QStringLiteral("exportiert")).isEmpty()) << told.join(u'\n').toStdString();
+        EXPECT_TRUE(told.filter(QStringLiteral("keine Kinder")).isEmpty()) << told.join(u'\n').toStdString();
+        EXPECT_TRUE(QDir(outDir()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
 }
 
 TEST_F(ChildExport, ControlCharactersAndFormulasAreKeptOutOfTheFilesForOutsideReaders)

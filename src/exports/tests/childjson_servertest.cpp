@@ -356,6 +356,41 @@ TEST_P(ChildJson, AClientWithoutFacilityNumberOrAFailedFileIsNotReportedAsExport
                  !QDir(dir.path() + QStringLiteral("/tmp")).entryList(QDir::Files).isEmpty());
 }
 
+// A table that cannot be read is no table without rows: the reader tells it once, no
+// further file is read, no file is left in the folder and nothing is announced as
+// exported, whichever of the five files needed it.
+TEST_P(ChildJson, ATableThatCannotBeReadLeavesNoFileAndNoSuccess)
+{
+    child(1, QStringLiteral("+"), QStringLiteral("Şükrü"), QStringLiteral("Yılmaz"));
+    address(10, QStringLiteral("Ayşe"), QStringLiteral("Yılmaz"), QStringLiteral("Ring 1"), false);
+    relation(1, 1, 10, QStringLiteral("Mutter"));
+    insert("jugamt", {"janr", "name"}, {Value(1), Value(QStringLiteral("Amt"))});
+    for (const char *unread : {"kind", "adressen", "erzber", "jugamt"}) {
+        SCOPED_TRACE(unread);
+        const QString t = table(QString::fromLatin1(unread));
+        const QString away = QString::fromLatin1(unread) + QStringLiteral("_weg");
+        ASSERT_TRUE(store().exec(QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" RENAME TO ") + away))
+            << store().lastError().toStdString();
+        const qsizetype before = prompter.messages().size();
+        boKindJSONExporter ex;
+        EXPECT_FALSE(ex.export_());
+        const QStringList told = prompter.messages().mid(before);
+        const QString awayAt = onServer() ? away : t.section(u'.', 0, 0) + u'.' + away;
+        ASSERT_TRUE(store().exec(QStringLiteral("ALTER TABLE ") + awayAt + QStringLiteral(" RENAME TO ") +
+                                 QString::fromLatin1(unread)))
+            << store().lastError().toStdString();
+        EXPECT_EQ(told.size(), 1) << told.join(u';').toStdString();
+        EXPECT_TRUE(told.filter(QStringLiteral("exportiert!")).isEmpty()) << told.join(u';').toStdString();
+        EXPECT_TRUE(ex.cwrittenfiles.isEmpty());
+        const QStringList left =
+            QDir(dir.path() + QStringLiteral("/tmp")).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+    }
+    boKindJSONExporter again;
+    EXPECT_TRUE(again.export_()) << prompter.messages().join(u';').toStdString();
+    EXPECT_EQ(parsed(QStringLiteral("subsidySponsor")).size(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, ChildJson, ::testing::Values(Backend::Sqlite, Backend::MariaDb),
                          backendName);
 

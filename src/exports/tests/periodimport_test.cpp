@@ -6,6 +6,9 @@
 #include "absenceimportfixture.h"
 #include "exports/periodimport.h"
 
+#include <cstring>
+#include <sqlite3.h>
+
 namespace kita::test {
 namespace {
 
@@ -172,6 +175,45 @@ TEST_F(PeriodImport, AFileWithoutAReadableAbsenceChangesNothingAndStays)
     const QString protocol =
         text(run({QStringLiteral("P1;U;03.02.2025;")}, QStringLiteral("Fehlzeiten.csv")));
     EXPECT_TRUE(protocol.contains(QStringLiteral("Es konnten keine Fehlzeiten importiert werden!")));
+}
+
+// The period's appointments that cannot be read are no period without appointments: the
+// file's absences would be written beside them. Nothing is written, the protocol says so
+// with no box, and the file stays for the next run.
+TEST_F(PeriodImport, AppointmentsThatCannotBeReadAreNotReplacedAndTheFileStays)
+{
+    appointment(1, "U", feb(3), feb(7), false, "x");
+    const QStringList before = rows();
+    // The read of the period's appointments breaks off.
+    struct Cut
+    {
+        sqlite3 *db;
+        int met;
+    } cut{session.sqlite().handle(), 0};
+    sqlite3_progress_handler(
+        cut.db, 1,
+        [](void *p) {
+            auto *c = static_cast<Cut *>(p);
+            for (sqlite3_stmt *st = sqlite3_next_stmt(c->db, nullptr); st; st = sqlite3_next_stmt(c->db, st))
+                if (sqlite3_stmt_busy(st) && sqlite3_sql(st) &&
+                    std::strstr(sqlite3_sql(st), "t.expstatus, a.fname")) {
+                    ++c->met;
+                    return 1;
+                }
+            return 0;
+        },
+        &cut);
+    const qsizetype told = prompter.messages().size();
+    const QString protocol = text(run({QStringLiteral("P1;U;03.02.2025;07.02.2025")}));
+    sqlite3_progress_handler(cut.db, 0, nullptr, nullptr);
+    EXPECT_GT(cut.met, 0) << "the read was not met";
+    // The fixture's run has no log folder and says so; no box tells the failed read.
+    EXPECT_TRUE(prompter.messages().mid(told).filter(QStringLiteral("nicht gelesen")).isEmpty())
+        << prompter.messages().mid(told).join(u'\n').toStdString();
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(protocol.count(QStringLiteral("Die vorhandenen Termine konnten nicht gelesen werden")), 1)
+        << protocol.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(source() + kFebruary));
 }
 
 TEST_F(PeriodImport, TheReplacementAsksUnlessTheRunIsSilent)

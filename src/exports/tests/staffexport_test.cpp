@@ -13,7 +13,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace kita::test {
 namespace {
@@ -102,6 +104,61 @@ TEST_F(StaffExport, EachPersonCarriesTheEmploymentOfItsReferenceDay)
                           "111;Dr. Eva Müller;01.01.2020;01.01.2020;38,5;Leitung;unbefristet;A-4020 Linz\r\n"
                           "111;Jan Schmidt;01.06.2025;;0;;;94032 Passau\r\n"));
     EXPECT_EQ(ex.aexportfiles, QStringList{ex.cexportfile});
+}
+
+// The staff, a person or a person's employment that cannot be read are no staff, no
+// person and no employment: the reader tells it once, and no file is made that would
+// lack them or carry empty employment, neither for the active client nor for the group,
+// nor is one announced.
+TEST_F(StaffExport, StaffThatCannotBeReadLeaveNoFile)
+{
+    // Every read whose statement holds the text breaks off.
+    struct Cut
+    {
+        sqlite3 *db;
+        const char *statement;
+        int met;
+    };
+    const struct
+    {
+        const char *label, *statement;
+    } cases[] = {
+        {"the staff", "m.eintrdatum IS NOT NULL"},
+        {"a person", "m.*, a.anrede"},
+        {"an employment", "a.adrnr = ? AND a.beginndat <= ?"},
+    };
+    for (const auto &c : cases)
+        for (const bool all : {false, true}) {
+            SCOPED_TRACE(std::string(c.label) + (all ? ", the group" : ", the active client"));
+            Cut cut{session.sqlite().handle(), c.statement, 0};
+            sqlite3_progress_handler(
+                cut.db, 1,
+                [](void *p) {
+                    auto *k = static_cast<Cut *>(p);
+                    for (sqlite3_stmt *st = sqlite3_next_stmt(k->db, nullptr); st;
+                         st = sqlite3_next_stmt(k->db, st))
+                        if (sqlite3_stmt_busy(st) && sqlite3_sql(st) &&
+                            std::strstr(sqlite3_sql(st), k->statement)) {
+                            ++k->met;
+                            return 1;
+                        }
+                    return 0;
+                },
+                &cut);
+            const qsizetype before = prompter.messages().size();
+            boPersonalExporter ex;
+            const bool ok = run(ex, "ALLE", all, false);
+            sqlite3_progress_handler(cut.db, 0, nullptr, nullptr);
+            EXPECT_GT(cut.met, 0) << "the read was not met";
+            EXPECT_FALSE(ok);
+            const QStringList told = prompter.messages().mid(before);
+            EXPECT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+            EXPECT_TRUE(told.filter(QStringLiteral("exportiert")).isEmpty())
+                << told.join(u'\n').toStdString();
+            EXPECT_TRUE(told.filter(QStringLiteral("keine Personen")).isEmpty())
+                << told.join(u'\n').toStdString();
+            EXPECT_TRUE(QDir(outDir()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        }
 }
 
 TEST_F(StaffExport, OneFilePerClientNeedsTheClientInTheName)

@@ -14,7 +14,9 @@
 #include "portals/kivanportal.h"
 
 #include <QDir>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <utility>
 
 namespace kita::test {
@@ -155,6 +157,50 @@ TEST_F(KivanExport, AChildWhoseMarkCannotBeStoredKeepsNoMessageAndGoesAgain)
     EXPECT_EQ(again.taken, first.taken); // no second basic contract
     EXPECT_EQ(linkOf(brandl), QStringLiteral("E|V-2"));
     EXPECT_EQ(messages(), QStringList({QString::number(amsel) + sent, QString::number(brandl) + sent}));
+}
+
+// Guardians that cannot be read are no child without guardians: its contract does not go
+// to KIVAN without them, its link stays due for the next run, and the protocol names the
+// child, with no box for each child.
+TEST_F(KivanExport, AChildWhoseGuardiansCannotBeReadIsNotSentAndWaits)
+{
+    // The read of the guardians breaks off.
+    struct Cut
+    {
+        sqlite3 *db;
+        int met;
+    } cut{session.sqlite().handle(), 0};
+    sqlite3_progress_handler(
+        cut.db, 1,
+        [](void *q) {
+            auto *c = static_cast<Cut *>(q);
+            for (sqlite3_stmt *st = sqlite3_next_stmt(c->db, nullptr); st; st = sqlite3_next_stmt(c->db, st))
+                if (sqlite3_stmt_busy(st) && sqlite3_sql(st) &&
+                    std::strstr(sqlite3_sql(st), "e.erzber = ?")) {
+                    ++c->met;
+                    return 1;
+                }
+            return 0;
+        },
+        &cut);
+    const qsizetype before = prompter.messages().size();
+    Service s;
+    ReplacedServiceExport e(&p, s);
+    e.export_();
+    sqlite3_progress_handler(cut.db, 0, nullptr, nullptr);
+    EXPECT_GT(cut.met, 0) << "the read was not met";
+    EXPECT_TRUE(s.names.isEmpty()) << s.names.join(u' ').toStdString();
+    EXPECT_EQ(linkOf(amsel), QStringLiteral("X|"));
+    EXPECT_EQ(linkOf(brandl), QStringLiteral("X|"));
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_TRUE(prompter.messages().mid(before).filter(QStringLiteral("nicht gelesen")).isEmpty())
+        << prompter.messages().mid(before).join(u'\n').toStdString();
+
+    // Readable again, both go.
+    Service again;
+    ReplacedServiceExport next(&p, again);
+    EXPECT_TRUE(next.export_());
+    EXPECT_EQ(again.names, QStringList({"Amsel", "Brandl"}));
 }
 
 // Two workstations export at once: the second meets the first one's lock while the first

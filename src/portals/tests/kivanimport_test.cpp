@@ -10,7 +10,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace kita::test {
 namespace {
@@ -158,6 +160,49 @@ TEST_F(KivanImport, TheSummaryCountsReadTakenAndRefusedChildren)
             << c.counts << "\n"
             << text.toStdString();
     EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM kind")), QStringLiteral("1"));
+}
+
+// A contract whose search by name, postcode and birth date cannot be read makes no second
+// child of the one that may be there: nothing is written, and the protocol names the child
+// once, with no box.
+TEST_F(KivanImport, AContractWhoseSearchCannotBeReadWritesNothing)
+{
+    addKind(QStringLiteral("Amsel"), QStringLiteral("Ida"), QDate(2021, 2, 4));
+    // The read of the search breaks off.
+    struct Cut
+    {
+        sqlite3 *db;
+        int met;
+    } cut{session.sqlite().handle(), 0};
+    sqlite3_progress_handler(
+        cut.db, 1,
+        [](void *q) {
+            auto *c = static_cast<Cut *>(q);
+            for (sqlite3_stmt *st = sqlite3_next_stmt(c->db, nullptr); st; st = sqlite3_next_stmt(c->db, st))
+                if (sqlite3_stmt_busy(st) && sqlite3_sql(st) && std::strstr(sqlite3_sql(st), "trim(k.plz)")) {
+                    ++c->met;
+                    return 1;
+                }
+            return 0;
+        },
+        &cut);
+    const qsizetype before = prompter.messages().size();
+    boportalkivanimport imp(&p);
+    imp.importfile(file(QStringLiteral("a.xml"), QStringLiteral("ArrayOfBetreuungsvertragModel"),
+                        {contract("2025-09-01")}),
+                   false);
+    sqlite3_progress_handler(cut.db, 0, nullptr, nullptr);
+    EXPECT_GT(cut.met, 0) << "the read was not met";
+    EXPECT_TRUE(prompter.messages().mid(before).filter(QStringLiteral("nicht gelesen")).isEmpty())
+        << prompter.messages().mid(before).join(u'\n').toStdString();
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM kind")), QStringLiteral("1"));
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM portal")), QStringLiteral("0"));
+    const QString text = protocol();
+    EXPECT_EQ(
+        text.count(QStringLiteral("Kind Ida Amsel konnte nicht gespeichert werden: die vorhandenen Kinder "
+                                  "konnten nicht gelesen werden")),
+        1)
+        << text.toStdString();
 }
 
 TEST_F(KivanImport, AFileOfAnotherKindIsNotRead)

@@ -6,7 +6,9 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace kita::test {
 namespace {
@@ -264,6 +266,46 @@ TEST_F(PortalLinks, TheInitialTransferRegistersTheActiveChildrenOfThePeriod)
     prompter.expectMessage(
         QStringLiteral("Es konnten keine aktiven Kinder ermittelt und ausgegeben werden!"));
     EXPECT_TRUE(base.initbestandsabgleich(false));
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+}
+
+// The active children that cannot be read are not none: the reader tells it once, no
+// second box says none were found, and nobody is registered.
+TEST_F(PortalLinks, TheInitialTransferStopsWhenTheActiveChildrenCannotBeRead)
+{
+    addKind(QStringLiteral("Beck"), QStringLiteral("Ida"), QDate(2021, 1, 1));
+    InitialPortal portal;
+    prompter.expectConfirmCheck(QStringLiteral("Wollen Sie die Daten Ihrer Kinder"), true);
+    // The read of the active children breaks off.
+    struct Cut
+    {
+        sqlite3 *db;
+        int met;
+    } cut{session.sqlite().handle(), 0};
+    sqlite3_progress_handler(
+        cut.db, 1,
+        [](void *p) {
+            auto *c = static_cast<Cut *>(p);
+            for (sqlite3_stmt *st = sqlite3_next_stmt(c->db, nullptr); st; st = sqlite3_next_stmt(c->db, st))
+                if (sqlite3_stmt_busy(st) && sqlite3_sql(st) &&
+                    std::strstr(sqlite3_sql(st), "k.kindnr, k.name, k.vorname")) {
+                    ++c->met;
+                    return 1;
+                }
+            return 0;
+        },
+        &cut);
+    const qsizetype before = prompter.messages().size();
+    const bool ok = portal.initbestandsabgleich(false);
+    sqlite3_progress_handler(cut.db, 0, nullptr, nullptr);
+    EXPECT_GT(cut.met, 0) << "the read was not met";
+    EXPECT_FALSE(ok);
+    const QStringList told = prompter.messages().mid(before);
+    EXPECT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told.filter(QStringLiteral("keine aktiven Kinder")).isEmpty())
+        << told.join(u'\n').toStdString();
+    EXPECT_TRUE(portal.seen.isEmpty());
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM portal")), QStringLiteral("0"));
     EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
 }
 

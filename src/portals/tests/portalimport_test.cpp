@@ -2,9 +2,14 @@
 // by the stored link and the dialog's answer.
 
 #include "importset.h"
+#include "io/logfile.h"
 #include "portalfixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace kita::test {
 namespace {
@@ -181,6 +186,109 @@ TEST_F(PortalImportDecisions, AGuardianIsFoundByNameBirthDateOrRelationInTheLink
               QStringLiteral("Anna"));
     EXPECT_FALSE(imp.finderzber(kind, imp.oAdr.createdsobject(), imp.oEB.createdsobject()));
     EXPECT_EQ(imp.nadrnr, 0);
+}
+
+// Every read of the session whose statement holds the text fails while it stands, as a
+// read the engine breaks off does.
+class ReadsFailing
+{
+public:
+    ReadsFailing(sqlite3 *db, const char *statement) : m_db(db), m_statement(statement)
+    {
+        sqlite3_progress_handler(
+            m_db, 1,
+            [](void *p) {
+                auto *self = static_cast<ReadsFailing *>(p);
+                for (sqlite3_stmt *st = sqlite3_next_stmt(self->m_db, nullptr); st;
+                     st = sqlite3_next_stmt(self->m_db, st))
+                    if (sqlite3_stmt_busy(st) && sqlite3_sql(st) &&
+                        std::strstr(sqlite3_sql(st), self->m_statement)) {
+                        ++self->met;
+                        return 1;
+                    }
+                return 0;
+            },
+            this);
+    }
+    ~ReadsFailing() { sqlite3_progress_handler(m_db, 0, nullptr, nullptr); }
+    ReadsFailing(const ReadsFailing &) = delete;
+    ReadsFailing &operator=(const ReadsFailing &) = delete;
+    int met = 0;
+
+private:
+    sqlite3 *m_db;
+    const char *m_statement;
+};
+
+// A set of the group "Bären".
+class GroupSetImport : public SetImport
+{
+public:
+    using SetImport::SetImport;
+
+protected:
+    void getkinddaten() override
+    {
+        SetImport::getkinddaten();
+        cgruppe = QStringLiteral("Bären");
+    }
+};
+
+// A failed read of the search for the set's child, or of the groups, is no child and no
+// group not there: the set writes nothing and asks nothing, and the protocol names the
+// child once, without a box for each set.
+TEST_F(PortalImportDecisions, AFailedReadOfTheSearchOrTheGroupsWritesNothingOfTheSet)
+{
+    QDir().mkpath(dir.path() + QStringLiteral("/tmp"));
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO gruppe (grunr, bez) VALUES (3, 'Bären')")));
+    addKind(QStringLiteral("Doğan"), QStringLiteral("Tom"), QDate(2020, 12, 30), QStringLiteral("84030"));
+    const struct
+    {
+        const char *label, *statement, *child;
+    } cases[] = {
+        {"the search by name, postcode and birth date", "trim(k.plz)", "Tom Doğan"},
+        {"the search for a similar child", "k.strasse FROM", "Tim Doğan"},
+        {"the groups", "g.grunr, g.bez", "Ida Şahin"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        boportalbase portal;
+        portal.clogfile = dir.path() + QStringLiteral("/tmp/protokoll.htm");
+        portal.oLog = std::make_unique<xlogfile>();
+        portal.oLog->starthtml(portal.clogfile, QStringLiteral("Import"));
+        const QString first = QString::fromUtf8(c.child).section(u' ', 0, 0);
+        const QString name = QString::fromUtf8(c.child).section(u' ', 1);
+        GroupSetImport imp(
+            {setLine(QStringLiteral("R-") + first, name, first, QStringLiteral("30.12.2020"),
+                     QStringLiteral("Neue Straße 5"), QStringLiteral("84030"), QStringLiteral("Ergolding"))},
+            &portal);
+        int asked = 0;
+        imp.selectdialog = [&](boportalimport &) { return ++asked, QStringLiteral("-1"); };
+        const qsizetype before = prompter.messages().size();
+        {
+            ReadsFailing failing(session.sqlite().handle(), c.statement);
+            imp.import();
+            EXPECT_GT(failing.met, 0) << "the read was not met";
+        }
+        EXPECT_EQ(prompter.messages().mid(before), QStringList());
+        EXPECT_EQ(asked, 0);
+        EXPECT_EQ(
+            rows(QStringLiteral("SELECT vorname FROM kind WHERE name = ? ORDER BY kindnr"), {Value(name)}),
+            QStringList{QStringLiteral("Tom")}.mid(name == u"Doğan" ? 0 : 1));
+        EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM portal WHERE trim(extid) = ?"),
+                      {Value(QStringLiteral("R-") + first)}),
+                  QStringLiteral("0"));
+        portal.oLog->closelog();
+        QFile log(portal.clogfile);
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString protocol = QString::fromUtf8(log.readAll());
+        EXPECT_EQ(protocol.count(QStringLiteral("konnte nicht gespeichert werden")), 1)
+            << protocol.toStdString();
+        EXPECT_TRUE(protocol.contains(QStringLiteral("Kind ") + QString::fromUtf8(c.child).toHtmlEscaped() +
+                                      QStringLiteral(" konnte nicht gespeichert werden: die ")))
+            << protocol.toStdString();
+        EXPECT_FALSE(protocol.contains(QStringLiteral("nicht vorhanden"))) << protocol.toStdString();
+    }
 }
 
 } // namespace
