@@ -57,14 +57,20 @@ bool boEBEAuswertung::setgemeindedaten(qint64 nGemNr)
     ngemnr = nGemNr;
     cgemkz.clear();
     cgemname.clear();
-    if (nGemNr <= 0)
+    if (nGemNr <= 0 || m_readFailed)
         return false;
     if (!m_gemeinden.contains(nGemNr)) {
         QueryResult r;
         Gemeinde g;
-        if (readDataRows(QStringLiteral("ge"), QStringLiteral("%d\\gemeinde g"),
-                         QStringLiteral("g.gemkz, g.bez"), QStringLiteral("g.gemnr = ?"), {Value(nGemNr)},
-                         QString(), r) == ReadOutcome::Rows) {
+        const ReadOutcome read = readDataRows(QStringLiteral("ge"), QStringLiteral("%d\\gemeinde g"),
+                                              QStringLiteral("g.gemkz, g.bez"), QStringLiteral("g.gemnr = ?"),
+                                              {Value(nGemNr)}, QString(), r);
+        // A municipality that cannot be read is none the evaluation may leave blank.
+        if (read == ReadOutcome::Failed) {
+            m_readFailed = true;
+            return false;
+        }
+        if (read == ReadOutcome::Rows) {
             g.kz = r.value(0, QStringLiteral("gemkz")).toString().trimmed();
             g.bez = r.value(0, QStringLiteral("bez")).toString().trimmed();
         }
@@ -119,13 +125,14 @@ void boEBEAuswertung::doauswertung(bool lactual)
 {
     cmode = lactual ? QStringLiteral("IST") : QStringLiteral("SOLL");
     cexportfile.clear();
+    m_readFailed = false;
     initebecursor();
     m_gemeinden.clear();
     if (nfiltergemnr > 0)
         setgemeindedaten(nfiltergemnr);
     nbsnr = nfilterbsnr;
     readeinrichtung();
-    if (getebekinder()) {
+    if (!m_readFailed && getebekinder()) {
         if (lactual)
             exportisttoxls();
         else
@@ -144,9 +151,13 @@ void boEBEAuswertung::readeinrichtung()
     m_einrichtung.clear();
     m_einrnummer.clear();
     QueryResult man;
-    if (readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
-                     QStringLiteral("s.name, s.name2, s.einrnummer"), QStringLiteral("s.mannr = ?"),
-                     {appContext().clientNumber()}, QString(), man) == ReadOutcome::Rows) {
+    const ReadOutcome read = readDataRows(
+        QStringLiteral("xm"), QStringLiteral("%s\\sysman s"), QStringLiteral("s.name, s.name2, s.einrnummer"),
+        QStringLiteral("s.mannr = ?"), {appContext().clientNumber()}, QString(), man);
+    // A workbook without its facility is no evaluation of it.
+    if (read == ReadOutcome::Failed)
+        m_readFailed = true;
+    if (read == ReadOutcome::Rows) {
         m_einrichtung = (man.value(0, QStringLiteral("name")).toString().trimmed() + u' ' +
                          man.value(0, QStringLiteral("name2")).toString().trimmed())
                             .trimmed();
@@ -184,11 +195,15 @@ bool boEBEAuswertung::getebekinder()
         kb.scanbuchungsdaten(rows, [this](const KbSatz &first) { addbeitragssatz(first.kindnr); });
     oBV.reset();
     oKB.reset();
-    return nbeitragssaetze > 0;
+    // A child whose fees could not be read would stand in the workbook without them.
+    return !m_readFailed && nbeitragssaetze > 0;
 }
 
 void boEBEAuswertung::addbeitragssatz(qint64 nKindNr)
 {
+    // The reader told the failure; the children after it are not read.
+    if (m_readFailed)
+        return;
     if (cmode == u"IST")
         addistbeitragssatz(nKindNr);
     else
@@ -277,8 +292,14 @@ void boEBEAuswertung::addsollbeitragssatz(qint64 nKindNr)
         params << Value(nbsnr);
     }
     QueryResult r;
-    if (readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr"), where,
-                     params, QStringLiteral("b.gueltigvon desc, b.bgnr"), r) == ReadOutcome::Rows) {
+    const ReadOutcome read =
+        readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr"), where,
+                     params, QStringLiteral("b.gueltigvon desc, b.bgnr"), r);
+    if (read == ReadOutcome::Failed) {
+        m_readFailed = true;
+        return;
+    }
+    if (read == ReadOutcome::Rows) {
         for (int row = 0; row < r.size(); ++row) {
             boBBeleg &bv = *oBV;
             bv.lfilterabgerechnet = false;
@@ -341,8 +362,14 @@ void boEBEAuswertung::addistbeitragssatz(qint64 nKindNr)
         params << Value(nbsnr);
     }
     QueryResult r;
-    if (readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr, b.bmonat"),
-                     where, params, QStringLiteral("b.bmonat, b.bgnr"), r) == ReadOutcome::Rows) {
+    const ReadOutcome read =
+        readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr, b.bmonat"),
+                     where, params, QStringLiteral("b.bmonat, b.bgnr"), r);
+    if (read == ReadOutcome::Failed) {
+        m_readFailed = true;
+        return;
+    }
+    if (read == ReadOutcome::Rows) {
         for (int row = 0; row < r.size(); ++row) {
             const int m = int(r.value(row, QStringLiteral("bmonat")).toInt());
             if (m < 1 || m > 12 || !iserstattungsmonat(kb.cebe2020, m))

@@ -112,6 +112,8 @@ private:
     std::array<Monatsdaten, 13> amondaten{};
     std::array<Money, 13> abet{};
     QHash<qint64, Gemeinde> m_gemeinden;
+    // A read of the run failed (the reader told it): no workbook is written.
+    bool m_readFailed = false;
     QString m_einrichtung, m_einrnummer;
 };
 

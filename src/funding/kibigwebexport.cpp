@@ -657,9 +657,15 @@ void boextkibigexport::readeinrichtung()
     QueryResult r;
     QString nr;
     trname.clear();
-    if (readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
-                     QStringLiteral("s.trname, s.trname2, s.einrnummer"), QStringLiteral("s.mannr = ?"),
-                     {appContext().clientNumber()}, QString(), r) == ReadOutcome::Rows) {
+    ReadOutcome read;
+    {
+        ReadFailuresToldByCaller told;
+        read = readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
+                            QStringLiteral("s.trname, s.trname2, s.einrnummer"),
+                            QStringLiteral("s.mannr = ?"), {appContext().clientNumber()}, QString(), r);
+    }
+    m_facilityUnread = read == ReadOutcome::Failed;
+    if (read == ReadOutcome::Rows) {
         trname = (r.value(0, QStringLiteral("trname")).toString().trimmed() + u' ' +
                   r.value(0, QStringLiteral("trname2")).toString().trimmed())
                      .trimmed();
@@ -672,6 +678,11 @@ void boextkibigexport::readeinrichtung()
 void boextkibigexport::geteinrichtungsdaten()
 {
     readeinrichtung();
+    // Data not read are none the log may name as missing.
+    if (m_facilityUnread) {
+        oLog->adderror(QStringLiteral("<p>Die Angaben zur Einrichtung konnten nicht gelesen werden.</p>"));
+        return;
+    }
     const QString nr = er.einrnummer;
     QString missing;
     if (trname.isEmpty())
@@ -699,12 +710,22 @@ void boextkibigexport::getschliesszeiten()
 {
     er.schliesszeiten.clear();
     QueryResult r;
-    if (readDataRows(QStringLiteral("te"), QStringLiteral("%d\\termin t"),
-                     QStringLiteral("t.beginndat, t.enddat, t.betreff"),
-                     QStringLiteral("(t.typ = ? OR t.typ = ?) AND (t.storno IS NULL OR t.storno = ?) AND "
-                                    "t.beginndat <= ? AND (t.beginndat >= ? OR t.enddat >= ?)"),
-                     {QStringLiteral("Z"), QStringLiteral("Y"), false, dabrend, dabrbeg, dabrbeg},
-                     QStringLiteral("t.beginndat"), r) != ReadOutcome::Rows)
+    ReadOutcome read;
+    {
+        ReadFailuresToldByCaller told;
+        read =
+            readDataRows(QStringLiteral("te"), QStringLiteral("%d\\termin t"),
+                         QStringLiteral("t.beginndat, t.enddat, t.betreff"),
+                         QStringLiteral("(t.typ = ? OR t.typ = ?) AND (t.storno IS NULL OR t.storno = ?) AND "
+                                        "t.beginndat <= ? AND (t.beginndat >= ? OR t.enddat >= ?)"),
+                         {QStringLiteral("Z"), QStringLiteral("Y"), false, dabrend, dabrbeg, dabrbeg},
+                         QStringLiteral("t.beginndat"), r);
+    }
+    // Closing times not read are none the file may leave out.
+    if (read == ReadOutcome::Failed)
+        oLog->adderror(
+            QStringLiteral("<p>Die Schließzeiten der Einrichtung konnten nicht gelesen werden.</p>"));
+    if (read != ReadOutcome::Rows)
         return;
     for (int i = 0; i < r.size(); ++i)
         er.schliesszeiten.push_back({r.value(i, QStringLiteral("beginndat")).toDate(),

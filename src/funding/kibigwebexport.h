@@ -42,6 +42,8 @@ public:
     int nkinder = 0, nokkinder = 0, nkierror = 0;
     // The facility record and the data of the last determination.
     QString trname;
+    // The facility's data could not be read (readeinrichtung): the log names the failure.
+    bool m_facilityUnread = false;
     kibigeinrichtung er;
 
     static bool validatekibiguserkey(const QString &key);

@@ -89,14 +89,14 @@ qint64 diDatevDEB::getBezugsperson(const QString &cDebnr) const
     return r.value(0, QStringLiteral("adrnr")).toInt();
 }
 
-bool diDatevDEB::hasAgreement(qint64 kindnr) const
+ReadOutcome diDatevDEB::agreementsAtStart(qint64 kindnr) const
 {
     QueryResult r;
+    ReadFailuresToldByCaller told;
     return readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr"),
                         QStringLiteral("b.kindnr = ? AND b.btyp = ? AND b.gueltigvon = ?"),
                         {Value(kindnr), Value(QStringLiteral("V")), Value(settings.start)},
-                        QStringLiteral("b.bgnr"), r) == ReadOutcome::Rows &&
-           !r.isEmpty();
+                        QStringLiteral("b.bgnr"), r);
 }
 
 bool diDatevDEB::import()
@@ -298,7 +298,11 @@ bool diDatevDEB::importRow(RowUnit &unit, int row, QString &why, RowResult &resu
         noteImportLink(kindnr, adrnr);
     }
     result = known > 0 ? RowResult::Updated : RowResult::Created;
-    if (known > 0 && hasAgreement(kindnr)) {
+    const ReadOutcome had = known > 0 ? agreementsAtStart(kindnr) : ReadOutcome::None;
+    // Agreements not read are none the child may be given a second time.
+    if (had == ReadOutcome::Failed)
+        return fail(QStringLiteral("Die Beitragsvereinbarungen des Kindes konnten nicht gelesen werden"));
+    if (had == ReadOutcome::Rows) {
         m_prevDebnr = debnr;
         m_prevAdrnr = adrnr;
         return true;

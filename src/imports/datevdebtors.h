@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/readoutcome.h"
 #include "imports/kindgeneric.h"
 
 #include <QDate>
@@ -41,8 +42,8 @@ private:
     void importKinderOfMandant();
     // One row in its unit: false with why when it is refused.
     bool importRow(RowUnit &unit, int row, QString &why, RowResult &result);
-    // Whether the child has the agreement of the run's start date already.
-    bool hasAgreement(qint64 kindnr) const;
+    // The child's agreements of the run's start date: rows, none, or a failure not yet told.
+    ReadOutcome agreementsAtStart(qint64 kindnr) const;
 
     QString m_prevDebnr;
     qint64 m_prevAdrnr = 0;

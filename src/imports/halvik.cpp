@@ -724,12 +724,19 @@ bool diMBHalvik::addBuchung(RowUnit &unit, QString &why)
     // The booking of the school year a run before wrote is written again, not doubled.
     QueryResult r;
     Imported<bobelegung> be;
-    const bool stored =
-        !m_newChild &&
-        readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.idnr"),
-                     QStringLiteral("b.kindnr = ? AND b.belvon = ?"), {Value(nkindnr), Value(dab)},
-                     QStringLiteral("b.idnr"), r) == ReadOutcome::Rows &&
-        !r.isEmpty();
+    ReadOutcome read = ReadOutcome::None;
+    if (!m_newChild) {
+        ReadFailuresToldByCaller told;
+        read = readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.idnr"),
+                            QStringLiteral("b.kindnr = ? AND b.belvon = ?"), {Value(nkindnr), Value(dab)},
+                            QStringLiteral("b.idnr"), r);
+    }
+    // Bookings not read are none the school year may be given a second time.
+    if (read == ReadOutcome::Failed) {
+        why = QStringLiteral("Die Buchungen des Kindes konnten nicht gelesen werden");
+        return false;
+    }
+    const bool stored = read == ReadOutcome::Rows;
     if (stored ? !be.read(r.rows.at(0).at(0)) : !be.new_(Value(nkindnr))) {
         why = be.geterror();
         return false;
@@ -757,11 +764,19 @@ bool diMBHalvik::addBeitragsvereinbarung(RowUnit &unit, QString &why)
 {
     // A continued child's agreement of this school year stays as it is.
     QueryResult r;
-    if (!m_newChild &&
-        readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr"),
-                     QStringLiteral("b.kindnr = ? AND b.btyp = 'V' AND b.gueltigvon = ?"),
-                     {Value(nkindnr), Value(dab)}, QStringLiteral("b.bgnr"), r) == ReadOutcome::Rows &&
-        !r.isEmpty()) {
+    ReadOutcome read = ReadOutcome::None;
+    if (!m_newChild) {
+        ReadFailuresToldByCaller told;
+        read = readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr"),
+                            QStringLiteral("b.kindnr = ? AND b.btyp = 'V' AND b.gueltigvon = ?"),
+                            {Value(nkindnr), Value(dab)}, QStringLiteral("b.bgnr"), r);
+    }
+    // Agreements not read are none the school year may be given a second time.
+    if (read == ReadOutcome::Failed) {
+        why = QStringLiteral("Die Beitragsvereinbarungen des Kindes konnten nicht gelesen werden");
+        return false;
+    }
+    if (read == ReadOutcome::Rows) {
         addLog(QStringLiteral(". - Beitragsvereinbarung ab %1 vorhanden")
                    .arg(dab.toString(QStringLiteral("dd.MM.yyyy"))));
         return true;

@@ -22,20 +22,25 @@ namespace kita {
 namespace {
 
 // The key of the row (of those where and params give) whose date field holds the date, an
-// empty date too (stored as NULL or ""); 0 when none.
-qint64 rowOfStart(const QString &dataId, const QString &from, const QString &key, const QString &dateField,
-                  const QString &where, const Params &params, const QDate &date)
+// empty date too (stored as NULL or ""), into found (0 when none); Failed, not yet told, when
+// the rows cannot be read.
+ReadOutcome rowOfStart(const QString &dataId, const QString &from, const QString &key,
+                       const QString &dateField, const QString &where, const Params &params,
+                       const QDate &date, qint64 &found)
 {
+    found = 0;
     QueryResult r;
-    if (readDataRows(dataId, from, key + QStringLiteral(", ") + dateField, where, params, key, r) !=
-        ReadOutcome::Rows)
-        return 0;
+    ReadFailuresToldByCaller told;
+    const ReadOutcome read =
+        readDataRows(dataId, from, key + QStringLiteral(", ") + dateField, where, params, key, r);
     for (const auto &row : r.rows) {
         const QDate theirs = row.at(1).toDate();
-        if (theirs.isValid() == date.isValid() && (!date.isValid() || theirs == date))
-            return row.at(0).toInt();
+        if (theirs.isValid() == date.isValid() && (!date.isValid() || theirs == date)) {
+            found = row.at(0).toInt();
+            break;
+        }
     }
-    return 0;
+    return read;
 }
 
 } // namespace
@@ -249,23 +254,32 @@ bool diKindGeneric::addBeitrag(RowUnit &unit, qint64 payerNr, QString &why)
     // The agreement of that start that an earlier sheet made: kept when the row gives the
     // same payer, payment and fees; a row that would change it is refused with the reason,
     // so that no column is dropped while the row counts as done.
-    QueryResult had;
-    if (const qint64 agreement =
-            m_newChild
-                ? 0
-                : rowOfStart(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr"),
-                             QStringLiteral("b.gueltigvon"), QStringLiteral("b.kindnr = ? AND b.btyp = ?"),
-                             {Value(nkindnr), Value(QStringLiteral("V"))}, von);
-        agreement > 0 &&
-        readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
-                     QStringLiteral("b.bgnr, b.bznr, b.bzzahlart, b.bzsmnr"), QStringLiteral("b.bgnr = ?"),
-                     {Value(agreement)}, QStringLiteral("b.bgnr"), had) == ReadOutcome::Rows &&
-        !had.isEmpty()) {
-        QueryResult positions;
-        std::ignore = readDataRows(
-            QStringLiteral("bp"), QStringLiteral("%d\\bpos p"), QStringLiteral("p.bartnr, p.ebetrag"),
-            QStringLiteral("p.parentnr = ? AND p.ptyp = ?"),
-            {had.rows.at(0).at(0), Value(QStringLiteral("V"))}, QStringLiteral("p.lfdnr"), positions);
+    QueryResult had, positions;
+    qint64 agreement = 0;
+    // Agreements or positions not read are none the row may be given a second time or be
+    // found to differ from.
+    if (!m_newChild) {
+        ReadFailuresToldByCaller told;
+        ReadOutcome read =
+            rowOfStart(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr"),
+                       QStringLiteral("b.gueltigvon"), QStringLiteral("b.kindnr = ? AND b.btyp = ?"),
+                       {Value(nkindnr), Value(QStringLiteral("V"))}, von, agreement);
+        if (read != ReadOutcome::Failed && agreement > 0)
+            read =
+                readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
+                             QStringLiteral("b.bgnr, b.bznr, b.bzzahlart, b.bzsmnr"),
+                             QStringLiteral("b.bgnr = ?"), {Value(agreement)}, QStringLiteral("b.bgnr"), had);
+        if (read != ReadOutcome::Failed && !had.isEmpty())
+            read = readDataRows(
+                QStringLiteral("bp"), QStringLiteral("%d\\bpos p"), QStringLiteral("p.bartnr, p.ebetrag"),
+                QStringLiteral("p.parentnr = ? AND p.ptyp = ?"),
+                {had.rows.at(0).at(0), Value(QStringLiteral("V"))}, QStringLiteral("p.lfdnr"), positions);
+        if (read == ReadOutcome::Failed) {
+            why = QStringLiteral("Die Beitragsvereinbarungen des Kindes konnten nicht gelesen werden");
+            return false;
+        }
+    }
+    if (!had.isEmpty()) {
         QStringList theirs, ours;
         for (const auto &p : positions.rows)
             theirs << p.at(0).toString() + u'|' + YToC(p.at(1), true);
@@ -308,10 +322,14 @@ bool diKindGeneric::addBuchung(RowUnit &unit, QString &why)
             area = QStringLiteral("Krippe");
     }
     // The booking of that start that an earlier sheet made is changed, not made again.
-    const qint64 known = m_newChild ? 0
-                                    : rowOfStart(QStringLiteral("be"), QStringLiteral("%d\\belegung b"),
-                                                 QStringLiteral("b.idnr"), QStringLiteral("b.belvon"),
-                                                 QStringLiteral("b.kindnr = ?"), {Value(nkindnr)}, von);
+    qint64 known = 0;
+    if (!m_newChild &&
+        rowOfStart(QStringLiteral("be"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.idnr"),
+                   QStringLiteral("b.belvon"), QStringLiteral("b.kindnr = ?"), {Value(nkindnr)}, von,
+                   known) == ReadOutcome::Failed) {
+        why = QStringLiteral("Die Buchungen des Kindes konnten nicht gelesen werden");
+        return false;
+    }
     if (known ? !be.read(Value(known)) : !be.new_(Value(nkindnr))) {
         why = be.geterror();
         return false;

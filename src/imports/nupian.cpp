@@ -576,11 +576,21 @@ bool diNupian::addBuchung(RowUnit &unit, qint64 kindnr, qint64 gemnr, int row, c
     QueryResult r;
     qint64 idnr = 0;
     QStringList diffs;
-    if (readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"),
-                     QStringLiteral("b.idnr, b.belvon, b.belbis, b.buzeitkat, b.migration, b.behindert, "
-                                    "b.schulkind, b.vorkurs, b.vorschulk"),
-                     QStringLiteral("b.kindnr = ?"), {Value(kindnr)}, QStringLiteral("b.belvon DESC"),
-                     r) == ReadOutcome::Rows &&
+    ReadOutcome read;
+    {
+        ReadFailuresToldByCaller told;
+        read =
+            readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"),
+                         QStringLiteral("b.idnr, b.belvon, b.belbis, b.buzeitkat, b.migration, b.behindert, "
+                                        "b.schulkind, b.vorkurs, b.vorschulk"),
+                         QStringLiteral("b.kindnr = ?"), {Value(kindnr)}, QStringLiteral("b.belvon DESC"), r);
+    }
+    // Bookings not read are none the period may be given a second time.
+    if (read == ReadOutcome::Failed) {
+        why = QStringLiteral("Die Buchungen des Kindes konnten nicht gelesen werden");
+        return false;
+    }
+    if (read == ReadOutcome::Rows &&
         samePeriod(r, QStringLiteral("belvon"), QStringLiteral("belbis"), dbuvon, dbubis) >= 0) {
         const int i = samePeriod(r, QStringLiteral("belvon"), QStringLiteral("belbis"), dbuvon, dbubis);
         const auto flag = [&](const char *label, bool file, const char *field) {

@@ -667,11 +667,21 @@ bool diJvlSAP::addBeitragsvereinbarung(RowUnit &unit, const Row &r, qint64 kindn
     const qint64 fadnr = r.contract.toLongLong();
     // A contract read before (an earlier run of the list) keeps its one agreement.
     QueryResult same;
-    if (readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
-                     QStringLiteral("b.bgnr, b.gueltigbis"),
-                     QStringLiteral("b.btyp = ? AND b.kindnr = ? AND b.bzfadnr = ? AND b.gueltigvon = ?"),
-                     {Value(QStringLiteral("V")), Value(kindnr), Value(fadnr), Value(r.begin)},
-                     QStringLiteral("b.bgnr"), same) == ReadOutcome::Rows)
+    ReadOutcome read;
+    {
+        ReadFailuresToldByCaller told;
+        read = readDataRows(
+            QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr, b.gueltigbis"),
+            QStringLiteral("b.btyp = ? AND b.kindnr = ? AND b.bzfadnr = ? AND b.gueltigvon = ?"),
+            {Value(QStringLiteral("V")), Value(kindnr), Value(fadnr), Value(r.begin)},
+            QStringLiteral("b.bgnr"), same);
+    }
+    // Agreements not read are none the contract may be given a second time.
+    if (read == ReadOutcome::Failed) {
+        why = QStringLiteral("Die Beitragsvereinbarungen des Kindes konnten nicht gelesen werden");
+        return false;
+    }
+    if (read == ReadOutcome::Rows)
         for (int i = 0; i < same.size(); ++i)
             if (same.value(i, QStringLiteral("gueltigbis")).toDate() == r.end) {
                 ++nbvexisting;

@@ -168,6 +168,40 @@ TEST_F(EbeAuswertung, AMissingTemplateOrSheetWritesNoWorkbook)
     EXPECT_TRUE(shown.isEmpty());
 }
 
+// A table of the evaluation that cannot be read (gone from the client's database) leaves
+// no workbook: not one without the children whose fees or municipality were not read. The
+// reader tells the failure once, and no message of a written file follows.
+TEST_F(EbeAuswertung, AFailedReadWritesNoWorkbook)
+{
+    struct Case
+    {
+        const char *what;
+        const char *table;
+        bool actual;
+    };
+    const Case cases[] = {
+        {"agreements", "bbeleg", false},
+        {"vouchers", "bbeleg", true},
+        {"municipality", "gemeinde", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString table = QString::fromLatin1(c.table);
+        ASSERT_TRUE(db().exec(QStringLiteral("ALTER TABLE main.%1 RENAME TO %1_weg").arg(table)));
+        const qsizetype before = prompter.messages().size();
+        prompter.expectMessage(QStringLiteral("Die Daten konnten nicht gelesen werden."));
+        boEBEAuswertung e;
+        EXPECT_TRUE(run(e, c.actual).isEmpty());
+        const QStringList told = prompter.messages().mid(before);
+        ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+        EXPECT_TRUE(told.first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")))
+            << told.first().toStdString();
+        EXPECT_TRUE(QDir(dir.path() + QStringLiteral("/tmp")).entryList(QDir::Files).isEmpty());
+        EXPECT_TRUE(shown.isEmpty());
+        ASSERT_TRUE(db().exec(QStringLiteral("ALTER TABLE main.%1_weg RENAME TO %1").arg(table)));
+    }
+}
+
 TEST_F(EbeAuswertung, ASecondRunInTheSameMinuteKeepsTheFirstWorkbook)
 {
     boEBEAuswertung e;

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <sqlite3.h>
 
 using namespace kita;
 using namespace kita::test;
@@ -108,6 +109,46 @@ TEST_F(KibigWebExport, AClientWithoutFacilityDataWarnsAndOneWithoutBookingsIsAnE
     EXPECT_TRUE(none.oLog->iserror());
     EXPECT_TRUE(
         logText(none).contains(QStringLiteral("Keine Buchungen für den Abrechungszeitraum vorhanden.")));
+}
+
+// The facility's data or its closing times that cannot be read are no facility without them:
+// the determination fails with the reason in its log, told once, and names nothing missing.
+TEST_F(KibigWebExport, FacilityDataOrClosingTimesThatCannotBeReadFailTheDetermination)
+{
+    const struct
+    {
+        const char *what, *table, *column, *why;
+    } cases[] = {
+        {"facility", "sysman", "trname2", "Die Angaben zur Einrichtung konnten nicht gelesen werden."},
+        {"closing times", "termin", "betreff",
+         "Die Schließzeiten der Einrichtung konnten nicht gelesen werden."},
+    };
+    static const char *refusedTable, *refusedColumn;
+    sqlite3 *handle = session.sqlite().handle();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        refusedTable = c.table;
+        refusedColumn = c.column;
+        sqlite3_set_authorizer(
+            handle,
+            [](void *, int action, const char *table, const char *column, const char *, const char *) {
+                return action == SQLITE_READ && table && column && qstricmp(table, refusedTable) == 0 &&
+                               qstricmp(column, refusedColumn) == 0
+                           ? SQLITE_DENY
+                           : SQLITE_OK;
+            },
+            nullptr);
+        const qsizetype told = prompter.messages().size();
+        boextkibigexport e;
+        e.setexportpar(2025, 12);
+        const bool determined = e.getkibigabrechnungsdaten();
+        sqlite3_set_authorizer(handle, nullptr, nullptr);
+        EXPECT_FALSE(determined);
+        EXPECT_EQ(prompter.messages().mid(told).filter(QStringLiteral("nicht gelesen")), QStringList());
+        const QString log = logText(e);
+        EXPECT_EQ(log.count(QString::fromUtf8(c.why)), 1) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("Kein Name des Trägers angegeben"))) << log.toStdString();
+    }
 }
 
 TEST_F(KibigWebExport, TheImportKeyIsCheckedAndKeptEncryptedAsTyped)

@@ -8,6 +8,7 @@
 
 #include <QMap>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace kita::test {
 namespace {
@@ -121,6 +122,41 @@ TEST_F(DatevDebtorsTest, DebtorsBecomeParentsWithOneMandateAndAgreementsNamingIt
     EXPECT_EQ(rows(QStringLiteral("SELECT kindnr, vorname, gekinr FROM kind ORDER BY kindnr")), before);
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM erzber")), "5");
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM bbeleg WHERE btyp = 'V'")), "5");
+}
+
+// A known child whose agreements cannot be read is not taken for one without: its row is
+// refused with the reason once, and no second agreement is written.
+TEST_F(DatevDebtorsTest, AKnownChildWhoseAgreementsCannotBeReadIsRefusedAndNotDoubled)
+{
+    run();
+    const QString agreements = QStringLiteral("SELECT COUNT(*) FROM bbeleg WHERE btyp = 'V'");
+    ASSERT_EQ(rows(agreements), "5");
+    static int refusals;
+    refusals = 1;
+    sqlite3 *handle = session.sqlite().handle();
+    // The first read of the agreements' start is refused.
+    sqlite3_set_authorizer(
+        handle,
+        [](void *, int action, const char *table, const char *column, const char *, const char *) {
+            if (action != SQLITE_READ || refusals == 0 || !table || !column ||
+                qstricmp(table, "bbeleg") != 0 || qstricmp(column, "gueltigvon") != 0)
+                return SQLITE_OK;
+            --refusals;
+            return SQLITE_DENY;
+        },
+        nullptr);
+    const qsizetype told = prompter.messages().size();
+    const diDatevDEB again = run();
+    sqlite3_set_authorizer(handle, nullptr, nullptr);
+    EXPECT_EQ(refusals, 0);
+    EXPECT_EQ(prompter.messages().mid(told).filter(QStringLiteral("nicht gelesen")), QStringList());
+    EXPECT_EQ(again.protocol.refused, 1);
+    EXPECT_EQ(again.protocol.updated, 4);
+    EXPECT_EQ(rows(agreements), "5");
+    EXPECT_EQ(again.protocol.text().count(
+                  QStringLiteral("Die Beitragsvereinbarungen des Kindes konnten nicht gelesen werden")),
+              1)
+        << again.protocol.text().toStdString();
 }
 
 // A row whose agreement cannot be written leaves nothing of itself: no child without its

@@ -9,6 +9,7 @@
 #include "support/initestaccess.h"
 
 #include <QFile>
+#include <sqlite3.h>
 
 using namespace kita;
 using namespace kita::test;
@@ -201,6 +202,56 @@ TEST_F(HalvikTest, ARefusedRowsChildAndGuardianAreMadeByTheNextRowOfThemAndFound
                             "group_concat(name || ' ' || vorname) FROM adressen), (SELECT count(*) FROM "
                             "erzber), (SELECT count(*) FROM belegung), (SELECT count(*) FROM bbeleg)")),
         QStringList{"Yılmaz Şükrü|Yılmaz Ayşe|1|1|1"});
+}
+
+// A continued child whose stored booking or agreement of the school year cannot be read is
+// not taken for one without: its row is refused with the reason once, and nothing is doubled.
+TEST_F(HalvikTest, AContinuedChildWhoseBookingOrAgreementCannotBeReadIsRefusedAndNotDoubled)
+{
+    const struct
+    {
+        const char *what, *table, *column, *why;
+        int continued;
+    } cases[] = {
+        // A read refused as it is prepared stops its row alone.
+        {"booking", "belegung", "belvon", "Die Buchungen des Kindes konnten nicht gelesen werden", 2},
+        // A read broken off as it steps (its statement kept prepared) keeps the whole run from
+        // being stored: its rows are refused.
+        {"agreement", "bbeleg", "gueltigvon",
+         "Die Beitragsvereinbarungen des Kindes konnten nicht gelesen werden", 0},
+    };
+    ASSERT_EQ(run()->ncreated, 3);
+    const QStringList before = totals();
+    static const char *refusedTable, *refusedColumn;
+    static int refusals;
+    sqlite3 *handle = session.sqlite().handle();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        refusedTable = c.table;
+        refusedColumn = c.column;
+        refusals = 1;
+        // The first read of the field is refused.
+        sqlite3_set_authorizer(
+            handle,
+            [](void *, int action, const char *table, const char *column, const char *, const char *) {
+                if (action != SQLITE_READ || refusals == 0 || !table || !column ||
+                    qstricmp(table, refusedTable) != 0 || qstricmp(column, refusedColumn) != 0)
+                    return SQLITE_OK;
+                --refusals;
+                return SQLITE_DENY;
+            },
+            nullptr);
+        const qsizetype told = prompter.messages().size();
+        const auto again = run();
+        sqlite3_set_authorizer(handle, nullptr, nullptr);
+        EXPECT_EQ(refusals, 0);
+        EXPECT_EQ(prompter.messages().mid(told).filter(QStringLiteral("nicht gelesen")), QStringList());
+        EXPECT_EQ(again->ncontinued, c.continued);
+        EXPECT_EQ(again->nrefused, 3 - c.continued);
+        EXPECT_EQ(totals(), before);
+        EXPECT_EQ(again->logLines().filter(QString::fromLatin1(c.why)).size(), 1)
+            << again->logLines().join(u'\n').toStdString();
+    }
 }
 
 TEST_F(HalvikTest, AColumnTheSheetLacksIsToldOnceAndReadsAsEmpty)

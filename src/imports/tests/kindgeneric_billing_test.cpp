@@ -10,6 +10,8 @@
 #include "imports/tests/childtemplate.h"
 #include "sepa/tests/support/sepafixture.h"
 
+#include <sqlite3.h>
+
 using namespace kita;
 using namespace kita::test;
 
@@ -85,6 +87,67 @@ TEST_F(KindGenericBilling, EachImportedAgreementBillsItsRowsAmountUnderEveryProc
                             QStringLiteral(
                                 "SELECT kindname || '|' || trim(anzbetrag) FROM curBAList ORDER BY lfdnr")),
                   (QStringList{"ALPHA ANNA|150,00", "BETA BEN|180,00", "GAMMA GIL|120,00"}));
+    }
+}
+
+// A continued child whose agreement, its positions or its booking cannot be read is not
+// taken for one without or for one that differs: the row is refused with that reason once,
+// and nothing is doubled.
+TEST_F(KindGenericBilling, AContinuedChildWhoseAgreementOrBookingCannotBeReadIsRefusedAndNotDoubled)
+{
+    const QString file = dir.path() + QStringLiteral("/kinder.xlsx");
+    writeSheet(file, {{"KIND_NAME", "KIND_VORNAME", "EINTRITT", "EB1_NAME", "EB1_VORNAME", "EB1_BEZUGZUKIND",
+                       "BZ_BEZUGZUKIND", "BZ_ZAHLUNGSART", "BZ_DEBITORENNUMMER", "ELTERNBEITRAG_BEZEICHNUNG",
+                       "ELTERNBEITRAG"},
+                      {"Şahin", "Ayşe", "01.09.2025", "Şahin", "Eva", "Mutter", "Mutter", "Bar", "1001",
+                       "Grundbeitrag", "150"}});
+    diKindGeneric first;
+    ASSERT_TRUE(first.importFile(file));
+    ASSERT_EQ(first.protocol.created, 1) << first.protocol.text().toStdString();
+    const QString totals =
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM bbeleg), (SELECT COUNT(*) FROM bpos), "
+                       "(SELECT COUNT(*) FROM belegung)");
+    const std::string before = rows(totals);
+    const struct
+    {
+        const char *what, *table, *column, *why;
+    } cases[] = {
+        {"agreement", "bbeleg", "gueltigvon",
+         "Die Beitragsvereinbarungen des Kindes konnten nicht gelesen werden"},
+        {"positions", "bpos", "ebetrag",
+         "Die Beitragsvereinbarungen des Kindes konnten nicht gelesen werden"},
+        {"booking", "belegung", "belvon", "Die Buchungen des Kindes konnten nicht gelesen werden"},
+    };
+    static const char *refusedTable, *refusedColumn;
+    static int refusals;
+    sqlite3 *handle = session.sqlite().handle();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        refusedTable = c.table;
+        refusedColumn = c.column;
+        refusals = 1;
+        // The first read of the field is refused.
+        sqlite3_set_authorizer(
+            handle,
+            [](void *, int action, const char *table, const char *column, const char *, const char *) {
+                if (action != SQLITE_READ || refusals == 0 || !table || !column ||
+                    qstricmp(table, refusedTable) != 0 || qstricmp(column, refusedColumn) != 0)
+                    return SQLITE_OK;
+                --refusals;
+                return SQLITE_DENY;
+            },
+            nullptr);
+        const qsizetype told = prompter.messages().size();
+        diKindGeneric again;
+        const bool imported = again.importFile(file);
+        sqlite3_set_authorizer(handle, nullptr, nullptr);
+        EXPECT_TRUE(imported);
+        EXPECT_EQ(refusals, 0);
+        EXPECT_EQ(prompter.messages().mid(told).filter(QStringLiteral("nicht gelesen")), QStringList());
+        const QString text = again.protocol.text();
+        EXPECT_EQ(again.protocol.refused, 1) << text.toStdString();
+        EXPECT_EQ(text.count(QString::fromLatin1(c.why)), 1) << text.toStdString();
+        EXPECT_EQ(rows(totals), before);
     }
 }
 

@@ -3,6 +3,8 @@
 #include "imports/tests/importfixture.h"
 #include "sepa/tests/support/sepafixture.h"
 
+#include <sqlite3.h>
+
 using namespace kita;
 using namespace kita::test;
 
@@ -194,6 +196,40 @@ TEST_F(NupianTest, ChildrenGuardiansAndBookingsOncePerChildAndRowsRefusedByName)
         << html.toStdString();
     EXPECT_TRUE(html.contains(QStringLiteral("  0 Kinder importiert, 0 Buchungen neu angelegt, 1 geändert")));
     EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/protokoll.htm")));
+}
+
+// A child whose stored bookings cannot be read is not taken for one without: its row is
+// refused with the reason once, and its booking is not written a second time.
+TEST_F(NupianTest, AChildWhoseBookingsCannotBeReadIsRefusedAndItsBookingNotDoubled)
+{
+    writeExport(dir.path() + QStringLiteral("/Kinder.xlsx"),
+                {child(QStringLiteral("Sonne"), QStringLiteral("101"), QStringLiteral("Lena"),
+                       QStringLiteral("Beispiel, Anna"))});
+    ASSERT_EQ(run()->kinder.created, 1);
+    ASSERT_EQ(count(QStringLiteral("belegung")), 1);
+    static int refusals;
+    refusals = 1;
+    sqlite3 *handle = session.sqlite().handle();
+    // The first read of the bookings' hours is refused.
+    sqlite3_set_authorizer(
+        handle,
+        [](void *, int action, const char *table, const char *column, const char *, const char *) {
+            if (action != SQLITE_READ || refusals == 0 || !table || !column ||
+                qstricmp(table, "belegung") != 0 || qstricmp(column, "buzeitkat") != 0)
+                return SQLITE_OK;
+            --refusals;
+            return SQLITE_DENY;
+        },
+        nullptr);
+    const qsizetype told = prompter.messages().size();
+    const auto again = run();
+    sqlite3_set_authorizer(handle, nullptr, nullptr);
+    EXPECT_EQ(refusals, 0);
+    EXPECT_EQ(prompter.messages().mid(told).filter(QStringLiteral("nicht gelesen")), QStringList());
+    EXPECT_EQ(count(QStringLiteral("belegung")), 1);
+    const QString html = again->protocolHtml();
+    EXPECT_EQ(html.count(QStringLiteral("Die Buchungen des Kindes konnten nicht gelesen werden")), 1)
+        << html.toStdString();
 }
 
 TEST_F(NupianStaffTest, StaffEmploymentsCodesAndGroupAssignments)

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QMap>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace kita::test {
 namespace {
@@ -264,6 +265,44 @@ TEST_F(SapChildrenTest, TheDialogDecidesAmongLookalikesAndCanStopTheRun)
         if (c.skipped > 0)
             expectLines({"+ Kind Vogel Mia nicht importiert"});
     }
+}
+
+// A contract whose stored agreements cannot be read is not taken for one without: it is
+// refused with the reason once, and no second agreement of it is written.
+TEST_F(SapChildrenTest, AContractWhoseAgreementsCannotBeReadIsRefusedAndNotDoubled)
+{
+    writeSheet(file, {kHeader, fact("1001", "Kurz", "Ida", "01.02.2021", "Weg 1", "Frau", "Kurz", "Eva",
+                                    "Weg", "1", "", "", "01.09.2025", "", "GB", "")});
+    diJvlSAP imp;
+    run(imp, {"-1"});
+    ASSERT_EQ(imp.nbvnew, 1);
+    const QString agreements = QStringLiteral("SELECT count(*) FROM bbeleg WHERE btyp = 'V'");
+    ASSERT_EQ(rows(agreements), "1");
+    // The first read of the agreements' contract field is refused.
+    static int refusals;
+    refusals = 1;
+    sqlite3 *handle = session.sqlite().handle();
+    sqlite3_set_authorizer(
+        handle,
+        [](void *, int action, const char *table, const char *column, const char *, const char *) {
+            if (action != SQLITE_READ || refusals == 0 || !table || !column ||
+                qstricmp(table, "bbeleg") != 0 || qstricmp(column, "bzfadnr") != 0)
+                return SQLITE_OK;
+            --refusals;
+            return SQLITE_DENY;
+        },
+        nullptr);
+    const qsizetype before = prompter.messages().size();
+    run(imp);
+    sqlite3_set_authorizer(handle, nullptr, nullptr);
+    EXPECT_EQ(refusals, 0);
+    EXPECT_EQ(prompter.messages().mid(before), QStringList())
+        << prompter.messages().join(u'\n').toStdString();
+    EXPECT_EQ(imp.nbvnew, 0);
+    EXPECT_EQ(imp.nkindrefused, 1);
+    EXPECT_EQ(rows(agreements), "1");
+    expectLines({"Kind Kurz Ida (Zeile 2) konnte nicht gespeichert werden: Die Beitragsvereinbarungen des "
+                 "Kindes konnten nicht gelesen werden"});
 }
 
 TEST_F(SapChildrenTest, AContractThatCannotBeStoredLeavesNothingAndIsNamed)
