@@ -177,22 +177,29 @@ bool bovertragsdruck::setkind(qint64 nKindNr, const QDate &dStichtag, const QStr
     nkindnr = nKindNr;
     dstichtag = dStichtag.isValid() ? dStichtag : appContext().today();
     boVD->lsilent = boVBuD->lsilent = lsilent;
-    getvertragsdatum();
+    // A child or agreement not read was told by the reader: it is not a child without an
+    // admission date, nor one without an agreement that would get a second one made.
+    if (getvertragsdatum() == ReadOutcome::Failed)
+        return false;
+    ReadOutcome fee;
     if (!cMode.trimmed().isEmpty() && nIdNr != 0) {
         if (cMode.contains(QStringLiteral("BE"))) {
             boVBuD->setbuchung(nIdNr, dstichtag);
-            boVBuD->setbeitrag(0, dstichtag);
+            fee = boVBuD->setbeitrag(0, dstichtag);
         } else {
-            boVBuD->setbeitrag(nIdNr, dstichtag);
+            fee = boVBuD->setbeitrag(nIdNr, dstichtag);
             boVBuD->setbuchung(0, dstichtag);
         }
     } else {
         boVBuD->setbuchung(0, dstichtag);
-        boVBuD->setbeitrag(0, dstichtag);
+        fee = boVBuD->setbeitrag(0, dstichtag);
     }
+    if (fee == ReadOutcome::Failed)
+        return false;
     if (lcreatebeitragifnotfound && !boVBuD->lohnebeitragsdaten && boVBuD->nkindbetridnr == 0 &&
-        daufnahmedatum.isValid() && boVBuD->createbeitragsvereinbarung(daufnahmedatum) > 0)
-        boVBuD->setbeitrag(0, dstichtag);
+        daufnahmedatum.isValid() && boVBuD->createbeitragsvereinbarung(daufnahmedatum) > 0 &&
+        boVBuD->setbeitrag(0, dstichtag) == ReadOutcome::Failed)
+        return false;
     dbescheiddatum = boVBuD->dbescheiddatum;
     nmandatsstatus = boVBuD->getmandatsstatus();
     if (!daufnahmedatum.isValid()) {
@@ -222,12 +229,12 @@ void bovertragsdruck::setkindonstichtag(const QDate &dStichtag, const QString &c
     setkind(nkindnr, dStichtag);
 }
 
-QDate bovertragsdruck::getvertragsdatum()
+ReadOutcome bovertragsdruck::getvertragsdatum()
 {
     QueryResult r;
-    std::ignore = readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
-                               QStringLiteral("k.gebdatum, k.aufnvdat, k.aufndat, k.austrdat"),
-                               QStringLiteral("k.kindnr = ?"), {Value(nkindnr)}, QString(), r);
+    const ReadOutcome got = readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                                         QStringLiteral("k.gebdatum, k.aufnvdat, k.aufndat, k.austrdat"),
+                                         QStringLiteral("k.kindnr = ?"), {Value(nkindnr)}, QString(), r);
     dgebdatum = r.value(0, QStringLiteral("gebdatum")).toDate();
     daufnahmedatum = r.value(0, QStringLiteral("aufndat")).toDate();
     dvertragsdatum = r.value(0, QStringLiteral("aufnvdat")).toDate();
@@ -239,7 +246,7 @@ QDate bovertragsdruck::getvertragsdatum()
     lvertragbereitsgedruckt = dvertragsdatum.isValid();
     if (!dvertragsdatum.isValid())
         dvertragsdatum = appContext().today();
-    return dvertragsdatum;
+    return got;
 }
 
 void bovertragsdruck::setvertragsdatum(const QDate &dVertragsDatum)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contracts/vertragsbausteine.h"
+#include "data/readoutcome.h"
 #include "util/value.h"
 
 #include <QDate>
@@ -113,7 +114,9 @@ public:
     bool setkind(qint64 nKindNr, const QDate &dStichtag = QDate(), const QString &cMode = QString(),
                  qint64 nIdNr = 0);
     void setkindonstichtag(const QDate &dStichtag, const QString &cMode = QString(), qint64 nIdNr = 0);
-    QDate getvertragsdatum();
+    // The child's dates (the contract date today where none is stored); Failed when the child
+    // could not be read (told by the reader).
+    ReadOutcome getvertragsdatum();
     // Stores the contract date with the child; nothing is stored while the run previews.
     void setvertragsdatum(const QDate &dVertragsDatum);
     bool prepare();
