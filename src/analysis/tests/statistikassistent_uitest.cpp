@@ -327,6 +327,20 @@ TEST_F(StatistikAssistent, AFailedReadIsAnErrorOfTheProtocolAndNoFileIsWritten)
     }
 }
 
+// The facility's statistics details that cannot be read are not shown as empty for the steps
+// to store over the stored ones: the assistant does not open, and the reader's box is the
+// only word of it.
+TEST_F(StatistikAssistent, DetailsThatCannotBeReadAreNotShownEmptyToBeStored)
+{
+    seed.sql("ALTER TABLE sys.sysman RENAME COLUMN stbetrang TO weg");
+    const qsizetype before = prompter.messages().size();
+    EXPECT_EQ(open(), nullptr);
+    const QStringList told = prompter.messages().mid(before);
+    ASSERT_EQ(told.size(), 1) << told.join(u'|').toStdString();
+    EXPECT_TRUE(told.first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")))
+        << told.first().toStdString();
+}
+
 TEST_F(StatistikAssistent, TheStepsRefuseWhatTheyCannotReportAndStoreWhatTheUserConfirms)
 {
     seed.sql("UPDATE sys.sysman SET steinrnr = 0, stregio = 0");
