@@ -210,23 +210,25 @@ bool bovertragsdruck::setkind(qint64 nKindNr, const QDate &dStichtag, const QStr
     return true;
 }
 
-void bovertragsdruck::setkindonstichtag(const QDate &dStichtag, const QString &cMode, qint64 nIdNr)
+bool bovertragsdruck::setkindonstichtag(const QDate &dStichtag, const QString &cMode, qint64 nIdNr)
 {
     if (cMode == u"KB" && nIdNr != 0) {
         QueryResult r;
-        if (readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
-                         QStringLiteral("b.gueltigvon, b.gueltigbis"), QStringLiteral("b.bgnr = ?"),
-                         {Value(nIdNr)}, QString(), r) == ReadOutcome::Rows) {
+        const ReadOutcome got = readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
+                                             QStringLiteral("b.gueltigvon, b.gueltigbis"),
+                                             QStringLiteral("b.bgnr = ?"), {Value(nIdNr)}, QString(), r);
+        // The chosen agreement not read is not one out of date: no other one is printed.
+        if (got == ReadOutcome::Failed)
+            return false;
+        if (got == ReadOutcome::Rows) {
             const QDate von = r.value(0, QStringLiteral("gueltigvon")).toDate();
             const QDate bis = r.value(0, QStringLiteral("gueltigbis")).toDate();
             const QDate d = dStichtag.isValid() ? dStichtag : appContext().today();
-            if (von.isValid() && von <= d && (!bis.isValid() || bis >= d)) {
-                setkind(nkindnr, dStichtag, cMode, nIdNr);
-                return;
-            }
+            if (von.isValid() && von <= d && (!bis.isValid() || bis >= d))
+                return setkind(nkindnr, dStichtag, cMode, nIdNr);
         }
     }
-    setkind(nkindnr, dStichtag);
+    return setkind(nkindnr, dStichtag);
 }
 
 ReadOutcome bovertragsdruck::getvertragsdatum()
@@ -729,8 +731,8 @@ ContractPrintResult runContractPrint(bovertragsdruck &run, const ContractPrintJo
             bool chosen = true;
             if (single) {
                 run.nkindnr = c.kindnr;
-                run.setkindonstichtag(job.stichtag, c.cmode, c.idnr);
-                chosen = run.daufnahmedatum.isValid();
+                // A child or agreement not read (the reader told it) is not printed without them.
+                chosen = run.setkindonstichtag(job.stichtag, c.cmode, c.idnr) && run.daufnahmedatum.isValid();
             } else {
                 chosen = contract || job.kind == ContractPrintJob::Kind::FeeNotice
                              ? run.setkind(c.kindnr, job.stichtag, c.cmode, c.idnr)

@@ -113,7 +113,8 @@ public:
     // silent). cMode "BE": nIdNr is the booking, else the fee agreement.
     bool setkind(qint64 nKindNr, const QDate &dStichtag = QDate(), const QString &cMode = QString(),
                  qint64 nIdNr = 0);
-    void setkindonstichtag(const QDate &dStichtag, const QString &cMode = QString(), qint64 nIdNr = 0);
+    // setkind's answer; false also when the chosen agreement could not be read (told by the reader).
+    bool setkindonstichtag(const QDate &dStichtag, const QString &cMode = QString(), qint64 nIdNr = 0);
     // The child's dates (the contract date today where none is stored); Failed when the child
     // could not be read (told by the reader).
     ReadOutcome getvertragsdatum();

@@ -751,5 +751,31 @@ TEST_F(PrintRun, AChildOrAgreementNotReadIsNotTakenForOneWithoutAndGetsNoSecondA
     }
 }
 
+// A single child's fee notice whose agreement cannot be read is not printed without it, and
+// no box says afterwards that no fee rate was found.
+TEST_F(PrintRun, ASingleNoticeWhoseAgreementCannotBeReadIsNotPrinted)
+{
+    const qint64 kind = addChild(QStringLiteral("Zoë"), QStringLiteral("Şahin"));
+    bovertragsdruck run{setup()};
+    run.lprintbeitragsankuendigung = false;
+    ContractPrintJob job;
+    job.kind = ContractPrintJob::Kind::FeeNotice;
+    job.children = {{kind, QString(), QString(), 0}};
+    job.stichtag = QDate(2025, 10, 1);
+    const qsizetype before = prompter.messages().size();
+    {
+        ReadCutOff cut(session, "b.kindnr = ? AND b.btyp = 'V'");
+        const ContractPrintResult result = runContractPrint(run, job);
+        EXPECT_TRUE(cut.done());
+        EXPECT_EQ(result.printed, 0);
+    }
+    for (const ReportDocument &doc : std::as_const(printed))
+        EXPECT_TRUE(doc.pages.isEmpty()) << pageText(doc, 0).toStdString();
+    const QStringList told = prompter.messages().mid(before);
+    EXPECT_EQ(told.filter(QStringLiteral("Die Daten konnten nicht gelesen werden.")).size(), 1)
+        << told.join(u'|').toStdString();
+    EXPECT_TRUE(told.filter(QStringLiteral("Beitragssatz")).isEmpty()) << told.join(u'|').toStdString();
+}
+
 } // namespace
 } // namespace kita::test
