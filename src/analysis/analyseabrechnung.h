@@ -3,6 +3,7 @@
 #include "analysis/analysebelegungsdaten.h"
 #include "analysis/analysislines.h"
 #include "analysis/angb.h"
+#include "data/readoutcome.h"
 #include "util/money.h"
 
 #include <QList>
@@ -128,9 +129,10 @@ public:
     bool getpersonaldaten();
     // Appends payroll person npersnr as a changed line from its payroll months of the
     // model's year: the first month's hours and class fill the year, each later month's
-    // overwrite from that month on; costs and payroll hours stay per month. False, with
-    // nothing appended, when the person has no payroll month in the year.
-    bool getmondrelperson(qint64 npersnr, int njahr);
+    // overwrite from that month on; costs and payroll hours stay per month. None, with
+    // nothing appended, when the person has no payroll month in the year; Failed, with nothing
+    // appended, when the months or the classes could not be read (told by the reader).
+    ReadOutcome getmondrelperson(qint64 npersnr, int njahr);
     bool savepersonaldaten(qint64 nannr);
     // Where payroll data are kept (LUMO edition): one row per line, also without hours.
     bool savepersonallumodaten(qint64 nannr);

@@ -170,7 +170,7 @@ bool boanalyseabrechnung::readmodellpersonaldaten(qint64 nannr)
     return true;
 }
 
-bool boanalyseabrechnung::getmondrelperson(qint64 npersnr, int njahr)
+ReadOutcome boanalyseabrechnung::getmondrelperson(qint64 npersnr, int njahr)
 {
     // A Didi year runs from September of njahr, its month 1; a calendar-year model takes
     // the calendar months of njahr, so that every month lands under its own column.
@@ -182,18 +182,24 @@ bool boanalyseabrechnung::getmondrelperson(qint64 npersnr, int njahr)
     Params params{Value(npersnr), Value(qint64(njahr))};
     if (!calendar)
         params << Value(qint64(njahr + 1));
-    if (npersnr <= 0 ||
-        readDataRows(QStringLiteral("py"),
-                     QStringLiteral("%d\\persma m JOIN %d\\personal p ON p.persnr = m.persnr"),
-                     QStringLiteral("m.jahr, m.monat, m.arbzeit, m.bergru, m.tarifgru, m.bpk, m.bpkhoch, "
-                                    "p.name, p.vorname, p.austrdat"),
-                     where, params, QStringLiteral("m.jahr, m.monat"), r) != ReadOutcome::Rows)
-        return false;
-    // The class letter of each professional group, from the system folder.
+    if (npersnr <= 0)
+        return ReadOutcome::None;
+    if (const ReadOutcome got = readDataRows(
+            QStringLiteral("py"), QStringLiteral("%d\\persma m JOIN %d\\personal p ON p.persnr = m.persnr"),
+            QStringLiteral("m.jahr, m.monat, m.arbzeit, m.bergru, m.tarifgru, m.bpk, m.bpkhoch, "
+                           "p.name, p.vorname, p.austrdat"),
+            where, params, QStringLiteral("m.jahr, m.monat"), r);
+        got != ReadOutcome::Rows)
+        return got;
+    // The class letter of each professional group, from the system folder: a line without
+    // them would be stored without its qualification.
     QHash<QString, QString> klasse;
     QueryResult g;
-    if (readDataRows(QStringLiteral("xk"), QStringLiteral("%s\\bergruk g"), QStringLiteral("g.id, g.quali"),
-                     QString(), {}, QString(), g) == ReadOutcome::Rows)
+    const ReadOutcome classes = readDataRows(QStringLiteral("xk"), QStringLiteral("%s\\bergruk g"),
+                                             QStringLiteral("g.id, g.quali"), QString(), {}, QString(), g);
+    if (classes == ReadOutcome::Failed)
+        return ReadOutcome::Failed;
+    if (classes == ReadOutcome::Rows)
         for (int i = 0; i < g.size(); ++i)
             klasse.insert(g.value(i, QStringLiteral("id")).toString().trimmed(),
                           g.value(i, QStringLiteral("quali")).toString().trimmed().left(1));
@@ -241,7 +247,7 @@ bool boanalyseabrechnung::getmondrelperson(qint64 npersnr, int njahr)
         start = kAnalysisMonths;
     }
     apersonal << l;
-    return true;
+    return ReadOutcome::Rows;
 }
 
 } // namespace kita

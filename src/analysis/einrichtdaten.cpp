@@ -21,9 +21,9 @@ EinrichtRow readeinricht()
 {
     EinrichtRow e;
     QueryResult r;
-    if (readDataRows(QStringLiteral("ei"), QStringLiteral("%d\\einricht e"), QStringLiteral("e.*"), QString(),
-                     {}, QStringLiteral("e.idnr"), r) != ReadOutcome::Rows ||
-        r.isEmpty())
+    e.read = readDataRows(QStringLiteral("ei"), QStringLiteral("%d\\einricht e"), QStringLiteral("e.*"),
+                          QString(), {}, QStringLiteral("e.idnr"), r);
+    if (e.read != ReadOutcome::Rows || r.isEmpty())
         return e;
     e.found = true;
     const auto t = [&r](const char *f) { return r.value(0, QString::fromLatin1(f)).toString().trimmed(); };

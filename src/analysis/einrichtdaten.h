@@ -1,14 +1,17 @@
 #pragma once
 
+#include "data/readoutcome.h"
+
 #include <QString>
 
 namespace kita {
 
 // The client's row of the facility table EINRICHT, all texts trimmed; found is false
-// when the client has none.
+// when the client has none, and read says Failed when it could not be read (told by the reader).
 struct EinrichtRow
 {
     bool found = false;
+    ReadOutcome read = ReadOutcome::None;
     QString edvnr; // the EDP number as text
     QString agnr;
     QString name1, name2, strasse, plz, ort;

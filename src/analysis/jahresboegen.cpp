@@ -143,18 +143,24 @@ QString bohhp::vorlagename(const QString &cmode) const
            QStringLiteral(".xlsx");
 }
 
-void bohhp::getpersonaldaten()
+bool bohhp::getpersonaldaten()
 {
     apers.clear();
     nperscount = 0;
     QueryResult r;
-    if (readDataRows(QStringLiteral("py"),
-                     QStringLiteral("%d\\persma m JOIN %d\\personal p ON p.persnr = m.persnr"),
-                     QStringLiteral("m.persnr, m.monat, m.arbzeit, m.bergru, m.tarifgru, m.bpk, m.bpkhoch, "
-                                    "p.name, p.vorname, p.gebdatum, p.eintrdat, p.austrdat, p.vertpersnr"),
-                     QStringLiteral("m.jahr = ?"), {Value(qint64(nabryear))},
-                     QStringLiteral("p.name, p.vorname, m.persnr, m.monat"), r) != ReadOutcome::Rows)
-        return;
+    switch (readDataRows(
+        QStringLiteral("py"), QStringLiteral("%d\\persma m JOIN %d\\personal p ON p.persnr = m.persnr"),
+        QStringLiteral("m.persnr, m.monat, m.arbzeit, m.bergru, m.tarifgru, m.bpk, m.bpkhoch, "
+                       "p.name, p.vorname, p.gebdatum, p.eintrdat, p.austrdat, p.vertpersnr"),
+        QStringLiteral("m.jahr = ?"), {Value(qint64(nabryear))},
+        QStringLiteral("p.name, p.vorname, m.persnr, m.monat"), r)) {
+    case ReadOutcome::Failed:
+        return false;
+    case ReadOutcome::None:
+        return true;
+    case ReadOutcome::Rows:
+        break;
+    }
     for (int i = 0; i < r.size(); ++i) {
         const qint64 persnr = r.value(i, QStringLiteral("persnr")).toInt();
         if (apers.isEmpty() || apers.last().persnr != persnr) {
@@ -170,7 +176,10 @@ void bohhp::getpersonaldaten()
             p.arbzeit = r.value(i, QStringLiteral("arbzeit")).toMoney();
             p.bergru = r.value(i, QStringLiteral("bergru")).toString().trimmed();
             p.tarifgru = r.value(i, QStringLiteral("tarifgru")).toString().trimmed();
-            p.unterbrechung = getunterbrechung(persnr);
+            const std::optional<QString> unterbrechung = getunterbrechung(persnr);
+            if (!unterbrechung)
+                return false;
+            p.unterbrechung = *unterbrechung;
             apers << p;
         }
         HhpPerson &p = apers.last();
@@ -187,16 +196,23 @@ void bohhp::getpersonaldaten()
         return c != 0 ? c < 0 : a.persnr < b.persnr;
     });
     nperscount = int(apers.size());
+    return true;
 }
 
-QString bohhp::getunterbrechung(qint64 npersnr) const
+std::optional<QString> bohhp::getunterbrechung(qint64 npersnr) const
 {
     const QDate first(nabryear, 1, 1), last(nabryear, 12, 31);
     QueryResult r;
-    if (readDataRows(QStringLiteral("pu"), QStringLiteral("%d\\persub u"),
-                     QStringLiteral("u.ubrbeg, u.ubrend, u.grund"), QStringLiteral("u.persnr = ?"),
-                     {Value(npersnr)}, QStringLiteral("u.ubrbeg DESC"), r) != ReadOutcome::Rows)
+    switch (readDataRows(QStringLiteral("pu"), QStringLiteral("%d\\persub u"),
+                         QStringLiteral("u.ubrbeg, u.ubrend, u.grund"), QStringLiteral("u.persnr = ?"),
+                         {Value(npersnr)}, QStringLiteral("u.ubrbeg DESC"), r)) {
+    case ReadOutcome::Failed:
+        return std::nullopt;
+    case ReadOutcome::None:
         return QString();
+    case ReadOutcome::Rows:
+        break;
+    }
     for (int i = 0; i < r.size(); ++i) {
         const QDate beg = r.value(i, QStringLiteral("ubrbeg")).toDate();
         const QDate end = r.value(i, QStringLiteral("ubrend")).toDate();
@@ -206,9 +222,12 @@ QString bohhp::getunterbrechung(qint64 npersnr) const
         QString text;
         if (grund == u"01" || grund == u"02" || grund == u"04") {
             QueryResult g;
-            if (readDataRows(QStringLiteral("xz"), QStringLiteral("%s\\ubgrund g"),
-                             QStringLiteral("g.kuerzel"), QStringLiteral("g.id = ?"), {Value(grund)},
-                             QString(), g) == ReadOutcome::Rows)
+            const ReadOutcome got = readDataRows(QStringLiteral("xz"), QStringLiteral("%s\\ubgrund g"),
+                                                 QStringLiteral("g.kuerzel"), QStringLiteral("g.id = ?"),
+                                                 {Value(grund)}, QString(), g);
+            if (got == ReadOutcome::Failed)
+                return std::nullopt;
+            if (got == ReadOutcome::Rows)
                 text = g.value(0, QStringLiteral("kuerzel")).toString().trimmed() + u' ';
         }
         return text + DateToC(beg);
@@ -231,9 +250,9 @@ QString bohhp::getvertretung(qint64 npersnr) const
 void bohhp::printhhp(const QString &cmode)
 {
     cfile.clear();
-    if (!geteinrichtungsdaten())
+    // Staff that could not be read are no plan without staff: no file is made.
+    if (!geteinrichtungsdaten() || !getpersonaldaten())
         return;
-    getpersonaldaten();
     fillhaushaltcalc(cmode);
 }
 
@@ -280,8 +299,14 @@ bool bohhp::fillhaushaltcalc(const QString &cmode)
     text(3, 1, joined({traeger, er.strasse, plzort}, QStringLiteral(", ")));
     QHash<QString, QString> kbez;
     QueryResult groups;
-    if (readDataRows(QStringLiteral("xk"), QStringLiteral("%s\\bergruk g"), QStringLiteral("g.id, g.kbez"),
-                     QString(), {}, QString(), groups) == ReadOutcome::Rows)
+    const ReadOutcome groupsRead =
+        readDataRows(QStringLiteral("xk"), QStringLiteral("%s\\bergruk g"), QStringLiteral("g.id, g.kbez"),
+                     QString(), {}, QString(), groups);
+    if (groupsRead == ReadOutcome::Failed) {
+        frame.close();
+        return false;
+    }
+    if (groupsRead == ReadOutcome::Rows)
         for (int i = 0; i < groups.size(); ++i)
             kbez.insert(groups.value(i, QStringLiteral("id")).toString().trimmed(),
                         groups.value(i, QStringLiteral("kbez")).toString().trimmed());

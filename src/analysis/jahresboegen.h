@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace kita {
 
@@ -54,11 +55,13 @@ public:
     QString plzort; // postcode and town of the operator joined by a blank
     QString cfile;
 
-    void getpersonaldaten();
+    // False when the staff could not be read (told by the reader): no list of none.
+    [[nodiscard]] bool getpersonaldaten();
     bool geteinrichtungsdaten();
     void printhhp(const QString &cmode);
     bool fillhaushaltcalc(const QString &cmode);
-    QString getunterbrechung(qint64 npersnr) const;
+    // The interruption over the whole year ("" for none); nothing when it could not be read.
+    std::optional<QString> getunterbrechung(qint64 npersnr) const;
     QString getvertretung(qint64 npersnr) const;
 
     // "Verein" or "KiSti" by the next-to-last place of agnr.

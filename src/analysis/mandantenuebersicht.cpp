@@ -30,6 +30,7 @@ QString joined(const QString &a, const QString &b, const QString &sep)
 QueryResult childTimes()
 {
     QueryResult r;
+    // Shown only: a failure (told by the reader) leaves the client's dates empty on the page.
     std::ignore = readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
                                QStringLiteral("k.anldat, k.aendat"), QString(), {}, QString(), r);
     return r;
@@ -67,14 +68,17 @@ QString einrichtungsartbez(const QString &code)
     return names.value(code.trimmed().toUpper());
 }
 
-bool bomanstatistik::readmandaten()
+ReadOutcome bomanstatistik::readmandaten()
 {
     aman.clear();
     QueryResult r;
-    std::ignore = readDataRows(
-        QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
-        QStringLiteral("s.mannr, s.id, s.einrnummer, s.name, s.name2, s.trname, s.trname2, s.ort, s.einrart"),
-        QStringLiteral("(s.parentnr = ? or s.parentnr is null)"), {qint64(0)}, QStringLiteral("s.name"), r);
+    if (readDataRows(
+            QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
+            QStringLiteral(
+                "s.mannr, s.id, s.einrnummer, s.name, s.name2, s.trname, s.trname2, s.ort, s.einrart"),
+            QStringLiteral("(s.parentnr = ? or s.parentnr is null)"), {qint64(0)}, QStringLiteral("s.name"),
+            r) == ReadOutcome::Failed)
+        return ReadOutcome::Failed;
     for (const auto &row : r.rows) {
         Mandant m;
         m.mannr = row.at(0).toInt();
@@ -89,7 +93,7 @@ bool bomanstatistik::readmandaten()
         aman << m;
     }
     nmancount = int(aman.size());
-    return nmancount > 0;
+    return nmancount > 0 ? ReadOutcome::Rows : ReadOutcome::None;
 }
 
 bool bomanstatistik::seteinrichtung(qint64 mannr)
@@ -206,6 +210,7 @@ void bomanstatistik::printprotokoll()
     xReportPar par;
     par.listtitel = QStringLiteral("VelnarDIVA - Mandantenübersicht");
     QueryResult r;
+    // The operator in the printed list's subtitle only: a failure (told by the reader) leaves it empty.
     std::ignore = readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
                                QStringLiteral("s.trname, s.trname2"), QStringLiteral("s.mannr = ?"),
                                {appContext().clientNumber()}, QString(), r);
@@ -238,9 +243,15 @@ void bomanstatistik::printprotokoll()
 
 void bomanstatistik::getstatistikdaten(const QString &mode)
 {
-    if (!readmandaten()) {
+    // Clients that could not be read (the reader told it) are not "none".
+    switch (readmandaten()) {
+    case ReadOutcome::Failed:
+        return;
+    case ReadOutcome::None:
         MsgInfo(QStringLiteral("Es konnten keine Mandanten ermittelt werden."));
         return;
+    case ReadOutcome::Rows:
+        break;
     }
     if (mode == u"PRINT")
         printprotokoll();

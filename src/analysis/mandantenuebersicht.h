@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/readoutcome.h"
+
 #include <QList>
 #include <QString>
 
@@ -32,7 +34,8 @@ public:
 
     // "PRINT" prints the list, anything else shows the page.
     void getstatistikdaten(const QString &mode);
-    bool readmandaten();
+    // The main clients; Failed when they could not be read (told by the reader).
+    ReadOutcome readmandaten();
     // False when the client could not be made the active one.
     bool seteinrichtung(qint64 mannr);
     int getkindercount() const;

@@ -32,6 +32,26 @@ QString validOn(const QString &begin, const QString &end, const QDate &day, Para
         .arg(begin, end);
 }
 
+// A read the run cannot do would leave children, staff or the facility out of the file, or
+// count them as none: it is told in the protocol, once, as an error that keeps the file from
+// being written.
+ReadOutcome readForStatistic(xlogfile &log, const QString &what, const QString &dataId, const QString &from,
+                             const QString &fields, const QString &where, const Params &params,
+                             const QString &order, QueryResult &rows)
+{
+    ReadOutcome got;
+    {
+        ReadFailuresToldByCaller told;
+        got = readDataRows(dataId, from, fields, where, params, order, rows);
+    }
+    if (got == ReadOutcome::Failed)
+        log.adderror(
+            QStringLiteral("<p><span class=\"red\"><b>") + what +
+            QStringLiteral(" konnten nicht gelesen werden. Die Statistikdatei kann so nicht erstellt "
+                           "werden.</b></span></p>"));
+    return got;
+}
+
 } // namespace
 
 bostatistikkiju::bostatistikkiju()
@@ -45,9 +65,14 @@ bool bostatistikkiju::getstatistikdaten()
 {
     nrefmonat = boextkitajahr::getkitamonat(dstichtag.month());
     QueryResult man;
-    std::ignore =
-        readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"), QStringLiteral("s.stogrustr"),
-                     QStringLiteral("s.mannr = ?"), {appContext().clientNumber()}, QString(), man);
+    // Without it the run would count the groups of a facility that reports none; the reader
+    // tells the failure, and no protocol of a run is shown.
+    if (readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"), QStringLiteral("s.stogrustr"),
+                     QStringLiteral("s.mannr = ?"), {appContext().clientNumber()}, QString(),
+                     man) == ReadOutcome::Failed) {
+        clogfile.clear();
+        return false;
+    }
     lohnegruppen = man.value(0, QStringLiteral("stogrustr")).toBool();
 
     oLog = std::make_unique<xlogfile>();
@@ -78,9 +103,10 @@ bool bostatistikkiju::getkinderdaten(StatProtocol &log)
     if (ok) {
         QHash<int, QString> names;
         QueryResult g;
-        std::ignore =
-            readDataRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"),
-                         QStringLiteral("g.grunr, g.bez"), QString(), {}, QStringLiteral("g.grunr"), g);
+        // A failure is an error of the protocol, which keeps the file from being written.
+        std::ignore = readForStatistic(*oLog, QStringLiteral("Die Gruppen"), QStringLiteral("gr"),
+                                       QStringLiteral("%d\\gruppe g"), QStringLiteral("g.grunr, g.bez"),
+                                       QString(), {}, QStringLiteral("g.grunr"), g);
         for (int r = 0; r < g.size(); ++r)
             names.insert(int(g.value(r, QStringLiteral("grunr")).toInt()),
                          g.value(r, QStringLiteral("bez")).toString().trimmed());
@@ -117,9 +143,10 @@ bool bostatistikkiju::readkinderdaten(StatProtocol &log)
         Params p;
         const QString where = QStringLiteral("gk.typ = '1' and ") +
                               validOn(QStringLiteral("gk.gkvon"), QStringLiteral("gk.gkbis"), dstichtag, p);
-        std::ignore = readDataRows(QStringLiteral("gk"), QStringLiteral("%d\\gruki gk"),
-                                   QStringLiteral("gk.kindnr, gk.grunr"), where, p,
-                                   QStringLiteral("gk.gkvon, gk.gknr"), g);
+        if (readForStatistic(*oLog, QStringLiteral("Die Gruppen der Kinder"), QStringLiteral("gk"),
+                             QStringLiteral("%d\\gruki gk"), QStringLiteral("gk.kindnr, gk.grunr"), where, p,
+                             QStringLiteral("gk.gkvon, gk.gknr"), g) == ReadOutcome::Failed)
+            return false;
         for (int r = 0; r < g.size(); ++r)
             homeGroup.insert(g.value(r, QStringLiteral("kindnr")).toInt(),
                              int(g.value(r, QStringLiteral("grunr")).toInt()));
@@ -127,10 +154,12 @@ bool bostatistikkiju::readkinderdaten(StatProtocol &log)
     QHash<qint64, QStringList> origin;
     {
         QueryResult e;
-        std::ignore = readDataRows(QStringLiteral("eb"),
-                                   QStringLiteral("%d\\erzber e join %d\\adressen a on a.adrnr = e.adrnr"),
-                                   QStringLiteral("e.kindnr, a.herkunft"), QStringLiteral("e.erzber = ?"),
-                                   {Value(true)}, QString(), e);
+        if (readForStatistic(*oLog, QStringLiteral("Die Herkunft der Erziehungsberechtigten"),
+                             QStringLiteral("eb"),
+                             QStringLiteral("%d\\erzber e join %d\\adressen a on a.adrnr = e.adrnr"),
+                             QStringLiteral("e.kindnr, a.herkunft"), QStringLiteral("e.erzber = ?"),
+                             {Value(true)}, QString(), e) == ReadOutcome::Failed)
+            return false;
         for (int r = 0; r < e.size(); ++r)
             origin[e.value(r, QStringLiteral("kindnr")).toInt()]
                 << e.value(r, QStringLiteral("herkunft")).toString();
@@ -220,14 +249,15 @@ void bostatistikkiju::getpersonaldaten(StatProtocol &log)
             where += QStringLiteral(" and a.qualifik = ?");
             p << QStringLiteral("N");
         }
-        std::ignore = readDataRows(
-            QStringLiteral("an"),
-            QStringLiteral("%d\\anstell a join %d\\mitarb m on m.adrnr = a.adrnr join %d\\adressen d "
-                           "on d.adrnr = a.adrnr"),
-            QStringLiteral("a.adrnr, a.beginndat, a.arbzeit, a.arbzeitab2, a.arbbereich, a.arbbereic2, "
-                           "a.qualifik, a.vertragart, m.eintrdatum, m.stellung, m.ausbildung, d.fname, "
-                           "d.gebdatum, d.geschlecht"),
-            where, p, QStringLiteral("d.fname, a.adrnr, a.beginndat desc"), r);
+        if (readForStatistic(
+                *oLog, QStringLiteral("Die Anstellungen des Personals"), QStringLiteral("an"),
+                QStringLiteral("%d\\anstell a join %d\\mitarb m on m.adrnr = a.adrnr join %d\\adressen d "
+                               "on d.adrnr = a.adrnr"),
+                QStringLiteral("a.adrnr, a.beginndat, a.arbzeit, a.arbzeitab2, a.arbbereich, a.arbbereic2, "
+                               "a.qualifik, a.vertragart, m.eintrdatum, m.stellung, m.ausbildung, d.fname, "
+                               "d.gebdatum, d.geschlecht"),
+                where, p, QStringLiteral("d.fname, a.adrnr, a.beginndat desc"), r) == ReadOutcome::Failed)
+            return;
         QList<StatEmployment> rows;
         // The columns looked up once for all the rows.
         const auto col = [&](const char *f) { return r.requireColumn(QString::fromLatin1(f)); };
@@ -267,12 +297,15 @@ void bostatistikkiju::getpersonaldaten(StatProtocol &log)
         if (!lohnegruppen) {
             QueryResult l;
             const QDate none;
-            std::ignore = readDataRows(
-                QStringLiteral("gl"), QStringLiteral("%d\\grultg l join %d\\gruppe g on g.grunr = l.grunr"),
-                QStringLiteral("l.adrnr, l.grunr, l.funktion, l.idnr"),
-                QStringLiteral("g.typ = '1' and (l.glvon is null or l.glvon = ? or l.glvon <= ?) and "
-                               "(l.glbis is null or l.glbis = ? or l.glbis >= ?)"),
-                {none, dstichtag, none, dstichtag}, QStringLiteral("l.adrnr, l.idnr desc"), l);
+            if (readForStatistic(
+                    *oLog, QStringLiteral("Die Gruppenleitungen"), QStringLiteral("gl"),
+                    QStringLiteral("%d\\grultg l join %d\\gruppe g on g.grunr = l.grunr"),
+                    QStringLiteral("l.adrnr, l.grunr, l.funktion, l.idnr"),
+                    QStringLiteral("g.typ = '1' and (l.glvon is null or l.glvon = ? or l.glvon <= ?) and "
+                                   "(l.glbis is null or l.glbis = ? or l.glbis >= ?)"),
+                    {none, dstichtag, none, dstichtag}, QStringLiteral("l.adrnr, l.idnr desc"),
+                    l) == ReadOutcome::Failed)
+                return;
             for (int i = 0; i < l.size(); ++i)
                 leitungen[l.value(i, QStringLiteral("adrnr")).toInt()].append(
                     {int(l.value(i, QStringLiteral("grunr")).toInt()),
@@ -327,14 +360,17 @@ void bostatistikkiju::validategesamtdaten()
 void bostatistikkiju::geteinrichtungsdaten()
 {
     QueryResult r;
-    std::ignore = readDataRows(
-        QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
-        QStringLiteral("s.trname, s.trname2, s.trstrasse, s.trplz, s.trort, s.name, s.name2, s.strasse, "
-                       "s.plz, s.ort, s.ansprechp, s.telefon, s.fax, s.email, s.plallg, s.plregel, "
-                       "s.plinteg, s.plschueler, s.pludrei, s.stregio, s.steinrnr, s.sttrart, "
-                       "s.strechtsf, s.stzeitvon, s.stzeitbis, s.stmigeschl, s.stbetrang, s.steltini, "
-                       "s.stogrustr"),
-        QStringLiteral("s.mannr = ?"), {appContext().clientNumber()}, QString(), r);
+    if (readForStatistic(
+            *oLog, QStringLiteral("Die Angaben zur Einrichtung"), QStringLiteral("xm"),
+            QStringLiteral("%s\\sysman s"),
+            QStringLiteral("s.trname, s.trname2, s.trstrasse, s.trplz, s.trort, s.name, s.name2, s.strasse, "
+                           "s.plz, s.ort, s.ansprechp, s.telefon, s.fax, s.email, s.plallg, s.plregel, "
+                           "s.plinteg, s.plschueler, s.pludrei, s.stregio, s.steinrnr, s.sttrart, "
+                           "s.strechtsf, s.stzeitvon, s.stzeitbis, s.stmigeschl, s.stbetrang, s.steltini, "
+                           "s.stogrustr"),
+            QStringLiteral("s.mannr = ?"), {appContext().clientNumber()}, QString(),
+            r) == ReadOutcome::Failed)
+        return;
     QHash<QString, Value> row;
     for (int c = 0; c < r.columns.size() && r.size() > 0; ++c)
         row.insert(r.columns.at(c).name.toLower(), r.rows.at(0).at(c));

@@ -54,6 +54,26 @@ QString hhmmText(const QString &cell)
 
 const char *const kRed = "<p><b><span class=\"red\">%1</span></b></p>";
 
+// A read the export cannot do would send the facility's groups, places or fees as zero: the
+// failure is told once, in the protocol, as an error that keeps the file from being written.
+bool readForExport(xlogfile &log, int &nerrors, const QString &what, const QString &dataId,
+                   const QString &from, const QString &fields, const QString &where, const Params &params,
+                   const QString &order, QueryResult &rows)
+{
+    ReadOutcome got;
+    {
+        ReadFailuresToldByCaller told;
+        got = readDataRows(dataId, from, fields, where, params, order, rows);
+    }
+    if (got != ReadOutcome::Failed)
+        return true;
+    ++nerrors;
+    log.add(QString::fromLatin1(kRed).arg(
+        what +
+        QStringLiteral(" konnten nicht gelesen werden. Die Exportdatei kann so nicht erstellt werden.")));
+    return false;
+}
+
 } // namespace
 
 boexportbfb::boexportbfb() : oLog(std::make_unique<xlogfile>()) {}
@@ -63,9 +83,11 @@ boexportbfb::~boexportbfb() = default;
 bool boexportbfb::isvalideinrnummer()
 {
     QueryResult r;
-    std::ignore =
-        readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"), QStringLiteral("s.einrnrkir"),
-                     QStringLiteral("s.mannr = ?"), {appContext().clientNumber()}, QString(), r);
+    // A failure was told by the reader: it is not a number that is missing.
+    if (readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"), QStringLiteral("s.einrnrkir"),
+                     QStringLiteral("s.mannr = ?"), {appContext().clientNumber()}, QString(),
+                     r) == ReadOutcome::Failed)
+        return false;
     ceinrnummer = r.size() > 0 ? r.rows.at(0).at(0).toString().trimmed() : QString();
     if (ceinrnummer.isEmpty()) {
         MsgInfo(QStringLiteral("Keine Einrichtungs-/Arbeitgebernummer angegeben!\r\r"
@@ -316,11 +338,13 @@ void boexportbfb::geteinrichtungsdaten()
 {
     er.clear();
     QueryResult r;
-    std::ignore =
-        readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
-                     QStringLiteral("s.name, s.ort, s.zeiten, s.schlietage, s.plallg, s.pludrei, s.plregel, "
-                                    "s.plinteg, s.plschueler, s.plessen, s.mitglieder, s.einrart"),
-                     QStringLiteral("s.mannr = ?"), {appContext().clientNumber()}, QString(), r);
+    if (!readForExport(
+            *oLog, nerrors, QStringLiteral("Die Angaben zur Einrichtung"), QStringLiteral("xm"),
+            QStringLiteral("%s\\sysman s"),
+            QStringLiteral("s.name, s.ort, s.zeiten, s.schlietage, s.plallg, s.pludrei, s.plregel, "
+                           "s.plinteg, s.plschueler, s.plessen, s.mitglieder, s.einrart"),
+            QStringLiteral("s.mannr = ?"), {appContext().clientNumber()}, QString(), r))
+        return;
     const auto v = [&](const char *n) {
         const int i = r.columnIndex(QString::fromLatin1(n));
         return r.size() > 0 && i >= 0 ? r.rows.at(0).at(i) : Value();
@@ -361,9 +385,10 @@ void boexportbfb::geteinrichtungsdaten()
     if (schlietage == 0)
         notes << QStringLiteral("Bei der Einrichtung sind keine Schließtage angegeben.");
     QueryResult g;
-    std::ignore =
-        readDataRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.grunr"),
-                     QStringLiteral("(g.archiv is null or g.archiv = ?)"), {false}, QString(), g);
+    if (!readForExport(*oLog, nerrors, QStringLiteral("Die Gruppen"), QStringLiteral("gr"),
+                       QStringLiteral("%d\\gruppe g"), QStringLiteral("g.grunr"),
+                       QStringLiteral("(g.archiv is null or g.archiv = ?)"), {false}, QString(), g))
+        return;
     er.insert(QStringLiteral("gruppen"), QString::number(g.size()));
     qint64 plaetze = 0;
     for (const char *f : {"plallg", "pludrei", "plregel", "plinteg", "plschueler"})
@@ -398,16 +423,19 @@ void boexportbfb::getbeitragsdaten()
     QStringList notes;
     const QString hint = QStringLiteral("Beim Export kann nur ein leerer Beitragssatz ausgegeben werden.");
     QueryResult s;
-    std::ignore =
-        readDataRows(QStringLiteral("bs"), QStringLiteral("%d\\beitrsma s"), QStringLiteral("s.bsmanr"),
-                     QStringLiteral("s.standard = ?"), {true}, QStringLiteral("s.bsmanr"), s);
+    if (!readForExport(*oLog, nerrors, QStringLiteral("Die Beitragsschemen"), QStringLiteral("bs"),
+                       QStringLiteral("%d\\beitrsma s"), QStringLiteral("s.bsmanr"),
+                       QStringLiteral("s.standard = ?"), {true}, QStringLiteral("s.bsmanr"), s))
+        return;
     const qint64 schema = s.size() > 0 ? s.rows.at(0).at(0).toInt() : 0;
     qint64 bartnr = 0;
     if (schema > 0) {
         QueryResult t;
-        std::ignore = readDataRows(
-            QStringLiteral("bv"), QStringLiteral("%d\\bvorlage v"), QStringLiteral("v.bartnr1"),
-            QStringLiteral("v.bsmanr = ? and v.standard = ?"), {schema, true}, QStringLiteral("v.idnr"), t);
+        if (!readForExport(*oLog, nerrors, QStringLiteral("Die Vorlagen des Beitragsschemas"),
+                           QStringLiteral("bv"), QStringLiteral("%d\\bvorlage v"),
+                           QStringLiteral("v.bartnr1"), QStringLiteral("v.bsmanr = ? and v.standard = ?"),
+                           {schema, true}, QStringLiteral("v.idnr"), t))
+            return;
         bartnr = t.size() > 0 ? t.rows.at(0).at(0).toInt() : 0;
     }
     if (schema <= 0) {

@@ -93,7 +93,7 @@ const QString kAgreementFrom = QStringLiteral("%d\\bbeleg b LEFT JOIN %d\\beitrs
 bovertragsbuchungsdaten::bovertragsbuchungsdaten() = default;
 bovertragsbuchungsdaten::~bovertragsbuchungsdaten() = default;
 
-void bovertragsbuchungsdaten::setbeitrag(qint64 key, const QDate &date)
+ReadOutcome bovertragsbuchungsdaten::setbeitrag(qint64 key, const QDate &date)
 {
     abvnummern = {0};
     nbvcount = 0;
@@ -103,15 +103,15 @@ void bovertragsbuchungsdaten::setbeitrag(qint64 key, const QDate &date)
     dbeitragvon = dbeitragbis = dbescheiddatum = QDate();
     nmandantbanknr = 0;
     if (lohnebeitragsdaten)
-        return;
+        return ReadOutcome::None;
     QueryResult r;
     if (key > 0) {
         abvnummern = {key};
         nbvcount = 1;
         nkindbetridnr = key;
-        if (readDataRows(QStringLiteral("bg"), kAgreementFrom, kAgreementFields, QStringLiteral("b.bgnr = ?"),
-                         {Value(key)}, QString(), r) == ReadOutcome::Rows &&
-            !r.isEmpty()) {
+        const ReadOutcome got = readDataRows(QStringLiteral("bg"), kAgreementFrom, kAgreementFields,
+                                             QStringLiteral("b.bgnr = ?"), {Value(key)}, QString(), r);
+        if (got == ReadOutcome::Rows && !r.isEmpty()) {
             const Agreement a = agreementOf(r, 0);
             czahlart = a.zahlart;
             dbeitragvon = a.von;
@@ -126,14 +126,16 @@ void bovertragsbuchungsdaten::setbeitrag(qint64 key, const QDate &date)
             else if (bovdr && a.bis.isValid() && bovdr->dstichtag.isValid() && a.bis < bovdr->dstichtag)
                 bovdr->dstichtag = a.bis;
         }
-        return;
+        return got;
     }
     const qint64 kindnr = bovdr ? bovdr->nkindnr : 0;
-    if (!date.isValid() || kindnr <= 0 ||
-        readDataRows(QStringLiteral("bg"), kAgreementFrom, kAgreementFields,
-                     QStringLiteral("b.kindnr = ? AND b.btyp = 'V'"), {Value(kindnr)}, QString(),
-                     r) != ReadOutcome::Rows)
-        return;
+    if (!date.isValid() || kindnr <= 0)
+        return ReadOutcome::None;
+    if (const ReadOutcome got =
+            readDataRows(QStringLiteral("bg"), kAgreementFrom, kAgreementFields,
+                         QStringLiteral("b.kindnr = ? AND b.btyp = 'V'"), {Value(kindnr)}, QString(), r);
+        got != ReadOutcome::Rows)
+        return got;
     const bool onlyStandard = printFlag(printSettingDefs().vereinbarungausstandardschema);
     QList<std::pair<Agreement, int>> found;
     for (int i = 0; i < r.size(); ++i) {
@@ -151,7 +153,7 @@ void bovertragsbuchungsdaten::setbeitrag(qint64 key, const QDate &date)
         return x.first.standard && !y.first.standard;
     });
     if (found.isEmpty())
-        return;
+        return ReadOutcome::None;
     abvnummern.clear();
     for (const auto &f : found)
         abvnummern << f.first.bgnr;
@@ -165,6 +167,7 @@ void bovertragsbuchungsdaten::setbeitrag(qint64 key, const QDate &date)
     nmandatsnr = a.smnr;
     nmandantbanknr = a.hasSchema ? a.banknr : 0;
     m_beitragsmonate = boBBeleg::beitragsmonate(r.value(found.first().second, QStringLiteral("monate")));
+    return ReadOutcome::Rows;
 }
 
 void bovertragsbuchungsdaten::initbeitragsdaten()
@@ -286,9 +289,14 @@ bool bovertragsbuchungsdaten::getnextbeitragsvereinbarung()
         if (opt::printparallelebeitragsvereinbarungen()) {
             // The walk keeps the list it started with.
             const QList<qint64> list = abvnummern;
-            setbeitrag(list.value(nbvidx - 1), QDate());
+            // An agreement not read (the reader told it) is not one without a fee rate.
+            const bool read = setbeitrag(list.value(nbvidx - 1), QDate()) != ReadOutcome::Failed;
             abvnummern = list;
             nbvcount = int(list.size());
+            if (!read) {
+                nbvidx = 0;
+                return false;
+            }
             return getbeitrag();
         }
         nbvidx = 0;
@@ -296,10 +304,11 @@ bool bovertragsbuchungsdaten::getnextbeitragsvereinbarung()
     }
     if (nbvidx > 1) {
         const QList<qint64> list = abvnummern;
-        setbeitrag(list.value(0), QDate());
+        const bool read = setbeitrag(list.value(0), QDate()) != ReadOutcome::Failed;
         abvnummern = list;
         nbvcount = int(list.size());
-        getbeitrag();
+        if (read)
+            getbeitrag();
     }
     nbvidx = 0;
     return false;

@@ -177,22 +177,29 @@ bool bovertragsdruck::setkind(qint64 nKindNr, const QDate &dStichtag, const QStr
     nkindnr = nKindNr;
     dstichtag = dStichtag.isValid() ? dStichtag : appContext().today();
     boVD->lsilent = boVBuD->lsilent = lsilent;
-    getvertragsdatum();
+    // A child or agreement not read was told by the reader: it is not a child without an
+    // admission date, nor one without an agreement that would get a second one made.
+    if (getvertragsdatum() == ReadOutcome::Failed)
+        return false;
+    ReadOutcome fee;
     if (!cMode.trimmed().isEmpty() && nIdNr != 0) {
         if (cMode.contains(QStringLiteral("BE"))) {
             boVBuD->setbuchung(nIdNr, dstichtag);
-            boVBuD->setbeitrag(0, dstichtag);
+            fee = boVBuD->setbeitrag(0, dstichtag);
         } else {
-            boVBuD->setbeitrag(nIdNr, dstichtag);
+            fee = boVBuD->setbeitrag(nIdNr, dstichtag);
             boVBuD->setbuchung(0, dstichtag);
         }
     } else {
         boVBuD->setbuchung(0, dstichtag);
-        boVBuD->setbeitrag(0, dstichtag);
+        fee = boVBuD->setbeitrag(0, dstichtag);
     }
+    if (fee == ReadOutcome::Failed)
+        return false;
     if (lcreatebeitragifnotfound && !boVBuD->lohnebeitragsdaten && boVBuD->nkindbetridnr == 0 &&
-        daufnahmedatum.isValid() && boVBuD->createbeitragsvereinbarung(daufnahmedatum) > 0)
-        boVBuD->setbeitrag(0, dstichtag);
+        daufnahmedatum.isValid() && boVBuD->createbeitragsvereinbarung(daufnahmedatum) > 0 &&
+        boVBuD->setbeitrag(0, dstichtag) == ReadOutcome::Failed)
+        return false;
     dbescheiddatum = boVBuD->dbescheiddatum;
     nmandatsstatus = boVBuD->getmandatsstatus();
     if (!daufnahmedatum.isValid()) {
@@ -203,31 +210,33 @@ bool bovertragsdruck::setkind(qint64 nKindNr, const QDate &dStichtag, const QStr
     return true;
 }
 
-void bovertragsdruck::setkindonstichtag(const QDate &dStichtag, const QString &cMode, qint64 nIdNr)
+bool bovertragsdruck::setkindonstichtag(const QDate &dStichtag, const QString &cMode, qint64 nIdNr)
 {
     if (cMode == u"KB" && nIdNr != 0) {
         QueryResult r;
-        if (readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
-                         QStringLiteral("b.gueltigvon, b.gueltigbis"), QStringLiteral("b.bgnr = ?"),
-                         {Value(nIdNr)}, QString(), r) == ReadOutcome::Rows) {
+        const ReadOutcome got = readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
+                                             QStringLiteral("b.gueltigvon, b.gueltigbis"),
+                                             QStringLiteral("b.bgnr = ?"), {Value(nIdNr)}, QString(), r);
+        // The chosen agreement not read is not one out of date: no other one is printed.
+        if (got == ReadOutcome::Failed)
+            return false;
+        if (got == ReadOutcome::Rows) {
             const QDate von = r.value(0, QStringLiteral("gueltigvon")).toDate();
             const QDate bis = r.value(0, QStringLiteral("gueltigbis")).toDate();
             const QDate d = dStichtag.isValid() ? dStichtag : appContext().today();
-            if (von.isValid() && von <= d && (!bis.isValid() || bis >= d)) {
-                setkind(nkindnr, dStichtag, cMode, nIdNr);
-                return;
-            }
+            if (von.isValid() && von <= d && (!bis.isValid() || bis >= d))
+                return setkind(nkindnr, dStichtag, cMode, nIdNr);
         }
     }
-    setkind(nkindnr, dStichtag);
+    return setkind(nkindnr, dStichtag);
 }
 
-QDate bovertragsdruck::getvertragsdatum()
+ReadOutcome bovertragsdruck::getvertragsdatum()
 {
     QueryResult r;
-    std::ignore = readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
-                               QStringLiteral("k.gebdatum, k.aufnvdat, k.aufndat, k.austrdat"),
-                               QStringLiteral("k.kindnr = ?"), {Value(nkindnr)}, QString(), r);
+    const ReadOutcome got = readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                                         QStringLiteral("k.gebdatum, k.aufnvdat, k.aufndat, k.austrdat"),
+                                         QStringLiteral("k.kindnr = ?"), {Value(nkindnr)}, QString(), r);
     dgebdatum = r.value(0, QStringLiteral("gebdatum")).toDate();
     daufnahmedatum = r.value(0, QStringLiteral("aufndat")).toDate();
     dvertragsdatum = r.value(0, QStringLiteral("aufnvdat")).toDate();
@@ -239,7 +248,7 @@ QDate bovertragsdruck::getvertragsdatum()
     lvertragbereitsgedruckt = dvertragsdatum.isValid();
     if (!dvertragsdatum.isValid())
         dvertragsdatum = appContext().today();
-    return dvertragsdatum;
+    return got;
 }
 
 void bovertragsdruck::setvertragsdatum(const QDate &dVertragsDatum)
@@ -722,8 +731,8 @@ ContractPrintResult runContractPrint(bovertragsdruck &run, const ContractPrintJo
             bool chosen = true;
             if (single) {
                 run.nkindnr = c.kindnr;
-                run.setkindonstichtag(job.stichtag, c.cmode, c.idnr);
-                chosen = run.daufnahmedatum.isValid();
+                // A child or agreement not read (the reader told it) is not printed without them.
+                chosen = run.setkindonstichtag(job.stichtag, c.cmode, c.idnr) && run.daufnahmedatum.isValid();
             } else {
                 chosen = contract || job.kind == ContractPrintJob::Kind::FeeNotice
                              ? run.setkind(c.kindnr, job.stichtag, c.cmode, c.idnr)

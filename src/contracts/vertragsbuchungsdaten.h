@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/readoutcome.h"
 #include "util/money.h"
 
 #include <QDate>
@@ -40,8 +41,9 @@ public:
     bool lohnebeitragsdaten = false;
     bool lsilent = false;
 
-    // Chooses the agreement by key, else the child's agreement valid on the date.
-    void setbeitrag(qint64 key, const QDate &date);
+    // Chooses the agreement by key, else the child's agreement valid on the date: Failed when
+    // the agreements could not be read (told by the reader), which is not "none".
+    ReadOutcome setbeitrag(qint64 key, const QDate &date);
     // Fills kb, sm, tb, ma.glaeubigerid and eb; false (with the message) without one.
     bool getbeitrag();
     bool getnextbeitragsvereinbarung();

@@ -259,12 +259,19 @@ void bovertragsdaten::resetdaten()
 bool bovertragsdaten::getvertragsdaten()
 {
     const qint64 kindnr = bovdr ? bovdr->nkindnr : 0;
-    if (!getkinddaten(kindnr)) {
+    // A read that failed was told by the reader: it is no child or guardian missing.
+    const ReadOutcome child = getkinddaten(kindnr);
+    if (child == ReadOutcome::Failed)
+        return false;
+    if (child != ReadOutcome::Rows) {
         if (!lsilent)
             MsgErr(QStringLiteral("Daten des Kindes konnten nicht ermittelt werden."));
         return false;
     }
-    if (!geterzberdaten(kindnr)) {
+    const ReadOutcome guardians = geterzberdaten(kindnr);
+    if (guardians == ReadOutcome::Failed)
+        return false;
+    if (guardians != ReadOutcome::Rows) {
         if (!lsilent)
             MsgInfo(
                 QStringLiteral("Es konnten keine Angaben zu den Erziehungsberechtigten ermittelt werden!"));
@@ -280,15 +287,18 @@ bool bovertragsdaten::getadrdatenaskinddaten(qint64 nAdrNr)
     if (!globals().object(QStringLiteral("im")))
         initimpfdaten();
     QueryResult m, a;
-    if (nAdrNr <= 0 ||
-        readDataRows(QStringLiteral("ma"),
-                     QStringLiteral("%d\\mitarb m join %d\\adressen a on a.adrnr = m.adrnr"),
-                     QStringLiteral("m.*"), QStringLiteral("m.adrnr = ?"), {Value(nAdrNr)}, QString(),
-                     m) != ReadOutcome::Rows ||
-        m.isEmpty() ||
-        readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.*"),
-                     QStringLiteral("a.adrnr = ?"), {Value(nAdrNr)}, QString(), a) != ReadOutcome::Rows ||
-        a.isEmpty()) {
+    ReadOutcome got = ReadOutcome::None;
+    if (nAdrNr > 0)
+        got = readDataRows(
+            QStringLiteral("ma"), QStringLiteral("%d\\mitarb m join %d\\adressen a on a.adrnr = m.adrnr"),
+            QStringLiteral("m.*"), QStringLiteral("m.adrnr = ?"), {Value(nAdrNr)}, QString(), m);
+    if (got == ReadOutcome::Rows && !m.isEmpty())
+        got = readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.*"),
+                           QStringLiteral("a.adrnr = ?"), {Value(nAdrNr)}, QString(), a);
+    // A read that failed was told by the reader.
+    if (got == ReadOutcome::Failed)
+        return false;
+    if (got != ReadOutcome::Rows || m.isEmpty() || a.isEmpty()) {
         MsgErr(QStringLiteral("Fehler: Daten der Person konnten nicht gelesen werden."));
         return false;
     }
@@ -320,19 +330,19 @@ bool bovertragsdaten::getadrdatenaskinddaten(qint64 nAdrNr)
     return true;
 }
 
-void bovertragsdaten::getgruppen(qint64 nKindNr)
+ReadOutcome bovertragsdaten::getgruppen(qint64 nKindNr)
 {
     // The home group counts on the print's reference date, the activity groups on the
     // program's.
     const QDate stichtag = bovdr && bovdr->dstichtag.isValid() ? bovdr->dstichtag : appContext().today();
     const QDate programm = globals().gdstichtag.isValid() ? globals().gdstichtag : appContext().today();
     QueryResult g;
-    if (readDataRows(QStringLiteral("gk"),
-                     QStringLiteral("%d\\gruki g left join %d\\gruppe r on r.grunr = g.grunr"),
-                     QStringLiteral("g.grunr, g.gkvon, g.gkbis, g.typ, r.bez, r.typ AS grutyp"),
-                     QStringLiteral("g.kindnr = ?"), {Value(nKindNr)}, QStringLiteral("g.gkvon"),
-                     g) != ReadOutcome::Rows)
-        return;
+    if (const ReadOutcome got = readDataRows(
+            QStringLiteral("gk"), QStringLiteral("%d\\gruki g left join %d\\gruppe r on r.grunr = g.grunr"),
+            QStringLiteral("g.grunr, g.gkvon, g.gkbis, g.typ, r.bez, r.typ AS grutyp"),
+            QStringLiteral("g.kindnr = ?"), {Value(nKindNr)}, QStringLiteral("g.gkvon"), g);
+        got != ReadOutcome::Rows)
+        return got;
     QStringList aktiv;
     bool home = false;
     for (int i = 0; i < g.size(); ++i) {
@@ -355,22 +365,26 @@ void bovertragsdaten::getgruppen(qint64 nKindNr)
     std::sort(aktiv.begin(), aktiv.end(),
               [](const QString &a, const QString &b) { return QString::localeAwareCompare(a, b) < 0; });
     set(QStringLiteral("ki"), QStringLiteral("aktgruppen"), Value(aktiv.join(QStringLiteral(", "))));
+    return ReadOutcome::Rows;
 }
 
-bool bovertragsdaten::getkinddaten(qint64 nKindNr)
+ReadOutcome bovertragsdaten::getkinddaten(qint64 nKindNr)
 {
     initkinddaten();
     initvertragsangaben();
     if (!globals().object(QStringLiteral("im")))
         initimpfdaten();
     QueryResult r;
-    if (nKindNr <= 0 ||
-        readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.*"),
-                     QStringLiteral("k.kindnr = ?"), {Value(nKindNr)}, QString(), r) != ReadOutcome::Rows ||
-        r.isEmpty()) {
+    const ReadOutcome got =
+        nKindNr <= 0 ? ReadOutcome::None
+                     : readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.*"),
+                                    QStringLiteral("k.kindnr = ?"), {Value(nKindNr)}, QString(), r);
+    if (got == ReadOutcome::Failed)
+        return got;
+    if (got != ReadOutcome::Rows || r.isEmpty()) {
         if (!lsilent)
             MsgErr(QStringLiteral("Fehler: Daten des Kindes konnten nicht gelesen werden."));
-        return false;
+        return ReadOutcome::None;
     }
     const QString ki = QStringLiteral("ki");
     const auto put = [&](const char *field, const Value &v) { set(ki, QString::fromLatin1(field), v); };
@@ -388,7 +402,8 @@ bool bovertragsdaten::getkinddaten(qint64 nKindNr)
           "extkindid", "kindid",     "nachwimpf",  "nachwmimpf"})
         copy(f);
     copy("kuendigungam", "kuendigung");
-    getgruppen(nKindNr);
+    if (getgruppen(nKindNr) == ReadOutcome::Failed)
+        return ReadOutcome::Failed;
     copy("nachweisfe", "nachweisu");
     put("nachweisfe", Value(jn(flag(r, 0, "nachweisu"))));
     put("nachwimpf", Value(jn(flag(r, 0, "nachwimpf"))));
@@ -485,12 +500,16 @@ bool bovertragsdaten::getkinddaten(qint64 nKindNr)
     }
     const qint64 gemnr = r.value(0, QStringLiteral("gemnr")).toInt();
     QueryResult gem;
-    if (gemnr != 0 &&
-        readDataRows(
-            QStringLiteral("ge"), QStringLiteral("%d\\gemeinde g"),
-            QStringLiteral("g.bez, g.name, g.ansprechp, g.strasse, g.plz, g.wohnort, g.sitzgem, g.gemkz"),
-            QStringLiteral("g.gemnr = ?"), {Value(gemnr)}, QString(), gem) == ReadOutcome::Rows &&
-        !gem.isEmpty()) {
+    const ReadOutcome gemRead =
+        gemnr == 0
+            ? ReadOutcome::None
+            : readDataRows(QStringLiteral("ge"), QStringLiteral("%d\\gemeinde g"),
+                           QStringLiteral(
+                               "g.bez, g.name, g.ansprechp, g.strasse, g.plz, g.wohnort, g.sitzgem, g.gemkz"),
+                           QStringLiteral("g.gemnr = ?"), {Value(gemnr)}, QString(), gem);
+    if (gemRead == ReadOutcome::Failed)
+        return gemRead;
+    if (gemRead == ReadOutcome::Rows && !gem.isEmpty()) {
         put("gemeinde", Value(trimmed(gem, 0, "bez")));
         put("gemkz", Value(trimmed(gem, 0, "gemkz")));
         put("gemname", Value(trimmed(gem, 0, "name")));
@@ -503,13 +522,16 @@ bool bovertragsdaten::getkinddaten(qint64 nKindNr)
     }
     const qint64 arzt = r.value(0, QStringLiteral("hausarzt")).toInt();
     QueryResult ha;
-    if (arzt != 0 &&
-        readDataRows(
-            QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
-            QStringLiteral("a.fname, a.titel, a.vorname, a.name, a.strasse, a.lkz, a.plz, a.wohnort, "
-                           "a.telefon"),
-            QStringLiteral("a.adrnr = ?"), {Value(arzt)}, QString(), ha) == ReadOutcome::Rows &&
-        !ha.isEmpty()) {
+    const ReadOutcome haRead =
+        arzt == 0
+            ? ReadOutcome::None
+            : readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
+                           QStringLiteral("a.fname, a.titel, a.vorname, a.name, a.strasse, a.lkz, a.plz, "
+                                          "a.wohnort, a.telefon"),
+                           QStringLiteral("a.adrnr = ?"), {Value(arzt)}, QString(), ha);
+    if (haRead == ReadOutcome::Failed)
+        return haRead;
+    if (haRead == ReadOutcome::Rows && !ha.isEmpty()) {
         put("hafname", Value(trimmed(ha, 0, "fname")));
         put("havname", Value(cwc(Value(trimmed(ha, 0, "titel")), Value(cwc(Value(trimmed(ha, 0, "vorname")),
                                                                            Value(trimmed(ha, 0, "name")))))));
@@ -520,7 +542,7 @@ bool bovertragsdaten::getkinddaten(qint64 nKindNr)
                                                   trimmed(ha, 0, "wohnort"))))));
         put("hatelefon", Value(trimmed(ha, 0, "telefon")));
     }
-    return true;
+    return ReadOutcome::Rows;
 }
 
 void bovertragsdaten::resetimpfdaten()
@@ -613,22 +635,22 @@ void bovertragsdaten::getimpfdaten(const QueryResult &r, int row)
         tick("n4mg", day("n4mgdatum", "ismmelddat"));
 }
 
-bool bovertragsdaten::geterzberdaten(qint64 nKindNr)
+ReadOutcome bovertragsdaten::geterzberdaten(qint64 nKindNr)
 {
     initerzberdaten();
     QueryResult r;
-    if (nKindNr <= 0 ||
-        readDataRows(
-            QStringLiteral("eb"), QStringLiteral("%d\\erzber e JOIN %d\\adressen a ON a.adrnr = e.adrnr"),
-            QStringLiteral("a.adrnr, a.einrichtng, a.einrichtn2, a.anrede, a.name, a.vorname, a.titel, "
-                           "a.strasse, a.lkz, a.plz, a.wohnort, a.ortsteil, a.fax, a.email, a.email2, "
-                           "a.konfess, a.telefon, a.telnum, a.gebdatum, a.staatsang, a.doppstaat, a.beruf, "
-                           "a.herkunft, a.famstand, a.arbeitgeb, e.erzber, e.alleinerz, e.alleinsorg, "
-                           "e.beitrzahl, e.bezzukind, e.lfdnr"),
-            QStringLiteral("e.kindnr = ?"), {Value(nKindNr)}, QStringLiteral("e.lfdnr"),
-            r) != ReadOutcome::Rows ||
-        r.isEmpty())
-        return false;
+    if (nKindNr <= 0)
+        return ReadOutcome::None;
+    const ReadOutcome got = readDataRows(
+        QStringLiteral("eb"), QStringLiteral("%d\\erzber e JOIN %d\\adressen a ON a.adrnr = e.adrnr"),
+        QStringLiteral("a.adrnr, a.einrichtng, a.einrichtn2, a.anrede, a.name, a.vorname, a.titel, "
+                       "a.strasse, a.lkz, a.plz, a.wohnort, a.ortsteil, a.fax, a.email, a.email2, "
+                       "a.konfess, a.telefon, a.telnum, a.gebdatum, a.staatsang, a.doppstaat, a.beruf, "
+                       "a.herkunft, a.famstand, a.arbeitgeb, e.erzber, e.alleinerz, e.alleinsorg, "
+                       "e.beitrzahl, e.bezzukind, e.lfdnr"),
+        QStringLiteral("e.kindnr = ?"), {Value(nKindNr)}, QStringLiteral("e.lfdnr"), r);
+    if (got != ReadOutcome::Rows || r.isEmpty())
+        return got == ReadOutcome::Failed ? got : ReadOutcome::None;
     int k = 0;
     QStringList names;
     int male = 0, female = 0, vater = 0, mutter = 0;
@@ -680,12 +702,14 @@ bool bovertragsdaten::geterzberdaten(qint64 nKindNr)
         put("neb", Value(getcbstr(!eb)));
         const qint64 employer = r.value(i, QStringLiteral("arbeitgeb")).toInt();
         QueryResult emp;
-        if (employer > 0 &&
-            readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
-                         QStringLiteral("a.einrichtng, a.titel, a.vorname, a.name"),
-                         QStringLiteral("a.adrnr = ?"), {Value(employer)}, QString(),
-                         emp) == ReadOutcome::Rows &&
-            !emp.isEmpty()) {
+        const ReadOutcome empRead =
+            employer <= 0 ? ReadOutcome::None
+                          : readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
+                                         QStringLiteral("a.einrichtng, a.titel, a.vorname, a.name"),
+                                         QStringLiteral("a.adrnr = ?"), {Value(employer)}, QString(), emp);
+        if (empRead == ReadOutcome::Failed)
+            return empRead;
+        if (empRead == ReadOutcome::Rows && !emp.isEmpty()) {
             const QString inst = trimmed(emp, 0, "einrichtng");
             put("arbgeber", Value(!inst.isEmpty() ? inst
                                                   : cwc(Value(trimmed(emp, 0, "titel")),
@@ -722,7 +746,7 @@ bool bovertragsdaten::geterzberdaten(qint64 nKindNr)
     set(eb, QStringLiteral("ebanzweiblich"), Value(qint64(female)));
     set(eb, QStringLiteral("name"), Value(names.join(QStringLiteral(" und "))));
     if (k == 0)
-        return false;
+        return ReadOutcome::None;
 
     const auto as = [](const QString &g) {
         return cwc(Value(text(g, QStringLiteral("anrede"))), Value(text(g, QStringLiteral("vname"))));
@@ -770,7 +794,7 @@ bool bovertragsdaten::geterzberdaten(qint64 nKindNr)
         }
     }
     set(eb, QStringLiteral("briefanrede"), Value(briefanrede));
-    return true;
+    return ReadOutcome::Rows;
 }
 
 void bovertragsdaten::getbeitragszahlerdaten(qint64 nAdrNr, const QString &cMode)

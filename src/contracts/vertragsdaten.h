@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/readoutcome.h"
 #include "util/value.h"
 
 #include <QString>
@@ -30,15 +31,17 @@ public:
     static QString getcbstr(bool set);
 
     // The print run's child: child and guardians; false (with the message) when either
-    // could not be read.
+    // is not there, false after the reader's box when either could not be read.
     bool getvertragsdaten();
-    bool getkinddaten(qint64 nKindNr);
+    // Failed (told by the reader) when the child or what its record names could not be read.
+    ReadOutcome getkinddaten(qint64 nKindNr);
     // A staff member's address and measles proof as ki and im, for the measles-proof
-    // form; false (with the message) when the person cannot be read.
+    // form; false (with the message) when the person is not there, false after the reader's
+    // box when it could not be read.
     bool getadrdatenaskinddaten(qint64 nAdrNr);
     // ki.grunr, ki.gruppe and ki.aktgruppen of the child.
-    void getgruppen(qint64 nKindNr);
-    bool geterzberdaten(qint64 nKindNr);
+    ReadOutcome getgruppen(qint64 nKindNr);
+    ReadOutcome geterzberdaten(qint64 nKindNr);
     // Fills im from a child's or staff member's measles fields.
     void getimpfdaten(const QueryResult &person, int row = 0);
     void initkinddaten();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contracts/vertragsbausteine.h"
+#include "data/readoutcome.h"
 #include "util/value.h"
 
 #include <QDate>
@@ -112,8 +113,11 @@ public:
     // silent). cMode "BE": nIdNr is the booking, else the fee agreement.
     bool setkind(qint64 nKindNr, const QDate &dStichtag = QDate(), const QString &cMode = QString(),
                  qint64 nIdNr = 0);
-    void setkindonstichtag(const QDate &dStichtag, const QString &cMode = QString(), qint64 nIdNr = 0);
-    QDate getvertragsdatum();
+    // setkind's answer; false also when the chosen agreement could not be read (told by the reader).
+    bool setkindonstichtag(const QDate &dStichtag, const QString &cMode = QString(), qint64 nIdNr = 0);
+    // The child's dates (the contract date today where none is stored); Failed when the child
+    // could not be read (told by the reader).
+    ReadOutcome getvertragsdatum();
     // Stores the contract date with the child; nothing is stored while the run previews.
     void setvertragsdatum(const QDate &dVertragsDatum);
     bool prepare();

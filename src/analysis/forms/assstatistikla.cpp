@@ -450,11 +450,15 @@ bool assstatistikla::Init(bool skipAfterInit)
     txtStichtag->setValue(Value(boStat->dstichtag));
 
     QueryResult r;
-    std::ignore = readDataRows(
-        QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
-        QStringLiteral("s.steinrnr, s.stregio, s.stzeitvon, s.stzeitbis, s.zeiten, s.stmigeschl, s.sttrart, "
-                       "s.strechtsf, s.stbetrang, s.steltini, s.stogrustr"),
-        QStringLiteral("s.mannr = ?"), {appContext().clientNumber()}, QString(), r);
+    // The steps store what they show: details not read (the reader told it) would be stored
+    // as emptied, so the assistant does not open.
+    if (readDataRows(
+            QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
+            QStringLiteral("s.steinrnr, s.stregio, s.stzeitvon, s.stzeitbis, s.zeiten, s.stmigeschl, "
+                           "s.sttrart, s.strechtsf, s.stbetrang, s.steltini, s.stogrustr"),
+            QStringLiteral("s.mannr = ?"), {appContext().clientNumber()}, QString(),
+            r) == ReadOutcome::Failed)
+        return false;
     m_man.clear();
     for (int c = 0; c < r.columns.size() && r.size() > 0; ++c)
         m_man.insert(r.columns.at(c).name.toLower(), r.rows.at(0).at(c));

@@ -40,6 +40,7 @@ bool showgruppeninfo(const Value &grunr)
     if (!cursor::createFrom(c, name, rows))
         return false;
     QueryResult g;
+    // The group's name in the page title only: a failure (told by the reader) leaves it out.
     std::ignore = readDataRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe"), QStringLiteral("bez"),
                                QStringLiteral("grunr = ?"), {grunr}, QString(), g);
     const bool ok = CreateKigaStatistik(

@@ -53,7 +53,11 @@ void frmjahresboegen::ausgeben()
 {
     const int year = int(spnJahr->value().toInt());
     const QString mode = chkDrucken->isChecked() ? QStringLiteral("p") : QString();
-    if (readeinricht().found == false) {
+    const EinrichtRow facility = readeinricht();
+    // Not read (the reader told it) is not "none entered".
+    if (facility.read == ReadOutcome::Failed)
+        return;
+    if (!facility.found) {
         MsgInfo(QStringLiteral("Für den Mandanten sind keine Einrichtungsdaten erfasst."));
         return;
     }

@@ -533,9 +533,18 @@ void modellpersonal::selectpersonal()
         formsRegistry().doform(QStringLiteral("dpfPersonal"), {Value(readeinricht().edvnr)}).toString());
     if (chosen.isEmpty())
         return;
-    bool added = false;
-    for (qint64 persnr : chosen)
-        added = m_em.boANA->getmondrelperson(persnr, m_em.boANA->nabrjahr) || added;
+    bool added = false, failed = false;
+    for (qint64 persnr : chosen) {
+        const ReadOutcome got = m_em.boANA->getmondrelperson(persnr, m_em.boANA->nabrjahr);
+        added = got == ReadOutcome::Rows || added;
+        // The reader told it: the rest of the chosen are not said to lack payroll data.
+        if (got == ReadOutcome::Failed) {
+            failed = true;
+            break;
+        }
+    }
+    if (!added && failed)
+        return;
     if (!added) {
         MsgInfo(QStringLiteral("Für die ausgewählten Personen gibt es im Jahr des Analysemodells keine "
                                "Lohndaten."));

@@ -95,7 +95,7 @@ TEST_P(YearFormsOnEitherStore, BudgetAndPayrollFiguresOfTheYear)
     EXPECT_EQ(p.er.edvnr, QStringLiteral("4711"));
     EXPECT_EQ(p.plzort, QStringLiteral("85001 Mitte"));
     EXPECT_EQ(p.rechtsform(), QStringLiteral("Verein"));
-    p.getpersonaldaten();
+    ASSERT_TRUE(p.getpersonaldaten());
     ASSERT_EQ(p.nperscount, 2);
     EXPECT_EQ(p.apers[0].name, QStringLiteral("Ärmel Eva"));
     // January to June, February at its projected cost.

@@ -307,5 +307,42 @@ TEST_F(YearForms, BudgetPlanTemplateByLegalFormAndVariant)
     EXPECT_TRUE(shown.isEmpty());
 }
 
+// Staff, an interruption or the professional groups that cannot be read are no plan without
+// them: no workbook is made or shown, and the reader's box is the only word of it.
+TEST_F(YearForms, BudgetPlanIsNotMadeWhenItsStaffCannotBeRead)
+{
+    facility(QStringLiteral("123456789212"));
+    sql(QStringLiteral("INSERT INTO sys.bergruk (id, kbez) VALUES ('S1', 'Erzieherin')"));
+    sql(QStringLiteral("INSERT INTO sys.ubgrund (id, kuerzel) VALUES ('01', 'EZ')"));
+    person(1234560, QStringLiteral("Łukasiewicz"));
+    month(1234560, 1, 1000);
+    sql(QStringLiteral("INSERT INTO main.persub (idnr, persnr, ubrbeg, ubrend, grund, mnr) VALUES "
+                       "(1, 1234560, '2023-06-01', '', '01', 1)"));
+    const QString file = dir.path() + QStringLiteral("/docs/Haushaltsplaene/haushaltsplan2024_4711.xlsx");
+    const struct
+    {
+        const char *table, *column;
+    } cases[] = {{"main.persma", "bpkhoch"},
+                 {"main.persub", "ubrend"},
+                 {"sys.ubgrund", "kuerzel"},
+                 {"sys.bergruk", "kbez"}};
+    for (const auto &c : cases) {
+        const QString table = QString::fromLatin1(c.table), column = QString::fromLatin1(c.column);
+        sql(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO weg").arg(table, column));
+        const qsizetype before = prompter.messages().size();
+        bohhp h;
+        h.nabryear = 2024;
+        h.printhhp(QString());
+        EXPECT_TRUE(h.cfile.isEmpty()) << c.table;
+        EXPECT_FALSE(QFile::exists(file)) << c.table;
+        EXPECT_TRUE(shown.isEmpty()) << c.table;
+        const QStringList told = prompter.messages().mid(before);
+        ASSERT_EQ(told.size(), 1) << c.table << ": " << told.join(u'|').toStdString();
+        EXPECT_TRUE(told.first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")))
+            << c.table << ": " << told.first().toStdString();
+        sql(QStringLiteral("ALTER TABLE %1 RENAME COLUMN weg TO %2").arg(table, column));
+    }
+}
+
 } // namespace
 } // namespace kita::test

@@ -57,6 +57,25 @@ TEST_F(YearForms, DialogWritesTheChosenWorkbookOfTheTypedYear)
               QStringLiteral("Analyse für das Wirtschaftsjahr vom 01.09.2023 bis 31.08.2024"));
 }
 
+// A facility record that cannot be read is no facility without one: nothing is written, and
+// the reader's box is the only word of it.
+TEST_F(YearForms, AFacilityRecordThatCannotBeReadIsNotSaidToBeMissing)
+{
+    frmjahresboegen f;
+    ASSERT_TRUE(f.Init());
+    facility(QStringLiteral("123456789112"));
+    sql(QStringLiteral("ALTER TABLE main.einricht RENAME TO einricht_weg"));
+    const qsizetype before = prompter.messages().size();
+    QTest::mouseClick(f.cmdOK, Qt::LeftButton);
+    const QStringList told = prompter.messages().mid(before);
+    ASSERT_EQ(told.size(), 1) << told.join(u'|').toStdString();
+    EXPECT_TRUE(told.first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")))
+        << told.first().toStdString();
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_TRUE(printed.isEmpty());
+    sql(QStringLiteral("ALTER TABLE main.einricht_weg RENAME TO einricht"));
+}
+
 TEST_F(YearForms, AnalysisWorkbookNeedsTheAmountsRight)
 {
     xuser &u = currentUser();

@@ -148,7 +148,7 @@ TEST_P(ClientOverview, ThePageListsTheMainClientsByNameWithTheirChildren)
 {
     unopenable = 4;
     bomanstatistik s;
-    ASSERT_TRUE(s.readmandaten());
+    ASSERT_EQ(s.readmandaten(), ReadOutcome::Rows);
     EXPECT_EQ(s.nmancount, 3) << "the client area is left out";
     ASSERT_TRUE(s.writeprotokoll());
     EXPECT_EQ(rows(s), QStringLiteral(
@@ -207,10 +207,27 @@ TEST_P(ClientOverview, AnExceptionMidRunLeavesTheClientActiveThatWasBefore)
 {
     throwing = 4;
     bomanstatistik s;
-    ASSERT_TRUE(s.readmandaten());
+    ASSERT_EQ(s.readmandaten(), ReadOutcome::Rows);
     EXPECT_THROW(s.writeprotokoll(), std::runtime_error);
     EXPECT_EQ(appContext().clientNumber(), 2);
     EXPECT_EQ(visits, (QList<qint64>{1, 4, 2}));
+}
+
+// Clients that cannot be read are no clients missing: the overview is not shown, and the
+// reader's box is the only word of it.
+TEST_P(ClientOverview, ClientsThatCannotBeReadAreNotSaidToBeNone)
+{
+    const QString sysman = table(QStringLiteral("sysman"));
+    ASSERT_TRUE(store().exec(QStringLiteral("ALTER TABLE %1 RENAME COLUMN trname2 TO weg").arg(sysman)))
+        << store().lastError().toStdString();
+    const qsizetype before = prompter.messages().size();
+    showMandantenStatistik();
+    const QStringList told = prompter.messages().mid(before);
+    ASSERT_EQ(told.size(), 1) << told.join(u'|').toStdString();
+    EXPECT_TRUE(told.first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")))
+        << told.first().toStdString();
+    EXPECT_TRUE(visits.isEmpty());
+    ASSERT_TRUE(store().exec(QStringLiteral("ALTER TABLE %1 RENAME COLUMN weg TO trname2").arg(sysman)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ClientOverview, ::testing::Values(Backend::Sqlite, Backend::MariaDb),

@@ -680,6 +680,41 @@ TEST_F(ModelStaff, PickedPayrollPersonsAreAddedWithTheirPayrollMonthsAndStored)
     opt::llumo.set(Value(false));
 }
 
+// Payroll months or classes that cannot be read are no person without payroll data and no
+// line without its qualification: nothing is added, and the reader's box is the only word.
+TEST_F(ModelStaff, APickedPersonWhosePayrollCannotBeReadIsNotAddedAndNotSaidToLackIt)
+{
+    payrollData();
+    opt::llumo.set(Value(true));
+    const QString caption = QStringLiteral("Personal aus der Lohnabrechnung auswählen (Einrichtung 4711)");
+    const struct
+    {
+        const char *table, *column;
+    } cases[] = {{"main.persma", "bpkhoch"}, {"sys.bergruk", "quali"}};
+    for (const auto &c : cases) {
+        const QString table = QString::fromLatin1(c.table), column = QString::fromLatin1(c.column);
+        ASSERT_TRUE(db().exec(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO weg").arg(table, column)));
+        newModel([&](QWidget *w) {
+            staffPage(w);
+            auto *pe = control<xctgrid>(w, QStringLiteral("ctgPE"));
+            whenModalTitled(caption, [](QWidget *d) {
+                auto *g = control<QTableWidget>(d, QStringLiteral("grdPersonal"));
+                ASSERT_EQ(g->rowCount(), 2);
+                QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  g->visualItemRect(g->item(0, 1)).center());
+                clickButton(d, QStringLiteral("Übernehmen"));
+            });
+            prompter.expectMessage(QStringLiteral("Die Daten konnten nicht gelesen werden."));
+            clickButton(w, QStringLiteral("Person auswählen"));
+            EXPECT_TRUE(prompter.satisfied()) << c.table;
+            EXPECT_EQ(pe->model()->rowCount(), 0) << c.table;
+            clickButton(w, QStringLiteral("cmdOK"));
+        });
+        ASSERT_TRUE(db().exec(QStringLiteral("ALTER TABLE %1 RENAME COLUMN weg TO %2").arg(table, column)));
+    }
+    opt::llumo.set(Value(false));
+}
+
 // A calendar-year model takes the payroll months of its calendar year, each under its own
 // month; a person without payroll months in the year adds nothing.
 TEST_F(ModelStaff, PayrollMonthsOfACalendarYearModelStayUnderTheirMonths)
@@ -687,8 +722,8 @@ TEST_F(ModelStaff, PayrollMonthsOfACalendarYearModelStayUnderTheirMonths)
     payrollData();
     boanalyseabrechnung engine;
     engine.cabrmode = QStringLiteral("K");
-    ASSERT_TRUE(engine.getmondrelperson(501, 2024));
-    EXPECT_FALSE(engine.getmondrelperson(502, 2024));
+    ASSERT_EQ(engine.getmondrelperson(501, 2024), ReadOutcome::Rows);
+    EXPECT_EQ(engine.getmondrelperson(502, 2024), ReadOutcome::None);
     ASSERT_EQ(engine.apersonal.size(), 1);
     const AnalysisStaffLine &l = engine.apersonal.at(0);
     // August fills the year with 39 hours as "F", November overwrites November and December.

@@ -278,6 +278,69 @@ TEST_F(StatistikAssistent, AChildWithoutItsSexStopsTheRunAndNoFileIsWrittenUntil
     EXPECT_EQ(title, QStringLiteral("Statistik der Kinder- und Jugendhilfe - Kontrollprotokoll"));
 }
 
+// A read the run cannot do (a column renamed underneath) leaves no child, staff member or
+// facility detail out of the file: the protocol names the failure once, as an error, the run
+// goes no further and no box tells it a second time.
+TEST_F(StatistikAssistent, AFailedReadIsAnErrorOfTheProtocolAndNoFileIsWritten)
+{
+    QTemporaryDir program;
+    ctx.setFolder(u'a', program.path());
+    ctx.setFolder(u'r', program.filePath(QStringLiteral("reports")));
+    ASSERT_TRUE(installShippedLayouts());
+    const auto rename = [&](const char *table, const char *from, const char *to) {
+        seed.sql(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
+                     .arg(QLatin1String(table), QLatin1String(from), QLatin1String(to))
+                     .toUtf8()
+                     .constData());
+    };
+    const struct
+    {
+        const char *table, *column, *told;
+    } cases[] = {
+        {"main.adressen", "herkunft",
+         "Die Herkunft der Erziehungsberechtigten konnten nicht gelesen werden."},
+        {"main.anstell", "stathide", "Die Anstellungen des Personals konnten nicht gelesen werden."},
+        {"main.grultg", "funktion", "Die Gruppenleitungen konnten nicht gelesen werden."},
+        {"sys.sysman", "trname2", "Die Angaben zur Einrichtung konnten nicht gelesen werden."},
+    };
+    assstatistikla *f = open();
+    ASSERT_NE(f, nullptr);
+    clickButton(f, QStringLiteral("cmdWeiter"));
+    ASSERT_EQ(f->page(), 7);
+    for (const auto &c : cases) {
+        rename(c.table, c.column, "weg");
+        const qsizetype before = prompter.messages().size();
+        clickButton(f, QStringLiteral("cmdWeiter"));
+        ASSERT_EQ(f->page(), 2) << c.table;
+        EXPECT_FALSE(button(f, QStringLiteral("cmdWeiter"))->isEnabled()) << c.table;
+        const QString protocol = f->htmProtokoll->toPlainText();
+        EXPECT_TRUE(protocol.contains(QString::fromUtf8(c.told)))
+            << c.table << ": " << protocol.toStdString();
+        EXPECT_EQ(protocol.count(QStringLiteral("konnten nicht gelesen werden")), 1) << c.table;
+        for (const QString &m : prompter.messages().mid(before))
+            EXPECT_FALSE(m.contains(QStringLiteral("nicht gelesen werden")))
+                << c.table << ": " << m.toStdString();
+        EXPECT_FALSE(QFile::exists(file())) << c.table;
+        rename(c.table, "weg", c.column);
+        clickButton(f, QStringLiteral("cmdZurueck"));
+        ASSERT_EQ(f->page(), 7);
+    }
+}
+
+// The facility's statistics details that cannot be read are not shown as empty for the steps
+// to store over the stored ones: the assistant does not open, and the reader's box is the
+// only word of it.
+TEST_F(StatistikAssistent, DetailsThatCannotBeReadAreNotShownEmptyToBeStored)
+{
+    seed.sql("ALTER TABLE sys.sysman RENAME COLUMN stbetrang TO weg");
+    const qsizetype before = prompter.messages().size();
+    EXPECT_EQ(open(), nullptr);
+    const QStringList told = prompter.messages().mid(before);
+    ASSERT_EQ(told.size(), 1) << told.join(u'|').toStdString();
+    EXPECT_TRUE(told.first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")))
+        << told.first().toStdString();
+}
+
 TEST_F(StatistikAssistent, TheStepsRefuseWhatTheyCannotReportAndStoreWhatTheUserConfirms)
 {
     seed.sql("UPDATE sys.sysman SET steinrnr = 0, stregio = 0");

@@ -432,5 +432,53 @@ TEST_F(VerbandExport, TheFacilityNumberIsCheckedAmountsArePaddedAndAFailedWriteL
     EXPECT_EQ(ex.writeexportfile(), 14) << "the facility record, twelve months of one child, the fees";
 }
 
+// A read the export cannot do (a column renamed underneath) is no facility without groups,
+// places or fee schema: the run refuses with the failure named once in its protocol, and no
+// box tells of a number that is missing.
+TEST_F(VerbandExport, AFailedReadStopsTheExportAndIsNamedOnceInItsProtocol)
+{
+    facility();
+    seed.child({1, "w", QDate(2021, 5, 10), QDate(2024, 9, 1)});
+    const auto rename = [&](const char *table, const char *from, const char *to) {
+        seed.sql(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
+                     .arg(QLatin1String(table), QLatin1String(from), QLatin1String(to))
+                     .toUtf8()
+                     .constData());
+    };
+    const struct
+    {
+        const char *table, *column, *told;
+    } cases[] = {
+        {"sys.sysman", "mitglieder", "Die Angaben zur Einrichtung konnten nicht gelesen werden."},
+        {"main.gruppe", "archiv", "Die Gruppen konnten nicht gelesen werden."},
+        {"main.beitrsma", "standard", "Die Beitragsschemen konnten nicht gelesen werden."},
+        {"main.bvorlage", "standard", "Die Vorlagen des Beitragsschemas konnten nicht gelesen werden."},
+    };
+    for (const auto &c : cases) {
+        rename(c.table, c.column, "weg");
+        const qsizetype before = prompter.messages().size();
+        boexportbfb ex;
+        ex.nabryear = 2025;
+        ASSERT_TRUE(ex.isvalideinrnummer()) << c.table;
+        EXPECT_FALSE(ex.getexportdaten()) << c.table;
+        EXPECT_GT(ex.nerrors, 0) << c.table;
+        QFile log(ex.clogfile);
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << c.table;
+        const QString html = QString::fromUtf8(log.readAll());
+        EXPECT_EQ(html.count(QStringLiteral("konnten nicht gelesen werden")), 1) << c.table;
+        EXPECT_TRUE(html.contains(QString::fromUtf8(c.told))) << c.table << ": " << html.toStdString();
+        EXPECT_EQ(prompter.messages().mid(before), QStringList()) << c.table;
+        rename(c.table, "weg", c.column);
+    }
+    // The facility number unread is not a number missing: the reader's box only.
+    rename("sys.sysman", "einrnrkir", "weg");
+    const qsizetype before = prompter.messages().size();
+    EXPECT_FALSE(boexportbfb().isvalideinrnummer());
+    const QStringList shown = prompter.messages().mid(before);
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
+    EXPECT_TRUE(shown.first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")))
+        << shown.first().toStdString();
+}
+
 } // namespace
 } // namespace kita::test

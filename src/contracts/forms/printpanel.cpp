@@ -644,9 +644,12 @@ void emvertragsdruck::printkuendigung()
     QList<ContractPrintJob::Child> dated;
     for (const ContractPrintJob::Child &c : std::as_const(j.children)) {
         QueryResult r;
-        std::ignore = readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind ki"),
-                                   QStringLiteral("ki.fname, ki.austrdat"), QStringLiteral("ki.kindnr = ?"),
-                                   {Value(c.kindnr)}, QString(), r);
+        // A child not read (the reader told it) is no child without a leaving date: no end is
+        // asked for and nothing is printed.
+        if (readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind ki"),
+                         QStringLiteral("ki.fname, ki.austrdat"), QStringLiteral("ki.kindnr = ?"),
+                         {Value(c.kindnr)}, QString(), r) == ReadOutcome::Failed)
+            return;
         const QString name =
             r.size() > 0 ? r.value(0, QStringLiteral("fname")).toString().trimmed() : c.fname;
         QDate end = r.size() > 0 ? r.value(0, QStringLiteral("austrdat")).toDate() : QDate();

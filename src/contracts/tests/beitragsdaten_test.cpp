@@ -13,6 +13,7 @@
 #include "util/globals.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace kita::test {
 namespace {
@@ -93,30 +94,30 @@ protected:
 
 TEST_F(FeeData, TheLatestAgreementOnTheDateComesFirst)
 {
-    fee.setbeitrag(0, QDate(2025, 2, 1));
+    EXPECT_EQ(fee.setbeitrag(0, QDate(2025, 2, 1)), ReadOutcome::Rows);
     EXPECT_EQ(fee.nkindbetridnr, 101);
     EXPECT_EQ(fee.abvnummern, (QList<qint64>{101, 100}));
     EXPECT_EQ(fee.czahlart, QStringLiteral("Ü"));
-    fee.setbeitrag(0, QDate(2024, 12, 31));
+    std::ignore = fee.setbeitrag(0, QDate(2024, 12, 31));
     EXPECT_EQ(fee.abvnummern, (QList<qint64>{100}));
     ASSERT_TRUE(
         db().exec(QStringLiteral("UPDATE main.bbeleg SET gueltigvon = '2024-09-01' WHERE bgnr = 101")));
-    fee.setbeitrag(0, QDate(2025, 2, 1));
+    std::ignore = fee.setbeitrag(0, QDate(2025, 2, 1));
     EXPECT_EQ(fee.abvnummern, (QList<qint64>{100, 101})); // equal starts: the standard schema first
     iniSet(app.sysini, QStringLiteral("Drucken"), QStringLiteral("VereinbarungAusStandardSchema"),
            Value(QStringLiteral("1")));
-    fee.setbeitrag(0, QDate(2025, 2, 1));
+    std::ignore = fee.setbeitrag(0, QDate(2025, 2, 1));
     EXPECT_EQ(fee.abvnummern, (QList<qint64>{100}));
     // By key, an agreement starting after the reference date moves the date to its start.
     run.dstichtag = QDate(2025, 3, 1);
-    fee.setbeitrag(102, QDate());
+    std::ignore = fee.setbeitrag(102, QDate());
     EXPECT_EQ(run.dstichtag, QDate(2025, 9, 1));
 }
 
 TEST_F(FeeData, TheFeeRecordOfTheWholeAgreementAndOfOnePayer)
 {
     readChild(QDate(2024, 10, 1));
-    fee.setbeitrag(0, run.dstichtag);
+    std::ignore = fee.setbeitrag(0, run.dstichtag);
     ASSERT_TRUE(fee.getbeitrag());
     struct Case
     {
@@ -162,7 +163,7 @@ TEST_F(FeeData, CollectionPeriodEndsWithTheChildsStay)
 {
     ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.kind SET austrdat = '2025-03-15' WHERE kindnr = 1")));
     readChild(QDate(2024, 10, 1));
-    fee.setbeitrag(100, QDate());
+    std::ignore = fee.setbeitrag(100, QDate());
     ASSERT_TRUE(fee.getbeitrag());
     EXPECT_EQ(kb("ezrbis"), QStringLiteral("2025-03-15"));
 }
@@ -170,7 +171,7 @@ TEST_F(FeeData, CollectionPeriodEndsWithTheChildsStay)
 TEST_F(FeeData, ParallelAgreementsAreWalkedOnlyWhenAsked)
 {
     readChild(QDate(2025, 2, 1));
-    fee.setbeitrag(0, run.dstichtag);
+    std::ignore = fee.setbeitrag(0, run.dstichtag);
     ASSERT_TRUE(fee.getbeitrag());
     int runs = 0;
     while (fee.getnextbeitragsvereinbarung())
@@ -187,7 +188,7 @@ TEST_F(FeeData, ParallelAgreementsAreWalkedOnlyWhenAsked)
 
 TEST_F(FeeData, TheNoticeDateIsKeptOnlyWhereTheAgreementHoldsIt)
 {
-    fee.setbeitrag(100, QDate());
+    std::ignore = fee.setbeitrag(100, QDate());
     ASSERT_TRUE(fee.setbescheiddatum(QDate(2024, 9, 20)));
     EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT bescheidam FROM main.bbeleg WHERE bgnr = 100")),
               QStringList{QStringLiteral("2024-09-20")});
@@ -202,7 +203,7 @@ TEST_F(FeeData, TheNoticeDateIsKeptOnlyWhereTheAgreementHoldsIt)
 TEST_F(FeeData, NoAgreementIsReported)
 {
     readChild(QDate(2024, 8, 1));
-    fee.setbeitrag(0, run.dstichtag);
+    EXPECT_EQ(fee.setbeitrag(0, run.dstichtag), ReadOutcome::None);
     EXPECT_EQ(fee.nkindbetridnr, 0);
     prompter.expectMessage(QStringLiteral("Keinen gültigen Beitragssatz gefunden!"));
     EXPECT_FALSE(fee.getbeitrag());
@@ -215,11 +216,11 @@ TEST_F(FeeData, NoAgreementIsReported)
 TEST_F(FeeData, MandatesOnlyForDirectDebitPayers)
 {
     readChild(QDate(2025, 2, 1));
-    fee.setbeitrag(101, QDate());
+    std::ignore = fee.setbeitrag(101, QDate());
     ASSERT_TRUE(fee.getbeitrag());
     EXPECT_FALSE(fee.isnewmandat()); // pays by transfer
     // Direct debit without the client's SEPA parameters: no mandate, nothing shown.
-    fee.setbeitrag(100, QDate());
+    std::ignore = fee.setbeitrag(100, QDate());
     ASSERT_TRUE(fee.getbeitrag());
     EXPECT_FALSE(fee.isnewmandat());
     EXPECT_EQ(globals().object(QStringLiteral("sm"))->value(QStringLiteral("smnr")).toInt(), 0);
@@ -237,7 +238,7 @@ TEST_F(FeeData, PositionsArePricedForTheReferenceDate)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.agreement);
         readChild(c.stichtag);
-        fee.setbeitrag(c.agreement, QDate());
+        std::ignore = fee.setbeitrag(c.agreement, QDate());
         ASSERT_TRUE(fee.getbeitrag());
         EXPECT_EQ(kb(c.field), QString::fromUtf8(c.amount));
     }
@@ -255,7 +256,7 @@ TEST_F(FeeData, AnAgreementIsCreatedFromTheStartDate)
                         QStringLiteral("SELECT kindnr, btyp, gueltigvon FROM main.bbeleg WHERE bgnr = ?"),
                         {Value(key)}),
               QStringList{QStringLiteral("1|V|2026-09-01")});
-    fee.setbeitrag(key, QDate());
+    std::ignore = fee.setbeitrag(key, QDate());
     EXPECT_EQ(fee.nkindbetridnr, key);
     // Without a child or a start nothing is made.
     EXPECT_EQ(fee.createbeitragsvereinbarung(QDate()), 0);

@@ -122,7 +122,7 @@ TEST_F(MonthlyVouchers, TheExtendedNoticeTakesTheTablesIntoTheFeeRecord)
     fee.bovdr = &run;
     run.nkindnr = 1;
     run.dstichtag = QDate(2025, 3, 10);
-    fee.setbeitrag(1001, QDate());
+    ASSERT_EQ(fee.setbeitrag(1001, QDate()), ReadOutcome::Rows);
     ASSERT_TRUE(fee.getbeitrag());
     fee.setbescheiddaten(QDate(2025, 3, 5));
     const DataObject *kb = globals().object(QStringLiteral("kb"));

@@ -6,6 +6,7 @@
 #include "contracts/forms/printpanel.h"
 #include "contracts/forms/printpanelforms.h"
 #include "contracts/forms/textdialogs.h"
+#include "contracts/tests/support/readcutoff.h"
 #include "contracts/vertragsdruck.h"
 #include "data/clientschema.h"
 #include "data/cursors.h"
@@ -501,6 +502,28 @@ TEST_F(PrintPanelChild, TheTerminationIsOfferedAndPrinted)
         QStringLiteral("Ohne ein gültiges Vertragsende wird für Ben Huber keine Kündigung gedruckt."));
     clickButton(p.get(), QStringLiteral("cmdPreview"));
     EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+}
+
+// A child that cannot be read at the termination is no child without a leaving date: its
+// end of contract is not asked for, nothing is printed, and the reader's box is the only word.
+TEST_F(PrintPanelChild, AChildNotReadAtTheTerminationIsNotAskedForItsEnd)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.kind SET austrdat = '2026-07-31' WHERE kindnr = 2")));
+    auto p = std::make_unique<emvertragsdruck>(nullptr, setup());
+    p->Init(false);
+    p->beginnedit(2);
+    p->show();
+    tick(p->chbKuendigung);
+    prompter.expectMessage(QStringLiteral("Die Daten konnten nicht gelesen werden."));
+    {
+        ReadCutOff cut(session, "ki.fname, ki.austrdat");
+        clickButton(p.get(), QStringLiteral("cmdPreview"));
+        EXPECT_TRUE(cut.done());
+    }
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+    EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_TRUE(previews.isEmpty());
+    EXPECT_TRUE(printed.isEmpty());
 }
 
 TEST_F(PrintPanelChild, NothingChosenForAContractPrintsNothing)

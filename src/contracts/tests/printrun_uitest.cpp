@@ -5,6 +5,7 @@
 
 #include "contracts/forms/textdialogs.h"
 #include "contracts/tests/support/printrunfixture.h"
+#include "contracts/tests/support/readcutoff.h"
 #include "reports/hooks.h"
 #include "reports/xllreport.h"
 #include "support/initestaccess.h"
@@ -717,6 +718,63 @@ TEST_F(PrintRun, JointDebtorsAtTwoAddressesGetANoticeEach)
             EXPECT_TRUE(pageText(printed.first(), 1).contains(QStringLiteral("Innstr. 7")));
         }
     }
+}
+
+// A child or its agreements that cannot be read are no child without an admission date and no
+// child without an agreement: the run that makes an agreement where it finds none makes no
+// second one, the child is not taken, and the reader's box is the only word of it.
+TEST_F(PrintRun, AChildOrAgreementNotReadIsNotTakenForOneWithoutAndGetsNoSecondAgreement)
+{
+    const qint64 kind = addChild(QStringLiteral("Zoë"), QStringLiteral("Şahin"));
+    const char *const reads[] = {"k.gebdatum, k.aufnvdat, k.aufndat, k.austrdat",
+                                 "b.kindnr = ? AND b.btyp = 'V'"};
+    for (const char *read : reads) {
+        bovertragsdruck run{setup()};
+        run.lprintvertrag = true;
+        ASSERT_TRUE(run.openvertragsdruck(run.boVBS->getvertragsformat(), false, QStringLiteral("V")));
+        run.lcreatebeitragifnotfound = true;
+        const qsizetype before = prompter.messages().size();
+        {
+            ReadCutOff cut(session, read);
+            EXPECT_FALSE(run.setkind(kind, QDate(2025, 10, 1))) << read;
+            EXPECT_TRUE(cut.done()) << read;
+        }
+        const QStringList shown = prompter.messages().mid(before);
+        ASSERT_EQ(shown.size(), 1) << read << ": " << shown.join(u'|').toStdString();
+        EXPECT_TRUE(shown.first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")))
+            << read << ": " << shown.first().toStdString();
+        QueryResult agreements;
+        ASSERT_TRUE(db().query(QStringLiteral("SELECT bgnr FROM main.bbeleg WHERE kindnr = ? AND btyp = 'V'"),
+                               {kind}, agreements));
+        EXPECT_EQ(agreements.size(), 1) << read;
+        run.closevertragsdruck();
+    }
+}
+
+// A single child's fee notice whose agreement cannot be read is not printed without it, and
+// no box says afterwards that no fee rate was found.
+TEST_F(PrintRun, ASingleNoticeWhoseAgreementCannotBeReadIsNotPrinted)
+{
+    const qint64 kind = addChild(QStringLiteral("Zoë"), QStringLiteral("Şahin"));
+    bovertragsdruck run{setup()};
+    run.lprintbeitragsankuendigung = false;
+    ContractPrintJob job;
+    job.kind = ContractPrintJob::Kind::FeeNotice;
+    job.children = {{kind, QString(), QString(), 0}};
+    job.stichtag = QDate(2025, 10, 1);
+    const qsizetype before = prompter.messages().size();
+    {
+        ReadCutOff cut(session, "b.kindnr = ? AND b.btyp = 'V'");
+        const ContractPrintResult result = runContractPrint(run, job);
+        EXPECT_TRUE(cut.done());
+        EXPECT_EQ(result.printed, 0);
+    }
+    for (const ReportDocument &doc : std::as_const(printed))
+        EXPECT_TRUE(doc.pages.isEmpty()) << pageText(doc, 0).toStdString();
+    const QStringList told = prompter.messages().mid(before);
+    EXPECT_EQ(told.filter(QStringLiteral("Die Daten konnten nicht gelesen werden.")).size(), 1)
+        << told.join(u'|').toStdString();
+    EXPECT_TRUE(told.filter(QStringLiteral("Beitragssatz")).isEmpty()) << told.join(u'|').toStdString();
 }
 
 } // namespace

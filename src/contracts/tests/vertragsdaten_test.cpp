@@ -2,6 +2,7 @@
 // different streets; one guardian; a payer who is not a guardian) read into the report
 // objects, the guardian choice and salutations, the measles form and the joint debtors.
 
+#include "contracts/tests/support/readcutoff.h"
 #include "contracts/vertragsdaten.h"
 #include "contracts/vertragsdruck.h"
 #include "data/clientschema.h"
@@ -318,6 +319,49 @@ TEST_F(ContractData, AChildThatCannotBeReadIsReported)
     vd.lsilent = true;
     EXPECT_FALSE(read(2, QDate(2024, 9, 1), QDate(2024, 9, 1)));
     EXPECT_TRUE(prompter.unexpected().isEmpty());
+}
+
+// A child, its guardians, groups, municipality, doctor or a guardian's employer that cannot be
+// read are none of them missing: no document's data are made, and the reader's box is the
+// only word of it, never a second one saying the child or its guardians were not found.
+TEST_F(ContractData, AReadThatFailsIsToldOnceAndIsNoChildOrGuardianMissing)
+{
+    for (const char *sql : {"INSERT INTO main.gemeinde (gemnr, bez) VALUES (5, 'Passau')",
+                            "UPDATE main.kind SET gemnr = 5, hausarzt = 40 WHERE kindnr = 1",
+                            "UPDATE main.adressen SET arbeitgeb = 40 WHERE adrnr = 10",
+                            "INSERT INTO main.mitarb (adrnr, mabid) VALUES (31, 77)"})
+        ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << db().lastError().toStdString();
+    ASSERT_TRUE(read(1, QDate(2024, 10, 1), QDate(2024, 10, 1)));
+    const char *const reads[] = {"k.* FROM",
+                                 "r.typ AS grutyp",
+                                 "g.sitzgem, g.gemkz",
+                                 "a.wohnort, a.telefon",
+                                 "e.bezzukind, e.lfdnr",
+                                 "a.einrichtng, a.titel, a.vorname, a.name"};
+    for (const char *statement : reads) {
+        const qsizetype before = prompter.messages().size();
+        {
+            ReadCutOff cut(session, statement);
+            EXPECT_FALSE(read(1, QDate(2024, 10, 1), QDate(2024, 10, 1))) << statement;
+            EXPECT_TRUE(cut.done()) << statement;
+        }
+        const QStringList told = prompter.messages().mid(before);
+        ASSERT_EQ(told.size(), 1) << statement << ": " << told.join(u'|').toStdString();
+        EXPECT_TRUE(told.first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")))
+            << statement << ": " << told.first().toStdString();
+    }
+    // The staff member of the measles form likewise.
+    vd.initvertragsdaten();
+    for (const char *statement : {"m.adrnr = ?", "a.adrnr = ?"}) {
+        const qsizetype before = prompter.messages().size();
+        {
+            ReadCutOff cut(session, statement);
+            EXPECT_FALSE(vd.getadrdatenaskinddaten(31)) << statement;
+            EXPECT_TRUE(cut.done()) << statement;
+        }
+        EXPECT_EQ(prompter.messages().mid(before).size(), 1) << statement;
+    }
+    EXPECT_TRUE(prompter.unexpected().isEmpty()) << prompter.unexpected().join(u'\n').toStdString();
 }
 
 TEST_F(ContractData, AStaffMembersMeaslesProofReadsTheAddressAsTheChild)
