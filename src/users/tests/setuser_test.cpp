@@ -254,6 +254,16 @@ TEST_F(SetUserTest, AUserWithoutRegionChoosesOneForEveryUser)
 {
     addUser(25, 2, "", xuser::storedUserPerm(25, QStringLiteral("ki:l")));
     addUser(27, 2, "", xuser::storedUserPerm(27, QStringLiteral("ki:l")));
+    ASSERT_TRUE(createUserTables(db()));
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO sys.sysmgr (mangrpnr, name, dioezese) VALUES "
+                                         "(1, 'Basismandantengruppe', ''), (2, 'Süd', 'B')")));
+    const auto groups = [this] {
+        return db()
+            .selectValue(QStringLiteral("SELECT group_concat(trim(coalesce(dioezese, '')), '|') FROM "
+                                        "(SELECT dioezese FROM sys.sysmgr ORDER BY mangrpnr)"),
+                         {}, Value(QString()))
+            .toString();
+    };
     const auto stored = [this] {
         return db()
             .selectValue(QStringLiteral("SELECT group_concat(trim(coalesce(dioezese, '')), '|') FROM "
@@ -273,12 +283,14 @@ TEST_F(SetUserTest, AUserWithoutRegionChoosesOneForEveryUser)
     EXPECT_EQ(user.cdioezese, QStringLiteral("S"));
     EXPECT_EQ(boUserRegion(), QChar(u'S'));
     EXPECT_EQ(stored(), QStringLiteral("|"));
-    // Chosen: every user without a region gets it.
+    EXPECT_EQ(groups(), QStringLiteral("|B"));
+    // Chosen: every user and every client group without a region gets it.
     answer = QStringLiteral("t");
     xuser again;
     ASSERT_TRUE(again.setuser(25));
     EXPECT_EQ(again.cdioezese, QStringLiteral("T"));
     EXPECT_EQ(stored(), QStringLiteral("T|T"));
+    EXPECT_EQ(groups(), QStringLiteral("T|B"));
     EXPECT_EQ(asked, 2);
 }
 
