@@ -5,6 +5,9 @@
 #include "data/sysids.h"
 #include "users/systemdb.h"
 #include "util/appcontext.h"
+#include "util/messages.h"
+
+#include <optional>
 
 namespace kita {
 
@@ -26,8 +29,8 @@ qint64 groupCount(Connection &c)
         .toInt();
 }
 
-// The clients that are members of no group, by number.
-QList<qint64> clientsWithoutGroup(Connection &c)
+// The clients that are members of no group, by number; none when they cannot be read.
+std::optional<QList<qint64>> clientsWithoutGroup(Connection &c)
 {
     QList<qint64> out;
     QueryResult r;
@@ -35,10 +38,20 @@ QList<qint64> clientsWithoutGroup(Connection &c)
                      QStringLiteral(" WHERE mannr NOT IN (SELECT mannr FROM ") + sysTable("sysmgm") +
                      QStringLiteral(") ORDER BY mannr"),
                  {}, r))
-        return {-1};
+        return std::nullopt;
     for (int i = 0; i < r.size(); ++i)
         out << r.value(i, QStringLiteral("mannr")).toInt();
     return out;
+}
+
+// An MS SQL server takes a number for a key it counts itself only when told so.
+bool countedByTheServer(Connection &c)
+{
+    return c.dialect() == u"mssql" &&
+           c.selectValue(
+                QStringLiteral("SELECT COLUMNPROPERTY(OBJECT_ID('sysmgr'), 'mangrpnr', 'IsIdentity')"), {},
+                Value(qint64(0)))
+                   .toInt() == 1;
 }
 
 // The group's row and the memberships, whole or not at all. Local tables take the
@@ -46,7 +59,7 @@ QList<qint64> clientsWithoutGroup(Connection &c)
 bool writeBaseGroup(Connection &c, const QString &region, const QList<qint64> &clients, qint64 firstKey)
 {
     const bool server = appContext().serverMode();
-    const bool mssql = c.dialect() == u"mssql";
+    const bool mssql = countedByTheServer(c);
     Transaction tr(c, Connection::TransactionMode::Immediate);
     if (!tr.isActive() || groupCount(c) != 0)
         return false;
@@ -110,10 +123,10 @@ bool storeInstallationRegion(const QString &region)
         return false;
     bool ok = true;
     for (const char *t : {"sysuse", "sysmgr"})
-        ok = tableThere(*c, t) &&
-             c->exec(QStringLiteral("UPDATE ") + sysTable(t) +
-                         QStringLiteral(" SET dioezese = ? WHERE trim(coalesce(dioezese, '')) = ''"),
-                     {Value(region)}) &&
+        ok = (!tableThere(*c, t) ||
+              c->exec(QStringLiteral("UPDATE ") + sysTable(t) +
+                          QStringLiteral(" SET dioezese = ? WHERE trim(coalesce(dioezese, '')) = ''"),
+                      {Value(region)})) &&
              ok;
     return ok;
 }
@@ -127,9 +140,10 @@ BaseGroup ensureBaseClientGroup()
     if (groups != 0)
         return groups > 0 ? BaseGroup::Present : BaseGroup::Failed;
     const QString region = installationRegion();
-    const QList<qint64> clients = clientsWithoutGroup(*c);
-    if (clients.contains(-1))
+    const std::optional<QList<qint64>> without = clientsWithoutGroup(*c);
+    if (!without)
         return BaseGroup::Failed;
+    const QList<qint64> &clients = *without;
     // The keys first: the counter keeps its own transaction. Keys taken for a write that
     // then fails are left unused.
     qint64 firstKey = 0;
@@ -140,9 +154,13 @@ BaseGroup ensureBaseClientGroup()
         if (firstKey <= 0)
             return BaseGroup::Failed;
     }
-    if (!writeBaseGroup(*c, region, clients, firstKey))
+    if (!writeBaseGroup(*c, region, clients, firstKey)) {
         // Another workstation may have made it in the meantime.
-        return groupCount(*c) > 0 ? BaseGroup::Present : BaseGroup::Failed;
+        if (groupCount(*c) > 0)
+            return BaseGroup::Present;
+        MsgErr(QStringLiteral("Die Basismandantengruppe der Installation kann nicht angelegt werden."));
+        return BaseGroup::Failed;
+    }
     // A group made later takes a number after the base group's.
     if (!appContext().serverMode())
         NewIntSysIDBlock(QStringLiteral("SYSMGR"), 0, QStringLiteral("sysmgr"), QStringLiteral("mangrpnr"));

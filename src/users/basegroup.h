@@ -23,7 +23,7 @@ enum class BaseGroup {
 // region and group from the client groups. An installation that keeps none (a new one, or
 // one of a version without them) gets the base group 1 with the installation's region, and
 // every client that is a member of no group becomes a member of it; the change log and
-// the batch log say so. Nothing is asked.
+// the batch log say so. Nothing is asked; a group that cannot be written is told.
 BaseGroup ensureBaseClientGroup();
 
 } // namespace kita

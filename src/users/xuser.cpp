@@ -169,8 +169,8 @@ QString chooseRegion()
 }
 
 // The client group chosen in the group selection; 0 when cancelled or not offered. An
-// installation without client groups (a new server database) has nothing to choose: it
-// works in the base group 1, as a local one does.
+// installation whose base group could not be made has nothing to choose: it works in the
+// base group 1, as a local one does.
 qint64 chooseClientGroup()
 {
     if (!clientGroupsInUse())
@@ -215,15 +215,7 @@ bool xuser::setuser(qint64 usernr)
         ladminmode = true;
         xmandant *man = xmandant::current();
         if (lbatch) {
-            // Unattended: the region and the client group the client groups give. A local
-            // installation that keeps no client groups works in its base group with the
-            // region its first start stored with its users.
-            if (!clientGroupsInUse()) {
-                cdioezese = installationRegion();
-                nmangroupnr = 1;
-                setBoUser(nusernr, cname, cdioezese.isEmpty() ? QChar() : cdioezese[0]);
-                return true;
-            }
+            // Unattended: the region and the client group the client groups give.
             cdioezese = man ? man->getmaindioezese().trimmed().toUpper() : QString();
             nmangroupnr = man ? man->getmainmangroupnr() : 0;
             // Nobody reads a box here: the batch log says why the job did not run.

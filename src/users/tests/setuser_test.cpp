@@ -185,8 +185,9 @@ TEST_F(SetUserTest, TheUnattendedAdministratorTakesRegionAndGroupFromTheClientGr
         qint64 group;
         const char *logged;
     } cases[] = {
-        {"K", "", "", true, "K", 1, nullptr},
-        {nullptr, "", "", true, "", 1, nullptr},
+        // No client group at all (its base group could not be made): no region.
+        {"K", "", "", false, "", 0, "Den Mandantengruppen ist kein Diözesankennzeichen zugeordnet."},
+        {nullptr, "", "", false, "", 0, "Den Mandantengruppen ist kein Diözesankennzeichen zugeordnet."},
         {"K", "(1, 'Standardgruppe', 'H')", "(1, 1, 1)", true, "H", 1, nullptr},
         {"K", "(1, 'Standardgruppe', '')", "(1, 1, 1)", false, "", 0,
          "Den Mandantengruppen ist kein Diözesankennzeichen zugeordnet."},
