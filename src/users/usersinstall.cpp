@@ -1,6 +1,7 @@
 #include "users/usersinstall.h"
 
 #include "app/xapplication.h"
+#include "data/boenv.h"
 #include "data/bofactory.h"
 #include "data/hooks.h"
 #include "data/odbc.h"
@@ -9,12 +10,14 @@
 #include "io/batchrun.h"
 #include "io/hooks.h"
 #include "ui/hooks.h"
+#include "users/basegroup.h"
 #include "users/shippedtables.h"
 #include "users/sysbos.h"
 #include "users/usertables.h"
 #include "users/xuser.h"
 #include "util/messages.h"
 
+#include <QDir>
 #include <memory>
 
 namespace kita {
@@ -39,6 +42,10 @@ public:
         if (Session *s = currentSession(); s && s->isOpen())
             return;
         std::unique_ptr<Session> &own = loginSession();
+        // One left open by a start whose login failed may be of another installation.
+        if (own && own->isOpen() &&
+            QDir::cleanPath(own->systemFolder()) != QDir::cleanPath(QDir::fromNativeSeparators(app.csyspath)))
+            own.reset();
         if (!own)
             own = std::make_unique<Session>();
         if (!own->isOpen() && !own->openSystem(app.csyspath)) {
@@ -74,6 +81,9 @@ void installLoginSteps(xapplication &app)
         SystemData data(app);
         if (!data.open())
             return false;
+        // Made here, before anyone works in a group; one that cannot be made leaves the
+        // unattended start without its group, which it says.
+        ensureBaseClientGroup();
         xuser &user = currentUser();
         user.lbatch = app.lautologin;
         user.cdatabasemode = app.cdatabasemode;
@@ -81,8 +91,11 @@ void installLoginSteps(xapplication &app)
             return false;
         app.nusernr = user.nusernr;
         app.ladminmode = user.ladminmode;
-        if (user.nmangroupnr > 0)
+        if (user.nmangroupnr > 0) {
             app.nmangroupnr = user.nmangroupnr;
+            // A client made in this session joins the group it works in.
+            setBoClientGroupNumber(user.nmangroupnr);
+        }
         return true;
     };
     app.steps.userlogout = [&app] {

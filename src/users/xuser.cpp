@@ -5,6 +5,7 @@
 #include "data/registry.h"
 #include "data/session.h"
 #include "ui/formsregistry.h"
+#include "users/basegroup.h"
 #include "users/sysbos.h"
 #include "users/systemdb.h"
 #include "users/usersettings.h"
@@ -156,42 +157,6 @@ bool writeRegValue(qint64 key, const QString &perms)
                    {Value(xuser::storedRolePerm(key, perms)), Value(key)});
 }
 
-// The tables that carry the installation's region: its users, then its client groups.
-struct RegionTable
-{
-    const char *name;
-    const char *order;
-};
-constexpr RegionTable kRegionTables[] = {{"sysuse", "usernr"}, {"sysmgr", "mangrpnr"}};
-
-bool regionTableThere(Connection &c, const char *name)
-{
-    return c.tableExists(QString::fromLatin1(name), usersdb::sysSchema());
-}
-
-// The region of the installation: the first one a user carries, else the first one a
-// client group carries (an installation whose users were all removed keeps its region).
-QString installationRegion()
-{
-    Connection *c = db();
-    if (!c)
-        return QString();
-    for (const RegionTable &t : kRegionTables) {
-        if (!regionTableThere(*c, t.name))
-            continue;
-        const QString region =
-            c->selectValue(QStringLiteral("SELECT upper(trim(dioezese)) FROM ") + table(t.name) +
-                               QStringLiteral(" WHERE trim(coalesce(dioezese, '')) <> '' ORDER BY ") +
-                               QString::fromLatin1(t.order),
-                           {}, Value(QString()))
-                .toString()
-                .left(1);
-        if (!region.isEmpty())
-            return region;
-    }
-    return QString();
-}
-
 // A region version not chosen: the user works as "Sonstige" in this run and is asked
 // again at the next start, so that a cancelled choice neither ends the start nor is stored.
 const QString kNoRegion = QStringLiteral("S");
@@ -204,8 +169,8 @@ QString chooseRegion()
 }
 
 // The client group chosen in the group selection; 0 when cancelled or not offered. An
-// installation without client groups (a new server database) has nothing to choose: it
-// works in the base group 1, as a local one does.
+// installation whose base group could not be made has nothing to choose: it works in the
+// base group 1, as a local one does.
 qint64 chooseClientGroup()
 {
     if (!clientGroupsInUse())
@@ -250,15 +215,7 @@ bool xuser::setuser(qint64 usernr)
         ladminmode = true;
         xmandant *man = xmandant::current();
         if (lbatch) {
-            // Unattended: the region and the client group the client groups give. A local
-            // installation that keeps no client groups works in its base group with the
-            // region its first start stored with its users.
-            if (!clientGroupsInUse()) {
-                cdioezese = installationRegion();
-                nmangroupnr = 1;
-                setBoUser(nusernr, cname, cdioezese.isEmpty() ? QChar() : cdioezese[0]);
-                return true;
-            }
+            // Unattended: the region and the client group the client groups give.
             cdioezese = man ? man->getmaindioezese().trimmed().toUpper() : QString();
             nmangroupnr = man ? man->getmainmangroupnr() : 0;
             // Nobody reads a box here: the batch log says why the job did not run.
@@ -329,9 +286,7 @@ bool xuser::setuser(qint64 usernr)
         // database has no other source of one either.
         cdioezese = chooseRegion();
         if (!cdioezese.isEmpty())
-            c->exec(QStringLiteral("UPDATE ") + table("sysuse") +
-                        QStringLiteral(" SET dioezese = ? WHERE trim(coalesce(dioezese, '')) = ''"),
-                    {Value(cdioezese)});
+            storeInstallationRegion(cdioezese);
         else
             cdioezese = kNoRegion;
     }

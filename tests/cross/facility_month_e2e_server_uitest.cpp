@@ -17,6 +17,7 @@
 #include "server/mariadbenv.h"
 #include "server/privatemariadb.h"
 #include "support/initestaccess.h"
+#include "users/usertables.h"
 #include "users/xuser.h"
 #include "util/appcontext.h"
 #include "util/scramble.h"
@@ -284,6 +285,8 @@ TEST(FacilityMonthOnServer,
 // The other workstation of the case above: runs only when started by it.
 TEST(FacilityMonthOtherWorkstation, DISABLED_EditsAndSaves)
 {
+    // The clients and their groups are read where the program keeps them: on the server.
+    registerUserTables();
     recordform::editAndSaveAsOtherWorkstation([](ScriptedPrompter &prompter) {
         const QString day = qEnvironmentVariable("KITA_OTHER_BILLINGDAY");
         if (day.isEmpty())

@@ -4,6 +4,7 @@
 // installation whose system ini names a data source of its own for the scratch database.
 
 #include "app/xprofile.h"
+#include "data/odbcconnection.h"
 #include "server/mariadbenv.h"
 #include "support/initestaccess.h"
 #include "support/programprocess.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -72,6 +74,54 @@ protected:
     }
     // The log of the last batch run.
     QString silentLog() const { return kita::test::silentLog(home); }
+    // The first start on the new database: the program's first run makes its tables and its
+    // base client group, and refuses its job, no region being chosen yet; then the region its
+    // first user chooses goes into the client groups, as the program writes it. The unattended
+    // jobs run from then on.
+    void firstStart()
+    {
+        ASSERT_EQ(run({"/s", "/update"}), 3) << output.constData() << silentLog().toStdString();
+        ASSERT_TRUE(silentLog().contains(QStringLiteral("Den Mandantengruppen ist kein Diözesankennzeichen")))
+            << silentLog().toStdString();
+        kita::OdbcConnection c;
+        ASSERT_TRUE(c.open(db.connectionString())) << c.lastError().toStdString();
+        ASSERT_TRUE(c.exec(
+            QStringLiteral("UPDATE sysmgr SET dioezese = 'K' WHERE trim(coalesce(dioezese, '')) = ''")))
+            << c.lastError().toStdString();
+        // The client record as its form saves it: every field, those not typed empty.
+        QueryResult fields;
+        ASSERT_TRUE(c.query(QStringLiteral("SELECT lower(column_name), lower(data_type) FROM "
+                                           "information_schema.columns WHERE table_schema = ? AND "
+                                           "table_name = 'sysman'"),
+                            {Value(db.name())}, fields))
+            << c.lastError().toStdString();
+        const QMap<QString, QString> typed = {
+            {QStringLiteral("mannr"), QStringLiteral("1")},
+            {QStringLiteral("id"), QStringLiteral("'SAFAK'")},
+            {QStringLiteral("einrichtng"), QStringLiteral("'Kita Şafak'")},
+            {QStringLiteral("name"), QStringLiteral("'Kindergarten Şafak'")}};
+        QStringList names, values;
+        // An empty value of the column's type, as the program writes a field not typed.
+        const auto empty = [](const QString &type) {
+            if (type.contains(QStringLiteral("char")) || type.contains(QStringLiteral("text")))
+                return QStringLiteral("''");
+            if (type == u"date")
+                return QStringLiteral("'0000-00-00'");
+            if (type.startsWith(QStringLiteral("date")) || type == u"timestamp")
+                return QStringLiteral("'0000-00-00 00:00:00'");
+            return QStringLiteral("0");
+        };
+        for (const auto &row : fields.rows) {
+            const QString name = row.value(0).toString();
+            names << name;
+            values << typed.value(name, empty(row.value(1).toString()));
+        }
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO sysman (") + names.join(u',') +
+                           QStringLiteral(") VALUES (") + values.join(u',') + u')'))
+            << c.lastError().toStdString();
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO sysmgm (mannr, mangrpnr) VALUES (1, 1)")))
+            << c.lastError().toStdString();
+    }
 
 private:
     QString m_dsn;

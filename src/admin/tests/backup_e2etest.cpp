@@ -3,6 +3,7 @@
 #include "admin/restore.h"
 #include "app/xprofile.h"
 #include "support/backupfixture.h"
+#include "support/firststartgroups.h"
 #include "support/initestaccess.h"
 #include "support/programprocess.h"
 #include "util/identity.h"
@@ -30,6 +31,7 @@ TEST(BackupBatchJob, WritesTheSetOfEveryClientWithoutADisplayAndItRestoresEqual)
     prompter.allowMessages();
     ScopedPrompter scopedPrompter(&prompter);
     ASSERT_TRUE(src.addClient(1, QStringLiteral("QUELLE"), QStringLiteral("Kita Sonnenschein")));
+    ASSERT_TRUE(firstStartGroups(src.systemDir(), QStringLiteral("K")));
     {
         ctx.setClient(QStringLiteral("QUELLE"), 1);
         Session s;

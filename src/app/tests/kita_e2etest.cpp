@@ -61,15 +61,23 @@ protected:
     QByteArray output;
 };
 
+// A fresh machine's installation whose first start (the region chosen by its first user)
+// was never done: the unattended job logs in and is refused for want of a region.
+const int kRefused = 3;
+const QString kNoRegion = QStringLiteral(
+    "Die Anmeldung als Batch-Benutzer ist nicht möglich: Den Mandantengruppen ist kein Diözesankennzeichen "
+    "zugeordnet.");
+
 } // namespace
 
 TEST_F(KitaRun, BatchJobOnAFreshMachineSetsUpAnInstallationAndEnds)
 {
-    EXPECT_EQ(run({"/s", "backup:"}), 0) << output.constData();
-    // Unattended, as the installation's batch account.
+    EXPECT_EQ(run({"/s", "backup:"}), kRefused) << output.constData();
+    // Unattended, as the installation's batch account, refused with its reason.
     EXPECT_TRUE(
         silentLog().contains(QStringLiteral("Anmeldung als Batch-Benutzer 99999 (Systemadministrator)")))
         << silentLog().toStdString();
+    EXPECT_TRUE(silentLog().contains(kNoRegion)) << silentLog().toStdString();
     xprofile ws;
     ws.cinifilename = home() + "/diva.ini";
     // The first start has set up the system tables and marked the installation current.
@@ -80,12 +88,12 @@ TEST_F(KitaRun, BatchJobOnAFreshMachineSetsUpAnInstallationAndEnds)
     EXPECT_TRUE(QFileInfo::exists(home() + "/system/diva.ini"));
     EXPECT_TRUE(QFileInfo(home() + "/temp").isDir());
     // A second run finds the installation and ends the same way.
-    EXPECT_EQ(run({"backup:4"}), 0) << output.constData();
+    EXPECT_EQ(run({"backup:4"}), kRefused) << output.constData();
 }
 
 TEST_F(KitaRun, UnreachableSharedFolderEndsWithAnError)
 {
-    ASSERT_EQ(run({"/s", "backup:"}), 0);
+    ASSERT_EQ(run({"/s", "backup:"}), kRefused);
     xprofile ws;
     ws.cinifilename = home() + "/diva.ini";
     ASSERT_TRUE(iniSet(ws, "Allgemein", "NetzwerkPfad", dir.path() + "\\nirgends\\"));
@@ -96,11 +104,12 @@ TEST_F(KitaRun, UnreachableSharedFolderEndsWithAnError)
 
 TEST_F(KitaRun, SecondInstanceIsRefused)
 {
-    ASSERT_EQ(run({"/s", "backup:"}), 0);
+    ASSERT_EQ(run({"/s", "backup:"}), kRefused);
     QLockFile running(runtime() + u'/' + kInstanceId + ".lock");
     ASSERT_TRUE(running.tryLock(0));
     EXPECT_EQ(run({"backup:", "/s"}), 1) << output.constData();
     EXPECT_TRUE(silentLog().contains(": Die Anwendung ist bereits gestartet")) << silentLog().toStdString();
     running.unlock();
-    EXPECT_EQ(run({"backup:", "/s"}), 0);
+    // Past the instance check, to the login.
+    EXPECT_EQ(run({"backup:", "/s"}), kRefused);
 }

@@ -6,6 +6,7 @@
 #include "program/forms/programroot.h"
 #include "program/tests/firststartdialogs.h"
 #include "support/atmainwindow.h"
+#include "support/programprocess.h"
 #include "support/widgets.h"
 #include "users/xuser.h"
 #include "util/scriptedprompter.h"
@@ -123,4 +124,46 @@ TEST_F(AdministratorRegion, TheAdministratorTypesTheRegionAtEveryLogin)
     }
     // The answers were the sessions': the installation keeps the region of its first start.
     EXPECT_EQ(systemValue(QStringLiteral("SELECT dioezese FROM sys.sysuse")), QStringLiteral("K"));
+}
+
+// The first start of a new installation, done as its user does it, leaves it ready for the
+// unattended jobs: the base client group carries the region chosen there and has the first
+// client, and a batch backup logs in as the batch account and runs.
+TEST_F(AdministratorRegion, ABatchJobRunsOnceTheFirstStartWasDone)
+{
+    answerFirstStartDialogs(kAdminPassword, kPassword);
+    whenModalTitled(
+        QStringLiteral("Mandant hinzufügen"),
+        [](QWidget *w) {
+            typeInto(w, QStringLiteral("txtEinrichtng"), QStringLiteral("Kita Şafak"));
+            typeInto(w, QStringLiteral("txtName"), QStringLiteral("Kindergarten Şafak"));
+            typeInto(w, QStringLiteral("txtId"), QStringLiteral("SAFAK"));
+            clickButton(w, QStringLiteral("cmdOK"));
+        },
+        1500);
+    whenModalTitled(
+        QStringLiteral("Gebietsversion auswählen"),
+        [](QWidget *w) {
+            control<QListWidget>(w, QStringLiteral("lstDioezesen"))->setCurrentRow(1);
+            clickButton(w, QStringLiteral("cmdOK"));
+        },
+        1500);
+    prompter.expectChoice(QStringLiteral("Das Bankleitzahlenverzeichnis ist leer"), QStringLiteral("S"));
+    ASSERT_EQ(start(), 0);
+    ASSERT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(systemValue(QStringLiteral("SELECT mangrpnr || '|' || trim(dioezese) FROM sys.sysmgr")),
+              QStringLiteral("1|K"));
+    EXPECT_EQ(systemValue(QStringLiteral("SELECT group_concat(mannr || '|' || mangrpnr) FROM sys.sysmgm")),
+              QStringLiteral("1|1"));
+
+    QByteArray output;
+    EXPECT_EQ(runProgram(programEnvironment(home, dir.path() + QStringLiteral("/run"), ProgramDisplay::None),
+                         {QStringLiteral("/s"), QStringLiteral("backup:")}, output),
+              0)
+        << output.constData();
+    const QString log = silentLog(home);
+    EXPECT_TRUE(log.contains(QStringLiteral("Anmeldung als Batch-Benutzer 99999 (Systemadministrator)")))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Die Anmeldung als Batch-Benutzer ist nicht möglich")))
+        << log.toStdString();
 }

@@ -38,7 +38,7 @@ protected:
 
 TEST_F(BankDirectoryOnServer, TheImportFillsTheSystemFoldersDirectoryAndTheNextStartUsesIt)
 {
-    ASSERT_EQ(run({"/s", "/update"}), 0) << output.constData();
+    ASSERT_NO_FATAL_FAILURE(firstStart());
     // Without a directory the checks are off, and the start says so.
     EXPECT_TRUE(silentLog().contains(kNoChecks)) << silentLog().toStdString();
 

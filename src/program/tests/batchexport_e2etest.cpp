@@ -5,6 +5,7 @@
 #include "app/xprofile.h"
 #include "data/session.h"
 #include "support/backupfixture.h"
+#include "support/firststartgroups.h"
 #include "support/initestaccess.h"
 #include "support/programprocess.h"
 #include "users/xuser.h"
@@ -32,6 +33,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(inst.addClient(1, QStringLiteral("KITA1"), QStringLiteral("Kita Sonnenschein")));
+        ASSERT_TRUE(firstStartGroups(inst.systemDir(), QStringLiteral("K")));
         const QString version = identity::versionNumber.toString();
         xprofile ws = ini(home);
         ASSERT_TRUE(iniSet(ws, QStringLiteral("Allgemein"), QStringLiteral("NetzwerkPfad"), home));

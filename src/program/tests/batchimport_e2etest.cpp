@@ -5,6 +5,7 @@
 #include "app/xprofile.h"
 #include "data/session.h"
 #include "support/backupfixture.h"
+#include "support/firststartgroups.h"
 #include "support/initestaccess.h"
 #include "support/programprocess.h"
 #include "users/xuser.h"
@@ -33,6 +34,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(inst.addClient(1, QStringLiteral("KITA1"), QStringLiteral("Kita Sonnenschein")));
+        ASSERT_TRUE(firstStartGroups(inst.systemDir(), QStringLiteral("B")));
         const QString version = identity::versionNumber.toString();
         xprofile ws = ini(home);
         ASSERT_TRUE(iniSet(ws, QStringLiteral("Allgemein"), QStringLiteral("NetzwerkPfad"), home));
@@ -97,9 +99,6 @@ TEST_F(BatchImport, RunsOnlyAsAProgramUserNamedAsTheBatchUser)
     // The test installation's client table has only the columns its helper writes.
     for (const char *col : {"einrnummer CHAR(10)", "betriebvon DATE", "betriebbis DATE", "zenthide INTEGER"})
         ASSERT_TRUE(exec(QStringLiteral("ALTER TABLE sys.sysman ADD COLUMN ") + QString::fromLatin1(col)));
-    ASSERT_TRUE(
-        exec(QStringLiteral("CREATE TABLE IF NOT EXISTS sys.sysmgr (mangrpnr INTEGER, name CHAR(40))")));
-    ASSERT_TRUE(exec(QStringLiteral("INSERT INTO sys.sysmgr (mangrpnr, name) VALUES (1, 'Gruppe 1')")));
     ASSERT_TRUE(exec(QStringLiteral("INSERT INTO main.adressen (adrnr, mnr, name, fname, mitarb) VALUES "
                                     "(1, 1, 'Berger', 'Berger, Eva', 1)")));
     ASSERT_TRUE(exec(QStringLiteral("INSERT INTO main.mitarb (adrnr, mnr, persid, eintrdatum) VALUES "

@@ -214,10 +214,18 @@ TEST_F(ClientLogin, FirstClientFromTheRecordFormASecondFromTheListThenTheChoiceA
     setDefault(2);
     EXPECT_TRUE(start().endsWith(QStringLiteral("Kinderhaus Regenbogen, Straubing (REGEN)")));
 
+    // Both clients made in the forms are members of the base group the start made.
+    {
+        Session s;
+        ASSERT_TRUE(s.openSystem(home + QStringLiteral("system")));
+        EXPECT_EQ(s.connection()
+                      .selectValue(QStringLiteral("SELECT group_concat(mannr || ':' || mangrpnr) FROM "
+                                                  "(SELECT mannr, mangrpnr FROM sys.sysmgm ORDER BY mannr)"))
+                      .toString(),
+                  QStringLiteral("1:1,2:1"));
+    }
     // A default outside the user's group is not opened: the start asks again.
-    system(QStringLiteral("INSERT INTO sys.sysmgr (mangrpnr, name, dioezese) VALUES (1, 'Standard', 'A'), "
-                          "(2, 'Nord', 'A')"));
-    system(QStringLiteral("INSERT INTO sys.sysmgm (idnr, mannr, mangrpnr) VALUES (51, 1, 1), (52, 2, 1)"));
+    system(QStringLiteral("INSERT INTO sys.sysmgr (mangrpnr, name, dioezese) VALUES (2, 'Nord', 'A')"));
     addClient(3, QStringLiteral("NORD"), QStringLiteral("Kita Nord"), 2);
     setDefault(3);
     choose(QStringLiteral("Kita Sonnenschein"));

@@ -448,6 +448,10 @@ TEST(Manual, EveryMenuPathItNamesIsInTheMenuANewInstallationShowsOrSaysWhatItNee
         ASSERT_TRUE(
             s.connection().exec(QStringLiteral("INSERT INTO sys.sysman (mannr, id, einrichtng, name) "
                                                "VALUES (2, 'MOND', 'Kita Mond', 'Kindergarten Mond')")));
+        // A member of the active group, the base group of the installation.
+        ASSERT_TRUE(
+            s.connection().exec(QStringLiteral("INSERT INTO sys.sysmgm (idnr, mannr, mangrpnr) SELECT "
+                                               "coalesce(max(idnr), 0) + 1000, 2, 1 FROM sys.sysmgm")));
     }
     login(QStringLiteral("anna"), userPassword);
     test::whenModalTitled(

@@ -3,6 +3,7 @@
 #include "app/xprofile.h"
 #include "data/sqliteconnection.h"
 #include "support/backupfixture.h"
+#include "support/firststartgroups.h"
 #include "support/initestaccess.h"
 #include "support/programprocess.h"
 #include "util/identity.h"
@@ -60,6 +61,7 @@ TEST_F(ProgramRun, ExportAndImportJobsReachTheJobRegistry)
 {
     // A batch job runs on the first client of the installation.
     ASSERT_TRUE(inst.addClient(1, QStringLiteral("KITA1"), QStringLiteral("Kita Sonnenschein")));
+    ASSERT_TRUE(firstStartGroups(inst.systemDir(), QStringLiteral("K")));
     setVersion(identity::versionNumber.toString());
     struct Case
     {
@@ -105,6 +107,7 @@ TEST_F(ProgramRun, ExportAndImportJobsReachTheJobRegistry)
 TEST_F(ProgramRun, AStartBringsOlderSystemAndClientTablesToThisVersion)
 {
     ASSERT_TRUE(inst.addClient(1, QStringLiteral("KITA1"), QStringLiteral("Kita Sonnenschein")));
+    ASSERT_TRUE(firstStartGroups(inst.systemDir(), QStringLiteral("K")));
     const QString clientDb = inst.clientDir(QStringLiteral("KITA1")) + QStringLiteral("/DIDI.db");
     const QString systemDb = inst.systemDir() + QStringLiteral("/DIDI.db");
     ASSERT_FALSE(columns(systemDb, "sysman").contains("plschueler"));
@@ -135,6 +138,7 @@ TEST_F(ProgramRun, AStartBringsOlderSystemAndClientTablesToThisVersion)
 TEST_F(ProgramRun, BackupJobBacksUpEveryClientAndKeepsItsChildrenAndAnalysesUpToDate)
 {
     ASSERT_TRUE(inst.addClient(1, QStringLiteral("KITA1"), QStringLiteral("Kita Sonnenschein")));
+    ASSERT_TRUE(firstStartGroups(inst.systemDir(), QStringLiteral("K")));
     // A second client beside it (the fixture's memberships number from one).
     ASSERT_TRUE(data_create_db(inst.clientDir(QStringLiteral("KITA2"))));
     {

@@ -7,6 +7,7 @@
 #include "app/xprofile.h"
 #include "data/session.h"
 #include "support/backupfixture.h"
+#include "support/firststartgroups.h"
 #include "support/initestaccess.h"
 #include "support/programprocess.h"
 #include "users/xuser.h"
@@ -46,6 +47,7 @@ protected:
                 ids.at(0), QStringLiteral("INSERT INTO sys.sysmgm (idnr, mannr, mangrpnr) VALUES (?, ?, 1)"),
                 {Value(qint64(i + 11)), Value(qint64(i + 1))}));
         }
+        ASSERT_TRUE(firstStartGroups(inst.systemDir(), QStringLiteral("B")));
         const QString version = identity::versionNumber.toString();
         xprofile ws = ini(home);
         ASSERT_TRUE(iniSet(ws, QStringLiteral("Allgemein"), QStringLiteral("NetzwerkPfad"), home));
@@ -138,11 +140,8 @@ TEST_F(SapStaffBatch, UpdatesEveryClientOfTheGroupOnlyAsTheBatchUser)
         }
     }
     s.close();
-    ASSERT_TRUE(
-        exec(ids.at(0), QStringLiteral("CREATE TABLE IF NOT EXISTS sys.sysmgr (mangrpnr INTEGER, name "
-                                       "CHAR(40), dioezese CHAR(1))")));
-    ASSERT_TRUE(
-        exec(ids.at(0), QStringLiteral("INSERT INTO sys.sysmgr (mangrpnr, name) VALUES (1, 'Stadt')")));
+    // The administrator names the base group.
+    ASSERT_TRUE(exec(ids.at(0), QStringLiteral("UPDATE sys.sysmgr SET name = 'Stadt' WHERE mangrpnr = 1")));
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(exec(ids.at(0),
                          QStringLiteral("UPDATE sys.sysman SET kname = ?, name = ?, parentnr = 0 WHERE "

@@ -43,7 +43,7 @@ protected:
 TEST_F(ServerStart, TheStartUpdatesTheServerDatabaseOnceAndMarksItsVersion)
 {
     ASSERT_EQ(tableCount(), 0);
-    EXPECT_EQ(run({"/s", "/update"}), 0) << output.constData() << silentLog().toStdString();
+    ASSERT_NO_FATAL_FAILURE(firstStart());
     EXPECT_EQ(dataVersion(), QString::number(kProgramDataVersion));
     const int tables = tableCount();
     EXPECT_GT(tables, 40);
@@ -58,7 +58,7 @@ TEST_F(ServerStart, TheStartUpdatesTheServerDatabaseOnceAndMarksItsVersion)
 // (made before they were added) gets them at the next start, with its rows kept.
 TEST_F(ServerStart, AStartAtTheProgramsVersionAddsTheColumnsTheDatabaseLacks)
 {
-    ASSERT_EQ(run({"/s", "/update"}), 0) << output.constData() << silentLog().toStdString();
+    ASSERT_NO_FATAL_FAILURE(firstStart());
     const auto columnCount = [this](const char *table, const char *column) {
         OdbcConnection c;
         if (!c.open(db.connectionString()))
@@ -96,7 +96,7 @@ TEST_F(ServerStart, AStartAtTheProgramsVersionAddsTheColumnsTheDatabaseLacks)
 // were.
 TEST_F(ServerStart, AStartAddsTheRunsFileListToADatabaseOfTheVersionBefore)
 {
-    ASSERT_EQ(run({"/s", "/update"}), 0) << output.constData() << silentLog().toStdString();
+    ASSERT_NO_FATAL_FAILURE(firstStart());
     const QString files =
         QStringLiteral("C:\\Export\\Buchungen-Şałőw-1.csv|C:\\Export\\Buchungen-Şałőw-2.csv");
     {
@@ -142,7 +142,7 @@ TEST_F(ServerStart, AStartAddsTheRunsFileListToADatabaseOfTheVersionBefore)
 // version 7508): the next start adds the indexes and moves the version, the mandates kept.
 TEST_F(ServerStart, AStartIndexesTheMandatesOfADatabaseOfTheVersionBefore)
 {
-    ASSERT_EQ(run({"/s", "/update"}), 0) << output.constData() << silentLog().toStdString();
+    ASSERT_NO_FATAL_FAILURE(firstStart());
     const auto indexes = [this] {
         OdbcConnection c;
         QueryResult r;
@@ -208,7 +208,7 @@ protected:
         ServerStart::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_EQ(run({"/s", "/update"}), 0) << output.constData() << silentLog().toStdString();
+        ASSERT_NO_FATAL_FAILURE(firstStart());
         ASSERT_TRUE(m_admin.open(db.connectionString())) << m_admin.lastError().toStdString();
         m_admin.exec(QStringLiteral("DROP USER IF EXISTS 'kita_ohnealter'@'127.0.0.1'"));
         ASSERT_TRUE(
@@ -307,6 +307,44 @@ TEST_F(ServerStartWithoutAlter, ADatabaseAtTheProgramsVersionLackingIndexesIsTol
                                  QStringLiteral(" ON smandat")))
             << m_admin.lastError().toStdString();
     checkStart(QString::number(kProgramDataVersion), QStringLiteral("INDEX"));
+}
+
+// A server database of a version without client groups: the next start makes the base group
+// with its client, says so in the batch log, and refuses the job until a region is chosen;
+// the start after it makes nothing more.
+TEST_F(ServerStart, ADatabaseWithoutClientGroupsGetsItsBaseGroupOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(firstStart());
+    const auto rows = [this](const char *sql) {
+        OdbcConnection c;
+        QueryResult r;
+        if (!c.open(db.connectionString()) || !c.query(QString::fromLatin1(sql), {}, r))
+            return QStringList{c.lastError()};
+        QStringList out;
+        for (const auto &row : r.rows)
+            out << row.value(0).toString().trimmed() + u'|' + row.value(1).toString().trimmed();
+        return out;
+    };
+    EXPECT_EQ(rows("SELECT mangrpnr, name FROM sysmgr"),
+              QStringList{QStringLiteral("1|Basismandantengruppe")});
+    {
+        OdbcConnection c;
+        ASSERT_TRUE(c.open(db.connectionString()));
+        ASSERT_TRUE(c.exec(QStringLiteral("DELETE FROM sysmgm")));
+        ASSERT_TRUE(c.exec(QStringLiteral("DELETE FROM sysmgr")));
+    }
+    const QString made =
+        QStringLiteral("Die Basismandantengruppe 1 wurde angelegt (noch ohne Diözesankennzeichen); "
+                       "ihr wurden die 1 Mandanten ohne Gruppe zugeordnet.");
+    const QString noRegion = QStringLiteral("Den Mandantengruppen ist kein Diözesankennzeichen zugeordnet.");
+    EXPECT_EQ(run({"/s", "backup:"}), 3) << output.constData();
+    EXPECT_TRUE(silentLog().contains(made)) << silentLog().toStdString();
+    EXPECT_TRUE(silentLog().contains(noRegion)) << silentLog().toStdString();
+    EXPECT_EQ(rows("SELECT mangrpnr, dioezese FROM sysmgr"), QStringList{QStringLiteral("1|")});
+    EXPECT_EQ(rows("SELECT mannr, mangrpnr FROM sysmgm"), QStringList{QStringLiteral("1|1")});
+    EXPECT_EQ(run({"/s", "backup:"}), 3) << output.constData();
+    EXPECT_FALSE(silentLog().contains(made)) << silentLog().toStdString();
+    EXPECT_EQ(rows("SELECT mangrpnr, dioezese FROM sysmgr"), QStringList{QStringLiteral("1|")});
 }
 
 TEST_F(ServerStart, AServerThatCannotBeReachedEndsTheStart)

@@ -91,11 +91,26 @@ inline QString walkInstallation(const QString &root)
     return prepareInstallation(root + QStringLiteral("/inst"));
 }
 
+// The client group of the administrator's session, chosen where the start asks for it (on an
+// SQL server): the base group, the one group of the region typed.
+inline void chooseTheAdministratorsGroup()
+{
+    ifModalTitled(
+        QStringLiteral("Mandantengruppe auswählen"),
+        [](QWidget *w) {
+            auto *list = control<QTreeWidget>(w, QStringLiteral("lstGruppen"));
+            EXPECT_EQ(list->topLevelItemCount(), 1);
+            clickButton(w, QStringLiteral("cmdOK"));
+        },
+        1500);
+}
+
 // The system administrator types the region at each interactive login; the walk's first
 // start chose the first region version, Tornhal ("T").
 inline void expectTheAdministratorsRegion(ScriptedPrompter &prompter)
 {
     prompter.expectInput(QStringLiteral("Geben Sie das Diözesankennzeichen an."), QStringLiteral("t"));
+    chooseTheAdministratorsGroup();
 }
 
 // The region version, chosen from its names (the first of them), where the start asks for it:
@@ -226,8 +241,8 @@ public:
     }
 
     // The system administrator: what only the administrator sees, and the prompt. The
-    // installation has no client groups: the administrator works in the base group, on
-    // an SQL server as on a local installation.
+    // installation keeps its base group: the administrator works in it, chosen on an SQL
+    // server among the groups of the region typed, as on a local installation.
     void administratorStart(const std::function<void(ScriptedPrompter &)> &expect)
     {
         login(QStringLiteral("SYSADMIN"), kAdminPassword);
@@ -652,6 +667,12 @@ private:
                 QStringLiteral("Wollen Sie die Mandantengruppe des gewählten Benutzers aktivieren?"), false);
         };
         walker.m_listSteps.insert(QStringLiteral("cmdAktivieren"), activateUser);
+        // Activating the chosen client group (the base group) asks first: "Nein".
+        Step activateGroup;
+        activateGroup.script = [](ScriptedPrompter &sp) {
+            sp.expectQuestion(QStringLiteral("Wollen Sie die gewählte Mandantengruppe aktivieren?"), false);
+        };
+        walker.m_listSteps.insert(QStringLiteral("dsfsysmgr/cmdAktivieren"), activateGroup);
         // Activating a client group wants one chosen.
         Step activate;
         activate.script = [](ScriptedPrompter &sp) {
@@ -780,15 +801,20 @@ private:
             sp.expectOpenFile(QString()).expectProtocol(QStringLiteral("WebDiva-log-"));
         };
         out.insert(QStringLiteral("Menü Datei › Portal › Daten mit WebDiva abgleichen"), webDiva);
-        // The updates of the data say what they did. The system files are up to date, but
-        // an installation without client groups has no group's region version: the walk
-        // closes its choice, which cancels the update of the client and of all clients.
+        // The updates of the data say what they did: the system files and the client are
+        // up to date, and the update of all clients names how many it brought up to date.
         Step current;
         current.script = [](ScriptedPrompter &sp) {
-            sp.expectMessage(QStringLiteral("Keine Aktualisierung notwendig!"));
+            sp.expectMessage(QStringLiteral("Keine Aktualisierung notwendig!"))
+                .expectMessage(QStringLiteral("Keine Aktualisierung notwendig!"));
         };
         out.insert(QStringLiteral("Menü Datei › Aktualisieren"), current);
         out.insert(QStringLiteral("Menü Datei › Aktualisieren › Mandant aktualisieren"), current);
+        Step allClients;
+        allClients.script = [](ScriptedPrompter &sp) {
+            sp.expectMessage(QStringLiteral("1 Mandanten aktualisiert!"));
+        };
+        out.insert(QStringLiteral("Menü Datei › Aktualisieren › Alle Mandanten aktualisieren"), allClients);
         // The care plan of a new client says that it has no children and no staff yet.
         Step carePlan;
         carePlan.script = [](ScriptedPrompter &sp) {
@@ -801,13 +827,6 @@ private:
             sp.expectMessage(QStringLiteral("Keine aktiven Kinder gefunden!"));
         };
         out.insert(QStringLiteral("Menü Extras › Belegungsplan"), dayPlan);
-        // The base group of an installation without client groups has no record to edit.
-        Step activeGroup;
-        activeGroup.script = [](ScriptedPrompter &sp) {
-            sp.expectMessage(
-                QStringLiteral("In dieser Installation sind keine Mandantengruppen eingerichtet."));
-        };
-        out.insert(QStringLiteral("Menü Administration › Aktive Mandantengruppe bearbeiten"), activeGroup);
         // The duty kinds of a new client: the usual ones are offered and taken.
         Step dutyKinds;
         dutyKinds.script = [](ScriptedPrompter &sp) {

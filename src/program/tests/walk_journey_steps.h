@@ -110,6 +110,10 @@ inline void Journey::moveData()
                                           {QStringLiteral("name"), Value(QStringLiteral("Mond"))},
                                           {QStringLiteral("einrichtng"), Value(QStringLiteral("Kita Mond"))},
                                           {QStringLiteral("ort"), Value(QStringLiteral("Dachau"))}}));
+    // A member of the active group, as a client made in the client administration is.
+    ASSERT_TRUE(insert(QStringLiteral("sysmgm"), {{QStringLiteral("idnr"), Value(qint64(9030))},
+                                                  {QStringLiteral("mannr"), Value(qint64(9030))},
+                                                  {QStringLiteral("mangrpnr"), Value(qint64(1))}}));
     // Where the store keeps clients apart, Mond bills its own fee types: the move gives Paul's
     // position Mond's fee type of the same name, as the facility would have set it up there.
     if (appContext().serverMode()) {

@@ -185,8 +185,9 @@ TEST_F(SetUserTest, TheUnattendedAdministratorTakesRegionAndGroupFromTheClientGr
         qint64 group;
         const char *logged;
     } cases[] = {
-        {"K", "", "", true, "K", 1, nullptr},
-        {nullptr, "", "", true, "", 1, nullptr},
+        // No client group at all (its base group could not be made): no region.
+        {"K", "", "", false, "", 0, "Den Mandantengruppen ist kein Diözesankennzeichen zugeordnet."},
+        {nullptr, "", "", false, "", 0, "Den Mandantengruppen ist kein Diözesankennzeichen zugeordnet."},
         {"K", "(1, 'Standardgruppe', 'H')", "(1, 1, 1)", true, "H", 1, nullptr},
         {"K", "(1, 'Standardgruppe', '')", "(1, 1, 1)", false, "", 0,
          "Den Mandantengruppen ist kein Diözesankennzeichen zugeordnet."},
@@ -254,6 +255,16 @@ TEST_F(SetUserTest, AUserWithoutRegionChoosesOneForEveryUser)
 {
     addUser(25, 2, "", xuser::storedUserPerm(25, QStringLiteral("ki:l")));
     addUser(27, 2, "", xuser::storedUserPerm(27, QStringLiteral("ki:l")));
+    ASSERT_TRUE(createUserTables(db()));
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO sys.sysmgr (mangrpnr, name, dioezese) VALUES "
+                                         "(1, 'Basismandantengruppe', ''), (2, 'Süd', 'B')")));
+    const auto groups = [this] {
+        return db()
+            .selectValue(QStringLiteral("SELECT group_concat(trim(coalesce(dioezese, '')), '|') FROM "
+                                        "(SELECT dioezese FROM sys.sysmgr ORDER BY mangrpnr)"),
+                         {}, Value(QString()))
+            .toString();
+    };
     const auto stored = [this] {
         return db()
             .selectValue(QStringLiteral("SELECT group_concat(trim(coalesce(dioezese, '')), '|') FROM "
@@ -273,12 +284,14 @@ TEST_F(SetUserTest, AUserWithoutRegionChoosesOneForEveryUser)
     EXPECT_EQ(user.cdioezese, QStringLiteral("S"));
     EXPECT_EQ(boUserRegion(), QChar(u'S'));
     EXPECT_EQ(stored(), QStringLiteral("|"));
-    // Chosen: every user without a region gets it.
+    EXPECT_EQ(groups(), QStringLiteral("|B"));
+    // Chosen: every user and every client group without a region gets it.
     answer = QStringLiteral("t");
     xuser again;
     ASSERT_TRUE(again.setuser(25));
     EXPECT_EQ(again.cdioezese, QStringLiteral("T"));
     EXPECT_EQ(stored(), QStringLiteral("T|T"));
+    EXPECT_EQ(groups(), QStringLiteral("T|B"));
     EXPECT_EQ(asked, 2);
 }
 
