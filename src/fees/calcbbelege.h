@@ -17,6 +17,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kita {
@@ -198,8 +199,10 @@ public:
     void addobjects();
     void removeobjects();
     void preparebeitragsdatenlauf(const QDate &date);
-    void setbelegnroffset();
-    qint64 getlastbelegnr(qint64 scheme, int year, int month);
+    // False when the numbers given in the month cannot be read: they would be given again.
+    bool setbelegnroffset();
+    std::optional<qint64> getlastbelegnr(qint64 scheme, int year, int month);
+    // False for a scheme not found (told unless noMsg) or not read (told by the reader).
     bool setbeitragsschema(qint64 scheme, bool noMsg = false);
 
     // ---- booking data of the month

@@ -11,6 +11,7 @@
 #include "io/logfile.h"
 #include "support/clientfixture.h"
 #include "support/failondatafault.h"
+#include "support/readcutoff.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -264,6 +265,42 @@ TEST_F(BillingRun, AFailingWriteLeavesNothingOfTheRunAndSaysSo)
     EXPECT_EQ(stored("SELECT count(*), sum(bgnr) FROM main.bbeleg UNION ALL SELECT count(*), sum(bpnr) FROM "
                      "main.bpos UNION ALL SELECT count(*), sum(blnr) FROM main.blauf"),
               before);
+}
+
+// The scheme or the voucher numbers given in the month unread, the store readable again
+// at once: the month is not determined (neither under no scheme nor with its numbers
+// given again), and the run tells it once, as it tells its other reads.
+TEST_F(BillingRun, AReadOfTheSchemeOrTheNumbersGivenCutOffDeterminesNothingAndTheRunTellsIt)
+{
+    const struct
+    {
+        const char *read, *piece;
+    } cases[] = {
+        {"the scheme", "s.bbereich"},
+        {"the numbers given", "MAX(p.belegnr)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.read);
+        bocalcbbelege run;
+        run.parameters.labrechnungsmodus = true;
+        const qsizetype shown = prompter.messages().size();
+        bool determined = true;
+        {
+            ReadCutOff cut(session, c.piece);
+            determined = run.getbeitragsdaten(1, BillingFixture::billingDay());
+            ASSERT_TRUE(cut.done()) << "the read was not met";
+        }
+        EXPECT_FALSE(determined) << "voucher numbers from " << run.nbelegnroffset;
+        EXPECT_EQ(run.totals.nbeitragssaetze, 0);
+        EXPECT_FALSE(run.creadfailure.isEmpty());
+        EXPECT_EQ(prompter.messages().mid(shown), QStringList()) << "the run tells the failure itself";
+    }
+    // Read again, the month is determined as ever.
+    bocalcbbelege run;
+    run.parameters.labrechnungsmodus = true;
+    ASSERT_TRUE(run.getbeitragsdaten(1, BillingFixture::billingDay()));
+    EXPECT_EQ(run.nbelegnroffset, 57);
+    EXPECT_EQ(run.totals.nbeitragssaetze, 75);
 }
 
 } // namespace
