@@ -413,6 +413,7 @@ private:
 
 qint64 getLastBeitragslaufNr();
 QDate getAusfuehrungsDatumOfBeitragslauf(qint64 blaufnr);
+// -1 when the run's invoices cannot be read.
 qint64 getMaxBelegNrOfBeitragslauf(qint64 blaufnr);
 // The voucher-number counter of the year (absent = 0): the next number to issue.
 qint64 getNextBelegNr(int year);
@@ -431,7 +432,8 @@ void storeNextBelegNr(qint64 belegnr, int year);
 qint64 lockNextBelegNr(int year);
 bool isLastBeitragslauf(qint64 blaufnr);
 QString getNextRechnungsNr(const QString &sectId);
-void deleteRechnungen(qint64 renr, qint64 blaufnr);
+// False when the invoices cannot be read or deleted: then none of them is.
+[[nodiscard]] bool deleteRechnungen(qint64 renr, qint64 blaufnr);
 qint64 getSingleKindNrOfBeleg(qint64 belegnr);
 QString getBeitragsZeitraum(qint64 renr);
 QString getAbrArtBez(const QString &type);

@@ -46,7 +46,8 @@ protected:
                  "(30, 1, '2024-09-01', 1500000, 5)",
                  "INSERT INTO main.beitrsma (bsmanr, bez, bartnr1, mnr) VALUES (1, 'Krippe', 1, 5), "
                  "(2, 'Kindergarten', 1, 5)",
-                 "INSERT INTO main.bvorlage (idnr, bsmanr, bez, bartnr1, mnr) VALUES (40, 1, 'Standard', 1, 5)",
+                 "INSERT INTO main.bvorlage (idnr, bsmanr, bez, bartnr1, mnr) VALUES (40, 1, 'Standard', 1, "
+                 "5)",
                  // A March voucher of scheme 1, nothing billed on it, a payment received.
                  "INSERT INTO main.bbeleg (bgnr, btyp, kindnr, bsmanr, bjahr, bmonat, mnr) VALUES "
                  "(50, 'B', 1, 1, 2025, 3, 5)",
@@ -141,8 +142,9 @@ TEST_F(FeeFailedReads, AMonthsVoucherWhosePaymentsOrPositionsCannotBeCountedIsNo
 TEST_F(FeeFailedReads, AClipboardOrFeeFolderFileIsNotWrittenWithoutTheRowsItCouldNotRead)
 {
     // The client's operator keeps a fee folder.
-    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS sys.sysman (mannr INTEGER PRIMARY KEY, traegernr INTEGER, "
-                        "beitrmappe CHAR(40))"));
+    exec(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS sys.sysman (mannr INTEGER PRIMARY KEY, traegernr INTEGER, "
+                       "beitrmappe CHAR(40))"));
     exec(QStringLiteral("INSERT INTO sys.sysman (mannr, traegernr, beitrmappe) VALUES (5, 3, 'Träger Süd')"));
     const QString folder = xBeitragsMappe::folder();
     ASSERT_FALSE(folder.isEmpty());
@@ -154,10 +156,10 @@ TEST_F(FeeFailedReads, AClipboardOrFeeFolderFileIsNotWrittenWithoutTheRowsItCoul
         const char *whole; // a piece of the file written whole
         std::function<void()> run;
     } cases[] = {
-        {"the templates' clipboard", "bvorlage", detail::feeclipboardfile(QStringLiteral("bv.txt")), "Standard",
-         [] { exportXMLBeitragsVorlagen(1); }},
-        {"the fee types' clipboard", "bartbetr", detail::feeclipboardfile(QStringLiteral("ba.txt")), "BEITRAGSSATZ",
-         [] { exportXMLBeitragsarten(QStringLiteral("curBartClip")); }},
+        {"the templates' clipboard", "bvorlage", detail::feeclipboardfile(QStringLiteral("bv.txt")),
+         "Standard", [] { exportXMLBeitragsVorlagen(1); }},
+        {"the fee types' clipboard", "bartbetr", detail::feeclipboardfile(QStringLiteral("ba.txt")),
+         "BEITRAGSSATZ", [] { exportXMLBeitragsarten(QStringLiteral("curBartClip")); }},
         {"the fee folder", "bartbetr", xBeitragsMappe::filename(folder, QStringLiteral("Grundbeitrag")),
          "BEITRAGSSATZ", [] { xBeitragsMappe().syncbeitragsart(1); }},
     };

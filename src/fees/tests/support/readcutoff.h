@@ -35,9 +35,11 @@ private:
         auto *cut = static_cast<ReadCutOff *>(p);
         if (cut->m_done)
             return 0;
-        for (sqlite3_stmt *st = sqlite3_next_stmt(cut->m_db, nullptr); st; st = sqlite3_next_stmt(cut->m_db, st))
-            if (const char *sql = sqlite3_sql(st);
-                sqlite3_stmt_busy(st) && sql && std::strstr(sql, cut->m_piece.constData()) && cut->withValue(st)) {
+        for (sqlite3_stmt *st = sqlite3_next_stmt(cut->m_db, nullptr); st;
+             st = sqlite3_next_stmt(cut->m_db, st))
+            if (const char *sql = sqlite3_sql(st); sqlite3_stmt_busy(st) && sql &&
+                                                   std::strstr(sql, cut->m_piece.constData()) &&
+                                                   cut->withValue(st)) {
                 cut->m_done = true;
                 return 1;
             }
