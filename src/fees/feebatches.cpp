@@ -248,15 +248,20 @@ bool FeeBatch::readAgreement(qint64 bgnr, QDate &from, QDate &to, qint64 &kindnr
 qint64 FeeBatch::monthVoucher(qint64 agreement, int year, int month, QString *status)
 {
     QueryResult r;
-    if (readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bbeleg b"),
-                     QStringLiteral("b.bgnr, b.bstatus"),
-                     QStringLiteral("b.bvnr = ? AND b.btyp = 'B' AND b.bjahr = ? AND b.bmonat = ?"),
-                     {Value(agreement), Value(qint64(year)), Value(qint64(month))}, QStringLiteral("b.bgnr"),
-                     r) != ReadOutcome::Rows ||
-        r.isEmpty()) {
+    ReadOutcome read = ReadOutcome::Failed;
+    {
+        // Unread, the month's voucher is not none: a second one would be made. The batch
+        // names the child.
+        ReadFailuresToldByCaller toldByTheBatch;
+        read = readDataRows(
+            QStringLiteral("bb"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr, b.bstatus"),
+            QStringLiteral("b.bvnr = ? AND b.btyp = 'B' AND b.bjahr = ? AND b.bmonat = ?"),
+            {Value(agreement), Value(qint64(year)), Value(qint64(month))}, QStringLiteral("b.bgnr"), r);
+    }
+    if (read != ReadOutcome::Rows || r.isEmpty()) {
         if (status)
             status->clear();
-        return 0;
+        return read == ReadOutcome::Failed ? -1 : 0;
     }
     if (status)
         *status = r.value(0, QStringLiteral("bstatus")).toString().trimmed();
@@ -267,9 +272,10 @@ bool FeeBatch::monthBeleg(boBBeleg &bb, qint64 agreement, qint64 kindnr, int yea
                           bool &made)
 {
     made = false;
-    if (const qint64 key = monthVoucher(agreement, year, month); key > 0)
+    const qint64 key = monthVoucher(agreement, year, month);
+    if (key > 0)
         return bb.read(Value(key));
-    if (!create)
+    if (key < 0 || !create)
         return false;
     bb.cbtyp = QStringLiteral("B");
     bb.cjahrmonat = formatJM(year, month);

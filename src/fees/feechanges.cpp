@@ -366,7 +366,9 @@ bool FeeBatchAddPositions::run()
                 if (lfilterzuschussberechtigt && !zuschussberechtigt(kindnr, dstichtag))
                     continue;
                 QString status;
-                monthVoucher(bgnr, nbjahr, nbmonat, &status);
+                if (monthVoucher(bgnr, nbjahr, nbmonat, &status) < 0)
+                    return failAt(child, QStringLiteral("Der Monatsbeleg konnte nicht gelesen werden."),
+                                  QString());
                 if (status == u"A" && !lfilterincludeabgerechnetebelege)
                     continue;
                 bool made = false;
