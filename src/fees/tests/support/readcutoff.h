@@ -17,8 +17,9 @@ class ReadCutOff
 public:
     // value, when given, is a piece of the statement with its bound values (a key that one
     // read of many is made with).
-    ReadCutOff(Session &session, const char *piece, const char *value = nullptr)
-        : m_db(session.sqlite().handle()), m_piece(piece), m_value(value ? value : "")
+    // skip: the runs of the read that go through before the one cut off.
+    ReadCutOff(Session &session, const char *piece, const char *value = nullptr, int skip = 0)
+        : m_db(session.sqlite().handle()), m_piece(piece), m_value(value ? value : ""), m_skip(skip)
     {
         sqlite3_progress_handler(m_db, 1, &ReadCutOff::step, this);
     }
@@ -40,6 +41,15 @@ private:
             if (const char *sql = sqlite3_sql(st); sqlite3_stmt_busy(st) && sql &&
                                                    std::strstr(sql, cut->m_piece.constData()) &&
                                                    cut->withValue(st)) {
+                // A statement kept prepared is the same one run again: its count of runs tells.
+                const int run = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_RUN, 0);
+                if (st != cut->m_seen || run != cut->m_seenRun) {
+                    cut->m_seen = st;
+                    cut->m_seenRun = run;
+                    ++cut->m_met;
+                }
+                if (cut->m_met <= cut->m_skip)
+                    return 0;
                 cut->m_done = true;
                 return 1;
             }
@@ -58,6 +68,8 @@ private:
 
     sqlite3 *m_db;
     QByteArray m_piece, m_value;
+    int m_skip = 0, m_met = 0, m_seenRun = -1;
+    sqlite3_stmt *m_seen = nullptr;
     bool m_done = false;
 };
 
