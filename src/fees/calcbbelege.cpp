@@ -179,18 +179,25 @@ bool bocalcbbelege::setbeitragsschema(qint64 scheme, bool noMsg)
     return true;
 }
 
-void bocalcbbelege::preparebeitragsdatenlauf(const QDate &date)
+bool bocalcbbelege::preparebeitragsdatenlauf(const QDate &date, bool officesToldByCaller)
 {
     parameters.daktivdate = date;
     njahr = date.year();
     nmonat = date.month();
     readbuchungsdaten(date);
-    oJA->setdaten();
+    bool offices = true;
+    {
+        std::optional<ReadFailuresToldByCaller> told;
+        if (officesToldByCaller)
+            told.emplace();
+        offices = oJA->setdaten();
+    }
     resetbeitragssummen();
     obarten->resetbartsummen();
     // Also without a fee type of the subsidy's kind: an entitled child would then be billed
     // in full without a word, so the check names it.
     lvalidatezuschussmonat = cbeitragsschemabereich == u"B";
+    return offices;
 }
 
 bool bocalcbbelege::setbelegnroffset()

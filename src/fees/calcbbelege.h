@@ -198,7 +198,9 @@ public:
     void readsettings();
     void addobjects();
     void removeobjects();
-    void preparebeitragsdatenlauf(const QDate &date);
+    // False when the youth offices cannot be read: their shares would be billed to none.
+    // Told by the reader unless officesToldByCaller.
+    bool preparebeitragsdatenlauf(const QDate &date, bool officesToldByCaller = false);
     // False when the numbers given in the month cannot be read: they would be given again.
     bool setbelegnroffset();
     std::optional<qint64> getlastbelegnr(qint64 scheme, int year, int month);

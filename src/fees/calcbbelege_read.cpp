@@ -884,7 +884,8 @@ bool bocalcbbelege::getbeitragsdaten(qint64 scheme, const QDate &date, bool show
     if (showStatus)
         prompter().statusOpen(QStringLiteral("Beitragserhebung"),
                               QStringLiteral("Fällige Beiträge werden ermittelt!"));
-    preparebeitragsdatenlauf(date);
+    if (!preparebeitragsdatenlauf(date, true) && creadfailure.isEmpty())
+        creadfailure = QStringLiteral("Die Jugendämter (Tabelle JUGAMT) konnten nicht gelesen werden");
     oBBeleg->dfixbezugsdatum = parameters.daktivdate;
     {
         // Unread, the month's voucher numbers would be given again: the run tells it.

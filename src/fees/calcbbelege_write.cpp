@@ -614,7 +614,10 @@ bool bocalcbbelege::getbeitragsdatenoflauf(qint64 blaufnr)
     }
     parameters.daktivdate = run.value(0, QStringLiteral("ausfdatum")).toDate();
     parameters.dfaelligdate = run.value(0, QStringLiteral("faellig")).toDate();
-    preparebeitragsdatenlauf(parameters.daktivdate);
+    // Without its youth offices the run would be exported without their shares; the reader
+    // told the failure.
+    if (!preparebeitragsdatenlauf(parameters.daktivdate))
+        return false;
     nkindnr = 0;
     QueryResult rows;
     if (!readrun(blaufnr, rows) || rows.isEmpty())

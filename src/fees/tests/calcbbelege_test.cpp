@@ -267,9 +267,10 @@ TEST_F(BillingRun, AFailingWriteLeavesNothingOfTheRunAndSaysSo)
               before);
 }
 
-// The scheme or the voucher numbers given in the month unread, the store readable again
-// at once: the month is not determined (neither under no scheme nor with its numbers
-// given again), and the run tells it once, as it tells its other reads.
+// The scheme, the voucher numbers given in the month or the youth offices unread, the store
+// readable again at once: the month is not determined (neither under no scheme, nor with its
+// numbers given again, nor with the offices' shares billed to none), and the run tells it
+// once, as it tells its other reads.
 TEST_F(BillingRun, AReadOfTheSchemeOrTheNumbersGivenCutOffDeterminesNothingAndTheRunTellsIt)
 {
     const struct
@@ -278,6 +279,7 @@ TEST_F(BillingRun, AReadOfTheSchemeOrTheNumbersGivenCutOffDeterminesNothingAndTh
     } cases[] = {
         {"the scheme", "s.bbereich"},
         {"the numbers given", "MAX(p.belegnr)"},
+        {"the youth offices", "j.praefix"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.read);
