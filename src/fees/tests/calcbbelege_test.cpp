@@ -305,6 +305,49 @@ TEST_F(BillingRun, AReadOfTheSchemeOrTheNumbersGivenCutOffDeterminesNothingAndTh
     EXPECT_EQ(run.totals.nbeitragssaetze, 75);
 }
 
+// A stored run read back for its export while its record, its scheme or the youth offices
+// cannot be read: it is not read back (neither as an unknown run nor under no scheme nor
+// without the offices), and only the reader's message is shown.
+TEST_F(BillingRun, AStoredRunWhoseReadsAreCutOffIsNotReadBackAndIsToldOnce)
+{
+    qint64 blnr = 0;
+    {
+        bocalcbbelege run;
+        run.parameters.labrechnungsmodus = true;
+        ASSERT_TRUE(run.getbeitragsdaten(1, BillingFixture::billingDay()));
+        ASSERT_TRUE(run.writeabrechnungspositionen()) << prompter.messages().join(u';').toStdString();
+        blnr = run.nblaufnr;
+    }
+    const struct
+    {
+        const char *read, *piece;
+    } cases[] = {
+        {"the run", "l.ausfdatum, l.faellig"},
+        {"the scheme", "s.bbereich"},
+        {"the youth offices", "j.praefix"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.read);
+        bocalcbbelege run;
+        const qsizetype shown = prompter.messages().size();
+        bool read = true;
+        {
+            ReadCutOff cut(session, c.piece);
+            read = run.getbeitragsdatenoflauf(blnr);
+            ASSERT_TRUE(cut.done()) << "the read was not met";
+        }
+        EXPECT_FALSE(read);
+        const QStringList told = prompter.messages().mid(shown);
+        EXPECT_EQ(told.size(), 1) << told.join(u'|').toStdString();
+        EXPECT_TRUE(!told.isEmpty() &&
+                    told.first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")))
+            << told.join(u'|').toStdString();
+    }
+    bocalcbbelege run;
+    EXPECT_TRUE(run.getbeitragsdatenoflauf(blnr));
+    EXPECT_EQ(run.totals.nbeitragssaetze, 75);
+}
+
 } // namespace
 // A name the run's rows lack is a misspelling: the reading record, a row for the fee
 // cursor and a row of the cursor as the writing reads it each fail the test that reads it.
