@@ -144,10 +144,17 @@ AgreementSave::Month AgreementSave::lockmonth(bool isnew, qint64 *other)
     const qint64 agreement = r.value(QStringLiteral("bvnr")).toInt();
     if (isnew && agreement > 0) {
         QueryResult found;
-        if (readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr"),
-                         QStringLiteral("b.bvnr = ? AND b.bjahr = ? AND b.bmonat = ? AND b.btyp = 'B'"),
-                         {Value(agreement), Value(qint64(y)), Value(qint64(m))}, QStringLiteral("b.bgnr"),
-                         found) == ReadOutcome::Rows) {
+        const ReadOutcome read = readDataRows(
+            QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr"),
+            QStringLiteral("b.bvnr = ? AND b.bjahr = ? AND b.bmonat = ? AND b.btyp = 'B'"),
+            {Value(agreement), Value(qint64(y)), Value(qint64(m))}, QStringLiteral("b.bgnr"), found);
+        // Unread, a voucher of the month written meanwhile is not none: the save waits, the
+        // reader told why.
+        if (read == ReadOutcome::Failed) {
+            freelock();
+            return Month::Refused;
+        }
+        if (read == ReadOutcome::Rows) {
             freelock();
             MsgInfo(QStringLiteral(
                 "Dieser Monatsbeleg kann nicht gespeichert werden, da in der Zwischenzeit\nbereits "

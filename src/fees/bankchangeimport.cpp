@@ -2,8 +2,11 @@
 
 #include "children/childbos.h"
 #include "data/bankkit.h"
+#include "data/connection.h"
 #include "data/datareader.h"
+#include "data/odbc.h"
 #include "io/xlsxreader.h"
+#include "util/messages.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -64,6 +67,11 @@ bool BankChangeImport::run(const XlsxCells &sheet, const Columns &c, int dataRow
 {
     imported = 0;
     unmatched.clear();
+    Connection *store = tableConnection(QStringLiteral("adressen"));
+    if (!store)
+        return false;
+    // A stop leaves every address as it was: the rows already changed go back with it.
+    Transaction t(*store);
     auto cell = [&](int row, int col) { return col > 0 ? celltext(sheet, row, col) : QString(); };
     for (int row = dataRow;; ++row) {
         const QString alt = compact(cell(row, c.ibanalt)).toUpper();
@@ -77,11 +85,24 @@ bool BankChangeImport::run(const XlsxCells &sheet, const Columns &c, int dataRow
             unmatched << where + QStringLiteral("alte oder neue IBAN fehlt");
             continue;
         }
-        if (change(alt, neu, compact(cell(row, c.konto)), compact(cell(row, c.blz)),
-                   compact(cell(row, c.bic)).toUpper(), cell(row, c.bankname)) > 0)
+        const int changed = change(alt, neu, compact(cell(row, c.konto)), compact(cell(row, c.blz)),
+                                   compact(cell(row, c.bic)).toUpper(), cell(row, c.bankname));
+        // Unread, the addresses are not without the IBAN: the import stops, told once by the reader.
+        if (changed < 0) {
+            imported = 0;
+            unmatched.clear();
+            return false;
+        }
+        if (changed > 0)
             ++imported;
         else
             unmatched << where + QStringLiteral("keine Adresse mit der IBAN ") + alt;
+    }
+    if (!t.commit()) {
+        imported = 0;
+        unmatched.clear();
+        return MsgErr(QStringLiteral("Die geänderten Bankverbindungen konnten nicht gespeichert werden. Es "
+                                     "wurde nichts gespeichert."));
     }
     return true;
 }
@@ -91,10 +112,16 @@ int BankChangeImport::change(const QString &ibanalt, const QString &ibanneu, con
 {
     QueryResult r;
     // Stored IBANs may carry blanks around them; the old IBAN is a bound value.
-    if (readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.adrnr"),
-                     QStringLiteral("alltrim(a.iban) = ?"), {Value(ibanalt)}, QStringLiteral("a.adrnr"),
-                     r) != ReadOutcome::Rows)
+    switch (readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.adrnr"),
+                         QStringLiteral("alltrim(a.iban) = ?"), {Value(ibanalt)}, QStringLiteral("a.adrnr"),
+                         r)) {
+    case ReadOutcome::Failed:
+        return -1;
+    case ReadOutcome::None:
         return 0;
+    case ReadOutcome::Rows:
+        break;
+    }
     int count = 0;
     for (int i = 0; i < r.rows.size(); ++i) {
         boadresse a;

@@ -26,7 +26,8 @@ public:
     static QString celltext(const XlsxCells &sheet, int row, int column);
 
     // The rows from dataRow up to the first one without both IBANs. Rows whose old IBAN no
-    // address carries and rows with one IBAN only are kept in unmatched ("Zeile n: ...").
+    // address carries and rows with one IBAN only are kept in unmatched ("Zeile n: ..."). False
+    // when the addresses cannot be read: the import stops there, the reader told why.
     int imported = 0;
     QStringList unmatched;
     std::function<void(int rowsRead)> progress;
@@ -36,7 +37,7 @@ public:
     QString resulttext() const;
 
 private:
-    // The number of addresses changed.
+    // The number of addresses changed; -1 when they cannot be read.
     int change(const QString &ibanalt, const QString &ibanneu, const QString &konto, const QString &blz,
                const QString &bic, const QString &bankname);
 };

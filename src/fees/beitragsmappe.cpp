@@ -87,16 +87,19 @@ bool xBeitragsMappe::syncbeitragsart(qint64 bartnr)
         return false;
     const QString file = filename(dir, bez);
     const QString part = file + QStringLiteral(".neu");
+    // Unread, the amount sets would leave the folder a fee type without them; the folder's file
+    // stays as it is, and the reader told the failure.
+    QueryResult sets;
+    if (readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bartbetr a"), QStringLiteral("a.idnr"),
+                     QStringLiteral("a.bartnr = ?"), {Value(bartnr)}, QStringLiteral("a.idnr"),
+                     sets) == ReadOutcome::Failed)
+        return false;
     xfilexml f;
     if (!QDir().mkpath(dir) || !f.create(part, QString(), true))
         return MsgErr(QStringLiteral("Die Beitragsart kann nicht in die Beitragsmappe übernommen werden!"));
     f.write(QStringLiteral("<DATABARTEN>"));
     fee.cname = QStringLiteral("BEITRAGSART");
     f.write(fee.dstoxml());
-    QueryResult sets;
-    std::ignore =
-        readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bartbetr a"), QStringLiteral("a.idnr"),
-                     QStringLiteral("a.bartnr = ?"), {Value(bartnr)}, QStringLiteral("a.idnr"), sets);
     boBartbetr set;
     set.cname = QStringLiteral("BEITRAGSSATZ");
     for (const auto &row : sets.rows)

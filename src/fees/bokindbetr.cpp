@@ -31,11 +31,15 @@ bool bokindbetr::validatebelegzeitraum(const QDate &von, const QDate &, bool)
         return true;
     QueryResult r;
     const qint64 own = ds.value(QStringLiteral("bgnr")).toInt();
-    if (readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
-                     QStringLiteral("b.bgnr, b.gueltigvon, b.gueltigbis"),
-                     QStringLiteral("b.kindnr = ? AND b.btyp = 'V' AND b.bsmanr = ? AND b.bgnr <> ?"),
-                     {ds.value(QStringLiteral("kindnr")), ds.value(QStringLiteral("bsmanr")), Value(own)},
-                     QString(), r) != ReadOutcome::Rows)
+    const ReadOutcome read = readDataRows(
+        QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
+        QStringLiteral("b.bgnr, b.gueltigvon, b.gueltigbis"),
+        QStringLiteral("b.kindnr = ? AND b.btyp = 'V' AND b.bsmanr = ? AND b.bgnr <> ?"),
+        {ds.value(QStringLiteral("kindnr")), ds.value(QStringLiteral("bsmanr")), Value(own)}, QString(), r);
+    // Unread, the other agreements are not none: the check refuses, the reader told why.
+    if (read == ReadOutcome::Failed)
+        return false;
+    if (read == ReadOutcome::None)
         return true;
     for (int i = 0; i < r.size(); ++i) {
         const QDate ov = r.value(i, QStringLiteral("gueltigvon")).toDate();

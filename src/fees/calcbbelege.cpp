@@ -154,10 +154,14 @@ bool bocalcbbelege::setbeitragsschema(qint64 scheme, bool noMsg)
     nbanknr = 0;
     if (!option(opt::beitragsabrechnungohneschema)) {
         QueryResult r;
-        if (readDataRows(QStringLiteral("bs"), QStringLiteral("%d\\beitrsma s"),
+        const ReadOutcome read =
+            readDataRows(QStringLiteral("bs"), QStringLiteral("%d\\beitrsma s"),
                          QStringLiteral("s.bsmanr, s.bez, s.id, s.monate, s.bbereich, s.banknr"),
-                         QStringLiteral("s.bsmanr = ?"), {Value(scheme)}, QString(),
-                         r) == ReadOutcome::Rows) {
+                         QStringLiteral("s.bsmanr = ?"), {Value(scheme)}, QString(), r);
+        // An unread scheme is not an invalid one, nor one to bill without.
+        if (read == ReadOutcome::Failed)
+            return false;
+        if (read == ReadOutcome::Rows) {
             parameters.nbeitragsschema = r.value(0, QStringLiteral("bsmanr")).toInt();
             cbeitragsschemaid = r.value(0, QStringLiteral("id")).toString().trimmed();
             parameters.cbeitragsschemaname = r.value(0, QStringLiteral("bez")).toString().trimmed();
@@ -175,29 +179,39 @@ bool bocalcbbelege::setbeitragsschema(qint64 scheme, bool noMsg)
     return true;
 }
 
-void bocalcbbelege::preparebeitragsdatenlauf(const QDate &date)
+bool bocalcbbelege::preparebeitragsdatenlauf(const QDate &date, bool officesToldByCaller)
 {
     parameters.daktivdate = date;
     njahr = date.year();
     nmonat = date.month();
     readbuchungsdaten(date);
-    oJA->setdaten();
+    bool offices = true;
+    {
+        std::optional<ReadFailuresToldByCaller> told;
+        if (officesToldByCaller)
+            told.emplace();
+        offices = oJA->setdaten();
+    }
     resetbeitragssummen();
     obarten->resetbartsummen();
     // Also without a fee type of the subsidy's kind: an entitled child would then be billed
     // in full without a word, so the check names it.
     lvalidatezuschussmonat = cbeitragsschemabereich == u"B";
+    return offices;
 }
 
-void bocalcbbelege::setbelegnroffset()
+bool bocalcbbelege::setbelegnroffset()
 {
     nbelegnroffset = feeNumber(exportSettingDefs().belegnroffset, FeeSectionStores(feeIni(), feeSection()));
-    const qint64 last = getlastbelegnr(parameters.nbeitragsschema, njahr, nmonat);
-    if (last > nbelegnroffset)
-        nbelegnroffset = last;
+    const std::optional<qint64> last = getlastbelegnr(parameters.nbeitragsschema, njahr, nmonat);
+    if (!last)
+        return false;
+    if (*last > nbelegnroffset)
+        nbelegnroffset = *last;
+    return true;
 }
 
-qint64 bocalcbbelege::getlastbelegnr(qint64 scheme, int year, int month)
+std::optional<qint64> bocalcbbelege::getlastbelegnr(qint64 scheme, int year, int month)
 {
     QString where = QStringLiteral("b.bjahr = ? AND b.bmonat = ? AND p.pstatus IN ('A', 'B')");
     Params params{Value(qint64(year)), Value(qint64(month))};
@@ -216,10 +230,16 @@ qint64 bocalcbbelege::getlastbelegnr(qint64 scheme, int year, int month)
         }
     }
     QueryResult r;
-    if (readDataRows(
-            QStringLiteral("bp"), QStringLiteral("%d\\bpos p JOIN %d\\bbeleg b ON b.bgnr = p.parentnr"),
-            QStringLiteral("MAX(p.belegnr) AS maxnr"), where, params, QString(), r) != ReadOutcome::Rows)
+    switch (readDataRows(QStringLiteral("bp"),
+                         QStringLiteral("%d\\bpos p JOIN %d\\bbeleg b ON b.bgnr = p.parentnr"),
+                         QStringLiteral("MAX(p.belegnr) AS maxnr"), where, params, QString(), r)) {
+    case ReadOutcome::Failed:
+        return std::nullopt;
+    case ReadOutcome::None:
         return 0;
+    case ReadOutcome::Rows:
+        break;
+    }
     return r.first(Value(qint64(0))).toInt();
 }
 

@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kita {
@@ -246,9 +247,13 @@ public:
     void readsettings();
     void addobjects();
     void removeobjects();
-    void preparebeitragsdatenlauf(const QDate &date);
-    void setbelegnroffset();
-    qint64 getlastbelegnr(qint64 scheme, int year, int month);
+    // False when the youth offices cannot be read: their shares would be billed to none.
+    // Told by the reader unless officesToldByCaller.
+    bool preparebeitragsdatenlauf(const QDate &date, bool officesToldByCaller = false);
+    // False when the numbers given in the month cannot be read: they would be given again.
+    bool setbelegnroffset();
+    std::optional<qint64> getlastbelegnr(qint64 scheme, int year, int month);
+    // False for a scheme not found (told unless noMsg) or not read (told by the reader).
     bool setbeitragsschema(qint64 scheme, bool noMsg = false);
 
     // ---- booking data of the month
@@ -462,6 +467,7 @@ private:
 
 qint64 getLastBeitragslaufNr();
 QDate getAusfuehrungsDatumOfBeitragslauf(qint64 blaufnr);
+// -1 when the run's invoices cannot be read.
 qint64 getMaxBelegNrOfBeitragslauf(qint64 blaufnr);
 // The voucher-number counter of the year (absent = 0): the next number to issue.
 qint64 getNextBelegNr(int year);
@@ -480,7 +486,8 @@ void storeNextBelegNr(qint64 belegnr, int year);
 qint64 lockNextBelegNr(int year);
 bool isLastBeitragslauf(qint64 blaufnr);
 QString getNextRechnungsNr(const QString &sectId);
-void deleteRechnungen(qint64 renr, qint64 blaufnr);
+// False when the invoices cannot be read or deleted: then none of them is.
+[[nodiscard]] bool deleteRechnungen(qint64 renr, qint64 blaufnr);
 qint64 getSingleKindNrOfBeleg(qint64 belegnr);
 QString getBeitragsZeitraum(qint64 renr);
 QString getAbrArtBez(const QString &type);

@@ -64,12 +64,17 @@ bool writeCounter(const QString &name, qint64 value)
     return true;
 }
 
+// failed, when given, says whether the read failed rather than found nothing.
 Value first(const char *dataId, const char *from, const char *fields, const char *where, const Params &params,
-            const char *order = "")
+            bool *failed = nullptr)
 {
     QueryResult r;
-    if (readDataRows(QString::fromLatin1(dataId), QString::fromLatin1(from), QString::fromLatin1(fields),
-                     QString::fromLatin1(where), params, QString::fromLatin1(order), r) != ReadOutcome::Rows)
+    const ReadOutcome read =
+        readDataRows(QString::fromLatin1(dataId), QString::fromLatin1(from), QString::fromLatin1(fields),
+                     QString::fromLatin1(where), params, QString(), r);
+    if (failed)
+        *failed = read == ReadOutcome::Failed;
+    if (read != ReadOutcome::Rows)
         return Value();
     return r.first();
 }
@@ -117,7 +122,11 @@ QDate getAusfuehrungsDatumOfBeitragslauf(qint64 blaufnr)
 
 qint64 getMaxBelegNrOfBeitragslauf(qint64 blaufnr)
 {
-    return first("re", "%d\\rechnung r", "MAX(r.belegnr) AS nr", "r.abrlaufnr = ?", {Value(blaufnr)}).toInt();
+    bool failed = false;
+    const qint64 nr =
+        first("re", "%d\\rechnung r", "MAX(r.belegnr) AS nr", "r.abrlaufnr = ?", {Value(blaufnr)}, &failed)
+            .toInt();
+    return failed ? -1 : nr;
 }
 
 qint64 getNextBelegNr(int year)
@@ -169,20 +178,25 @@ QString getNextRechnungsNr(const QString &sectId)
     return GetVorgNr(sectId, 0, false, QString(), true);
 }
 
-void deleteRechnungen(qint64 renr, qint64 blaufnr)
+bool deleteRechnungen(qint64 renr, qint64 blaufnr)
 {
     QueryResult r;
     const bool byRun = blaufnr > 0;
-    if (readDataRows(QStringLiteral("re"),
-                     QStringLiteral("%d\\rechnung r JOIN %d\\rechnblk b ON b.renr = r.renr"),
-                     QStringLiteral("r.renr, r.belegnr, b.rbnr"),
-                     byRun ? QStringLiteral("r.abrlaufnr = ?") : QStringLiteral("r.renr = ?"),
-                     {Value(byRun ? blaufnr : renr)}, QStringLiteral("r.belegnr, r.renr, b.rbnr"),
-                     r) != ReadOutcome::Rows)
-        return;
+    switch (readDataRows(QStringLiteral("re"),
+                         QStringLiteral("%d\\rechnung r JOIN %d\\rechnblk b ON b.renr = r.renr"),
+                         QStringLiteral("r.renr, r.belegnr, b.rbnr"),
+                         byRun ? QStringLiteral("r.abrlaufnr = ?") : QStringLiteral("r.renr = ?"),
+                         {Value(byRun ? blaufnr : renr)}, QStringLiteral("r.belegnr, r.renr, b.rbnr"), r)) {
+    case ReadOutcome::Failed:
+        return false;
+    case ReadOutcome::None:
+        return true;
+    case ReadOutcome::Rows:
+        break;
+    }
     Connection *c = tableConnection(QStringLiteral("rechnung"));
     if (!c)
-        return;
+        return false;
     const qint64 lowest = r.value(0, QStringLiteral("belegnr")).toInt();
     auto remove = [c](const char *table, const char *key, const Value &v) {
         Params p{v};
@@ -207,8 +221,10 @@ void deleteRechnungen(qint64 renr, qint64 blaufnr)
         const QDate done = getAusfuehrungsDatumOfBeitragslauf(blaufnr);
         storeNextBelegNr(lowest, done.isValid() ? done.year() : 0);
     }
-    if (!ok || !t.commit())
-        t.rollback();
+    if (ok && t.commit())
+        return true;
+    t.rollback();
+    return false;
 }
 
 qint64 getSingleKindNrOfBeleg(qint64 belegnr)

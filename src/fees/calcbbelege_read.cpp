@@ -6,6 +6,7 @@
 
 #include "data/cursors.h"
 #include "data/odbc.h"
+#include "data/readoutcome.h"
 #include "data/session.h"
 #include "fees/bbeleg.h"
 #include "fees/bobarten.h"
@@ -872,14 +873,26 @@ bool bocalcbbelege::getbeitragsdaten(qint64 scheme, const QDate &date, bool show
     m_analyse = analyse;
     cerror.clear();
     creadfailure.clear();
-    setbeitragsschema(scheme, true);
+    {
+        // Unread, the scheme would leave the month without fees: the run tells it.
+        ReadFailuresToldByCaller told;
+        if (!setbeitragsschema(scheme, true))
+            creadfailure =
+                QStringLiteral("Das Beitragsschema (Tabelle BEITRSMA) konnte nicht gelesen werden");
+    }
     lshowstatus = showStatus;
     if (showStatus)
         prompter().statusOpen(QStringLiteral("Beitragserhebung"),
                               QStringLiteral("Fällige Beiträge werden ermittelt!"));
-    preparebeitragsdatenlauf(date);
+    if (!preparebeitragsdatenlauf(date, true) && creadfailure.isEmpty())
+        creadfailure = QStringLiteral("Die Jugendämter (Tabelle JUGAMT) konnten nicht gelesen werden");
     oBBeleg->dfixbezugsdatum = parameters.daktivdate;
-    setbelegnroffset();
+    {
+        // Unread, the month's voucher numbers would be given again: the run tells it.
+        ReadFailuresToldByCaller told;
+        if (!setbelegnroffset())
+            notedeterminationreadfailure(local(), {"bpos", "bbeleg"});
+    }
     lbelege = readbelege();
     lvereinbarungen = readvereinbarungen();
     auto done = [this](bool result) {

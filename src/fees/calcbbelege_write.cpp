@@ -599,21 +599,32 @@ bool bocalcbbelege::writechangedpositions()
 bool bocalcbbelege::getbeitragsdatenoflauf(qint64 blaufnr)
 {
     QueryResult run;
-    if (blaufnr <= 0 || readDataRows(QStringLiteral("bl"), QStringLiteral("%d\\blauf l"),
-                                     QStringLiteral("l.ausfdatum, l.faellig"), QStringLiteral("l.blnr = ?"),
-                                     {Value(blaufnr)}, QString(), run) != ReadOutcome::Rows) {
+    const ReadOutcome read =
+        blaufnr <= 0 ? ReadOutcome::None
+                     : readDataRows(QStringLiteral("bl"), QStringLiteral("%d\\blauf l"),
+                                    QStringLiteral("l.ausfdatum, l.faellig"), QStringLiteral("l.blnr = ?"),
+                                    {Value(blaufnr)}, QString(), run);
+    // The reader told its failure: the run is not unknown, only unread.
+    if (read == ReadOutcome::Failed)
+        return false;
+    if (read != ReadOutcome::Rows) {
         MsgInfo(
             QStringLiteral("Zu dem gewählten Beitragslauf konnten keine Informationen ermittelt werden!"));
         return false;
     }
     parameters.daktivdate = run.value(0, QStringLiteral("ausfdatum")).toDate();
     parameters.dfaelligdate = run.value(0, QStringLiteral("faellig")).toDate();
-    preparebeitragsdatenlauf(parameters.daktivdate);
+    // Without its youth offices the run would be exported without their shares; the reader
+    // told the failure.
+    if (!preparebeitragsdatenlauf(parameters.daktivdate))
+        return false;
     nkindnr = 0;
     QueryResult rows;
     if (!readrun(blaufnr, rows) || rows.isEmpty())
         return false;
-    setbeitragsschema(rows.value(0, QStringLiteral("bsmanr")).toInt(), true);
+    // Without its scheme the run would be exported under none; the reader told the failure.
+    if (!setbeitragsschema(rows.value(0, QStringLiteral("bsmanr")).toInt(), true))
+        return false;
     if (!createbeitragscursor())
         return false;
     // Each voucher's rows carry its totals and their place in it, as when the run was

@@ -8,19 +8,27 @@
 #include "util/appcontext.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace kita {
 
 namespace {
 
 // The highest value of the field in the client's table, as a running number: the stored
-// numbers end in their check digit.
-qint64 highestRunning(const QString &dataId, const QString &from, const QString &field)
+// numbers end in their check digit. None when the table cannot be read: a number held there
+// would be handed out again.
+std::optional<qint64> highestRunning(const QString &dataId, const QString &from, const QString &field)
 {
     QueryResult r;
-    if (readDataRows(dataId, from, QStringLiteral("max(") + field + QStringLiteral(") AS m"), QString(), {},
-                     QString(), r) != ReadOutcome::Rows)
+    switch (readDataRows(dataId, from, QStringLiteral("max(") + field + QStringLiteral(") AS m"), QString(),
+                         {}, QString(), r)) {
+    case ReadOutcome::Failed:
+        return std::nullopt;
+    case ReadOutcome::None:
         return 0;
+    case ReadOutcome::Rows:
+        break;
+    }
     return r.value(0, QStringLiteral("m")).toInt() / 10;
 }
 
@@ -59,11 +67,15 @@ bool bofadnrcitynt::preparefadnr()
     nvonfadnr = first;
     const qint64 stored = storedNext();
     // Only the main payers' numbers count.
-    const qint64 vouchers =
+    const std::optional<qint64> vouchers =
         highestRunning(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bzfadnr"));
-    const qint64 addresses =
+    if (!vouchers)
+        return false;
+    const std::optional<qint64> addresses =
         highestRunning(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.extadrnr"));
-    nnextfadnr = std::max({stored, first, addresses + 1, vouchers + 1});
+    if (!addresses)
+        return false;
+    nnextfadnr = std::max({stored, first, *addresses + 1, *vouchers + 1});
     nminfadnr = nnextfadnr;
     return true;
 }

@@ -16,6 +16,8 @@
 #include "util/options.h"
 #include "util/strings.h"
 
+#include <optional>
+
 namespace kita {
 
 namespace {
@@ -246,15 +248,20 @@ bool FeeBatch::readAgreement(qint64 bgnr, QDate &from, QDate &to, qint64 &kindnr
 qint64 FeeBatch::monthVoucher(qint64 agreement, int year, int month, QString *status)
 {
     QueryResult r;
-    if (readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bbeleg b"),
-                     QStringLiteral("b.bgnr, b.bstatus"),
-                     QStringLiteral("b.bvnr = ? AND b.btyp = 'B' AND b.bjahr = ? AND b.bmonat = ?"),
-                     {Value(agreement), Value(qint64(year)), Value(qint64(month))}, QStringLiteral("b.bgnr"),
-                     r) != ReadOutcome::Rows ||
-        r.isEmpty()) {
+    ReadOutcome read = ReadOutcome::Failed;
+    {
+        // Unread, the month's voucher is not none: a second one would be made. The batch
+        // names the child.
+        ReadFailuresToldByCaller toldByTheBatch;
+        read = readDataRows(
+            QStringLiteral("bb"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr, b.bstatus"),
+            QStringLiteral("b.bvnr = ? AND b.btyp = 'B' AND b.bjahr = ? AND b.bmonat = ?"),
+            {Value(agreement), Value(qint64(year)), Value(qint64(month))}, QStringLiteral("b.bgnr"), r);
+    }
+    if (read != ReadOutcome::Rows || r.isEmpty()) {
         if (status)
             status->clear();
-        return 0;
+        return read == ReadOutcome::Failed ? -1 : 0;
     }
     if (status)
         *status = r.value(0, QStringLiteral("bstatus")).toString().trimmed();
@@ -265,9 +272,10 @@ bool FeeBatch::monthBeleg(boBBeleg &bb, qint64 agreement, qint64 kindnr, int yea
                           bool &made)
 {
     made = false;
-    if (const qint64 key = monthVoucher(agreement, year, month); key > 0)
+    const qint64 key = monthVoucher(agreement, year, month);
+    if (key > 0)
         return bb.read(Value(key));
-    if (!create)
+    if (key < 0 || !create)
         return false;
     bb.cbtyp = QStringLiteral("B");
     bb.cjahrmonat = formatJM(year, month);
@@ -474,13 +482,23 @@ bool FeeBatchEnd::updatebv()
 static bool correctbelege(qint64 agreement, const QDate &after, QString &error)
 {
     QueryResult r;
-    if (readDataRows(
+    ReadOutcome read = ReadOutcome::Failed;
+    {
+        // Unread, the vouchers are not none: they would stay and be billed after the end.
+        ReadFailuresToldByCaller toldByTheBatch;
+        read = readDataRows(
             QStringLiteral("bb"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr"),
             QStringLiteral("b.bvnr = ? AND b.btyp = 'B' AND (b.bjahr > ? OR (b.bjahr = ? AND b.bmonat > "
                            "?)) AND b.bstatus <> 'A' AND b.bstatus <> 'T'"),
             {Value(agreement), Value(qint64(after.year())), Value(qint64(after.year())),
              Value(qint64(after.month()))},
-            QStringLiteral("b.bgnr"), r) != ReadOutcome::Rows)
+            QStringLiteral("b.bgnr"), r);
+    }
+    if (read == ReadOutcome::Failed) {
+        error = QStringLiteral("sie konnten nicht gelesen werden");
+        return false;
+    }
+    if (read == ReadOutcome::None)
         return true;
     for (int i = 0; i < r.size(); ++i) {
         boBBeleg v;
@@ -492,15 +510,23 @@ static bool correctbelege(qint64 agreement, const QDate &after, QString &error)
     return true;
 }
 
-// The last day of the latest month of the agreement with a billed voucher; null when none.
-static QDate maxbelegend(qint64 agreement)
+// The last day of the latest month of the agreement with a billed voucher; null when none,
+// nothing when the vouchers cannot be read (told by the caller).
+static std::optional<QDate> maxbelegend(qint64 agreement)
 {
     QueryResult r;
-    if (readDataRows(
-            QStringLiteral("bb"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bjahr, b.bmonat"),
-            QStringLiteral("b.bvnr = ? AND b.btyp = 'B' AND (b.bstatus = 'A' OR b.bstatus = 'T')"),
-            {Value(agreement)}, QStringLiteral("b.bjahr DESC, b.bmonat DESC"), r) != ReadOutcome::Rows)
+    ReadFailuresToldByCaller toldByTheBatch;
+    switch (readDataRows(
+        QStringLiteral("bb"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bjahr, b.bmonat"),
+        QStringLiteral("b.bvnr = ? AND b.btyp = 'B' AND (b.bstatus = 'A' OR b.bstatus = 'T')"),
+        {Value(agreement)}, QStringLiteral("b.bjahr DESC, b.bmonat DESC"), r)) {
+    case ReadOutcome::Failed:
+        return std::nullopt;
+    case ReadOutcome::None:
         return QDate();
+    case ReadOutcome::Rows:
+        break;
+    }
     const QDate first(int(r.value(0, QStringLiteral("bjahr")).toInt()),
                       int(r.value(0, QStringLiteral("bmonat")).toInt()), 1);
     return first.addMonths(1).addDays(-1);
@@ -523,7 +549,14 @@ bool FeeBatchEnd::handle(qint64 bgnr)
                QStringLiteral("Die gewählte Vereinbarung beginnt erst am ") + formatDate(from) + u'.', 2);
         return true;
     }
-    const QDate billedTo = maxbelegend(bgnr);
+    // Unread, the billed months are not none: the agreement could end before one of them.
+    const std::optional<QDate> billed = maxbelegend(bgnr);
+    if (!billed)
+        return failAt(m_child,
+                      QStringLiteral("Die abgerechneten Monatsbelege der Vereinbarung konnten nicht gelesen "
+                                     "werden."),
+                      QString());
+    const QDate billedTo = *billed;
     if (moves()) {
         if (billedTo.isValid() && dfolgebis.isValid() && billedTo > dfolgebis) {
             ++nupdateskipped;

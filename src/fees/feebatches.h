@@ -64,7 +64,8 @@ protected:
     static bool validInMonth(const QDate &from, const QDate &to, int year, int month);
     // Period and child of an agreement; false when it cannot be read.
     static bool readAgreement(qint64 bgnr, QDate &from, QDate &to, qint64 &kindnr);
-    // The agreement's voucher of the month: its key (0 when none) and its status.
+    // The agreement's voucher of the month: its key (0 when none, -1 when it cannot be read,
+    // which the caller tells) and its status.
     static qint64 monthVoucher(qint64 agreement, int year, int month, QString *status = nullptr);
     // Reads the month's voucher of the agreement into bb, or, with create, makes it from the
     // agreement when the month has none (made tells which); false when neither.

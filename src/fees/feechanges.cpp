@@ -30,15 +30,21 @@ QStringList FeeChanges::months(const QString &from, const QString &to)
     return list;
 }
 
-QList<FeeChanges::Voucher> FeeChanges::vouchers(const QString &from, const QString &to) const
+std::optional<QList<FeeChanges::Voucher>> FeeChanges::vouchers(const QString &from, const QString &to) const
 {
     QList<Voucher> list;
     QueryResult r;
-    if (readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bbeleg b"),
-                     QStringLiteral("b.bgnr, b.bjahr, b.bmonat, b.bstatus"),
-                     QStringLiteral("b.bvnr = ? AND b.btyp = 'B'"), {Value(nbvnr)},
-                     QStringLiteral("b.bjahr, b.bmonat"), r) != ReadOutcome::Rows)
+    switch (readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bbeleg b"),
+                         QStringLiteral("b.bgnr, b.bjahr, b.bmonat, b.bstatus"),
+                         QStringLiteral("b.bvnr = ? AND b.btyp = 'B'"), {Value(nbvnr)},
+                         QStringLiteral("b.bjahr, b.bmonat"), r)) {
+    case ReadOutcome::Failed:
+        return std::nullopt;
+    case ReadOutcome::None:
         return list;
+    case ReadOutcome::Rows:
+        break;
+    }
     for (int i = 0; i < r.size(); ++i) {
         const QString jm = formatJM(int(r.value(i, QStringLiteral("bjahr")).toInt()),
                                     int(r.value(i, QStringLiteral("bmonat")).toInt()));
@@ -109,7 +115,11 @@ bool FeeChanges::open(qint64 bgnr)
         QString from = jazahltvon.isValid() ? jmOf(jazahltvon) : cminjm;
         QString to = jazahltbis.isValid() ? jmOf(jazahltbis) : cmaxjm;
         QString firstBilled, lastBilled;
-        for (const Voucher &b : vouchers(from, to))
+        // Unread, the billed months are not none; the reader told it, and nothing is preset.
+        const std::optional<QList<Voucher>> found = vouchers(from, to);
+        if (!found)
+            return false;
+        for (const Voucher &b : *found)
             if (b.bstatus == u"A") {
                 if (firstBilled.isEmpty())
                     firstBilled = b.jm;
@@ -185,7 +195,17 @@ bool FeeChanges::check()
         ++ninvalidbelege;
         arefused << why;
     };
-    const QList<Voucher> found = vouchers(cvonjm, cbisjm);
+    std::optional<QList<Voucher>> read;
+    {
+        // Unread, the months' vouchers are not missing: they would be made a second time.
+        ReadFailuresToldByCaller toldAsTheRefusal;
+        read = vouchers(cvonjm, cbisjm);
+    }
+    if (!read) {
+        refuse(QStringLiteral("Die Monatsbelege der Beitragsvereinbarung konnten nicht gelesen werden."));
+        return false;
+    }
+    const QList<Voucher> found = *read;
     bool missing = false;
     for (const QString &jm : months(cvonjm, cbisjm)) {
         const auto it =
@@ -244,7 +264,15 @@ bool FeeChanges::write()
     QString child;
     QDate leaving;
     readChild(nkindnr, child, leaving);
-    const QList<Voucher> found = vouchers(cvonjm, cbisjm);
+    std::optional<QList<Voucher>> read;
+    {
+        // Unread, the months' vouchers are not missing: they would be made a second time.
+        ReadFailuresToldByCaller toldByTheBatch;
+        read = vouchers(cvonjm, cbisjm);
+    }
+    if (!read)
+        return failAt(child, QStringLiteral("Die Monatsbelege konnten nicht gelesen werden."), QString());
+    const QList<Voucher> found = *read;
     const bool ok = runLocked(cvonjm, cbisjm, [&] {
         for (const QString &jm : range) {
             const auto it =
@@ -366,7 +394,9 @@ bool FeeBatchAddPositions::run()
                 if (lfilterzuschussberechtigt && !zuschussberechtigt(kindnr, dstichtag))
                     continue;
                 QString status;
-                monthVoucher(bgnr, nbjahr, nbmonat, &status);
+                if (monthVoucher(bgnr, nbjahr, nbmonat, &status) < 0)
+                    return failAt(child, QStringLiteral("Der Monatsbeleg konnte nicht gelesen werden."),
+                                  QString());
                 if (status == u"A" && !lfilterincludeabgerechnetebelege)
                     continue;
                 bool made = false;

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace kita {
 
@@ -81,7 +82,8 @@ private:
         qint64 bgnr = 0;
         QString bstatus;
     };
-    QList<Voucher> vouchers(const QString &from, const QString &to) const;
+    // Nothing when they cannot be read.
+    std::optional<QList<Voucher>> vouchers(const QString &from, const QString &to) const;
     // "" when the record can take the lines, else why not (the record named by what).
     QString whyNot(const class boBBeleg &bb, int lines, const QString &what) const;
     static bool payerFits(const class boBBeleg &bb, const QString &payer);

@@ -102,23 +102,38 @@ MonthVouchers monthvouchers(int year, int month)
 {
     MonthVouchers out;
     QueryResult r;
-    if (readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr"),
-                     QStringLiteral("b.btyp = 'B' AND b.bjahr = ? AND b.bmonat = ?"),
-                     {Value(qint64(year)), Value(qint64(month))}, QStringLiteral("b.bgnr"),
-                     r) != ReadOutcome::Rows)
+    switch (readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr"),
+                         QStringLiteral("b.btyp = 'B' AND b.bjahr = ? AND b.bmonat = ?"),
+                         {Value(qint64(year)), Value(qint64(month))}, QStringLiteral("b.bgnr"), r)) {
+    case ReadOutcome::Failed:
+        out.failed = true;
         return out;
+    case ReadOutcome::None:
+        return out;
+    case ReadOutcome::Rows:
+        break;
+    }
     // A voucher with a billed or paid position, or with a payment received, is part of what
-    // was sent to the payers and stays.
-    for (int i = 0; i < r.rows.size(); ++i) {
-        const qint64 bgnr = r.value(i, QStringLiteral("bgnr")).toInt();
+    // was sent to the payers and stays; one whose positions or payments cannot be counted is
+    // not known to be free of them.
+    const auto counted = [&out](const char *dataId, const char *from, const char *where, qint64 bgnr) {
         xdatareader dr;
-        dr.setfromfields(QStringLiteral("bp"), QStringLiteral("%d\\bpos p"), QStringLiteral("count(*)"));
-        dr.setwhere(QStringLiteral("p.parentnr = ? AND p.pstatus IN ('A', 'B')"), {Value(bgnr)});
-        if (dr.readfield(Value(qint64(0))).toInt() > 0 || isZahlungseingang(bgnr))
+        dr.setfromfields(QString::fromLatin1(dataId), QString::fromLatin1(from), QStringLiteral("count(*)"));
+        dr.setwhere(QString::fromLatin1(where), {Value(bgnr)});
+        const qint64 n = dr.readfield(Value(qint64(0))).toInt();
+        out.failed = out.failed || dr.lerror;
+        return n;
+    };
+    for (int i = 0; i < r.rows.size() && !out.failed; ++i) {
+        const qint64 bgnr = r.value(i, QStringLiteral("bgnr")).toInt();
+        if (counted("bp", "%d\\bpos p", "p.parentnr = ? AND p.pstatus IN ('A', 'B')", bgnr) > 0 ||
+            counted("ze", "%d\\zahleing z", "z.bgnr = ?", bgnr) > 0)
             out.refused << bgnr;
-        else
+        else if (!out.failed)
             out.deletable << bgnr;
     }
+    if (out.failed)
+        out.deletable.clear();
     return out;
 }
 

@@ -32,6 +32,9 @@ struct MonthVouchers
 {
     QList<qint64> deletable;
     QList<qint64> refused;
+    // The vouchers or what was billed or paid on them could not be read (the reader told
+    // why): none of them is known to be deletable.
+    bool failed = false;
 };
 MonthVouchers monthvouchers(int year, int month);
 // Deletes the vouchers with their positions in one transaction; false (nothing deleted)

@@ -71,6 +71,9 @@ bool FeeRefunds::run()
                 continue;
             QString status;
             const qint64 key = monthVoucher(bgnr, nbjahr, nbmonat, &status);
+            if (key < 0)
+                return failAt(childName(kindnr),
+                              QStringLiteral("Der Monatsbeleg konnte nicht gelesen werden."), QString());
             // Only what was billed is refunded; no voucher is made.
             if (key <= 0 || (status != u"A" && status != u"T"))
                 continue;

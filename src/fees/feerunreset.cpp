@@ -7,6 +7,7 @@
 #include "data/dataenv.h"
 #include "data/lock.h"
 #include "data/odbc.h"
+#include "data/readoutcome.h"
 #include "data/storefailure.h"
 #include "fees/calcbbelege.h"
 #include "util/appcontext.h"
@@ -497,7 +498,14 @@ QString undoRun(qint64 run, qint64 schema, const QDate &month, const QString &sc
     // again the numbers that later invoices carry. The counter is read as stored now and
     // held in this transaction, so that no other workstation draws a number between the
     // check and the undo.
-    const qint64 last = ok && tablePresent(QStringLiteral("rechnung")) ? getMaxBelegNrOfBeitragslauf(run) : 0;
+    qint64 last = 0;
+    if (ok && tablePresent(QStringLiteral("rechnung"))) {
+        ReadFailuresToldByCaller unreadToldHere;
+        last = getMaxBelegNrOfBeitragslauf(run);
+    }
+    // Unread, the run's numbers are not none: the check of the last run would pass unmade.
+    if (last < 0)
+        return unread();
     if (last > 0) {
         const QDate done = getAusfuehrungsDatumOfBeitragslauf(run);
         const qint64 next = lockNextBelegNr(done.isValid() ? done.year() : 0);
@@ -542,7 +550,8 @@ QString undoRun(qint64 run, qint64 schema, const QDate &month, const QString &sc
     // is that of the run, read while the run is still there.
     if (ok && tablePresent(QStringLiteral("rechnung"))) {
         crashpointcounted("feerunreset-write");
-        deleteRechnungen(0, run);
+        ReadFailuresToldByCaller toldByTheUndo;
+        ok = deleteRechnungen(0, run);
     }
     if (ok) {
         crashpointcounted("feerunreset-write");

@@ -7,16 +7,22 @@
 #include "util/messages.h"
 #include "util/value.h"
 
+#include <optional>
+
 namespace kita {
 
 namespace {
 
-qint64 count(const char *dataId, const char *from, const QString &where, const Params &params)
+// None when the rows cannot be counted (the reader told why): they are not none.
+std::optional<qint64> count(const char *dataId, const char *from, const QString &where, const Params &params)
 {
     xdatareader dr;
     dr.setfromfields(QString::fromLatin1(dataId), QString::fromLatin1(from), QStringLiteral("count(*)"));
     dr.addwherestr(where, params);
-    return dr.readfield(Value(qint64(0))).toInt();
+    const qint64 n = dr.readfield(Value(qint64(0))).toInt();
+    if (dr.lerror)
+        return std::nullopt;
+    return n;
 }
 
 } // namespace
@@ -38,7 +44,8 @@ qint64 boBeitrsma::getzielschema(qint64 bsmanr)
     dr.setfromfields(QStringLiteral("bs"), QStringLiteral("%d\\beitrsma s"), QStringLiteral("s.bsmanr"));
     dr.addwherestr(QStringLiteral("s.bsmanr <> ?"), {Value(bsmanr)});
     dr.setorder(QStringLiteral("s.standard DESC, s.bsmanr"));
-    return dr.readfield(Value(qint64(0))).toInt();
+    const qint64 target = dr.readfield(Value(qint64(0))).toInt();
+    return dr.lerror ? -1 : target;
 }
 
 bool boBeitrsma::deleteschema(qint64 bsmanr)
@@ -59,8 +66,16 @@ bool boBeitrsma::beforedeletedataset()
 {
     const qint64 bsmanr = vkey.toInt();
     const QString bez = ds.value(QStringLiteral("bez")).toString().trimmed();
-    if (count("bg", "%d\\bbeleg b", QStringLiteral("b.bsmanr = ?"), {Value(bsmanr)}) > 0 ||
-        count("bl", "%d\\blauf l", QStringLiteral("l.bsmanr = ?"), {Value(bsmanr)}) > 0)
+    // A scheme whose use cannot be read stays.
+    const std::optional<qint64> vouchers =
+        count("bg", "%d\\bbeleg b", QStringLiteral("b.bsmanr = ?"), {Value(bsmanr)});
+    if (!vouchers)
+        return false;
+    const std::optional<qint64> runs =
+        count("bl", "%d\\blauf l", QStringLiteral("l.bsmanr = ?"), {Value(bsmanr)});
+    if (!runs)
+        return false;
+    if (*vouchers > 0 || *runs > 0)
         return MsgInfo(kInUse.arg(bez));
     boBVorlage templates;
     if (!lmovetovorlage) {
@@ -70,12 +85,16 @@ bool boBeitrsma::beforedeletedataset()
         return true;
     }
     const qint64 target = getzielschema(bsmanr);
-    if (target <= 0)
+    if (target < 0)
+        return false;
+    if (target == 0)
         return MsgInfo(kNoTarget);
+    // Unread, the templates are not none: the scheme would become one in their stead.
     QueryResult r;
-    std::ignore =
-        readDataRows(QStringLiteral("bv"), QStringLiteral("%d\\bvorlage v"), QStringLiteral("v.idnr"),
-                     QStringLiteral("v.bsmanr = ?"), {Value(bsmanr)}, QStringLiteral("v.idnr"), r);
+    if (readDataRows(QStringLiteral("bv"), QStringLiteral("%d\\bvorlage v"), QStringLiteral("v.idnr"),
+                     QStringLiteral("v.bsmanr = ?"), {Value(bsmanr)}, QStringLiteral("v.idnr"),
+                     r) == ReadOutcome::Failed)
+        return false;
     const auto nameIn = [&](QString name, qint64 idnr) {
         name = name.trimmed();
         if (name.isEmpty() || templates.existsbvorlagenbez(name, target, idnr))

@@ -26,7 +26,7 @@ public:
     bool lmovetovorlage = false;
 
     // The schema that takes the templates of schema bsmanr: the standard schema, else
-    // the one made first; 0 when there is no other.
+    // the one made first; 0 when there is no other, -1 when the schemes cannot be read.
     qint64 getzielschema(qint64 bsmanr);
     // Removes the schema with what belongs to it in one transaction; false (the reason
     // shown) when it is refused or failed, and then nothing has changed.

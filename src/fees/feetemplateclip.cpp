@@ -96,14 +96,17 @@ QStringList templaterecords(const QString &file)
 
 void exportXMLBeitragsVorlagen(qint64 bsmanr)
 {
+    // Unread, the templates are not none: the clipboard keeps what it holds, and the reader
+    // told the failure.
+    QueryResult keys;
+    if (readDataRows(QStringLiteral("bv"), QStringLiteral("%d\\bvorlage v"), QStringLiteral("v.idnr"),
+                     QStringLiteral("v.bsmanr = ?"), {Value(bsmanr)}, QStringLiteral("v.idnr"),
+                     keys) == ReadOutcome::Failed)
+        return;
     const QString file = detail::feeclipboardfile(kFile);
     xfilexml f;
     if (!detail::beginfeeclipboard(f, file, kRoot))
         return;
-    QueryResult keys;
-    std::ignore =
-        readDataRows(QStringLiteral("bv"), QStringLiteral("%d\\bvorlage v"), QStringLiteral("v.idnr"),
-                     QStringLiteral("v.bsmanr = ?"), {Value(bsmanr)}, QStringLiteral("v.idnr"), keys);
     boBVorlage bo;
     int n = 0;
     for (int i = 0; i < keys.rows.size(); ++i) {

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QStringList>
@@ -61,6 +62,18 @@ void exportXMLBeitragsarten(const QString &cursorName)
             "Die ausgewählten Beitragsarten konnten nicht gelesen werden. Es wurde nichts kopiert."));
         return;
     }
+    // Unread, the amount sets would leave the clipboard fee types without them: it keeps what it
+    // holds, and the reader told the failure.
+    QHash<qint64, QueryResult> setsOf;
+    for (int i = 0; i < keys.size(); ++i) {
+        const qint64 bartnr = keys.value(i, QStringLiteral("n_id")).toInt();
+        if (bartnr <= 0 || setsOf.contains(bartnr))
+            continue;
+        if (readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bartbetr b"), QStringLiteral("b.idnr"),
+                         QStringLiteral("b.bartnr = ?"), {Value(bartnr)}, QStringLiteral("b.idnr"),
+                         setsOf[bartnr]) == ReadOutcome::Failed)
+            return;
+    }
     const QString file = clipboardfile();
     xfilexml f;
     if (!detail::beginfeeclipboard(f, file, kRoot))
@@ -74,10 +87,7 @@ void exportXMLBeitragsarten(const QString &cursorName)
         if (bartnr <= 0 || !type.read(Value(bartnr)))
             continue;
         f.write(type.dstoxml());
-        QueryResult sets;
-        std::ignore =
-            readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bartbetr b"), QStringLiteral("b.idnr"),
-                         QStringLiteral("b.bartnr = ?"), {Value(bartnr)}, QStringLiteral("b.idnr"), sets);
+        const QueryResult sets = setsOf.value(bartnr);
         for (int k = 0; k < sets.size(); ++k)
             if (set.read(sets.rows.at(k).at(0)))
                 f.write(set.dstoxml());

@@ -10,16 +10,17 @@ void bojugendamtprovider::setdimension(int count)
     m_rows = QList<Office>(qMax(count, 0));
 }
 
-void bojugendamtprovider::setdaten()
+bool bojugendamtprovider::setdaten()
 {
     njaidx = 0;
     QueryResult r;
     // Row 1, "Nicht zugeordnet", has number 0 and empty texts; no office read leaves it alone.
-    if (readDataRows(
-            QStringLiteral("ja"), QStringLiteral("%d\\jugamt j"),
-            QStringLiteral("j.janr, j.adrnr, j.bez, j.strasse, j.plz, j.wohnort, j.fadnr, j.fadid, j.objnr, "
-                           "j.praefix"),
-            QString(), {}, QString(), r) != ReadOutcome::Rows)
+    const ReadOutcome read = readDataRows(
+        QStringLiteral("ja"), QStringLiteral("%d\\jugamt j"),
+        QStringLiteral("j.janr, j.adrnr, j.bez, j.strasse, j.plz, j.wohnort, j.fadnr, j.fadid, j.objnr, "
+                       "j.praefix"),
+        QString(), {}, QString(), r);
+    if (read != ReadOutcome::Rows)
         r.rows.clear();
     setdimension(int(r.rows.size()) + 1);
     for (int i = 0; i < r.rows.size(); ++i) {
@@ -36,6 +37,7 @@ void bojugendamtprovider::setdaten()
         o.objnr = v("objnr").toInt();
         o.prefix = v("praefix").toString().trimmed();
     }
+    return read != ReadOutcome::Failed;
 }
 
 int bojugendamtprovider::getjaidx(qint64 janr) const

@@ -23,8 +23,9 @@ public:
         QString strasse, plz, ort, prefix;
     };
 
-    // Loads the offices; every amount starts at 0.00 and no row is selected.
-    void setdaten();
+    // Loads the offices; every amount starts at 0.00 and no row is selected. False when they
+    // cannot be read (then only "Nicht zugeordnet" stands, and the reader told why).
+    bool setdaten();
     void setdimension(int count);
     int njacount() const { return int(m_rows.size()); }
     int njaidx = 0;

@@ -94,6 +94,7 @@ bool booffeneposten::getoffeneposten(const QDate &from, const QDate &to)
     Params params;
     const QString range = monthCondition(drefdate, to, params);
     QueryResult r;
+    // A list shown: unread, it stays empty after the reader's message; nothing is written from it.
     std::ignore = readDataRows(
         QStringLiteral("bp"),
         QStringLiteral("%d\\bpos p JOIN %d\\bbeleg b ON b.bgnr = p.parentnr JOIN %d\\kind k ON k.kindnr = "
@@ -176,6 +177,7 @@ bool booffeneposten::getueberzahlungen(const QDate &from, const QDate &to)
     Params params;
     const QString range = monthCondition(drefdate, to, params);
     QueryResult r;
+    // A list shown: unread, it stays empty after the reader's message; nothing is written from it.
     std::ignore = readDataRows(
         QStringLiteral("bg"),
         QStringLiteral("%d\\bbeleg b JOIN %d\\kind k ON k.kindnr = b.kindnr LEFT JOIN %d\\adressen a1 ON "

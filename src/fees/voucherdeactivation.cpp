@@ -134,6 +134,10 @@ bool VoucherDeactivation::run()
                 const int year = jm.left(4).toInt(), month = jm.mid(4, 2).toInt();
                 if (!validInMonth(from, to, year, month))
                     continue;
+                // Unread, the month's voucher is not none: deactivating would make a second one.
+                if (monthVoucher(bgnr, year, month) < 0)
+                    return failAt(child, QStringLiteral("Der Monatsbeleg konnte nicht gelesen werden."),
+                                  QString());
                 boBBeleg bb;
                 bool made = false;
                 // Reactivating never makes a voucher.

@@ -98,8 +98,11 @@ private:
         im.progress = [](int rows) {
             setStatusBarText(QString::number(rows) + QStringLiteral(" Bankverbindungen eingelesen"));
         };
-        im.run(sheet, columns, data);
+        // A stop was told and changed nothing: there is nothing to count.
+        const bool done = im.run(sheet, columns, data);
         setStatusBarText(QString());
+        if (!done)
+            return;
         const QString text = im.resulttext();
         if (!text.isEmpty())
             MsgInfo(text);

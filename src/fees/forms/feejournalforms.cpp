@@ -362,6 +362,9 @@ private:
             return;
         }
         const feejournal::MonthVouchers v = feejournal::monthvouchers(year, month);
+        // The reader told the failure; nothing is known to be deletable.
+        if (v.failed)
+            return;
         if (v.deletable.isEmpty() && v.refused.isEmpty()) {
             MsgInfo(QStringLiteral("Keine Belege für den angegebenen Zeitraum gefunden!"));
             return;

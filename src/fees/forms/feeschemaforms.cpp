@@ -340,6 +340,7 @@ private:
     {
         lstVorlagen->clear();
         QueryResult r;
+        // Only what is shown: unread, the list stays hidden after the reader's message.
         if (bsmanr() > 0)
             std::ignore = readDataRows(QStringLiteral("bv"), QStringLiteral("%d\\bvorlage v"),
                                        QStringLiteral("v.bez, v.idnr"), QStringLiteral("v.bsmanr = ?"),
@@ -506,6 +507,7 @@ public:
         connect(b[1], &QPushButton::clicked, this, &xform::closeForm);
         connect(lstVorlagen, &QListWidget::itemDoubleClicked, this, [this] { take(); });
         QueryResult r;
+        // A pick list: unread, it stays empty after the reader's message and nothing is taken.
         std::ignore = readDataRows(
             QStringLiteral("bv"), QStringLiteral("%d\\bvorlage v JOIN %d\\beitrsma s ON s.bsmanr = v.bsmanr"),
             QStringLiteral("s.bez AS sbez, v.bez AS vbez, v.idnr"), QString(), {},

@@ -476,6 +476,7 @@ private:
     {
         lstSets->clear();
         QueryResult r;
+        // Only what is shown: unread, the list stays hidden after the reader's message.
         if (bartnr() > 0)
             std::ignore = readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bartbetr a"),
                                        QStringLiteral("a.gueltigvon, a.gueltigbis, a.idnr"),

@@ -8,6 +8,7 @@
 #include "fees/agreementsave.h"
 #include "fees/bokindbetr.h"
 #include "support/clientfixture.h"
+#include "support/readcutoff.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -194,6 +195,56 @@ TEST_F(AgreementSaveTest, ANewMonthlyVoucherOfAMonthTakenMeanwhileNamesTheOtherA
     EXPECT_EQ(other, firstKey);
     EXPECT_TRUE(save.lockkey().isEmpty());
     // The month is free for the next save.
+    EXPECT_TRUE(applicationLock().set(QStringLiteral("BA202510")));
+    applicationLock().free(QStringLiteral("BA202510"));
+}
+
+// The reads that look for a twin unread, the store readable again at once: an agreement
+// beside one valid on its first day, or a second voucher of the month, is not let through;
+// the save stops with the reader's message alone and holds no lock.
+TEST_F(AgreementSaveTest, ATwinCheckWhoseReadIsCutOffRefusesAndIsToldOnce)
+{
+    const qint64 agreement = stored();
+    ASSERT_GT(agreement, 0);
+    const struct
+    {
+        const char *check, *piece;
+        std::function<bool(bokindbetr &)> passes;
+    } cases[] = {
+        {"an agreement valid on its first day", "b.btyp = 'V' AND b.bsmanr",
+         [](bokindbetr &bv) {
+             fill(bv);
+             AgreementSave save(bv);
+             return save.validate(QStringLiteral("O"), 0);
+         }},
+        {"a voucher of the month written meanwhile", "b.bvnr = ?",
+         [agreement](bokindbetr &b) {
+             b.cbtyp = QStringLiteral("B");
+             b.nbvnr = agreement;
+             b.cjahrmonat = QStringLiteral("202510");
+             EXPECT_TRUE(b.new_(Value(qint64(1))));
+             AgreementSave save(b);
+             const bool ok = save.lockmonth(true) == AgreementSave::Month::Ok;
+             EXPECT_TRUE(save.lockkey().isEmpty());
+             return ok;
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.check);
+        const qsizetype shown = prompter.messages().size();
+        bokindbetr bv;
+        bool passed = true;
+        {
+            ReadCutOff cut(session, c.piece);
+            passed = c.passes(bv);
+            ASSERT_TRUE(cut.done()) << "the read was not met";
+        }
+        EXPECT_FALSE(passed);
+        const QStringList told = prompter.messages().mid(shown);
+        ASSERT_EQ(told.size(), 1) << told.join(u'|').toStdString();
+        EXPECT_TRUE(told.first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")))
+            << told.first().toStdString();
+    }
     EXPECT_TRUE(applicationLock().set(QStringLiteral("BA202510")));
     applicationLock().free(QStringLiteral("BA202510"));
 }

@@ -5,6 +5,7 @@
 #include "data/clientschema.h"
 #include "fees/forms/feeforms.h"
 #include "support/clientfixture.h"
+#include "support/readcutoff.h"
 #include "support/widgets.h"
 #include "ui/formsregistry.h"
 #include "util/scriptedprompter.h"
@@ -169,6 +170,36 @@ TEST_F(BankChangeImportForm, AWrongEntryOrAWorkbookWithoutTheColumnsChangesNothi
         import(c.file, c.header, c.data);
         EXPECT_TRUE(prompter.satisfied()) << c.message << prompter.unexpected().join(u'\n').toStdString();
     }
+    EXPECT_EQ(accounts(), before);
+}
+
+// The addresses of a row's old IBAN unread, the rows before it already changed: the import
+// stops there, every address stays as it was, and only the reader's message is shown, no
+// row named as one without an address.
+TEST_F(BankChangeImportForm, AReadOfTheAddressesCutOffChangesNoAddressAndIsToldOnce)
+{
+    const QString file = dir.filePath(QStringLiteral("bv.xlsx"));
+    ASSERT_TRUE(writeWorkbook(file, {
+                                        {0, 0, "IBAN"},
+                                        {0, 1, "IBAN_NEU"},
+                                        {1, 0, "DE12345678901234567890"},
+                                        {1, 1, "DE89370400440532013000"},
+                                        {2, 0, "AT611904300234573201"},
+                                        {2, 1, "AT022050302101023600"},
+                                        {3, 0, "DE00999"},
+                                        {3, 1, "DE00111"},
+                                    }));
+    const QStringList before = accounts();
+    const qsizetype shown = prompter.messages().size();
+    {
+        ReadCutOff cut(session, "adressen", "AT611904300234573201");
+        import(file);
+        ASSERT_TRUE(cut.done()) << "the read was not met";
+    }
+    const QStringList told = prompter.messages().mid(shown);
+    ASSERT_EQ(told.size(), 1) << told.join(u'|').toStdString();
+    EXPECT_TRUE(told.first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")))
+        << told.first().toStdString();
     EXPECT_EQ(accounts(), before);
 }
 

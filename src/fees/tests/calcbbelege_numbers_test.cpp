@@ -120,7 +120,7 @@ TEST_F(FeeNumbers, DeletingARunsInvoicesGivesTheirNumbersBack)
     invoice(99, 99, 9, {{1, QDate(2024, 12, 1)}});
     storeNextBelegNr(100, 2024);
     // Given an invoice and a run, the run's invoices go.
-    deleteRechnungen(99, 8);
+    EXPECT_TRUE(deleteRechnungen(99, 8));
     EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT renr FROM main.rechnung UNION ALL SELECT count(*) FROM "
                                              "main.rechnblk UNION ALL SELECT count(*) FROM main.rechnpos")),
               (QStringList{"99", "1", "1"}));

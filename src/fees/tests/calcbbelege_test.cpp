@@ -11,6 +11,7 @@
 #include "io/logfile.h"
 #include "support/clientfixture.h"
 #include "support/failondatafault.h"
+#include "support/readcutoff.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -264,6 +265,87 @@ TEST_F(BillingRun, AFailingWriteLeavesNothingOfTheRunAndSaysSo)
     EXPECT_EQ(stored("SELECT count(*), sum(bgnr) FROM main.bbeleg UNION ALL SELECT count(*), sum(bpnr) FROM "
                      "main.bpos UNION ALL SELECT count(*), sum(blnr) FROM main.blauf"),
               before);
+}
+
+// The scheme, the voucher numbers given in the month or the youth offices unread, the store
+// readable again at once: the month is not determined (neither under no scheme, nor with its
+// numbers given again, nor with the offices' shares billed to none), and the run tells it
+// once, as it tells its other reads.
+TEST_F(BillingRun, AReadOfTheSchemeOrTheNumbersGivenCutOffDeterminesNothingAndTheRunTellsIt)
+{
+    const struct
+    {
+        const char *read, *piece;
+    } cases[] = {
+        {"the scheme", "s.bbereich"},
+        {"the numbers given", "MAX(p.belegnr)"},
+        {"the youth offices", "j.praefix"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.read);
+        bocalcbbelege run;
+        run.parameters.labrechnungsmodus = true;
+        const qsizetype shown = prompter.messages().size();
+        bool determined = true;
+        {
+            ReadCutOff cut(session, c.piece);
+            determined = run.getbeitragsdaten(1, BillingFixture::billingDay());
+            ASSERT_TRUE(cut.done()) << "the read was not met";
+        }
+        EXPECT_FALSE(determined) << "voucher numbers from " << run.nbelegnroffset;
+        EXPECT_EQ(run.totals.nbeitragssaetze, 0);
+        EXPECT_FALSE(run.creadfailure.isEmpty());
+        EXPECT_EQ(prompter.messages().mid(shown), QStringList()) << "the run tells the failure itself";
+    }
+    // Read again, the month is determined as ever.
+    bocalcbbelege run;
+    run.parameters.labrechnungsmodus = true;
+    ASSERT_TRUE(run.getbeitragsdaten(1, BillingFixture::billingDay()));
+    EXPECT_EQ(run.nbelegnroffset, 57);
+    EXPECT_EQ(run.totals.nbeitragssaetze, 75);
+}
+
+// A stored run read back for its export while its record, its scheme or the youth offices
+// cannot be read: it is not read back (neither as an unknown run nor under no scheme nor
+// without the offices), and only the reader's message is shown.
+TEST_F(BillingRun, AStoredRunWhoseReadsAreCutOffIsNotReadBackAndIsToldOnce)
+{
+    qint64 blnr = 0;
+    {
+        bocalcbbelege run;
+        run.parameters.labrechnungsmodus = true;
+        ASSERT_TRUE(run.getbeitragsdaten(1, BillingFixture::billingDay()));
+        ASSERT_TRUE(run.writeabrechnungspositionen()) << prompter.messages().join(u';').toStdString();
+        blnr = run.nblaufnr;
+    }
+    const struct
+    {
+        const char *read, *piece;
+    } cases[] = {
+        {"the run", "l.ausfdatum, l.faellig"},
+        {"the scheme", "s.bbereich"},
+        {"the youth offices", "j.praefix"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.read);
+        bocalcbbelege run;
+        const qsizetype shown = prompter.messages().size();
+        bool read = true;
+        {
+            ReadCutOff cut(session, c.piece);
+            read = run.getbeitragsdatenoflauf(blnr);
+            ASSERT_TRUE(cut.done()) << "the read was not met";
+        }
+        EXPECT_FALSE(read);
+        const QStringList told = prompter.messages().mid(shown);
+        EXPECT_EQ(told.size(), 1) << told.join(u'|').toStdString();
+        EXPECT_TRUE(!told.isEmpty() &&
+                    told.first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")))
+            << told.join(u'|').toStdString();
+    }
+    bocalcbbelege run;
+    EXPECT_TRUE(run.getbeitragsdatenoflauf(blnr));
+    EXPECT_EQ(run.totals.nbeitragssaetze, 75);
 }
 
 } // namespace

@@ -103,5 +103,25 @@ TEST_F(FadNrCitynt, TheCounterPassesTheMainPayersAndAddressesNumbers)
     }
 }
 
+// The numbers held by the main payers or the addresses unread: none is handed out, for
+// one held there would be handed out again; the counter stays and the reader told why.
+TEST_F(FadNrCitynt, WithTheNumbersHeldUnreadNoNumberIsHandedOut)
+{
+    stored(100005);
+    for (const char *table : {"bbeleg", "adressen"}) {
+        SCOPED_TRACE(table);
+        exec(QStringLiteral("ALTER TABLE main.%1 RENAME TO %1_weg").arg(QString::fromLatin1(table)));
+        const qsizetype shown = prompter.messages().size();
+        bofadnrcitynt f;
+        EXPECT_FALSE(f.preparefadnr());
+        const QStringList told = prompter.messages().mid(shown);
+        ASSERT_EQ(told.size(), 1) << told.join(u'|').toStdString();
+        EXPECT_TRUE(told.first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")))
+            << told.first().toStdString();
+        exec(QStringLiteral("ALTER TABLE main.%1_weg RENAME TO %1").arg(QString::fromLatin1(table)));
+        EXPECT_EQ(storedNext(), QStringLiteral("100005"));
+    }
+}
+
 } // namespace
 } // namespace kita::test

@@ -12,6 +12,7 @@
 #include "data/session.h"
 #include "fees/forms/feeforms.h"
 #include "support/clientfixture.h"
+#include "support/readcutoff.h"
 #include "support/widgets.h"
 #include "ui/formsregistry.h"
 
@@ -313,6 +314,46 @@ TEST_F(FeeBatches, EndingAtFebruaryIsRefusedWhereMarchIsBilledUnlessACopyTakesTh
         QStringList{"1"});
     EXPECT_TRUE(protocol().contains(
         QStringLiteral("Anna Kind11: Folgevereinbarung ab dem 01.03.2025 wurde angelegt.")));
+}
+
+// Ending at February with an agreement's billed months, or its open vouchers after the end,
+// unread while the store stays readable: taken for none, the agreement would end before its
+// billed March or leave its open March voucher to be billed after its end. The batch stops
+// whole, names the child once, and every agreement and voucher stays.
+TEST_F(FeeBatches, EndingWithAnAgreementsVouchersUnreadChangesNothingAndNamesTheChildOnce)
+{
+    const struct
+    {
+        const char *read, *piece, *agreement, *child;
+    } cases[] = {
+        {"the billed months", "b.bstatus = 'A' OR b.bstatus = 'T'", "1011", "Anna Kind11"},
+        {"the open vouchers after the end", "b.bstatus <> 'A' AND b.bstatus <> 'T'", "1009", "Anna Kind09"},
+    };
+    const QStringList before = all();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.read);
+        mark("SELECT bgnr AS n_id FROM main.bbeleg WHERE btyp = 'V' ORDER BY bgnr");
+        prompter.expectQuestion(QStringLiteral("zum 28.02.2025 beenden?"), true)
+            .expectMessage(QStringLiteral("Bei ") + QString::fromLatin1(c.child) +
+                           QStringLiteral(" ist ein Fehler aufgetreten"))
+            .expectProtocol();
+        const qsizetype shown = prompter.messages().size();
+        {
+            ReadCutOff cut(session, c.piece, c.agreement);
+            run("frmbatchfolgebv", [&](QWidget *w) {
+                typeInto(w, QStringLiteral("txtEndDate"), QStringLiteral("28.02.2025"));
+                clickButton(w, QStringLiteral("cmdOK"));
+            });
+            EXPECT_TRUE(cut.done()) << "the read was not met";
+        }
+        const QStringList told = prompter.messages().mid(shown);
+        ASSERT_EQ(told.size(), 1) << told.join(u'|').toStdString();
+        EXPECT_TRUE(told.first().contains(QStringLiteral("nicht gelesen werden")))
+            << told.first().toStdString();
+        EXPECT_TRUE(told.first().endsWith(QStringLiteral("Es wurden keine Änderungen gespeichert.")))
+            << told.first().toStdString();
+        EXPECT_EQ(all(), before);
+    }
 }
 
 TEST_F(FeeBatches, TheAgreementListEndsItsMarkedAgreementsWithoutDrawingOutAnEarlierEnd)

@@ -8,6 +8,7 @@
 #include "data/clientschema.h"
 #include "fees/forms/feeforms.h"
 #include "support/clientfixture.h"
+#include "support/readcutoff.h"
 #include "support/widgets.h"
 #include "ui/formsregistry.h"
 
@@ -360,6 +361,44 @@ TEST_F(FeeChangesForm, AFailingMonthOrAMonthBeingBilledLeavesTheWholeRangeAsBefo
     }));
     EXPECT_EQ(everything(), before);
     EXPECT_EQ(rows("SELECT lkey FROM main.block WHERE lstat = 1"), QStringList{"BA202504"});
+}
+
+// The agreement's monthly vouchers unread as the range is checked, or as it is written,
+// while the store stays readable: taken for missing, every month would get a second
+// voucher. The change stops, is told once, and every voucher stays.
+TEST_F(FeeChangesForm, VouchersUnreadAreNotTakenForMissingAndNothingIsWritten)
+{
+    const QStringList before = everything();
+    const struct
+    {
+        const char *read;
+        int skip;
+        const char *told;
+    } cases[] = {
+        {"as checked", 0, "Die Monatsbelege der Beitragsvereinbarung konnten nicht gelesen werden."},
+        {"as written", 1,
+         "Bei Anna Kind09 ist ein Fehler aufgetreten: Die Monatsbelege konnten nicht gelesen werden."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.read);
+        prompter.expectMessage(QString::fromUtf8(c.told));
+        if (c.skip > 0)
+            prompter.expectProtocol();
+        const qsizetype shown = prompter.messages().size();
+        bool met = false;
+        EXPECT_TRUE(run(1009, [&](QWidget *w) {
+            choose(w, "cboJMBis", QStringLiteral("202508"));
+            refundLine(w, 1, "5,00");
+            ReadCutOff cut(session, "b.bgnr, b.bjahr, b.bmonat, b.bstatus", nullptr, c.skip);
+            clickButton(w, QStringLiteral("cmdOK"));
+            met = cut.done();
+        }));
+        EXPECT_TRUE(met) << "the read was not met";
+        EXPECT_EQ(prompter.messages().size() - shown, 1)
+            << prompter.messages().mid(shown).join(u'|').toStdString();
+        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+        EXPECT_EQ(everything(), before);
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "fees/calcbbelege.h"
 #include "fees/feerunreset.h"
 #include "support/clientfixture.h"
+#include "support/readcutoff.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -174,6 +175,45 @@ TEST_F(FeeRunReset, ARunWhoseInvoiceNumbersAreNotTheLastDrawnStaysWhoeverCallsTh
     EXPECT_EQ(rows("SELECT count(*) FROM blauf UNION ALL SELECT count(*) FROM rechnung"),
               (QStringList{"0", "0"}));
     EXPECT_EQ(getNextBelegNr(2025), 10);
+}
+
+// The run's invoices unread while the store stays readable: as they are checked, the check
+// of the last run is not passed unmade (a later invoice's number would be given back); as
+// they are deleted, the run does not go without them. The undo stops whole, told once as
+// its own failure, and the counter stays.
+TEST_F(FeeRunReset, ARunWhoseInvoicesCannotBeReadStaysWithThemAndItsNumbers)
+{
+    run(12, QDate(2025, 3, 20));
+    voucher(1, "A", "A", 12);
+    sql(QStringLiteral("INSERT INTO rechnung (renr, belegnr, abrlaufnr) VALUES (1, 10, 12)"));
+    sql(QStringLiteral("INSERT INTO rechnblk (rbnr, renr) VALUES (1, 1)"));
+    const struct
+    {
+        const char *read, *piece;
+        qint64 next; // the counter: 12 when number 11 went to a later invoice
+        const char *told;
+    } cases[] = {
+        {"their highest number", "MAX(r.belegnr)", 12, "Der Abrechnungslauf konnte nicht gelesen werden."},
+        {"the invoices to delete", "rechnblk", 11, "Der Abrechnungslauf konnte nicht gelöscht werden."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.read);
+        storeNextBelegNr(c.next, 2025);
+        const qsizetype shown = prompter.messages().size();
+        QString refused;
+        {
+            ReadCutOff cut(session, c.piece);
+            refused = undobeitragslauf(12, 1, QDate(2025, 3, 20), QStringLiteral("Kindergarten"));
+            ASSERT_TRUE(cut.done()) << "the read was not met";
+        }
+        EXPECT_TRUE(refused.startsWith(QString::fromUtf8(c.told))) << refused.toStdString();
+        EXPECT_EQ(prompter.messages().mid(shown), QStringList()) << "the undo tells it";
+        EXPECT_EQ(rows("SELECT count(*) FROM blauf UNION ALL SELECT count(*) FROM rechnung UNION ALL SELECT "
+                       "count(*) FROM rechnblk"),
+                  (QStringList{"1", "1", "1"}));
+        EXPECT_EQ(rows("SELECT pstatus, abrlaufnr FROM bpos"), QStringList{"A|12"});
+        EXPECT_EQ(getNextBelegNr(2025), c.next);
+    }
 }
 
 TEST_F(FeeRunReset, BilledVouchersWithoutARunAreOpenedAgain)

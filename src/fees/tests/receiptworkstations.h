@@ -25,9 +25,12 @@ inline QStringList storedReceipts()
 {
     QueryResult r;
     QStringList out;
-    if (readDataRows(QStringLiteral("ze"), QStringLiteral("%d\\zahleing z"),
-                     QStringLiteral("z.zenr, z.betrag, z.datum, z.notiz"), QString(), {},
-                     QStringLiteral("z.zenr"), r) != ReadOutcome::Rows)
+    const ReadOutcome read = readDataRows(QStringLiteral("ze"), QStringLiteral("%d\\zahleing z"),
+                                          QStringLiteral("z.zenr, z.betrag, z.datum, z.notiz"), QString(), {},
+                                          QStringLiteral("z.zenr"), r);
+    // Unread, the payments are not none: a test that expects none would pass.
+    EXPECT_NE(read, ReadOutcome::Failed) << "the payments could not be read";
+    if (read != ReadOutcome::Rows)
         return out;
     for (int i = 0; i < r.size(); ++i)
         out << QStringList{QString::number(r.value(i, QStringLiteral("zenr")).toInt()),

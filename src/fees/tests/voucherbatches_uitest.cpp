@@ -11,6 +11,7 @@
 #include "fees/forms/feeforms.h"
 #include "fees/voucherdeactivation.h"
 #include "support/clientfixture.h"
+#include "support/readcutoff.h"
 #include "support/widgets.h"
 #include "ui/formsregistry.h"
 
@@ -274,6 +275,50 @@ TEST_F(VoucherBatches, AFailingWriteAtThe20thChildLeavesAll30AsBeforeAndNamesIt)
         .expectMessage(QStringLiteral("da der Monat 03/2025"));
     run("frmDeaktiviereMonatsBeleg", [](QWidget *w) { clickButton(w, QStringLiteral("cmdDo")); });
     EXPECT_EQ(all(), before);
+}
+
+// The March voucher of child 9's agreement unread while the store stays readable: taken for
+// none, appending a position or deactivating the month would make a second March voucher.
+// The batch stops whole, names the child once, and every voucher stays.
+TEST_F(VoucherBatches, AMonthsVoucherUnreadIsNotMadeASecondTimeAndTheChildIsNamedOnce)
+{
+    const struct
+    {
+        const char *batch, *form;
+        bool asks;
+        std::function<void(QWidget *)> act;
+    } cases[] = {
+        {"a position appended", "frmaddbeitragsposition", false,
+         [](QWidget *w) {
+             choose(w, QStringLiteral("cboBArt1"), QString::number(BillingFixture::kOuting));
+             clickButton(w, QStringLiteral("cmdOK"));
+         }},
+        {"the month deactivated", "frmDeaktiviereMonatsBeleg", true,
+         [](QWidget *w) { clickButton(w, QStringLiteral("cmdDo")); }},
+    };
+    mark("SELECT 1009 AS n_id");
+    const QStringList before = all();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.batch);
+        if (c.asks)
+            prompter.expectQuestion(QStringLiteral("Möchten Sie wirklich"), true);
+        prompter
+            .expectMessage(QStringLiteral("Bei Anna Kind09 ist ein Fehler aufgetreten: Der Monatsbeleg "
+                                          "konnte nicht gelesen werden."))
+            .expectProtocol();
+        const qsizetype shown = prompter.messages().size();
+        {
+            ReadCutOff cut(session, "b.bvnr = ? AND b.btyp = 'B' AND b.bjahr", "1009");
+            run(c.form, c.act);
+            EXPECT_TRUE(cut.done()) << "the read was not met";
+        }
+        EXPECT_EQ(prompter.messages().size() - shown, 1)
+            << prompter.messages().mid(shown).join(u'|').toStdString();
+        EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
+        EXPECT_EQ(rows("SELECT count(*) FROM main.bbeleg WHERE btyp = 'B' AND bvnr = 1009 AND bmonat = 3"),
+                  QStringList{"1"});
+        EXPECT_EQ(all(), before);
+    }
 }
 
 // ---- deactivation ----
