@@ -584,7 +584,13 @@ bool xbo::read(const Value &key, bool reread)
     vkey = ds.at(m_keyIndex);
     if (isforeignkey())
         vforeignkey = ds.value(cforeignkeyfield);
-    afterreaddataset();
+    // What the record reads beside its row (a voucher's positions) is part of it: a record read
+    // without them is no record read, and a failure, not a missing record.
+    if (!afterreaddataset()) {
+        failedReads().insert(this);
+        m_hasRead = false;
+        return false;
+    }
     lactive = true;
     return lactive;
 }

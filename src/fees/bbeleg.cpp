@@ -190,10 +190,12 @@ bool boBBeleg::readPositions(qint64 parent, bool asVoucher)
     nposabrlaufnr = nposbelegnr = 0;
     dposausfdat = QDate();
     QueryResult r;
-    // No positions is a voucher without positions, not a failure.
-    std::ignore =
-        readDataRows(QStringLiteral("bp"), QStringLiteral("%d\\bpos p"), QString::fromLatin1(kPositionFields),
-                     QStringLiteral("p.parentnr = ?"), {Value(parent)}, QStringLiteral("p.lfdnr, p.bpnr"), r);
+    // No positions is a voucher without positions; positions that could not be read leave no
+    // voucher read, never one without them.
+    if (readDataRows(QStringLiteral("bp"), QStringLiteral("%d\\bpos p"), QString::fromLatin1(kPositionFields),
+                     QStringLiteral("p.parentnr = ?"), {Value(parent)}, QStringLiteral("p.lfdnr, p.bpnr"),
+                     r) == ReadOutcome::Failed)
+        return false;
     const BelegPosition::Columns columns(r);
     for (int i = 0; i < r.rows.size() && nposcount < nposmax; ++i) {
         BelegPosition &p = m_pos.opos(++nposcount);

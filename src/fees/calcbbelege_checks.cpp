@@ -363,8 +363,8 @@ void bocalcbbelege::repairbeitragszahler(BeitragsSatz &record)
             return readDataRows(QStringLiteral("eb"),
                                 QStringLiteral("%d\\erzber e JOIN %d\\adressen a ON a.adrnr = e.adrnr"),
                                 select, QStringLiteral("e.kindnr = ? AND e.beitrzahl = ?"),
-                                {Value(kindnr), Value(true)}, QStringLiteral("e.lfdnr, e.idnr"), out) ==
-                   ReadOutcome::Rows;
+                                {Value(kindnr), Value(true)}, QStringLiteral("e.lfdnr, e.idnr"),
+                                out) == ReadOutcome::Rows;
         }))
         return;
     auto v = [&r](A f) { return r.value(0, f); };

@@ -4,9 +4,11 @@
 
 #include "data/clientschema.h"
 #include "data/conversion.h"
+#include "data/readoutcome.h"
 #include "data/sysids.h"
 #include "fees/bbeleg.h"
 #include "support/clientfixture.h"
+#include "support/readcutoff.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +189,30 @@ TEST_F(FeeVoucher, AConvertedFeeRowsMonthsBillWhatTheRowBilled)
     EXPECT_EQ(b.opos(3).ebetrag, old.value(0, "beitrag7").toMoney());
     EXPECT_EQ(b.ngesbetrag, old.value(0, "beitrag").toMoney());
     EXPECT_EQ(b.ngesbetrag, eur("165.00"));
+}
+
+TEST_F(FeeVoucher, AVoucherWhosePositionsCannotBeReadIsNotReadWithoutThem)
+{
+    const qint64 bv = agreement();
+    {
+        boBBeleg whole;
+        ASSERT_TRUE(whole.read(Value(bv)));
+        ASSERT_GT(whole.nposcount, 0);
+    }
+    boBBeleg b;
+    const qsizetype before = prompter.messages().size();
+    {
+        ReadCutOff cut(session, "bpos");
+        EXPECT_FALSE(b.read(Value(bv)));
+        EXPECT_TRUE(cut.done());
+    }
+    EXPECT_TRUE(readFailed(b));
+    EXPECT_FALSE(b.isactiverecord(Value(bv)));
+    EXPECT_EQ(prompter.messages().size() - before, 1)
+        << prompter.messages().mid(before).join(u'\n').toStdString();
+    // Read again with the store whole, the voucher has its positions.
+    ASSERT_TRUE(b.read(Value(bv)));
+    EXPECT_GT(b.nposcount, 0);
 }
 
 TEST_F(FeeVoucher, PayersShareEachPositionByTheirSplitModeAndTheMainPayerTakesTheRest)
