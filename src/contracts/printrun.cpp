@@ -753,7 +753,9 @@ ContractPrintResult runContractPrint(bovertragsdruck &run, const ContractPrintJo
                 break;
             }
             case ContractPrintJob::Kind::FeeNotice:
-                run.printbeitragsbescheid(run.nkindnr, bescheid);
+                // A notice whose months could not be read (the reader told it) ends the run:
+                // no further notice goes out as if nothing had happened.
+                result.failed = !run.printbeitragsbescheid(run.nkindnr, bescheid);
                 break;
             case ContractPrintJob::Kind::CoverLetter:
                 run.printanschreiben(run.nkindnr);
@@ -763,7 +765,7 @@ ContractPrintResult runContractPrint(bovertragsdruck &run, const ContractPrintJo
                 run.printkuendigung(run.nkindnr);
                 break;
             }
-            if (run.lcancel)
+            if (run.lcancel || result.failed)
                 break;
         }
     }

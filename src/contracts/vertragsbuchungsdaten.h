@@ -63,9 +63,11 @@ public:
     // For a direct-debit payer: activates the payer's mandate from the signing date, or
     // creates one; true when a mandate was activated or made.
     bool isnewmandat();
-    void setbescheiddaten(const QDate &d);
+    // False when the extended notice's months could not be read (the reader told it): then
+    // nothing is taken into the notice and the agreement keeps its notice date.
+    [[nodiscard]] bool setbescheiddaten(const QDate &d);
     // The monthly voucher and due-date tables of the extended notice into kb.
-    void getextendedbeitragstabelle();
+    [[nodiscard]] bool getextendedbeitragstabelle(const QDate &bescheid);
 
     // A booking as the booking block prints it.
     struct Buchung
