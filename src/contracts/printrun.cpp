@@ -181,20 +181,20 @@ bool bovertragsdruck::setkind(qint64 nKindNr, const QDate &dStichtag, const QStr
     // admission date, nor one without an agreement that would get a second one made.
     if (getvertragsdatum() == ReadOutcome::Failed)
         return false;
-    ReadOutcome fee;
+    ReadOutcome fee, booking;
     if (!cMode.trimmed().isEmpty() && nIdNr != 0) {
         if (cMode.contains(QStringLiteral("BE"))) {
-            boVBuD->setbuchung(nIdNr, dstichtag);
-            fee = boVBuD->setbeitrag(0, dstichtag);
+            booking = boVBuD->setbuchung(nIdNr, dstichtag);
+            fee = booking == ReadOutcome::Failed ? booking : boVBuD->setbeitrag(0, dstichtag);
         } else {
             fee = boVBuD->setbeitrag(nIdNr, dstichtag);
-            boVBuD->setbuchung(0, dstichtag);
+            booking = boVBuD->setbuchung(0, dstichtag);
         }
     } else {
-        boVBuD->setbuchung(0, dstichtag);
+        booking = boVBuD->setbuchung(0, dstichtag);
         fee = boVBuD->setbeitrag(0, dstichtag);
     }
-    if (fee == ReadOutcome::Failed)
+    if (fee == ReadOutcome::Failed || booking == ReadOutcome::Failed)
         return false;
     if (lcreatebeitragifnotfound && !boVBuD->lohnebeitragsdaten && boVBuD->nkindbetridnr == 0 &&
         daufnahmedatum.isValid() && boVBuD->createbeitragsvereinbarung(daufnahmedatum) > 0 &&

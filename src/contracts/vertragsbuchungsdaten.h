@@ -91,7 +91,9 @@ public:
 
     // Loads the care year of the reference date and chooses the standard booking valid
     // on it, else the short-term one; a given key only moves the reference date.
-    bool setbuchung(qint64 key, const QDate &date = QDate());
+    // Rows: an active booking was found; None: none; Failed: the chosen booking could not be
+    // read (the reader told it), so that it is not taken for the one active on another day.
+    ReadOutcome setbuchung(qint64 key, const QDate &date = QDate());
     // bb from the chosen booking; false without one.
     bool getbuchung(const QDate &gebdatum);
     void initbuchungsdaten();

@@ -720,15 +720,21 @@ TEST_F(PrintRun, JointDebtorsAtTwoAddressesGetANoticeEach)
     }
 }
 
-// A child or its agreements that cannot be read are no child without an admission date and no
-// child without an agreement: the run that makes an agreement where it finds none makes no
-// second one, the child is not taken, and the reader's box is the only word of it.
+// A child, its agreements or its chosen booking that cannot be read are no child without an
+// admission date, an agreement or that booking: the run that makes an agreement where it finds
+// none makes no second one, the child is not taken, and the reader's box is the only word of it.
 TEST_F(PrintRun, AChildOrAgreementNotReadIsNotTakenForOneWithoutAndGetsNoSecondAgreement)
 {
     const qint64 kind = addChild(QStringLiteral("Zoë"), QStringLiteral("Şahin"));
-    const char *const reads[] = {"k.gebdatum, k.aufnvdat, k.aufndat, k.austrdat",
-                                 "b.kindnr = ? AND b.btyp = 'V'"};
-    for (const char *read : reads) {
+    const struct
+    {
+        const char *read;
+        QString mode;
+    } cases[] = {{"k.gebdatum, k.aufnvdat, k.aufndat, k.austrdat", QString()},
+                 {"b.kindnr = ? AND b.btyp = 'V'", QString()},
+                 {"b.belvon, b.belbis, b.art", QStringLiteral("BE")}};
+    for (const auto &c : cases) {
+        const char *read = c.read;
         bovertragsdruck run{setup()};
         run.lprintvertrag = true;
         ASSERT_TRUE(run.openvertragsdruck(run.boVBS->getvertragsformat(), false, QStringLiteral("V")));
@@ -736,7 +742,7 @@ TEST_F(PrintRun, AChildOrAgreementNotReadIsNotTakenForOneWithoutAndGetsNoSecondA
         const qsizetype before = prompter.messages().size();
         {
             ReadCutOff cut(session, read);
-            EXPECT_FALSE(run.setkind(kind, QDate(2025, 10, 1))) << read;
+            EXPECT_FALSE(run.setkind(kind, QDate(2025, 10, 1), c.mode, c.mode.isEmpty() ? 0 : kind)) << read;
             EXPECT_TRUE(cut.done()) << read;
         }
         const QStringList shown = prompter.messages().mid(before);
