@@ -783,5 +783,38 @@ TEST_F(PrintRun, ASingleNoticeWhoseAgreementCannotBeReadIsNotPrinted)
     EXPECT_TRUE(told.filter(QStringLiteral("Beitragssatz")).isEmpty()) << told.join(u'|').toStdString();
 }
 
+// An extended notice whose month's billed voucher cannot be read is not printed with the month
+// priced afresh: the run stops, prints nothing, the agreement keeps no notice date, and the
+// reader's box is the only word of it.
+TEST_F(PrintRun, AnExtendedNoticeWhoseVoucherCannotBeReadStopsTheRun)
+{
+    ctx.setOption(QStringLiteral("erweiterterbeitragsbescheid"), Value(true));
+    const qint64 kind = addChild(QStringLiteral("Zoë"), QStringLiteral("Şahin"));
+    const qint64 other = addChild(QStringLiteral("Łucja"), QStringLiteral("Huber"));
+    bovertragsdruck run{setup()};
+    run.lprintbeitragsankuendigung = false;
+    ContractPrintJob job;
+    job.kind = ContractPrintJob::Kind::FeeNotice;
+    job.children = {{kind, QString(), QString(), 0}, {other, QString(), QString(), 0}};
+    job.stichtag = QDate(2025, 10, 1);
+    const qsizetype before = prompter.messages().size();
+    {
+        ReadCutOff cut(session, "b.bvnr = ? AND b.bjahr = ? AND b.bmonat = ?");
+        const ContractPrintResult result = runContractPrint(run, job);
+        EXPECT_TRUE(cut.done());
+        EXPECT_TRUE(result.failed);
+        EXPECT_EQ(result.printed, 0);
+    }
+    for (const ReportDocument &doc : std::as_const(printed))
+        EXPECT_TRUE(doc.pages.isEmpty()) << pageText(doc, 0).toStdString();
+    const QStringList told = prompter.messages().mid(before);
+    EXPECT_EQ(told.filter(QStringLiteral("Die Daten konnten nicht gelesen werden.")).size(), 1)
+        << told.join(u'|').toStdString();
+    EXPECT_TRUE(told.filter(QStringLiteral("gedruckt")).isEmpty()) << told.join(u'|').toStdString();
+    EXPECT_EQ(
+        queryRows(db(), QStringLiteral("SELECT coalesce(bescheidam, '') FROM main.bbeleg WHERE btyp = 'V'")),
+        (QStringList{QString(), QString()}));
+}
+
 } // namespace
 } // namespace kita::test
