@@ -789,31 +789,40 @@ TEST_F(PrintRun, ASingleNoticeWhoseAgreementCannotBeReadIsNotPrinted)
 TEST_F(PrintRun, AnExtendedNoticeWhoseVoucherCannotBeReadStopsTheRun)
 {
     ctx.setOption(QStringLiteral("erweiterterbeitragsbescheid"), Value(true));
-    const qint64 kind = addChild(QStringLiteral("Zoë"), QStringLiteral("Şahin"));
-    const qint64 other = addChild(QStringLiteral("Łucja"), QStringLiteral("Huber"));
-    bovertragsdruck run{setup()};
-    run.lprintbeitragsankuendigung = false;
-    ContractPrintJob job;
-    job.kind = ContractPrintJob::Kind::FeeNotice;
-    job.children = {{kind, QString(), QString(), 0}, {other, QString(), QString(), 0}};
-    job.stichtag = QDate(2025, 10, 1);
-    const qsizetype before = prompter.messages().size();
-    {
-        ReadCutOff cut(session, "b.bvnr = ? AND b.bjahr = ? AND b.bmonat = ?");
-        const ContractPrintResult result = runContractPrint(run, job);
-        EXPECT_TRUE(cut.done());
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.printed, 0);
+    // A month's billed voucher, and the name of the other payer whose share the notice lists.
+    for (const char *read :
+         {"b.bvnr = ? AND b.bjahr = ? AND b.bmonat = ?", "a.einrichtng, a.titel, a.vorname, a.name"}) {
+        const qint64 kind = addChild(QStringLiteral("Zoë"), QStringLiteral("Şahin"));
+        const qint64 other = addChild(QStringLiteral("Łucja"), QStringLiteral("Huber"));
+        bovertragsdruck run{setup()};
+        run.lprintbeitragsankuendigung = false;
+        ContractPrintJob job;
+        job.kind = ContractPrintJob::Kind::FeeNotice;
+        job.children = {{kind, QString(), QString(), 0}, {other, QString(), QString(), 0}};
+        job.stichtag = QDate(2025, 10, 1);
+        printed.clear();
+        const qsizetype before = prompter.messages().size();
+        {
+            ReadCutOff cut(session, read);
+            const ContractPrintResult result = runContractPrint(run, job);
+            EXPECT_TRUE(cut.done()) << read;
+            EXPECT_TRUE(result.failed) << read;
+            EXPECT_EQ(result.printed, 0) << read;
+        }
+        for (const ReportDocument &doc : std::as_const(printed))
+            EXPECT_TRUE(doc.pages.isEmpty()) << read << ": " << pageText(doc, 0).toStdString();
+        const QStringList told = prompter.messages().mid(before);
+        EXPECT_EQ(told.filter(QStringLiteral("Die Daten konnten nicht gelesen werden.")).size(), 1)
+            << read << ": " << told.join(u'|').toStdString();
+        EXPECT_TRUE(told.filter(QStringLiteral("gedruckt")).isEmpty())
+            << read << ": " << told.join(u'|').toStdString();
+        QueryResult dates;
+        ASSERT_TRUE(db().query(QStringLiteral("SELECT coalesce(bescheidam, '') AS d FROM main.bbeleg "
+                                              "WHERE btyp = 'V' AND kindnr IN (?, ?)"),
+                               {kind, other}, dates));
+        for (int i = 0; i < dates.size(); ++i)
+            EXPECT_EQ(dates.value(i, QStringLiteral("d")).toString(), QString()) << read;
     }
-    for (const ReportDocument &doc : std::as_const(printed))
-        EXPECT_TRUE(doc.pages.isEmpty()) << pageText(doc, 0).toStdString();
-    const QStringList told = prompter.messages().mid(before);
-    EXPECT_EQ(told.filter(QStringLiteral("Die Daten konnten nicht gelesen werden.")).size(), 1)
-        << told.join(u'|').toStdString();
-    EXPECT_TRUE(told.filter(QStringLiteral("gedruckt")).isEmpty()) << told.join(u'|').toStdString();
-    EXPECT_EQ(
-        queryRows(db(), QStringLiteral("SELECT coalesce(bescheidam, '') FROM main.bbeleg WHERE btyp = 'V'")),
-        (QStringList{QString(), QString()}));
 }
 
 } // namespace
