@@ -544,29 +544,37 @@ bool bovertragsbuchungsdaten::setbescheiddatum(const QDate &d)
     return true;
 }
 
-void bovertragsbuchungsdaten::setbescheiddaten(const QDate &d)
+bool bovertragsbuchungsdaten::setbescheiddaten(const QDate &d)
 {
+    // The tables are read before the agreement takes the date, so that a notice not made
+    // leaves no date of one behind.
+    if (opt::erweiterterbeitragsbescheid() && !getextendedbeitragstabelle(d.isValid() ? d : dbescheiddatum))
+        return false;
     setbescheiddatum(d);
     put("kb", "bescheiddatum", Value(dbescheiddatum));
-    if (opt::erweiterterbeitragsbescheid())
-        getextendedbeitragstabelle();
+    return true;
 }
 
-void bovertragsbuchungsdaten::getextendedbeitragstabelle()
+bool bovertragsbuchungsdaten::getextendedbeitragstabelle(const QDate &bescheid)
 {
     bobeitragsmonatsbelege mb;
     mb.bokb = &boKB();
     mb.bovdr = bovdr;
-    mb.dbescheiddatum = dbescheiddatum;
+    mb.dbescheiddatum = bescheid;
     const qint64 schema = m_bg ? m_bg->ds.value(QStringLiteral("bsmanr")).toInt() : 0;
     const DataObject *ki = globals().object(QStringLiteral("ki"));
     const QDate ref = bovdr && bovdr->dstichtag.isValid() ? bovdr->dstichtag : appContext().today();
-    mb.getmonatsbelege(ref, bovdr ? bovdr->nkindnr : 0, nkindbetridnr, schema,
-                       ki ? ki->value(QStringLiteral("austrdat")).toDate() : QDate());
+    if (!mb.getmonatsbelege(ref, bovdr ? bovdr->nkindnr : 0, nkindbetridnr, schema,
+                            ki ? ki->value(QStringLiteral("austrdat")).toDate() : QDate()))
+        return false;
+    const std::optional<QString> tables = mb.getbelegetable();
+    if (!tables)
+        return false;
     put("kb", "ezrvon", Value(mb.dezrvon));
     put("kb", "ezrbis", Value(mb.dezrbis));
-    put("kb", "exttab", Value(mb.getbelegetable()));
+    put("kb", "exttab", Value(*tables));
     put("kb", "faelligtab", Value(mb.getfaelligtable()));
+    return true;
 }
 
 bool bovertragsbuchungsdaten::isnewmandat()

@@ -123,18 +123,20 @@ void bovertragsbuchungsdaten::initbuchungsdaten()
         bb.addProperty(QString::fromLatin1(t), Value(QString()));
 }
 
-bool bovertragsbuchungsdaten::setbuchung(qint64 key, const QDate &)
+ReadOutcome bovertragsbuchungsdaten::setbuchung(qint64 key, const QDate &)
 {
     nbelegungidnr = 0;
     lisferienbuchung = false;
     if (!bovdr)
-        return false;
+        return ReadOutcome::None;
     QueryResult r;
-    if (key > 0 &&
-        readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"),
-                     QStringLiteral("b.belvon, b.belbis, b.art"), QStringLiteral("b.idnr = ?"), {Value(key)},
-                     QString(), r) == ReadOutcome::Rows &&
-        !r.isEmpty()) {
+    const ReadOutcome got = key > 0 ? readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"),
+                                                   QStringLiteral("b.belvon, b.belbis, b.art"),
+                                                   QStringLiteral("b.idnr = ?"), {Value(key)}, QString(), r)
+                                    : ReadOutcome::None;
+    if (got == ReadOutcome::Failed)
+        return got;
+    if (got == ReadOutcome::Rows && !r.isEmpty()) {
         const QDate von = r.value(0, QStringLiteral("belvon")).toDate();
         const QDate bis = r.value(0, QStringLiteral("belbis")).toDate();
         if (von.isValid() && von > bovdr->dstichtag)
@@ -146,14 +148,14 @@ bool bovertragsbuchungsdaten::setbuchung(qint64 key, const QDate &)
     const int year = d.month() >= 9 ? d.year() : d.year() - 1;
     boextkindbelegung &k = boKB();
     if (!k.getbuchungsdaten(year, bovdr->nkindnr, QStringLiteral("B"), QStringLiteral("B")))
-        return false;
+        return ReadOutcome::None;
     lisferienbuchung = k.lferienbuchungen;
     nbelegungidnr = k.getactivebuchung(d, QStringLiteral("0"));
     if (nbelegungidnr <= 0)
         nbelegungidnr = k.getactivebuchung(d, QStringLiteral("K"));
     if (nbelegungidnr < 0)
         nbelegungidnr = 0;
-    return nbelegungidnr > 0;
+    return nbelegungidnr > 0 ? ReadOutcome::Rows : ReadOutcome::None;
 }
 
 void bovertragsbuchungsdaten::getbuchungstextbausteine()

@@ -26,24 +26,24 @@ bool templateExists(const QString &file)
 
 } // namespace
 
-void bovertragsdruck::printbeitragsbescheid(qint64 nKindNr, const QDate &dBescheidDatum)
+bool bovertragsdruck::printbeitragsbescheid(qint64 nKindNr, const QDate &dBescheidDatum)
 {
     nkindnr = nKindNr;
     dbescheiddatum = dBescheidDatum;
     if (cprintmode == u"DOC") {
         printwordform(*this);
-        return;
+        return true;
     }
     if (!prepare() || !lisbeitrag || !lisbuchung)
-        return;
+        return true;
     while (boVBuD->getnextbeitragsvereinbarung()) {
         if (ctype == u"B" && lprintbeitragsankuendigung) {
             printvorabankuendigungen();
             continue;
         }
         // A preview only shows the notice: the agreement keeps its notice date.
-        if (!lpreview)
-            boVBuD->setbescheiddaten(dbescheiddatum);
+        if (!lpreview && !boVBuD->setbescheiddaten(dbescheiddatum))
+            return false;
         if (boVD->labweichendeschuldneradresse && boVD->lbescheidjeschuldnerbeiabwadresse) {
             printbescheid();
             const qint64 adrnr =
@@ -62,6 +62,7 @@ void bovertragsdruck::printbeitragsbescheid(qint64 nKindNr, const QDate &dBesche
             printbescheid();
         }
     }
+    return true;
 }
 
 void bovertragsdruck::printbescheid()

@@ -31,14 +31,19 @@ QString rtf(const QString &text)
     return fsRTFPlain(Value(text));
 }
 
-QString name(qint64 adrnr)
+// A paying party's name; none when it could not be read (the reader told it), empty when
+// there is none.
+std::optional<QString> name(qint64 adrnr)
 {
+    if (adrnr <= 0)
+        return QString();
     QueryResult r;
-    if (adrnr <= 0 ||
-        readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
-                     QStringLiteral("a.einrichtng, a.titel, a.vorname, a.name"),
-                     QStringLiteral("a.adrnr = ?"), {Value(adrnr)}, QString(), r) != ReadOutcome::Rows ||
-        r.isEmpty())
+    const ReadOutcome got = readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
+                                         QStringLiteral("a.einrichtng, a.titel, a.vorname, a.name"),
+                                         QStringLiteral("a.adrnr = ?"), {Value(adrnr)}, QString(), r);
+    if (got == ReadOutcome::Failed)
+        return std::nullopt;
+    if (got == ReadOutcome::None || r.isEmpty())
         return QString();
     const QString inst = r.value(0, QStringLiteral("einrichtng")).toString().trimmed();
     return !inst.isEmpty()
@@ -47,14 +52,17 @@ QString name(qint64 adrnr)
                             r.value(0, QStringLiteral("name")));
 }
 
-QString jugendamt(qint64 janr)
+std::optional<QString> jugendamt(qint64 janr)
 {
-    QueryResult r;
-    if (janr <= 0 ||
-        readDataRows(QStringLiteral("ja"), QStringLiteral("%d\\jugamt j"), QStringLiteral("j.bez"),
-                     QStringLiteral("j.janr = ?"), {Value(janr)}, QString(), r) != ReadOutcome::Rows)
+    if (janr <= 0)
         return QString();
-    return r.first().toString().trimmed();
+    QueryResult r;
+    const ReadOutcome got =
+        readDataRows(QStringLiteral("ja"), QStringLiteral("%d\\jugamt j"), QStringLiteral("j.bez"),
+                     QStringLiteral("j.janr = ?"), {Value(janr)}, QString(), r);
+    if (got == ReadOutcome::Failed)
+        return std::nullopt;
+    return got == ReadOutcome::Rows ? r.first().toString().trimmed() : QString();
 }
 
 // A row of the block tables: thin side borders always, a thin or heavy top, a heavy bottom.
@@ -107,7 +115,7 @@ void bobeitragsmonatsbelege::reset()
             vd->setProperty(QString::fromLatin1(f), Value(QString()));
 }
 
-void bobeitragsmonatsbelege::getmonatsbelege(const QDate &dStichtag, qint64 nKindNr, qint64, qint64 nBsmaNr,
+bool bobeitragsmonatsbelege::getmonatsbelege(const QDate &dStichtag, qint64 nKindNr, qint64, qint64 nBsmaNr,
                                              const QDate &dAustrittsdatum)
 {
     nkindnr = nKindNr;
@@ -118,21 +126,25 @@ void bobeitragsmonatsbelege::getmonatsbelege(const QDate &dStichtag, qint64 nKin
     // The voucher object reads the fee types when it is made: made here, it prices with
     // the client's fee types as they are now.
     oBB = std::make_unique<boBBeleg>();
-    setbeitragsvereinbarungen(nBsmaNr);
-    setbeitragsbelege();
+    if (!setbeitragsvereinbarungen(nBsmaNr) || !setbeitragsbelege()) {
+        amon = {};
+        dezrvon = dezrbis = QDate();
+        return false;
+    }
     comparebeitragsbelege();
     setbelegzeitraum();
+    return true;
 }
 
-void bobeitragsmonatsbelege::setbeitragsvereinbarungen(qint64 nBsmaNr)
+bool bobeitragsmonatsbelege::setbeitragsvereinbarungen(qint64 nBsmaNr)
 {
     QueryResult r;
-    if (readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
-                     QStringLiteral("b.bgnr, b.gueltigvon, b.gueltigbis"),
-                     QStringLiteral("b.btyp = 'V' AND b.kindnr = ? AND b.bsmanr = ?"),
-                     {Value(nkindnr), Value(nBsmaNr)}, QStringLiteral("b.gueltigvon"),
-                     r) != ReadOutcome::Rows)
-        return;
+    const ReadOutcome got = readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
+                                         QStringLiteral("b.bgnr, b.gueltigvon, b.gueltigbis"),
+                                         QStringLiteral("b.btyp = 'V' AND b.kindnr = ? AND b.bsmanr = ?"),
+                                         {Value(nkindnr), Value(nBsmaNr)}, QStringLiteral("b.gueltigvon"), r);
+    if (got != ReadOutcome::Rows)
+        return got == ReadOutcome::None;
     for (int i = 0; i < r.size(); ++i) {
         const QDate von = r.value(i, QStringLiteral("gueltigvon")).toDate();
         const QDate bis = r.value(i, QStringLiteral("gueltigbis")).toDate();
@@ -150,26 +162,35 @@ void bobeitragsmonatsbelege::setbeitragsvereinbarungen(qint64 nBsmaNr)
             mon.gueltigbis = bis;
         }
     }
+    return true;
 }
 
-void bobeitragsmonatsbelege::setbeitragsbelege()
+bool bobeitragsmonatsbelege::setbeitragsbelege()
 {
     for (int m = 1; m <= nmaxmon; ++m) {
-        const bool rd = amon[m].bvnr > 0 && readmonatsbeleg(m);
-        if (rd)
+        if (amon[m].bvnr <= 0)
+            continue;
+        const MonthRead rd = readmonatsbeleg(m);
+        if (rd == MonthRead::Failed)
+            return false;
+        if (rd == MonthRead::Read)
             addbelegtoarray(m);
     }
+    return true;
 }
 
-bool bobeitragsmonatsbelege::readmonatsbeleg(int nMon)
+bobeitragsmonatsbelege::MonthRead bobeitragsmonatsbelege::readmonatsbeleg(int nMon)
 {
     Month &mon = amon[nMon];
     QueryResult r;
-    std::ignore = readDataRows(
+    // A billed voucher not read is not one not billed yet: the month is not priced afresh.
+    const ReadOutcome got = readDataRows(
         QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr"),
         QStringLiteral("b.bvnr = ? AND b.bjahr = ? AND b.bmonat = ?"),
         {Value(mon.bvnr), Value(qint64(mon.date.year())), Value(qint64(mon.date.month()))}, QString(), r);
-    const qint64 bgnr = r.isEmpty() ? 0 : r.first().toInt();
+    if (got == ReadOutcome::Failed)
+        return MonthRead::Failed;
+    const qint64 bgnr = got == ReadOutcome::Rows ? r.first().toInt() : 0;
     oBB->lpositionen = true;
     bool ok;
     if (bgnr > 0) {
@@ -187,7 +208,7 @@ bool bobeitragsmonatsbelege::readmonatsbeleg(int nMon)
                  QStringLiteral("%1%2").arg(mon.date.year()).arg(mon.date.month(), 2, 10, QLatin1Char('0')));
     }
     if (!ok)
-        return false;
+        return MonthRead::NotRead;
     if (!bokb) {
         m_ownKb = std::make_unique<boextkindbelegung>();
         bokb = m_ownKb.get();
@@ -203,7 +224,7 @@ bool bobeitragsmonatsbelege::readmonatsbeleg(int nMon)
                             bokb->cferienabrmode, bokb->nbuzeitstd);
     oBB->setbezugsdatum(mon.date);
     oBB->setbelegpositionen();
-    return true;
+    return MonthRead::Read;
 }
 
 void bobeitragsmonatsbelege::addbelegtoarray(int nMon)
@@ -279,7 +300,7 @@ void bobeitragsmonatsbelege::setbelegzeitraum()
     }
 }
 
-QString bobeitragsmonatsbelege::getbelegtable(int nMon, const QString &cFilter)
+std::optional<QString> bobeitragsmonatsbelege::getbelegtable(int nMon, const QString &cFilter)
 {
     Month &mon = amon[nMon];
     const QString l = label();
@@ -314,14 +335,19 @@ QString bobeitragsmonatsbelege::getbelegtable(int nMon, const QString &cFilter)
         const struct
         {
             Money share;
-            QString who;
+            qint64 nr;
+            bool office;
         } takeovers[] = {
-            {mon.sumabz, name(mon.abznr)}, {mon.sumwbz, name(mon.wbznr)}, {mon.sumja, jugendamt(mon.janr)}};
+            {mon.sumabz, mon.abznr, false}, {mon.sumwbz, mon.wbznr, false}, {mon.sumja, mon.janr, true}};
         for (const auto &o : takeovers) {
             if (o.share == Money())
                 continue;
-            t += row(rtf(QStringLiteral("- Kostenübernahme ") + o.who), rtf(u'-' + YToDMES(Value(o.share))),
-                     0, 0, true);
+            // A share whose payer could not be read stands on no notice.
+            const std::optional<QString> who = o.office ? jugendamt(o.nr) : name(o.nr);
+            if (!who)
+                return std::nullopt;
+            t += row(rtf(QStringLiteral("- Kostenübernahme ") + *who), rtf(u'-' + YToDMES(Value(o.share))), 0,
+                     0, true);
             ++lines;
         }
         t += QStringLiteral("\\pard\\nowidctlpar ");
@@ -362,21 +388,23 @@ void bobeitragsmonatsbelege::setseitenumbruch(const char *field)
         vd->addProperty(QString::fromLatin1(field), Value(page));
 }
 
-QString bobeitragsmonatsbelege::getbelegetable()
+std::optional<QString> bobeitragsmonatsbelege::getbelegetable()
 {
     resetseiten();
     QString all;
     for (int m = 1; m <= nmaxmon; ++m) {
         if (!amon[m].beg.isValid())
             continue;
-        const QString block = getbelegtable(m);
+        const std::optional<QString> block = getbelegtable(m);
+        if (!block)
+            return std::nullopt;
         const int height = 6 * nblocklines;
         if (nhrest < height) {
             all += QStringLiteral("\\page ");
             nhrest = nhfolgeseiten;
         }
         nhrest -= height;
-        all += block;
+        all += *block;
     }
     const struct
     {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace kita {
 
@@ -32,10 +33,13 @@ public:
     QDate dezrvon, dezrbis;
 
     static int getmonatidx(const QDate &d);
-    void getmonatsbelege(const QDate &dStichtag, qint64 nKindNr, qint64 nBvNr, qint64 nBsmaNr,
-                         const QDate &dAustrittsdatum);
-    QString getbelegetable();
-    QString getbelegtable(int nMon, const QString &cFilter = QString());
+    // False when the agreements or a month's voucher could not be read (the reader told it):
+    // the months are then no notice's.
+    [[nodiscard]] bool getmonatsbelege(const QDate &dStichtag, qint64 nKindNr, qint64 nBvNr, qint64 nBsmaNr,
+                                       const QDate &dAustrittsdatum);
+    // None when a paying party's name could not be read (the reader told it).
+    std::optional<QString> getbelegetable();
+    std::optional<QString> getbelegtable(int nMon, const QString &cFilter = QString());
     QString getfaelligtable();
 
     // Per month of the Didi year (1 September ... 12 August).
@@ -63,9 +67,10 @@ public:
 
 private:
     void reset();
-    void setbeitragsvereinbarungen(qint64 nBsmaNr);
-    void setbeitragsbelege();
-    bool readmonatsbeleg(int nMon);
+    bool setbeitragsvereinbarungen(qint64 nBsmaNr);
+    bool setbeitragsbelege();
+    enum class MonthRead { Read, NotRead, Failed };
+    MonthRead readmonatsbeleg(int nMon);
     void addbelegtoarray(int nMon);
     void comparebeitragsbelege();
     bool isequalbeleg(int m1, int m2);

@@ -181,20 +181,20 @@ bool bovertragsdruck::setkind(qint64 nKindNr, const QDate &dStichtag, const QStr
     // admission date, nor one without an agreement that would get a second one made.
     if (getvertragsdatum() == ReadOutcome::Failed)
         return false;
-    ReadOutcome fee;
+    ReadOutcome fee, booking;
     if (!cMode.trimmed().isEmpty() && nIdNr != 0) {
         if (cMode.contains(QStringLiteral("BE"))) {
-            boVBuD->setbuchung(nIdNr, dstichtag);
-            fee = boVBuD->setbeitrag(0, dstichtag);
+            booking = boVBuD->setbuchung(nIdNr, dstichtag);
+            fee = booking == ReadOutcome::Failed ? booking : boVBuD->setbeitrag(0, dstichtag);
         } else {
             fee = boVBuD->setbeitrag(nIdNr, dstichtag);
-            boVBuD->setbuchung(0, dstichtag);
+            booking = boVBuD->setbuchung(0, dstichtag);
         }
     } else {
-        boVBuD->setbuchung(0, dstichtag);
+        booking = boVBuD->setbuchung(0, dstichtag);
         fee = boVBuD->setbeitrag(0, dstichtag);
     }
-    if (fee == ReadOutcome::Failed)
+    if (fee == ReadOutcome::Failed || booking == ReadOutcome::Failed)
         return false;
     if (lcreatebeitragifnotfound && !boVBuD->lohnebeitragsdaten && boVBuD->nkindbetridnr == 0 &&
         daufnahmedatum.isValid() && boVBuD->createbeitragsvereinbarung(daufnahmedatum) > 0 &&
@@ -753,7 +753,9 @@ ContractPrintResult runContractPrint(bovertragsdruck &run, const ContractPrintJo
                 break;
             }
             case ContractPrintJob::Kind::FeeNotice:
-                run.printbeitragsbescheid(run.nkindnr, bescheid);
+                // A notice whose months could not be read (the reader told it) ends the run:
+                // no further notice goes out as if nothing had happened.
+                result.failed = !run.printbeitragsbescheid(run.nkindnr, bescheid);
                 break;
             case ContractPrintJob::Kind::CoverLetter:
                 run.printanschreiben(run.nkindnr);
@@ -763,7 +765,7 @@ ContractPrintResult runContractPrint(bovertragsdruck &run, const ContractPrintJo
                 run.printkuendigung(run.nkindnr);
                 break;
             }
-            if (run.lcancel)
+            if (run.lcancel || result.failed)
                 break;
         }
     }

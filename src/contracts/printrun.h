@@ -69,6 +69,7 @@ struct ContractPrintResult
     bool opened = false; // the run opened
     int printed = 0, pdfs = 0, mails = 0;
     bool cancelled = false;
+    bool failed = false; // a read failed (the reader told it): the run stopped there
     QStringList files;   // the PDF files written
     QString protocol;    // the run's protocol file
     QString summary;     // its closing summary

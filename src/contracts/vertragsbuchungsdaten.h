@@ -63,9 +63,11 @@ public:
     // For a direct-debit payer: activates the payer's mandate from the signing date, or
     // creates one; true when a mandate was activated or made.
     bool isnewmandat();
-    void setbescheiddaten(const QDate &d);
+    // False when the extended notice's months could not be read (the reader told it): then
+    // nothing is taken into the notice and the agreement keeps its notice date.
+    [[nodiscard]] bool setbescheiddaten(const QDate &d);
     // The monthly voucher and due-date tables of the extended notice into kb.
-    void getextendedbeitragstabelle();
+    [[nodiscard]] bool getextendedbeitragstabelle(const QDate &bescheid);
 
     // A booking as the booking block prints it.
     struct Buchung
@@ -89,7 +91,9 @@ public:
 
     // Loads the care year of the reference date and chooses the standard booking valid
     // on it, else the short-term one; a given key only moves the reference date.
-    bool setbuchung(qint64 key, const QDate &date = QDate());
+    // Rows: an active booking was found; None: none; Failed: the chosen booking could not be
+    // read (the reader told it), so that it is not taken for the one active on another day.
+    ReadOutcome setbuchung(qint64 key, const QDate &date = QDate());
     // bb from the chosen booking; false without one.
     bool getbuchung(const QDate &gebdatum);
     void initbuchungsdaten();

@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <optional>
 
 namespace kita {
 
@@ -59,19 +60,20 @@ QDate date(const QueryResult &r, int row, const char *column)
     return r.value(row, QString::fromLatin1(column)).toDate();
 }
 
-// The text of a code in a definitions table; "" when it has none.
-QString definition(const char *dataId, const char *table, const QString &code)
+// The text of a code in a definitions table; "" when it has none, none when it could not be
+// read (the reader told it).
+std::optional<QString> definition(const char *dataId, const char *table, const QString &code)
 {
     if (code.trimmed().isEmpty())
         return QString();
     QueryResult r;
-    if (readDataRows(QString::fromLatin1(dataId),
-                     QStringLiteral("%d\\") + QString::fromLatin1(table) + QStringLiteral(" x"),
-                     QStringLiteral("x.bez"), QStringLiteral("x.id = ?"), {Value(code.trimmed())}, QString(),
-                     r) != ReadOutcome::Rows ||
-        r.isEmpty())
-        return QString();
-    return r.first().toString().trimmed();
+    const ReadOutcome got = readDataRows(
+        QString::fromLatin1(dataId),
+        QStringLiteral("%d\\") + QString::fromLatin1(table) + QStringLiteral(" x"), QStringLiteral("x.bez"),
+        QStringLiteral("x.id = ?"), {Value(code.trimmed())}, QString(), r);
+    if (got == ReadOutcome::Failed)
+        return std::nullopt;
+    return got == ReadOutcome::Rows && !r.isEmpty() ? r.first().toString().trimmed() : QString();
 }
 
 QString plzort(const QString &lkz, const QString &plz, const QString &ort)
@@ -432,9 +434,14 @@ ReadOutcome bovertragsdaten::getkinddaten(qint64 nKindNr)
     const QString po = cwc(Value(trimmed(r, 0, "plz")), Value(trimmed(r, 0, "wohnort")));
     put("anschrift", Value(cwk(Value(strasse), Value(po))));
     put("plzort", Value(po));
-    put("konfess", Value(definition("ko", "konfess", trimmed(r, 0, "konfess"))));
-    const QString sa = definition("st", "stangeh", trimmed(r, 0, "staatsang"));
-    const QString ds = definition("st", "stangeh", trimmed(r, 0, "doppstaat"));
+    // A code's text not read is no code without a text: no document's data are made.
+    const std::optional<QString> konfess = definition("ko", "konfess", trimmed(r, 0, "konfess"));
+    const std::optional<QString> staat = definition("st", "stangeh", trimmed(r, 0, "staatsang"));
+    const std::optional<QString> doppel = definition("st", "stangeh", trimmed(r, 0, "doppstaat"));
+    if (!konfess || !staat || !doppel)
+        return ReadOutcome::Failed;
+    const QString &sa = *staat, &ds = *doppel;
+    put("konfess", Value(*konfess));
     put("staatsang", Value(sa));
     put("doppstaat", Value(ds));
     put("staatsangehoerigkeiten", Value(cwk(Value(sa), Value(ds))));
@@ -681,15 +688,20 @@ ReadOutcome bovertragsdaten::geterzberdaten(qint64 nKindNr)
         put("teldienst", Value(tel.value(0).trimmed()));
         put("telmobil", Value(tel.value(1).trimmed()));
         put("gebdatum", r.value(i, QStringLiteral("gebdatum")));
-        put("gebland", Value(definition("la", "laender", trimmed(r, i, "herkunft"))));
-        put("herkunft", Value(definition("st", "stangeh", trimmed(r, i, "herkunft"))));
-        const QString sa = definition("st", "stangeh", trimmed(r, i, "staatsang"));
-        const QString ds = definition("st", "stangeh", trimmed(r, i, "doppstaat"));
+        // The guardians' code texts are read as before: the definition tables of countries and
+        // family states are not among the client's tables, so a lookup in them always fails.
+        const auto codeText = [](const char *id, const char *table, const QString &code) {
+            return definition(id, table, code).value_or(QString());
+        };
+        put("gebland", Value(codeText("la", "laender", trimmed(r, i, "herkunft"))));
+        put("herkunft", Value(codeText("st", "stangeh", trimmed(r, i, "herkunft"))));
+        const QString sa = codeText("st", "stangeh", trimmed(r, i, "staatsang"));
+        const QString ds = codeText("st", "stangeh", trimmed(r, i, "doppstaat"));
         put("staatsang", Value(sa));
         put("doppstaat", Value(ds));
         put("staatsangehoerigkeiten", Value(cwk(Value(sa), Value(ds))));
-        put("famstand", Value(definition("fs", "famstand", trimmed(r, i, "famstand"))));
-        put("konfess", Value(definition("ko", "konfess", trimmed(r, i, "konfess"))));
+        put("famstand", Value(codeText("fs", "famstand", trimmed(r, i, "famstand"))));
+        put("konfess", Value(codeText("ko", "konfess", trimmed(r, i, "konfess"))));
         const bool ae = flag(r, i, "alleinerz"), as = flag(r, i, "alleinsorg"), eb = flag(r, i, "erzber");
         put("erzber", Value(jn(eb)));
         put("alleinerz", Value(jn(ae)));

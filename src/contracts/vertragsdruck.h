@@ -132,7 +132,9 @@ public:
 
     // Documents of the current child (after setkind).
     void printvertrag(qint64 nKindNr);
-    void printbeitragsbescheid(qint64 nKindNr, const QDate &dBescheidDatum);
+    // False when a notice's months could not be read (the reader told it): the notices
+    // stop there.
+    [[nodiscard]] bool printbeitragsbescheid(qint64 nKindNr, const QDate &dBescheidDatum);
     void printbescheid();
     void printvorabankuendigungen();
     void printvorabankuendigung();

@@ -196,7 +196,7 @@ TEST_F(FeeData, TheNoticeDateIsKeptOnlyWhereTheAgreementHoldsIt)
     ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.bbeleg WHERE bgnr = 100")));
     EXPECT_FALSE(fee.setbescheiddatum(QDate(2024, 10, 1)));
     EXPECT_EQ(fee.dbescheiddatum, QDate(2024, 9, 20));
-    fee.setbescheiddaten(QDate(2024, 10, 1));
+    EXPECT_TRUE(fee.setbescheiddaten(QDate(2024, 10, 1)));
     EXPECT_EQ(kb("bescheiddatum"), QStringLiteral("2024-09-20"));
 }
 

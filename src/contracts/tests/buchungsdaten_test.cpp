@@ -40,7 +40,7 @@ protected:
         run.nkindnr = kind;
         run.dstichtag = stichtag;
         run.daufnahmedatum = aufn;
-        data.setbuchung(key);
+        EXPECT_NE(data.setbuchung(key), ReadOutcome::Failed);
         return data.getbuchung(geb);
     }
     static QString bb(const char *field)
@@ -143,7 +143,7 @@ TEST_F(BookingData, AdmissionAfterTheBookingsStart)
     const qint64 laterId = f.addBuchung(k, later);
     run.dstichtag = QDate(2024, 10, 1);
     run.nkindnr = k;
-    data.setbuchung(laterId);
+    EXPECT_NE(data.setbuchung(laterId), ReadOutcome::Failed);
     EXPECT_EQ(run.dstichtag, QDate(2025, 2, 1));
     Q_UNUSED(id);
 }
@@ -290,7 +290,7 @@ TEST_F(BookingData, BeforeTwoThousandEighteenTheHolidayTableIsPartOfTheBookingBl
     run.nkindnr = 0;
     off.nkindnr = holidayChild(f, QDate(2017, 9, 1), QDate(2017, 10, 2), QDate(2018, 7, 31), 20);
     off.dstichtag = QDate(2017, 10, 10);
-    data.setbuchung(0);
+    EXPECT_NE(data.setbuchung(0), ReadOutcome::Failed);
     ASSERT_TRUE(data.getbuchung(QDate(2012, 1, 1)));
     EXPECT_TRUE(bb("buchung").contains(QStringLiteral("1 Monat")));
     EXPECT_FALSE(bb("buchung").contains(QStringLiteral("Anmeldung im Zeitraum der")));

@@ -3,6 +3,7 @@
 // breaks and the due dates.
 
 #include "contracts/monatsbelege.h"
+#include "contracts/tests/support/readcutoff.h"
 #include "contracts/vertragsbuchungsdaten.h"
 #include "contracts/vertragsdruck.h"
 #include "data/clientschema.h"
@@ -41,7 +42,7 @@ protected:
     void build(qint64 kind, const QDate &stichtag, const QDate &austritt = QDate())
     {
         mb.bovdr = &run;
-        mb.getmonatsbelege(stichtag, kind, 1000 + kind, 1, austritt);
+        ASSERT_TRUE(mb.getmonatsbelege(stichtag, kind, 1000 + kind, 1, austritt));
     }
     int blocks() const
     {
@@ -61,7 +62,7 @@ TEST_F(MonthlyVouchers, EqualMonthsMergeIntoOnePeriod)
     EXPECT_EQ(blocks(), 1);
     EXPECT_EQ(mb.dezrvon, QDate(2025, 3, 1));
     EXPECT_EQ(mb.dezrbis, QDate(2025, 8, 31));
-    const QString table = mb.getbelegetable();
+    const QString table = mb.getbelegetable().value_or(QString());
     EXPECT_TRUE(
         table.contains(QStringLiteral("Elternbeitrag g\\'fcltig vom 01.03.2025 bis zum 31.08.2025.")));
     EXPECT_FALSE(table.contains(QStringLiteral("Summe monatlicher")));
@@ -94,7 +95,7 @@ TEST_F(MonthlyVouchers, TheStayEndsTheMonths)
 TEST_F(MonthlyVouchers, OtherPayersAndTheYouthOfficeAreListed)
 {
     build(5, QDate(2025, 3, 10)); // the youth office pays 50.00
-    const QString table = mb.getbelegetable();
+    const QString table = mb.getbelegetable().value_or(QString());
     EXPECT_TRUE(table.contains(QStringLiteral("{\\b Summe monatlicher Elternbeitrag}")));
     EXPECT_TRUE(table.contains(QStringLiteral("- Kosten\\'fcbernahme Jugendamt Musterstadt")));
     EXPECT_TRUE(table.contains(QStringLiteral("-50,00 \\'80")));
@@ -104,7 +105,7 @@ TEST_F(MonthlyVouchers, PageHeightsFromTheBlocksAndTheirDefaults)
 {
     run.boVBS->cgbpositionen = QStringLiteral("text;0,250");
     build(5, QDate(2025, 3, 10));
-    mb.getbelegetable();
+    ASSERT_TRUE(mb.getbelegetable());
     EXPECT_EQ(mb.nhersteseite, 105);
     EXPECT_EQ(mb.nhfolgeseiten, 250);
     // Block (seven lines) and due dates fit on the first page, the pay kind starts the next.
@@ -124,7 +125,7 @@ TEST_F(MonthlyVouchers, TheExtendedNoticeTakesTheTablesIntoTheFeeRecord)
     run.dstichtag = QDate(2025, 3, 10);
     ASSERT_EQ(fee.setbeitrag(1001, QDate()), ReadOutcome::Rows);
     ASSERT_TRUE(fee.getbeitrag());
-    fee.setbescheiddaten(QDate(2025, 3, 5));
+    ASSERT_TRUE(fee.setbescheiddaten(QDate(2025, 3, 5)));
     const DataObject *kb = globals().object(QStringLiteral("kb"));
     EXPECT_EQ(kb->value(QStringLiteral("ezrvon")).toDate(), QDate(2025, 3, 1));
     EXPECT_EQ(kb->value(QStringLiteral("ezrbis")).toDate(), QDate(2025, 8, 31));
@@ -138,6 +139,41 @@ TEST_F(MonthlyVouchers, TheExtendedNoticeTakesTheTablesIntoTheFeeRecord)
         queryRows(db(), QStringLiteral("SELECT count(*) FROM main.bbeleg WHERE bvnr = 1001 AND btyp = 'B'")),
         QStringList{QStringLiteral("0")});
     globals().releaseObject(QStringLiteral("kb"));
+}
+
+// A read that fails on the way (the agreements, a month's billed voucher, the youth office's
+// name) gives no notice: no month is priced afresh instead of its voucher, no share stands
+// without its payer, the agreement keeps its notice date, and the reader tells it once.
+TEST_F(MonthlyVouchers, AFailedReadGivesNoExtendedNotice)
+{
+    ctx.setOption(QStringLiteral("erweiterterbeitragsbescheid"), Value(true));
+    const char *const reads[] = {"b.btyp = 'V' AND b.kindnr = ? AND b.bsmanr = ?",
+                                 "b.bvnr = ? AND b.bjahr = ? AND b.bmonat = ?", "j.janr = ?"};
+    for (const char *statement : reads) {
+        bovertragsbuchungsdaten fee;
+        fee.bovdr = &run;
+        run.nkindnr = 5;
+        run.dstichtag = QDate(2025, 3, 10);
+        ASSERT_EQ(fee.setbeitrag(1005, QDate()), ReadOutcome::Rows);
+        ASSERT_TRUE(fee.getbeitrag());
+        const qsizetype before = prompter.messages().size();
+        {
+            ReadCutOff cut(session, statement);
+            EXPECT_FALSE(fee.setbescheiddaten(QDate(2025, 3, 5))) << statement;
+            EXPECT_TRUE(cut.done()) << statement;
+        }
+        const QStringList told = prompter.messages().mid(before);
+        ASSERT_EQ(told.size(), 1) << statement << ": " << told.join(u'|').toStdString();
+        EXPECT_TRUE(told.first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")))
+            << statement << ": " << told.first().toStdString();
+        const DataObject *kb = globals().object(QStringLiteral("kb"));
+        EXPECT_TRUE(kb->value(QStringLiteral("exttab")).toString().isEmpty()) << statement;
+        EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT coalesce(bescheidam, '') FROM main.bbeleg "
+                                                 "WHERE bgnr = 1005")),
+                  QStringList{QString()})
+            << statement;
+        globals().releaseObject(QStringLiteral("kb"));
+    }
 }
 
 } // namespace

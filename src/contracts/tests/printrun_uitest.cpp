@@ -720,15 +720,21 @@ TEST_F(PrintRun, JointDebtorsAtTwoAddressesGetANoticeEach)
     }
 }
 
-// A child or its agreements that cannot be read are no child without an admission date and no
-// child without an agreement: the run that makes an agreement where it finds none makes no
-// second one, the child is not taken, and the reader's box is the only word of it.
+// A child, its agreements or its chosen booking that cannot be read are no child without an
+// admission date, an agreement or that booking: the run that makes an agreement where it finds
+// none makes no second one, the child is not taken, and the reader's box is the only word of it.
 TEST_F(PrintRun, AChildOrAgreementNotReadIsNotTakenForOneWithoutAndGetsNoSecondAgreement)
 {
     const qint64 kind = addChild(QStringLiteral("Zoë"), QStringLiteral("Şahin"));
-    const char *const reads[] = {"k.gebdatum, k.aufnvdat, k.aufndat, k.austrdat",
-                                 "b.kindnr = ? AND b.btyp = 'V'"};
-    for (const char *read : reads) {
+    const struct
+    {
+        const char *read;
+        QString mode;
+    } cases[] = {{"k.gebdatum, k.aufnvdat, k.aufndat, k.austrdat", QString()},
+                 {"b.kindnr = ? AND b.btyp = 'V'", QString()},
+                 {"b.belvon, b.belbis, b.art", QStringLiteral("BE")}};
+    for (const auto &c : cases) {
+        const char *read = c.read;
         bovertragsdruck run{setup()};
         run.lprintvertrag = true;
         ASSERT_TRUE(run.openvertragsdruck(run.boVBS->getvertragsformat(), false, QStringLiteral("V")));
@@ -736,7 +742,7 @@ TEST_F(PrintRun, AChildOrAgreementNotReadIsNotTakenForOneWithoutAndGetsNoSecondA
         const qsizetype before = prompter.messages().size();
         {
             ReadCutOff cut(session, read);
-            EXPECT_FALSE(run.setkind(kind, QDate(2025, 10, 1))) << read;
+            EXPECT_FALSE(run.setkind(kind, QDate(2025, 10, 1), c.mode, c.mode.isEmpty() ? 0 : kind)) << read;
             EXPECT_TRUE(cut.done()) << read;
         }
         const QStringList shown = prompter.messages().mid(before);
@@ -775,6 +781,48 @@ TEST_F(PrintRun, ASingleNoticeWhoseAgreementCannotBeReadIsNotPrinted)
     EXPECT_EQ(told.filter(QStringLiteral("Die Daten konnten nicht gelesen werden.")).size(), 1)
         << told.join(u'|').toStdString();
     EXPECT_TRUE(told.filter(QStringLiteral("Beitragssatz")).isEmpty()) << told.join(u'|').toStdString();
+}
+
+// An extended notice whose month's billed voucher cannot be read is not printed with the month
+// priced afresh: the run stops, prints nothing, the agreement keeps no notice date, and the
+// reader's box is the only word of it.
+TEST_F(PrintRun, AnExtendedNoticeWhoseVoucherCannotBeReadStopsTheRun)
+{
+    ctx.setOption(QStringLiteral("erweiterterbeitragsbescheid"), Value(true));
+    // A month's billed voucher, and the name of the other payer whose share the notice lists.
+    for (const char *read :
+         {"b.bvnr = ? AND b.bjahr = ? AND b.bmonat = ?", "a.einrichtng, a.titel, a.vorname, a.name"}) {
+        const qint64 kind = addChild(QStringLiteral("Zoë"), QStringLiteral("Şahin"));
+        const qint64 other = addChild(QStringLiteral("Łucja"), QStringLiteral("Huber"));
+        bovertragsdruck run{setup()};
+        run.lprintbeitragsankuendigung = false;
+        ContractPrintJob job;
+        job.kind = ContractPrintJob::Kind::FeeNotice;
+        job.children = {{kind, QString(), QString(), 0}, {other, QString(), QString(), 0}};
+        job.stichtag = QDate(2025, 10, 1);
+        printed.clear();
+        const qsizetype before = prompter.messages().size();
+        {
+            ReadCutOff cut(session, read);
+            const ContractPrintResult result = runContractPrint(run, job);
+            EXPECT_TRUE(cut.done()) << read;
+            EXPECT_TRUE(result.failed) << read;
+            EXPECT_EQ(result.printed, 0) << read;
+        }
+        for (const ReportDocument &doc : std::as_const(printed))
+            EXPECT_TRUE(doc.pages.isEmpty()) << read << ": " << pageText(doc, 0).toStdString();
+        const QStringList told = prompter.messages().mid(before);
+        EXPECT_EQ(told.filter(QStringLiteral("Die Daten konnten nicht gelesen werden.")).size(), 1)
+            << read << ": " << told.join(u'|').toStdString();
+        EXPECT_TRUE(told.filter(QStringLiteral("gedruckt")).isEmpty())
+            << read << ": " << told.join(u'|').toStdString();
+        QueryResult dates;
+        ASSERT_TRUE(db().query(QStringLiteral("SELECT coalesce(bescheidam, '') AS d FROM main.bbeleg "
+                                              "WHERE btyp = 'V' AND kindnr IN (?, ?)"),
+                               {kind, other}, dates));
+        for (int i = 0; i < dates.size(); ++i)
+            EXPECT_EQ(dates.value(i, QStringLiteral("d")).toString(), QString()) << read;
+    }
 }
 
 } // namespace

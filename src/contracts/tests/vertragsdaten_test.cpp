@@ -321,18 +321,21 @@ TEST_F(ContractData, AChildThatCannotBeReadIsReported)
     EXPECT_TRUE(prompter.unexpected().isEmpty());
 }
 
-// A child, its guardians, groups, municipality, doctor or a guardian's employer that cannot be
-// read are none of them missing: no document's data are made, and the reader's box is the
-// only word of it, never a second one saying the child or its guardians were not found.
+// A child, its guardians, groups, municipality, doctor, a guardian's employer or the text of the
+// child's denomination that cannot be read are none of them missing: no document's data are
+// made, and the reader's box is the only word of it, never a second one saying the child or its
+// guardians were not found.
 TEST_F(ContractData, AReadThatFailsIsToldOnceAndIsNoChildOrGuardianMissing)
 {
     for (const char *sql : {"INSERT INTO main.gemeinde (gemnr, bez) VALUES (5, 'Passau')",
                             "UPDATE main.kind SET gemnr = 5, hausarzt = 40 WHERE kindnr = 1",
                             "UPDATE main.adressen SET arbeitgeb = 40 WHERE adrnr = 10",
-                            "INSERT INTO main.mitarb (adrnr, mabid) VALUES (31, 77)"})
+                            "INSERT INTO main.mitarb (adrnr, mabid) VALUES (31, 77)",
+                            "UPDATE main.kind SET konfess = 'rk' WHERE kindnr = 1"})
         ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << db().lastError().toStdString();
     ASSERT_TRUE(read(1, QDate(2024, 10, 1), QDate(2024, 10, 1)));
     const char *const reads[] = {"k.* FROM",
+                                 "main.konfess x",
                                  "r.typ AS grutyp",
                                  "g.sitzgem, g.gemkz",
                                  "a.wohnort, a.telefon",
