@@ -125,7 +125,7 @@ TEST_F(FeeMonths, AnElevenMonthAgreementCostsInJulyWhatTheRunBillsEveryWayItIsPr
         bovertragsdruck print{s};
         bobeitragsmonatsbelege mb;
         mb.bovdr = &print;
-        mb.getmonatsbelege(QDate(2025, 7, 1), kChild, kAgreement, 1, QDate());
+        EXPECT_TRUE(mb.getmonatsbelege(QDate(2025, 7, 1), kChild, kAgreement, 1, QDate()));
         const int m = bobeitragsmonatsbelege::getmonatidx(QDate(2025, 7, 1));
         EXPECT_EQ(mb.amon[size_t(m)].sumges, july);
         globals().releaseObject(QStringLiteral("vd"));
