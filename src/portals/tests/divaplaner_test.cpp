@@ -461,6 +461,31 @@ TEST_F(DivaPlanerFile, TheFileHoldsOneRowPerBookingAndItsTransferMarksTheChildre
     EXPECT_TRUE(again.sent.isEmpty());
 }
 
+// Due links that cannot be read are no "nothing to send": no file is made or sent and no
+// link is marked, the reader's box is the only word of it, and the protocol says no "Keine Daten".
+TEST_F(DivaPlanerFile, DueLinksThatCannotBeReadAreNotTakenForNothingToSend)
+{
+    portal.holdlog();
+    const qsizetype before = prompter.messages().size();
+    SendingExport e(portal);
+    bool sent = true;
+    {
+        UnreadableColumn unreadable(session.sqlite().handle(), "portal", "datumzeit");
+        sent = e.exportrun();
+    }
+    EXPECT_FALSE(sent);
+    EXPECT_TRUE(e.sent.isEmpty());
+    EXPECT_TRUE(exportFiles().isEmpty());
+    EXPECT_EQ(linkOf(anna), QStringLiteral("X/VER"));
+    EXPECT_EQ(linkOf(ben), QStringLiteral("X/WAL"));
+    EXPECT_EQ(prompter.messages().size() - before, 1)
+        << prompter.messages().mid(before).join(u'\n').toStdString();
+    QStringList logged;
+    for (const auto &line : portal.m_heldlog.last())
+        logged << line.first;
+    EXPECT_TRUE(logged.filter(QStringLiteral("Keine Daten")).isEmpty()) << logged.join(u'\n').toStdString();
+}
+
 TEST_F(DivaPlanerFile, AFailedTransferLeavesTheChildrenMarkedAndOthersUntouched)
 {
     // A link left in transfer by a run that ended before settling it: the run holding the
