@@ -324,16 +324,24 @@ QString xBaseCSVFZImport::kindCondition(QList<Value> &params) const
 
 // ---------------------------------------------------------------- objects and staff
 
-void xBaseCSVFZImport::initBOs()
+bool xBaseCSVFZImport::initBOs()
 {
     oTE = std::make_unique<boTermin>();
     m_staff.clear();
     QueryResult r;
-    if (readDataRows(
+    ReadOutcome read = ReadOutcome::None;
+    {
+        // Told in the protocol, which names the client's file.
+        ReadFailuresToldByCaller told;
+        read = readDataRows(
             QStringLiteral("mi"),
             QStringLiteral("%d\\mitarb m JOIN %d\\adressen a ON a.adrnr = m.adrnr AND a.mnr = m.mnr"),
             QStringLiteral("m.adrnr, m.persid, m.eintrdatum, m.austrdat, a.fname"),
-            QStringLiteral("m.persid is not null"), {}, QStringLiteral("m.adrnr"), r) == ReadOutcome::Rows)
+            QStringLiteral("m.persid is not null"), {}, QStringLiteral("m.adrnr"), r);
+    }
+    if (read == ReadOutcome::Failed)
+        return false;
+    if (read == ReadOutcome::Rows)
         for (int i = 0; i < r.size(); ++i) {
             const QString id = r.value(i, QStringLiteral("persid")).toString().trimmed();
             if (id.isEmpty() || m_staff.contains(id))
@@ -343,6 +351,7 @@ void xBaseCSVFZImport::initBOs()
                                             r.value(i, QStringLiteral("eintrdatum")).toDate(),
                                             r.value(i, QStringLiteral("austrdat")).toDate()});
         }
+    return true;
 }
 
 void xBaseCSVFZImport::destroyBOs()

@@ -127,8 +127,10 @@ public:
     bool isFehlzeitArt(const QString &kind) const;
     static QString getTerminArtBez(const QString &kind);
 
-    // The appointment object and the staff of the active client.
-    void initBOs();
+    // The appointment object and the staff of the active client. False when the staff
+    // cannot be read: unread, they are not staff not found. The caller tells it in the
+    // protocol, and the client's lines are not taken.
+    [[nodiscard]] bool initBOs();
     void destroyBOs();
     void resetImportCounter();
     // The staff member of the active client with the person id (trimmed, compared as a

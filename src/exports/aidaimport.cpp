@@ -83,7 +83,17 @@ void diCSVFehlzeiten::resetImportVars()
 
 void diCSVFehlzeiten::importDateien()
 {
-    initBOs();
+    if (!initBOs()) {
+        // Not read, the staff are not staff not found: no line of the client is taken, no
+        // count is given, and its files wait for the next run.
+        addLog(QStringLiteral("Die Mitarbeiter konnten nicht gelesen werden. Aus den Dateien wurde nichts "
+                              "übernommen."),
+               QStringLiteral("red"));
+        for (const QString &file : std::as_const(aFiles))
+            m_fileFailed[file] = true;
+        destroyBOs();
+        return;
+    }
     resetImportCounter();
     for (const QString &file : std::as_const(aFiles)) {
         cImpFile = file;

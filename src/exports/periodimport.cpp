@@ -140,7 +140,16 @@ void diCSVFehlzeitenP::importDateien()
 {
     resetImportCounter();
     cImpFile = aFiles.value(0);
-    initBOs();
+    if (!initBOs()) {
+        // Not read, the staff are not staff not found: nothing of the file is taken, no
+        // count is given, and the file stays for the next run.
+        m_termsunread = true;
+        addLog(QStringLiteral("Die Mitarbeiter konnten nicht gelesen werden. Aus der Datei wurde nichts "
+                              "übernommen."),
+               QStringLiteral("red"));
+        destroyBOs();
+        return;
+    }
     cLastPersonID.clear();
     nLastAdrNr = 0;
     const QString path = cImpSourcePath + cImpFile;

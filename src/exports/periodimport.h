@@ -84,7 +84,8 @@ public:
     bool getAlteFehlzeiten();
     // False when the appointments could not be read (none found is true).
     bool readFehlzeiten();
-    // The appointments a file replaces could not be read for a client: the file stays.
+    // The appointments a file replaces, or the staff, could not be read for a client: the
+    // file stays.
     bool m_termsunread = false;
     void addFehlzeit();
     bool isIdenticFehlzeit();

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <optional>
 
 namespace kita {
 
@@ -35,17 +36,20 @@ QString joined(const QStringList &parts, const QString &sep)
     return kept.join(sep);
 }
 
-// The text of a code in a definitions table; "" when it has none.
-QString definition(const char *dataId, const char *table, const QString &code)
+// The text of a code in a definitions table; "" when it has none, nothing when the table
+// cannot be read (told by the reader): an unread text is not an empty one.
+std::optional<QString> definition(const char *dataId, const char *table, const QString &code)
 {
     if (code.trimmed().isEmpty())
         return QString();
     QueryResult r;
-    if (readDataRows(QString::fromLatin1(dataId),
-                     QStringLiteral("%d\\") + QString::fromLatin1(table) + QStringLiteral(" x"),
-                     QStringLiteral("x.bez"), QStringLiteral("x.id = ?"), {Value(code.trimmed())}, QString(),
-                     r) != ReadOutcome::Rows ||
-        r.isEmpty())
+    const ReadOutcome read = readDataRows(
+        QString::fromLatin1(dataId),
+        QStringLiteral("%d\\") + QString::fromLatin1(table) + QStringLiteral(" x"), QStringLiteral("x.bez"),
+        QStringLiteral("x.id = ?"), {Value(code.trimmed())}, QString(), r);
+    if (read == ReadOutcome::Failed)
+        return std::nullopt;
+    if (read != ReadOutcome::Rows || r.isEmpty())
         return QString();
     return r.first().toString().trimmed();
 }
@@ -260,12 +264,18 @@ int boPersonalExporter::writepersonaldaten()
         put("ad", "teldienst", Value(tel.value(0).trimmed()));
         put("ad", "telmobil", Value(tel.value(1).trimmed()));
         put("ad", "gebdatum", p.value(0, QStringLiteral("gebdatum")));
-        const QString sa = definition("st", "stangeh", text(p, 0, "staatsang"));
-        const QString ds = definition("st", "stangeh", text(p, 0, "doppstaat"));
-        put("ad", "staatsang", Value(sa));
-        put("ad", "doppstaat", Value(ds));
-        put("ad", "staatsangehoerigkeiten", Value(joined({sa, ds}, QStringLiteral(", "))));
-        put("ad", "konfess", Value(definition("ko", "konfess", text(p, 0, "konfess"))));
+        const std::optional<QString> sa = definition("st", "stangeh", text(p, 0, "staatsang"));
+        const std::optional<QString> ds = definition("st", "stangeh", text(p, 0, "doppstaat"));
+        const std::optional<QString> konfess = definition("ko", "konfess", text(p, 0, "konfess"));
+        if (!sa || !ds || !konfess) {
+            // Not read, the nationality or confession is not none: no file without it.
+            m_staffunread = true;
+            break;
+        }
+        put("ad", "staatsang", Value(*sa));
+        put("ad", "doppstaat", Value(*ds));
+        put("ad", "staatsangehoerigkeiten", Value(joined({*sa, *ds}, QStringLiteral(", "))));
+        put("ad", "konfess", Value(*konfess));
         put("mi", "mabid", Value(text(p, 0, "mabid")));
         put("mi", "personalid", Value(text(p, 0, "persid")));
         put("mi", "beruf", Value(text(p, 0, "beruf")));
@@ -296,7 +306,8 @@ int boPersonalExporter::writepersonaldaten()
             const double stdb = a.value(0, QStringLiteral("arbzeitb")).toDouble();
             put("an", "arbeitszeit", Value(std));
             put("an", "arbeitszeitfoerderung", Value(stdb > 0 ? stdb : std));
-            put("an", "anstellungals", Value(definition("qu", "qualifik", text(a, 0, "qualifik"))));
+            put("an", "anstellungals",
+                Value(definition("qu", "qualifik", text(a, 0, "qualifik")).value_or(QString())));
             const bool leitung = text(a, 0, "arbbereich") == u"04" || text(a, 0, "arbbereic2") == u"04" ||
                                  text(p, 0, "funktion") == u"Leitung";
             put("an", "taetigals",

@@ -160,12 +160,12 @@ QString boPortalDivaPlaner::getexportstatus(const QString &pending, const QStrin
     return exp;
 }
 
-bool boPortalDivaPlaner::isschulkind(qint64 nkindnr)
+ReadOutcome boPortalDivaPlaner::isschulkind(qint64 nkindnr)
 {
     QueryResult r;
     return readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.idnr"),
                         QStringLiteral("b.kindnr = ? AND b.schulkind = ?"), {Value(nkindnr), Value(true)},
-                        QString(), r) == ReadOutcome::Rows;
+                        QString(), r);
 }
 
 // ---------------------------------------------------------------- marking
@@ -193,7 +193,7 @@ bool boPortalDivaPlaner::registerkind(qint64 nkindnr, const Record &ds, const Re
     if (base.isEmpty())
         base = QStringLiteral("VRM");
     const QString code = getkindstatus(base, ds);
-    if (!lincludehort && isschulkind(nkindnr))
+    if (!lincludehort && isschulkind(nkindnr) != ReadOutcome::None)
         return false;
     return setportalsatz({.ctyp = QStringLiteral("X"),
                           .cvorg = code,
@@ -215,7 +215,7 @@ bool boPortalDivaPlaner::registerbuchung(qint64 nkindnr, const Record &ds, const
     const QString pending = getvorgangstatus(nkindnr);
     if (pending.isEmpty() || getportalidofkind(nkindnr).isEmpty())
         return false;
-    if (!lincludehort && isschulkind(nkindnr))
+    if (!lincludehort && isschulkind(nkindnr) != ReadOutcome::None)
         return false;
     return setportalsatz({.ctyp = QStringLiteral("X"), .cvorg = pending, .nkindnr = nkindnr}) > 0;
 }
@@ -241,7 +241,7 @@ bool boPortalDivaPlaner::initialregisterkind(qint64 nkindnr, const Record &ds, b
     } else if (isWaiting(status)) {
         code = QStringLiteral("WAL");
     }
-    if (code.isEmpty() || nkindnr <= 0 || (!lincludehort && isschulkind(nkindnr)))
+    if (code.isEmpty() || nkindnr <= 0 || (!lincludehort && isschulkind(nkindnr) != ReadOutcome::None))
         return false;
     const bool linked = !getportalidofkind(nkindnr).isEmpty();
     if (linked && !lexportall)
@@ -372,7 +372,10 @@ bool boPortalDivaPlaner::initbestandsabgleich(bool lselectzeitraum)
                      {Value(QDate()), Value(to), Value(QDate()), Value(from)},
                      QStringLiteral("k.name, k.vorname"), r) == ReadOutcome::Failed)
         return false;
-    const std::optional<QSet<qint64>> inArea = childrenBookedInActiveArea(from, to);
+    std::optional<QSet<qint64>> inArea;
+    // Told by the reader: the area's bookings are not nobody booked there.
+    if (childrenBookedInActiveArea(from, to, inArea) == ReadOutcome::Failed)
+        return false;
     prompter().statusOpen(QStringLiteral("Kinddaten exportieren"),
                           QStringLiteral("Daten werden aufbereitet"));
     int count = 0;

@@ -511,7 +511,10 @@ bool boPortalDivaPlanerExport::exportrun(qint64 nkindnr)
         return false;
     }
     lresumetransfers = true;
-    if (!getexportdata(nkindnr)) {
+    const ReadOutcome due = getexportdata(nkindnr);
+    if (due == ReadOutcome::Failed)
+        return false; // told by the reader; nothing was sent or marked
+    if (due == ReadOutcome::None) {
         addlog(QStringLiteral("<p>Keine Daten zur Übertragung zum DivaPlaner vorhanden.</p>"));
         return false;
     }

@@ -306,7 +306,8 @@ bool boportalkivanexport::run(qint64 nkindnr, const QString &startcode)
             portal->addlog(lock.refusal());
         return false;
     }
-    getexportdata(nkindnr);
+    if (getexportdata(nkindnr) == ReadOutcome::Failed)
+        return false; // told by the reader: no "nothing to send" after it
     const QList<Row> rows = rowsOf(rowset(QStringLiteral("curKB")));
     if (rows.isEmpty()) {
         portal->addlog(QStringLiteral("<p>Keine Daten zur Übertragung nach KIVAN vorhanden.</p>"));

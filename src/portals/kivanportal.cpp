@@ -130,12 +130,12 @@ QString boportalkivan::getstatusbez(const QString &ccode, const QDate &dleaving)
     return QStringLiteral("VERTRAGSÄNDERUNG");
 }
 
-bool boportalkivan::isschulkind(qint64 nkindnr)
+ReadOutcome boportalkivan::isschulkind(qint64 nkindnr)
 {
     QueryResult r;
     return readDataRows(QStringLiteral("bu"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.idnr"),
                         QStringLiteral("b.kindnr = ? AND b.schulkind = ?"), {Value(nkindnr), Value(true)},
-                        QString(), r) == ReadOutcome::Rows;
+                        QString(), r);
 }
 
 bool boportalkivan::markkind(qint64 nkindnr, const Record &ds, const QString &ccode)
@@ -210,7 +210,7 @@ bool boportalkivan::registerkind(qint64 nkindnr, const Record &ds, const Record 
             change = ischange(ds, dso, fields);
         }
     }
-    if (change && (lincludehort || !isschulkind(nkindnr))) {
+    if (change && (lincludehort || isschulkind(nkindnr) == ReadOutcome::None)) {
         markkind(nkindnr, ds, code);
         if (atonce)
             exportkind(nkindnr, setvorgang(code, getvorgangstatus(nkindnr)));
@@ -231,7 +231,7 @@ bool boportalkivan::registerbuchung(qint64 nkindnr, const Record &ds, const Reco
         fields += QStringLiteral(";mittagvpfl;migration;behindert;krippenk;schulkind");
     if (!ischange(ds, dso, fields))
         return true;
-    if (!lincludehort && isschulkind(nkindnr))
+    if (!lincludehort && isschulkind(nkindnr) != ReadOutcome::None)
         return true;
     PortalSatz s{.ctyp = QStringLiteral("X"),
                  .cvorg = QStringLiteral("AEN"),
@@ -266,7 +266,7 @@ bool boportalkivan::initialregisterkind(qint64 nkindnr, const Record &ds, bool)
 {
     if (nkindnr <= 0 || textOf(ds, "status") != u"+" || !getextidofkind(nkindnr).isEmpty())
         return false;
-    if (!lincludehort && isschulkind(nkindnr))
+    if (!lincludehort && isschulkind(nkindnr) != ReadOutcome::None)
         return false;
     if (!markkind(nkindnr, ds, QStringLiteral("NEW")))
         return false;
@@ -302,7 +302,10 @@ bool boportalkivan::initbestandsabgleich(bool lselectzeitraum)
                      {Value(QDate()), Value(to), Value(QDate()), Value(from)},
                      QStringLiteral("k.name, k.vorname"), r) == ReadOutcome::Failed)
         return false;
-    const std::optional<QSet<qint64>> inArea = childrenBookedInActiveArea(from, to);
+    std::optional<QSet<qint64>> inArea;
+    // Told by the reader: the area's bookings are not nobody booked there.
+    if (childrenBookedInActiveArea(from, to, inArea) == ReadOutcome::Failed)
+        return false;
     prompter().statusOpen(QStringLiteral("Kinddaten exportieren"),
                           QStringLiteral("Daten werden aufbereitet"));
     int count = 0;

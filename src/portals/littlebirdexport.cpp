@@ -136,14 +136,14 @@ void boportallittlebirdexport::export_(qint64 nKindNr)
             .trimmed();
     const QString none = QStringLiteral("<p>Keine Daten zur Übertragung nach LittleBird vorhanden.</p>");
     if (nKindNr > 0 || !lseperateexports) {
-        if (!getexportdata(nKindNr)) {
+        if (getexportdata(nKindNr) != ReadOutcome::Rows) {
             addlog(none, 0);
             return;
         }
         addexportcountlog(runselection());
         return;
     }
-    if (!getexportdata(0, QStringLiteral("curList"))) {
+    if (getexportdata(0, QStringLiteral("curList")) != ReadOutcome::Rows) {
         addlog(none, 0);
         return;
     }
@@ -156,7 +156,7 @@ void boportallittlebirdexport::export_(qint64 nKindNr)
     }
     int total = 0;
     for (const qint64 nr : children)
-        if (getexportdata(nr))
+        if (getexportdata(nr) == ReadOutcome::Rows)
             total += runselection();
     addexportcountlog(total);
 }

@@ -138,6 +138,8 @@ qint64 boportalbase::setportalsatz(const PortalSatz &s)
             id = createportalid(s.nkindnr, s.dgebdatum, s.nkindid.value_or(0));
         else
             id = createportalid(s.nkindnr);
+        if (id.isEmpty())
+            return 0;
         po.ds.set(QStringLiteral("portalid"), Value(id));
         po.ds.set(QStringLiteral("datumzeit"), Value(now));
         po.ds.set(QStringLiteral("typ"), Value(s.ctyp));
@@ -168,9 +170,12 @@ QString boportalbase::createportalid(qint64 nkindnr)
     if (nkindnr <= 0)
         return QString();
     QueryResult r;
-    std::ignore = readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
-                               QStringLiteral("k.gebdatum, k.kindid"), QStringLiteral("k.kindnr = ?"),
-                               {Value(nkindnr)}, QString(), r);
+    // No id made without the birth date and the child's number it is built of: the reader
+    // has told the failure, and the caller writes no link without an id.
+    if (readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                     QStringLiteral("k.gebdatum, k.kindid"), QStringLiteral("k.kindnr = ?"), {Value(nkindnr)},
+                     QString(), r) == ReadOutcome::Failed)
+        return QString();
     return createportalid(nkindnr, r.value(0, QStringLiteral("gebdatum")).toDate(),
                           r.value(0, QStringLiteral("kindid")).toInt());
 }
@@ -496,21 +501,24 @@ bool boportalbase::initbestandsabgleich(bool lselectzeitraum)
     return true;
 }
 
-std::optional<QSet<qint64>> childrenBookedInActiveArea(const QDate &from, const QDate &to)
+ReadOutcome childrenBookedInActiveArea(const QDate &from, const QDate &to, std::optional<QSet<qint64>> &in)
 {
+    in.reset();
     const qint64 area = uiHooks().activeClientArea ? uiHooks().activeClientArea() : 0;
     if (area <= 0 || area == appContext().clientNumber())
-        return std::nullopt;
-    QSet<qint64> in;
+        return ReadOutcome::None;
     QueryResult b;
-    std::ignore = readDataRows(
+    const ReadOutcome read = readDataRows(
         QStringLiteral("be"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.kindnr"),
         QStringLiteral("b.mbnr = ? AND b.art IN ('0', 'K') AND b.belvon IS NOT NULL AND b.belvon <> ? "
                        "AND b.belvon <= ? AND (b.belbis IS NULL OR b.belbis = ? OR b.belbis >= ?)"),
         {Value(area), Value(QDate()), Value(to), Value(QDate()), Value(from)}, QString(), b);
+    if (read == ReadOutcome::Failed)
+        return read;
+    in.emplace();
     for (int i = 0; i < b.size(); ++i)
-        in.insert(b.value(i, QStringLiteral("kindnr")).toInt());
-    return in;
+        in->insert(b.value(i, QStringLiteral("kindnr")).toInt());
+    return read;
 }
 
 std::function<bool(QDate &, QDate &, const QString &, const QString &, const QStringList &, QList<bool> &)> &

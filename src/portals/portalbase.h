@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/readoutcome.h"
 #include "data/record.h"
 #include "util/value.h"
 
@@ -76,6 +77,7 @@ public:
 
     // Link writing.
     qint64 setportalsatz(const PortalSatz &s);
+    // "" when the child's birth date cannot be read (told by the reader): no id is made without it.
     QString createportalid(qint64 nkindnr);
     QString createportalid(qint64 nkindnr, const QDate &gebdatum, qint64 kindid);
     static QString addbuchungsnummer(qint64 nbunr, const QString &cbuids);
@@ -166,8 +168,9 @@ void setportal(const QString &cportalverfahren);
 
 // While the user works in one area of the facility (not the whole client): the children
 // with a regular or short-term booking of that area overlapping the period. Empty when no
-// area is selected, so that every child counts.
-std::optional<QSet<qint64>> childrenBookedInActiveArea(const QDate &from, const QDate &to);
+// area is selected, so that every child counts. Failed (told by the reader) when the
+// bookings cannot be read: no area narrowed to nobody.
+ReadOutcome childrenBookedInActiveArea(const QDate &from, const QDate &to, std::optional<QSet<qint64>> &in);
 
 // The period dialog of the initial transfer: offers from..to under the text and title,
 // false when the user gave no period. The forms install it; without one the period

@@ -46,7 +46,7 @@ QueryResult &boportalexport::rowset(const QString &name)
     return m_sets[name.trimmed().isEmpty() ? QStringLiteral("curKB") : name.trimmed()];
 }
 
-bool boportalexport::getexportdata(qint64 nkindnr, const QString &cresult)
+ReadOutcome boportalexport::getexportdata(qint64 nkindnr, const QString &cresult)
 {
     nexportsetcount = 0;
     nexportsetdone = 0;
@@ -68,11 +68,11 @@ bool boportalexport::getexportdata(qint64 nkindnr, const QString &cresult)
         where = QStringLiteral("p.typ IN (") + due.join(QStringLiteral(", ")) + u')';
         where += QStringLiteral(" AND coalesce(k.status, '') <> 'A'");
     }
-    std::ignore = readDataRows(QStringLiteral("po"),
-                               QStringLiteral("%d\\portal p JOIN %d\\kind k ON k.kindnr = p.kindnr"),
-                               kLinkFields, where, params, QStringLiteral("p.datumzeit, k.kindnr"), r);
+    const ReadOutcome read = readDataRows(
+        QStringLiteral("po"), QStringLiteral("%d\\portal p JOIN %d\\kind k ON k.kindnr = p.kindnr"),
+        kLinkFields, where, params, QStringLiteral("p.datumzeit, k.kindnr"), r);
     nexportsetcount = r.size();
-    return nexportsetcount > 0;
+    return read;
 }
 
 bool boportalexport::readbezugspersonen(qint64 nkindnr)
@@ -176,7 +176,7 @@ bool boportalexport::setstatusexported()
 
 bool boportalexport::export_()
 {
-    if (!getexportdata())
+    if (getexportdata() != ReadOutcome::Rows)
         return false;
     if (!openexportfile())
         return false;

@@ -46,8 +46,9 @@ public:
     // The export rows ("curKB" unless named): the due links with their children (with
     // lresumetransfers also those in transfer), in the order of the link's time stamp,
     // then the child number. A child number selects that
-    // child's link whatever its state and the child's status. True when there is a row.
-    bool getexportdata(qint64 nkindnr = 0, const QString &cresult = QString());
+    // child's link whatever its state and the child's status. Rows, none, or failed (told by
+    // the reader): a failure is no "nothing to send".
+    ReadOutcome getexportdata(qint64 nkindnr = 0, const QString &cresult = QString());
     // The child's guardian links marked as guardian, with their addresses and the
     // sole-custody mark of the link ("curEB").
     bool readbezugspersonen(qint64 nkindnr);

@@ -218,6 +218,46 @@ TEST_F(AidaImport, AFileThatReachesNoStaffMemberStaysInTheSourceFolder)
 // The staff member's appointments that cannot be read are no appointments: a line would
 // write its absence a second time. It is refused in the protocol, with no box for each
 // line, nothing is written, and its file waits in the source folder for the next run.
+// The staff that cannot be read are no staff not found: no line is taken or refused as
+// naming nobody, the protocol says it once with no box and gives no count, nothing is
+// written, and the file waits in the source folder for the next run.
+TEST_F(AidaImport, StaffThatCannotBeReadTakeNoLineAndTheFileWaits)
+{
+    appointment(1, "U", feb(3), feb(3), false, "n");
+    // The read of the staff breaks off.
+    struct Cut
+    {
+        sqlite3 *db;
+        int met;
+    } cut{session.sqlite().handle(), 0};
+    sqlite3_progress_handler(
+        cut.db, 1,
+        [](void *p) {
+            auto *c = static_cast<Cut *>(p);
+            for (sqlite3_stmt *st = sqlite3_next_stmt(c->db, nullptr); st; st = sqlite3_next_stmt(c->db, st))
+                if (sqlite3_stmt_busy(st) && sqlite3_sql(st) &&
+                    std::strstr(sqlite3_sql(st), "m.persid is not null")) {
+                    ++c->met;
+                    return 1;
+                }
+            return 0;
+        },
+        &cut);
+    const qsizetype before = prompter.messages().size();
+    const QString protocol =
+        text(run({QStringLiteral("P1;UL;10.02.2025;;;;0;0"), QStringLiteral("P1;KR;17.02.2025;;;;0;0")}));
+    sqlite3_progress_handler(cut.db, 0, nullptr, nullptr);
+    EXPECT_GT(cut.met, 0) << "the read was not met";
+    EXPECT_TRUE(prompter.messages().mid(before).filter(QStringLiteral("nicht gelesen")).isEmpty())
+        << prompter.messages().mid(before).join(u'\n').toStdString();
+    EXPECT_EQ(appointments(1), QStringList{"U 03.02.-03.02."});
+    EXPECT_EQ(protocol.count(QStringLiteral("Die Mitarbeiter konnten nicht gelesen werden")), 1)
+        << protocol.toStdString();
+    EXPECT_FALSE(protocol.contains(QStringLiteral("Fehlzeiten gelesen"))) << protocol.toStdString();
+    EXPECT_FALSE(protocol.contains(QStringLiteral("keine Fehlzeiten"))) << protocol.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(source() + QStringLiteral("aida.csv")));
+}
+
 TEST_F(AidaImport, ALineWhoseAppointmentsCannotBeReadWritesNothingAndItsFileWaits)
 {
     appointment(1, "U", feb(3), feb(3), false, "n");

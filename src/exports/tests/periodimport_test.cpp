@@ -180,6 +180,44 @@ TEST_F(PeriodImport, AFileWithoutAReadableAbsenceChangesNothingAndStays)
 // The period's appointments that cannot be read are no period without appointments: the
 // file's absences would be written beside them. Nothing is written, the protocol says so
 // with no box, and the file stays for the next run.
+// The staff that cannot be read are no staff not found: nothing of the file is written or
+// replaced, the protocol says it once with no box and gives no count, and the file stays.
+TEST_F(PeriodImport, StaffThatCannotBeReadTakeNothingAndTheFileStays)
+{
+    appointment(1, "U", feb(3), feb(7), false, "x");
+    const QStringList before = rows();
+    // The read of the staff breaks off.
+    struct Cut
+    {
+        sqlite3 *db;
+        int met;
+    } cut{session.sqlite().handle(), 0};
+    sqlite3_progress_handler(
+        cut.db, 1,
+        [](void *p) {
+            auto *c = static_cast<Cut *>(p);
+            for (sqlite3_stmt *st = sqlite3_next_stmt(c->db, nullptr); st; st = sqlite3_next_stmt(c->db, st))
+                if (sqlite3_stmt_busy(st) && sqlite3_sql(st) &&
+                    std::strstr(sqlite3_sql(st), "m.persid is not null")) {
+                    ++c->met;
+                    return 1;
+                }
+            return 0;
+        },
+        &cut);
+    const qsizetype told = prompter.messages().size();
+    const QString protocol = text(run({QStringLiteral("P1;K;10.02.2025;12.02.2025")}));
+    sqlite3_progress_handler(cut.db, 0, nullptr, nullptr);
+    EXPECT_GT(cut.met, 0) << "the read was not met";
+    EXPECT_TRUE(prompter.messages().mid(told).filter(QStringLiteral("nicht gelesen")).isEmpty())
+        << prompter.messages().mid(told).join(u'\n').toStdString();
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(protocol.count(QStringLiteral("Die Mitarbeiter konnten nicht gelesen werden")), 1)
+        << protocol.toStdString();
+    EXPECT_FALSE(protocol.contains(QStringLiteral("keine Fehlzeiten"))) << protocol.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(source() + kFebruary));
+}
+
 TEST_F(PeriodImport, AppointmentsThatCannotBeReadAreNotReplacedAndTheFileStays)
 {
     appointment(1, "U", feb(3), feb(7), false, "x");

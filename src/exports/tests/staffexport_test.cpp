@@ -106,10 +106,10 @@ TEST_F(StaffExport, EachPersonCarriesTheEmploymentOfItsReferenceDay)
     EXPECT_EQ(ex.aexportfiles, QStringList{ex.cexportfile});
 }
 
-// The staff, a person or a person's employment that cannot be read are no staff, no
-// person and no employment: the reader tells it once, and no file is made that would
-// lack them or carry empty employment, neither for the active client nor for the group,
-// nor is one announced.
+// The staff, a person, a person's employment or the text of one of their codes that
+// cannot be read are no staff, no person, no employment and no text: the reader tells it once, and no file is
+// made that would lack them or carry empty employment, neither for the active client nor for the group, nor
+// is one announced.
 TEST_F(StaffExport, StaffThatCannotBeReadLeaveNoFile)
 {
     // Every read whose statement holds the text breaks off.
@@ -126,7 +126,11 @@ TEST_F(StaffExport, StaffThatCannotBeReadLeaveNoFile)
         {"the staff", "m.eintrdatum IS NOT NULL"},
         {"a person", "m.*, a.anrede"},
         {"an employment", "a.adrnr = ? AND a.beginndat <= ?"},
+        {"a nationality", "stangeh x"},
+        {"a confession", "konfess x"},
     };
+    // Codes to name: an unread text is not an empty one in the file.
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.adressen SET staatsang = '001', konfess = 'rk'")));
     for (const auto &c : cases)
         for (const bool all : {false, true}) {
             SCOPED_TRACE(std::string(c.label) + (all ? ", the group" : ", the active client"));

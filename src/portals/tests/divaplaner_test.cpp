@@ -7,8 +7,10 @@
 #include "divaplanerfixture.h"
 #include "portals/divaplanerexport.h"
 #include "support/initestaccess.h"
+#include "support/unreadablecolumn.h"
 #include "ui/hooks.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace kita::test {
@@ -217,6 +219,50 @@ TEST_F(DivaPlaner, OnlyACurrentBookingOfALinkedChildMarksIt)
     EXPECT_EQ(linkOf(hort), QStringLiteral("E/VER"));
 }
 
+// Bookings that cannot be read are no "not a school child": while the profile leaves
+// school children out, a save of the child or of a booking marks nothing, and the
+// reader's box is the only word of it.
+TEST_F(DivaPlaner, BookingsThatCannotBeReadAreNoSignOfAChildNotAtSchool)
+{
+    const qint64 kind = addKind(QStringLiteral("Şahin"), QStringLiteral("Ayşe"), QDate(2021, 1, 1));
+    addLink(kind, QStringLiteral("E"), QStringLiteral("VER"), QStringLiteral("KP-1"), kAt);
+    bobelegung b;
+    ASSERT_TRUE(b.new_(Value(kind)));
+    Record cur = b.ds;
+    cur.set(QStringLiteral("belvon"), Value(QDate(2024, 9, 1)));
+    cur.set(QStringLiteral("buzeitkat"), Value(3));
+    const Record child = kindRecord(kind);
+    portal.lincludehort = false;
+    const struct
+    {
+        const char *what;
+        std::function<bool()> save;
+    } cases[] = {
+        {"the child",
+         [&] {
+             return portal.registerkind(
+                 kind, with(child, {{QStringLiteral("name"), Value(QStringLiteral("X"))}}), child);
+         }},
+        {"a booking",
+         [&] {
+             return portal.registerbuchung(kind, with(cur, {{QStringLiteral("buzeitkat"), Value(4)}}), cur);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const qsizetype before = prompter.messages().size();
+        bool marked = true;
+        {
+            UnreadableColumn unreadable(session.sqlite().handle(), "belegung", "schulkind");
+            marked = c.save();
+        }
+        EXPECT_FALSE(marked);
+        EXPECT_EQ(linkOf(kind), QStringLiteral("E/VER"));
+        EXPECT_EQ(prompter.messages().size() - before, 1)
+            << prompter.messages().mid(before).join(u'\n').toStdString();
+    }
+}
+
 TEST_F(DivaPlaner, TheInitialTransferPreparesUnlinkedChildren)
 {
     const qint64 future = addKind(QStringLiteral("Zukunft"), QStringLiteral("A"), QDate(2023, 1, 1));
@@ -413,6 +459,31 @@ TEST_F(DivaPlanerFile, TheFileHoldsOneRowPerBookingAndItsTransferMarksTheChildre
     SendingExport again(portal);
     EXPECT_FALSE(again.exportrun());
     EXPECT_TRUE(again.sent.isEmpty());
+}
+
+// Due links that cannot be read are no "nothing to send": no file is made or sent and no
+// link is marked, the reader's box is the only word of it, and the protocol says no "Keine Daten".
+TEST_F(DivaPlanerFile, DueLinksThatCannotBeReadAreNotTakenForNothingToSend)
+{
+    portal.holdlog();
+    const qsizetype before = prompter.messages().size();
+    SendingExport e(portal);
+    bool sent = true;
+    {
+        UnreadableColumn unreadable(session.sqlite().handle(), "portal", "datumzeit");
+        sent = e.exportrun();
+    }
+    EXPECT_FALSE(sent);
+    EXPECT_TRUE(e.sent.isEmpty());
+    EXPECT_TRUE(exportFiles().isEmpty());
+    EXPECT_EQ(linkOf(anna), QStringLiteral("X/VER"));
+    EXPECT_EQ(linkOf(ben), QStringLiteral("X/WAL"));
+    EXPECT_EQ(prompter.messages().size() - before, 1)
+        << prompter.messages().mid(before).join(u'\n').toStdString();
+    QStringList logged;
+    for (const auto &line : portal.m_heldlog.last())
+        logged << line.first;
+    EXPECT_TRUE(logged.filter(QStringLiteral("Keine Daten")).isEmpty()) << logged.join(u'\n').toStdString();
 }
 
 TEST_F(DivaPlanerFile, AFailedTransferLeavesTheChildrenMarkedAndOthersUntouched)

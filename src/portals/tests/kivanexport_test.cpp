@@ -12,6 +12,7 @@
 #include "portals/kivanconnector.h"
 #include "portals/kivanexport.h"
 #include "portals/kivanportal.h"
+#include "support/unreadablecolumn.h"
 
 #include <QDir>
 #include <cstring>
@@ -201,6 +202,32 @@ TEST_F(KivanExport, AChildWhoseGuardiansCannotBeReadIsNotSentAndWaits)
     ReplacedServiceExport next(&p, again);
     EXPECT_TRUE(next.export_());
     EXPECT_EQ(again.names, QStringList({"Amsel", "Brandl"}));
+}
+
+// Due links that cannot be read are no "nothing to send": nothing goes and nothing is
+// marked, the reader's box is the only word of it, and the protocol says no "Keine Daten".
+TEST_F(KivanExport, DueLinksThatCannotBeReadAreNotTakenForNothingToSend)
+{
+    p.holdlog();
+    const qsizetype before = prompter.messages().size();
+    Service s;
+    ReplacedServiceExport e(&p, s);
+    bool sent = true;
+    {
+        UnreadableColumn unreadable(session.sqlite().handle(), "portal", "datumzeit");
+        sent = e.export_();
+    }
+    EXPECT_FALSE(sent);
+    EXPECT_TRUE(s.names.isEmpty()) << s.names.join(u' ').toStdString();
+    EXPECT_EQ(linkOf(amsel), QStringLiteral("X|"));
+    EXPECT_EQ(linkOf(brandl), QStringLiteral("X|"));
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(prompter.messages().size() - before, 1)
+        << prompter.messages().mid(before).join(u'\n').toStdString();
+    QStringList logged;
+    for (const auto &line : p.m_heldlog.last())
+        logged << line.first;
+    EXPECT_TRUE(logged.filter(QStringLiteral("Keine Daten")).isEmpty()) << logged.join(u'\n').toStdString();
 }
 
 // Two workstations export at once: the second meets the first one's lock while the first

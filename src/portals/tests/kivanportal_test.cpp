@@ -7,8 +7,11 @@
 #include "portals/connprofile.h"
 #include "portals/kivanportal.h"
 #include "portals/portalhooks.h"
+#include "support/unreadablecolumn.h"
+#include "ui/hooks.h"
 
 #include <QDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace kita::test {
@@ -127,6 +130,68 @@ TEST_F(KivanPortal, SavesMarkWhatKivanMustKnow)
     p.lincludehort = false;
     EXPECT_FALSE(save("strasse", Value(QStringLiteral("Weg 3"))));
     EXPECT_EQ(linkRow(), QStringLiteral("E|AEN"));
+}
+
+// Bookings that cannot be read are no "not a school child": while the profile leaves
+// school children out, a save of the child or of a booking marks nothing, and the
+// reader's box is the only word of it.
+TEST_F(KivanPortal, BookingsThatCannotBeReadAreNoSignOfAChildNotAtSchool)
+{
+    bobelegung b;
+    ASSERT_TRUE(b.new_(Value(kind)));
+    b.ds.set(QStringLiteral("kindnr"), Value(kind));
+    b.ds.set(QStringLiteral("belvon"), Value(QDate(2025, 9, 1)));
+    ASSERT_TRUE(b.write());
+    const Record booked = b.ds;
+    b.ds.set(QStringLiteral("buzeitkat"), Value(qint64(4)));
+    ASSERT_TRUE(b.write());
+    p.lincludehort = false;
+    struct Case
+    {
+        const char *what;
+        std::function<bool()> save;
+        bool result; // what the save gives when nothing is marked
+    } cases[] = {
+        {"the child", [this] { return save("strasse", Value(QStringLiteral("Weg 3"))); }, false},
+        {"a booking", [&] { return p.registerbuchung(kind, b.ds, booked); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        link(QStringLiteral("KV-V-1"), QStringLiteral("E"), QStringLiteral("AEN"));
+        const qsizetype before = prompter.messages().size();
+        bool saved = !c.result;
+        {
+            UnreadableColumn unreadable(session.sqlite().handle(), "belegung", "schulkind");
+            saved = c.save();
+        }
+        EXPECT_EQ(saved, c.result);
+        EXPECT_EQ(linkRow(), QStringLiteral("E|AEN"));
+        EXPECT_EQ(prompter.messages().size() - before, 1)
+            << prompter.messages().mid(before).join(u'\n').toStdString();
+    }
+}
+
+// The bookings of the area the user works in that cannot be read are no area where
+// nobody is booked: the initial transfer stops after the reader's box, with no second box
+// saying no active children were found, and marks nobody.
+TEST_F(KivanPortal, TheInitialTransferOfAnAreaStopsWhenItsBookingsCannotBeRead)
+{
+    uiHooks().activeClientArea = [] { return qint64(21); };
+    prompter.expectConfirmCheck(QStringLiteral("Wollen Sie die Daten Ihrer Kinder"), true);
+    const qsizetype before = prompter.messages().size();
+    bool ok = true;
+    {
+        UnreadableColumn unreadable(session.sqlite().handle(), "belegung", "mbnr");
+        ok = p.initbestandsabgleich(false);
+    }
+    uiHooks().activeClientArea = nullptr;
+    EXPECT_FALSE(ok);
+    const QStringList told = prompter.messages().mid(before);
+    EXPECT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told.filter(QStringLiteral("keine aktiven Kinder")).isEmpty())
+        << told.join(u'\n').toStdString();
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM portal")), QStringLiteral("0"));
+    EXPECT_TRUE(prompter.pending().isEmpty()) << prompter.pending().join(u'\n').toStdString();
 }
 
 TEST_F(KivanPortal, ABookingChangeMarksTheChildEvenWithoutAProcessNumber)

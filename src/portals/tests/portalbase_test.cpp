@@ -2,6 +2,7 @@
 // makes, the booking list, the lookups, and the base's defaults.
 
 #include "portalfixture.h"
+#include "support/unreadablecolumn.h"
 #include "util/dates.h"
 
 #include <QProcess>
@@ -128,6 +129,33 @@ TEST_F(PortalLinks, APortalIdHasTwentyCharactersOfOneOfTwoForms)
     EXPECT_TRUE(five.startsWith(QStringLiteral("VK210304X"))) << five.toStdString();
     EXPECT_EQ(five.mid(12, 5), QStringLiteral("K0017"));
     EXPECT_EQ(portal.createportalid(0), QString());
+}
+
+// A child whose birth date cannot be read gets no link with an id made of today's date:
+// nothing is written, and the reader's box is the only one.
+TEST_F(PortalLinks, ALinkWhoseChildCannotBeReadIsNotWritten)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE sys.sysman SET einrnummer = '12345'")));
+    const qint64 kind =
+        addKind(QStringLiteral("Doğan"), QStringLiteral("Ayşe"), QDate(2021, 3, 4), {}, {}, 17);
+    boportalbase portal;
+    const qsizetype before = prompter.messages().size();
+    qint64 ponr = -1;
+    {
+        UnreadableColumn unreadable(session.sqlite().handle(), "kind", "gebdatum");
+        ponr = portal.setportalsatz(
+            {.ctyp = QStringLiteral("N"), .cvorg = QStringLiteral("NEW"), .nkindnr = kind});
+    }
+    EXPECT_EQ(ponr, 0);
+    EXPECT_EQ(portal.nponr, 0);
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM portal")), QStringLiteral("0"));
+    EXPECT_EQ(prompter.messages().size() - before, 1)
+        << prompter.messages().mid(before).join(u'|').toStdString();
+    // Readable again, the link is written with the child's own date.
+    EXPECT_GT(
+        portal.setportalsatz({.ctyp = QStringLiteral("N"), .cvorg = QStringLiteral("NEW"), .nkindnr = kind}),
+        0);
+    EXPECT_TRUE(one(QStringLiteral("SELECT portalid FROM portal")).startsWith(QStringLiteral("VK210304X")));
 }
 
 TEST_F(PortalLinks, TheExternalIdWinsOverThePortalId)

@@ -76,7 +76,7 @@ TEST_F(PortalExport, TheDueLinksAreSelectedByStateAndChildStatus)
         e.linitialexport = c.initial;
         e.lexportall = c.all;
         e.nexportsetdone = 7;
-        EXPECT_EQ(e.getexportdata(c.kind), !c.expected.isEmpty());
+        EXPECT_EQ(e.getexportdata(c.kind) == ReadOutcome::Rows, !c.expected.isEmpty());
         EXPECT_EQ(names(e), c.expected) << c.initial << c.all << c.kind;
         EXPECT_EQ(e.nexportsetcount, c.expected.size());
         EXPECT_EQ(e.nexportsetdone, 0);
@@ -84,10 +84,10 @@ TEST_F(PortalExport, TheDueLinksAreSelectedByStateAndChildStatus)
     // Nothing due: no rows.
     ASSERT_TRUE(db().exec(QStringLiteral("UPDATE portal SET typ = 'E'")));
     boportalexport e;
-    EXPECT_FALSE(e.getexportdata());
+    EXPECT_EQ(e.getexportdata(), ReadOutcome::None);
     EXPECT_EQ(e.nexportsetcount, 0);
     // Into a row set of another name.
-    EXPECT_TRUE(e.getexportdata(neu, QStringLiteral("curAKI")));
+    EXPECT_EQ(e.getexportdata(neu, QStringLiteral("curAKI")), ReadOutcome::Rows);
     EXPECT_EQ(e.rowset(QStringLiteral("curAKI")).size(), 1);
     EXPECT_TRUE(e.rowset(QStringLiteral("curKB")).isEmpty());
 }
