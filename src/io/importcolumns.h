@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -277,9 +278,12 @@ protected:
     };
     HeadingColumns headingColumns(const QStringList &names) const
     {
+        // The heading as the spreadsheet reader itself found it: a reader of another kind, which
+        // could claim any name, makes no column.
+        static_assert(std::is_base_of_v<xImportXLS, Reader>, "a heading is read by the spreadsheet reader");
         HeadingColumns out;
         for (const QString &n : names) {
-            if (Reader::getFieldIdx(n))
+            if (this->xImportXLS::getFieldIdx(n))
                 out.columns.push_back(RunTimeColumn(n));
             else
                 out.lacking << n;

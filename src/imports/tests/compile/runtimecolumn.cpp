@@ -5,7 +5,8 @@
 // by one a helper of another namespace makes, 4 by one a struct derived from it makes, 5 by one
 // made in a class derived from the fee-type file's reader, 6 by the removed read of any text,
 // 7 gives the WinDIVA import's booking text as a text, 8 looks a sheet's heading up from
-// outside the sheet, and none compiles.
+// outside the sheet, 9 finds a user's list in the heading of a reader that claims every name,
+// and none compiles.
 
 #include "fees/feetypeimport.h"
 #include "imports/windiva.h"
@@ -31,6 +32,23 @@ struct NamedColumn : kita::RunTimeColumn
 struct Fees : kita::xBeitragsArtenImportService
 {
     kita::RunTimeColumn of(const QString &name) const { return kita::RunTimeColumn(name); }
+};
+#endif
+
+#if RUNTIME_CASE == 9
+// A reader whose heading has every name.
+class EveryName
+{
+public:
+    int getFieldIdx(const QString &) const { return 1; }
+};
+class Forger : public kita::DeclaredSheet<kColumns, EveryName>
+{
+public:
+    std::vector<kita::RunTimeColumn> columns() const
+    {
+        return headingColumns({QStringLiteral("VOR") + QStringLiteral("NAME")}).columns;
+    }
 };
 #endif
 
@@ -62,6 +80,8 @@ public:
         return getRunTimeField(Fees().of(QStringLiteral("VORNAME")));
 #elif RUNTIME_CASE == 6
         return columnNamedAtRunTime(QStringLiteral("VORNAME")).text();
+#elif RUNTIME_CASE == 9
+        return getRunTimeField(Forger().columns().front());
 #else
         return QString();
 #endif
