@@ -355,7 +355,7 @@ int importWinDiva(const QString &file, const QString &fees)
     imp.dstandardab = QDate(2025, 9, 1);
     imp.dbeitragab = QDate(2025, 9, 1);
     imp.djauebernahmeab = QDate(2025, 9, 1);
-    imp.cbuchungsbezfield = QStringLiteral("Betreuungszeit_Text");
+    imp.cbuchungsbezfield = diWinDiva::Column("BETREUUNGSZEIT_TEXT");
     imp.cbartenfilename = fees;
     imp.setMandantWithName = [](const QString &name) { return name == u"Kita Sonnenschein"; };
     return imp.importFile(file) && imp.protocol.refused == 0 ? imp.protocol.created : -1;
@@ -587,13 +587,18 @@ void BM_HalvikHandWritten(benchmark::State &state)
 class HeaderSheet : public DeclaredSheet<kKindSheetColumns>
 {
 public:
-    qsizetype charsOfRow(const QStringList &names) const
+    // The columns of the heading's names, found once.
+    void takeHeading(const QStringList &names) { m_columns = headingColumns(names).columns; }
+    qsizetype charsOfRow() const
     {
         qsizetype chars = 0;
-        for (const QString &n : names)
-            chars += columnNamedAtRunTime(n).text().size();
+        for (const RunTimeColumn &c : m_columns)
+            chars += getRunTimeField(c).size();
         return chars;
     }
+
+private:
+    std::vector<RunTimeColumn> m_columns;
 };
 
 // Every field of every row of the sheet read; the rows read.
@@ -604,10 +609,11 @@ int readSheet(const QString &file)
     QStringList names;
     for (int c = 1; c <= x.nmaxcols && !x.getCell(1, c).isEmpty(); ++c)
         names << x.getCell(1, c);
+    x.takeHeading(names);
     qsizetype chars = 0;
     int rows = 0;
     for (x.ndatarow = 2; ok && !x.getField("KIND_NAME").isEmpty(); ++x.ndatarow, ++rows)
-        chars += x.charsOfRow(names);
+        chars += x.charsOfRow();
     benchmark::DoNotOptimize(chars);
     return rows;
 }

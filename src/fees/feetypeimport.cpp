@@ -117,6 +117,11 @@ bool xBeitragsArtenImportService::setBeitragsArtenByConfigFile(const QString &cC
     cbartkey2name.clear();
     cstdbartname.clear();
     cbetreuungszeitfield = QStringLiteral("BETREUUNGSZEIT_LFD");
+    m_standardAmount.reset();
+    m_keyNumber1.reset();
+    m_keyNumber2.reset();
+    m_careTime = RunTimeColumn(cbetreuungszeitfield);
+    m_meals.clear();
     ConfigTable t;
     if (!t.read(cConfigFileName))
         return false;
@@ -141,6 +146,14 @@ bool xBeitragsArtenImportService::setBeitragsArtenByConfigFile(const QString &cC
             cstdbartname = t.value(r, "Beitragsart").toUpper();
             const QString zk = t.value(r, "ZKField").toUpper();
             cbetreuungszeitfield = zk.isEmpty() ? QStringLiteral("BETREUUNGSZEIT_LFD") : zk;
+            m_standardAmount = exportColumn(cstdbartname, FeeColumnEnding::Amount);
+            m_keyNumber1 = exportColumn(cbartkey1name, FeeColumnEnding::Number);
+            m_keyNumber2 = exportColumn(cbartkey2name, FeeColumnEnding::Number);
+            m_careTime = RunTimeColumn(cbetreuungszeitfield);
+            m_meals.clear();
+            if (!cessenkeyname.isEmpty())
+                for (const QString &part : cessenkeyname.split(u'|'))
+                    m_meals.push_back(RunTimeColumn(part.trimmed()));
             continue;
         }
         qint64 bartnr = 0;
@@ -157,7 +170,9 @@ bool xBeitragsArtenImportService::setBeitragsArtenByConfigFile(const QString &cC
                                      t.value(r, "KST"), mode == u"V", mode == u"M");
         }
         abart.append({bartnr, t.value(r, "Beitragsart"), t.amount(r, "Betrag"), mode, t.value(r, "KeyField"),
-                      t.value(r, "Key"), t.value(r, "ArtField"), t.value(r, "BetragField")});
+                      t.value(r, "Key"), t.value(r, "ArtField"), t.value(r, "BetragField"),
+                      exportColumn(t.value(r, "BetragField"), FeeColumnEnding::Whole),
+                      exportColumn(t.value(r, "Beitragsart"), FeeColumnEnding::Amount)});
     }
     if (m_saveFailed || !tx.commit()) {
         tx.rollback();
@@ -165,6 +180,22 @@ bool xBeitragsArtenImportService::setBeitragsArtenByConfigFile(const QString &cC
         return false;
     }
     return found;
+}
+
+std::optional<RunTimeColumn> xBeitragsArtenImportService::exportColumn(const QString &name,
+                                                                       FeeColumnEnding ending)
+{
+    if (name.isEmpty())
+        return std::nullopt;
+    switch (ending) {
+    case FeeColumnEnding::Whole:
+        return RunTimeColumn(name);
+    case FeeColumnEnding::Amount:
+        return RunTimeColumn(name + QStringLiteral("_BETRAG"));
+    case FeeColumnEnding::Number:
+        return RunTimeColumn(name + QStringLiteral("_LFD"));
+    }
+    return std::nullopt;
 }
 
 qint64 xBeitragsArtenImportService::saveBeitragsart(const QString &cOldBez, const QString &cBez,

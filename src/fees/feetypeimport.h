@@ -1,11 +1,14 @@
 #pragma once
 
 #include "fees/feetypebos.h"
+#include "io/importcolumns.h"
 #include "util/money.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <optional>
+#include <vector>
 
 namespace kita {
 
@@ -13,6 +16,10 @@ namespace kita {
 // from other programs: one by one at the importer's request, or from the rows of a
 // configuration file that describe the fee types of one facility, keeping a list of the
 // fee types it handled for the importer to find by key or by name. It shows no messages.
+// How the children export names a column after a name the fee-type file gives: the name itself,
+// or the name with the ending of a fee type's amount (_BETRAG) or of its key's number (_LFD).
+enum class FeeColumnEnding { Whole, Amount, Number };
+
 class xBeitragsArtenImportService
 {
 public:
@@ -27,6 +34,10 @@ public:
         QString key;         // "Key"
         QString artfield;    // "ArtField"
         QString betragfield; // "BetragField"
+        // The export's columns of the fee type: the one "BetragField" names (none when it is
+        // empty) and the one of its name with the ending _BETRAG.
+        std::optional<RunTimeColumn> amountField;
+        std::optional<RunTimeColumn> amountByName;
     };
 
     QDate dab; // valid-from date of every amount set saved
@@ -37,6 +48,18 @@ public:
     int nessenkeyparts = 0;
     QString cbartkey1name, cbartkey2name, cstdbartname;
     QString cbetreuungszeitfield = QStringLiteral("BETREUUNGSZEIT_LFD");
+
+    // The export's columns that the settings row names, made from the file's row alone (none
+    // where it names none): the standard fee type's amount ("Beitragsart" _BETRAG), the numbers
+    // of the two keys ("KeyField", "ArtField" _LFD), the booking-time category ("ZKField", else
+    // BETREUUNGSZEIT_LFD) and the meals' ("Key", its parts separated by "|").
+    const std::optional<RunTimeColumn> &standardAmountColumn() const { return m_standardAmount; }
+    const std::optional<RunTimeColumn> &keyNumberColumn(int which) const
+    {
+        return which == 1 ? m_keyNumber1 : m_keyNumber2;
+    }
+    const RunTimeColumn &careTimeColumn() const { return m_careTime; }
+    const std::vector<RunTimeColumn> &mealColumns() const { return m_meals; }
 
     boBeitrart oBA;
     boBartbetr oBAB;
@@ -73,7 +96,13 @@ private:
     qint64 save(const QString &cOldBez, const QString &cBez, const QString &cID, const QString &cTyp,
                 const QString &cBereich, Money nBetrag, const QString &cKST, bool lIndividual, bool lMultiple,
                 const QList<Money> *categories);
+    // The column of the export that name and ending give; none for an empty name.
+    static std::optional<RunTimeColumn> exportColumn(const QString &name, FeeColumnEnding ending);
+
     bool m_saveFailed = false;
+    std::optional<RunTimeColumn> m_standardAmount, m_keyNumber1, m_keyNumber2;
+    RunTimeColumn m_careTime = RunTimeColumn(QStringLiteral("BETREUUNGSZEIT_LFD"));
+    std::vector<RunTimeColumn> m_meals;
 };
 
 // The fee types of a facility from a configuration file, valid from dAb (today when empty),

@@ -278,6 +278,25 @@ bool diKindGeneric::importFile(const QString &file)
         return false;
     }
     afterHeader();
+    // The attributes' columns are named by the user's list: one the heading lacks would read
+    // as no attribute for every child, so the sheet is refused before any row.
+    QStringList attributes;
+    for (const QString &m : cmerkmale.split(u';'))
+        if (!m.trimmed().isEmpty())
+            attributes << m.trimmed();
+    HeadingColumns heading = headingColumns(attributes);
+    if (!heading.lacking.isEmpty()) {
+        const QString names = u'\'' + heading.lacking.join(QStringLiteral("', '")) + u'\'';
+        protocol.lines << (heading.lacking.size() == 1
+                               ? QStringLiteral("Es fehlt die Spalte des Merkmals %1 in Zeile 1; es wurde "
+                                                "nichts importiert.")
+                               : QStringLiteral("Es fehlen die Spalten der Merkmale %1 in Zeile 1; es wurde "
+                                                "nichts importiert."))
+                              .arg(names);
+        closeDocument();
+        return false;
+    }
+    m_attributes = std::move(heading.columns);
     protocol.tellAbsentColumns(lackedColumns());
     ndatarow = 2;
     if (facilities) {
@@ -665,14 +684,14 @@ bool diKindGeneric::importRow(RowUnit &unit, QString &why, bool &updated)
                                                                                  : QStringLiteral("-")));
     ngemnr = xBaseImportConverter::getGemeinde(unit, F("KIND_ORT"), F("KIND_PLZ"));
     kind.ds.set(QStringLiteral("gemnr"), Value(ngemnr));
-    if (nmerkmale > 0) {
+    if (!m_attributes.empty()) {
         QString list;
-        for (const QString &m : cmerkmale.split(u';'))
-            // The attribute columns are named by the user's list, not by the template.
-            if (!m.trimmed().isEmpty() && columnNamedAtRunTime(m.trimmed().toUpper()).truth()) {
+        // The attribute columns are named by the user's list, not by the template.
+        for (const RunTimeColumn &m : m_attributes)
+            if (getRunTimeBoolField(m)) {
                 findOrCreateByName(unit, QStringLiteral("mm"), QStringLiteral("merkmal"),
-                                   QStringLiteral("bez"), m.trimmed());
-                list += u';' + m.trimmed();
+                                   QStringLiteral("bez"), m.text());
+                list += u';' + m.text();
             }
         if (!list.isEmpty())
             kind.ds.set(QStringLiteral("merkmale"), Value(list + u';'));

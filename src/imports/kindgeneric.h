@@ -605,6 +605,8 @@ private:
     int bookingCategory(double weeklyHours) const;
 
     RowChecks m_checks;
+    // The columns of the user's attributes (setMerkmale), each found in the sheet's heading.
+    std::vector<RunTimeColumn> m_attributes;
     struct Previous
     {
         QString ident[3];

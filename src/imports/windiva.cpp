@@ -130,7 +130,7 @@ void diWinDiva::getBaseKindDaten()
     m_cur.schulkind = m_cur.belegung.contains(QStringLiteral("Schulkind"));
     m_cur.unter3 = m_cur.belegung.contains(QStringLiteral("bis unter 3"));
     m_cur.migration = m_cur.belegung.contains(QStringLiteral("Migration"));
-    m_cur.zeitkat = firstCategory(chosenField(cbetreuungszeitfield));
+    m_cur.zeitkat = firstCategory(getRunTimeField(cbetreuungszeitfield));
     m_cur.beitragvon = getCellDate(ndatarow, 142);
     m_cur.beitragbis = getCellDate(ndatarow, 143);
 }
@@ -706,8 +706,8 @@ bool diWinDiva::addBuchung(RowUnit &unit, const QDate &from, QString &why)
     if (!be.new_(Value(nkindnr)))
         return false;
     QString text;
-    if (!cbuchungsbezfield.isEmpty()) {
-        text = chosenField(cbuchungsbezfield);
+    if (cbuchungsbezfield) {
+        text = getField(*cbuchungsbezfield);
     } else {
         text = getField("BETREUUNGSZEIT_TEXT");
         text.replace(QStringLiteral("über"), QStringLiteral(">")).remove(QStringLiteral("incl. "));
@@ -739,10 +739,10 @@ bool diWinDiva::addBuchung(RowUnit &unit, const QDate &from, QString &why)
 
 bool diWinDiva::isEssen() const
 {
-    if (!m_fees || m_fees->cessenkeyname.isEmpty())
+    if (!m_fees)
         return false;
-    for (const QString &col : m_fees->cessenkeyname.split(u'|'))
-        if (chosenNumField(col.trimmed()) > 0)
+    for (const RunTimeColumn &col : m_fees->mealColumns())
+        if (getRunTimeNumField(col) > 0)
             return true;
     return false;
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kita {
 
@@ -109,11 +110,13 @@ public:
     // How the facility of a row is named: "1,2" both name columns, "P" the staff
     // export's contract column, anything else the first name column.
     QString ceinrichtungmode = QStringLiteral("K");
-    QDate dstandardab;         // default mandate date and subsidy reference
-    QDate dbeitragab;          // valid-from date of the fee types' amounts
-    QDate djauebernahmeab;     // youth-office takeovers ending before it are not booked
-    QString cbuchungsbezfield; // column of the booking text ("" : BETREUUNGSZEIT_TEXT)
-    QString cbetreuungszeitfield = QStringLiteral("BETREUUNGSZEIT_LFD");
+    QDate dstandardab;     // default mandate date and subsidy reference
+    QDate dbeitragab;      // valid-from date of the fee types' amounts
+    QDate djauebernahmeab; // youth-office takeovers ending before it are not booked
+    // The column of the booking text; none: BETREUUNGSZEIT_TEXT, shortened.
+    std::optional<Column> cbuchungsbezfield;
+    // The column of the booking-time category: the fee-type file's settings row may name another.
+    RunTimeColumn cbetreuungszeitfield = Column("BETREUUNGSZEIT_LFD");
     QString cbartenfilename; // fee-type configuration; "" : none
     QString cmanidprefix = QStringLiteral("WK");
 
@@ -166,11 +169,8 @@ private:
     // The fee agreement of the current row; its remark lines ("" when none), or why
     // with ok false.
     QString addBeitrag(RowUnit &unit, qint64 payer, qint64 mandate, bool schoolChild, bool &ok, QString &why);
-    // A column that the run's settings or the fee-type configuration name, read by the name
-    // they give: their names are not the program's to declare.
-    QString chosenField(const QString &column) const;
-    double chosenNumField(const QString &column) const;
-    Money columnMoney(const QString &column) const;
+    // The amount of a column the fee-type file names; 0 for none.
+    Money columnMoney(const std::optional<RunTimeColumn> &column) const;
 
     int importPersonalOfMandant(const QString &facility);
     bool importPersonRow(RowUnit &unit, QString &why);

@@ -45,23 +45,9 @@ QString diWinDiva::moneyText(Money m)
     return QLocale(QLocale::German).toString(m.toDouble(), 'f', 2);
 }
 
-QString diWinDiva::chosenField(const QString &column) const
+Money diWinDiva::columnMoney(const std::optional<RunTimeColumn> &column) const
 {
-    if (const std::optional<Column> c = Column::named(column))
-        return getField(*c);
-    return columnNamedAtRunTime(column).text();
-}
-
-double diWinDiva::chosenNumField(const QString &column) const
-{
-    if (const std::optional<Column> c = Column::named(column))
-        return getNumField(*c);
-    return columnNamedAtRunTime(column).number();
-}
-
-Money diWinDiva::columnMoney(const QString &column) const
-{
-    return Money::fromDouble(chosenNumField(column));
+    return column ? Money::fromDouble(getRunTimeNumField(*column)) : Money();
 }
 
 bool diWinDiva::addBeitragsArtenOfMandant(RowUnit &, const QString &facility)
@@ -79,7 +65,7 @@ bool diWinDiva::addBeitragsArtenOfMandant(RowUnit &, const QString &facility)
     // settings row of this one names it.
     if (!m_fees->cessenkeyname.isEmpty() || !m_fees->cbartkey1name.isEmpty() ||
         !m_fees->cstdbartname.isEmpty() || m_fees->cbetreuungszeitfield != u"BETREUUNGSZEIT_LFD")
-        cbetreuungszeitfield = m_fees->cbetreuungszeitfield;
+        cbetreuungszeitfield = m_fees->careTimeColumn();
     return true;
 }
 
@@ -143,10 +129,14 @@ QString diWinDiva::addBeitrag(RowUnit &unit, qint64 payer, qint64 mandate, bool 
 
     // Standard fee by its keys, the subsidy, then the fee types booked from their own columns.
     const xBeitragsArtenImportService &fees = *m_fees;
-    const Money standard = columnMoney(fees.cstdbartname + QStringLiteral("_BETRAG"));
-    QString key = QStringLiteral("GB") + chosenField(fees.cbartkey1name + QStringLiteral("_LFD"));
-    if (!fees.cbartkey2name.isEmpty())
-        key += u'-' + chosenField(fees.cbartkey2name + QStringLiteral("_LFD"));
+    const Money standard = columnMoney(fees.standardAmountColumn());
+    const auto keyNumber = [this, &fees](int which) {
+        const std::optional<RunTimeColumn> &c = fees.keyNumberColumn(which);
+        return c ? getRunTimeField(*c) : QString();
+    };
+    QString key = QStringLiteral("GB") + keyNumber(1);
+    if (fees.keyNumberColumn(2))
+        key += u'-' + keyNumber(2);
     if (!fees.cstdbartname.isEmpty())
         add(bart(fees.getBArtIdxByKey(key)), standard);
     Money subsidy;
@@ -162,13 +152,13 @@ QString diWinDiva::addBeitrag(RowUnit &unit, qint64 payer, qint64 mandate, bool 
         Money amount;
         qint64 nr = 0;
         if (row.modus == u"B") {
-            amount = columnMoney(row.betragfield);
+            amount = columnMoney(row.amountField);
             nr = bart(fees.getBArtIdxByKey(row.artfield + QString::number(qint64(amount.toDouble()))));
         } else if (!row.artfield.isEmpty()) {
-            amount = columnMoney(row.betragfield);
+            amount = columnMoney(row.amountField);
             nr = bart(fees.getBArtIdxByName(row.artfield));
         } else {
-            amount = columnMoney(row.bez + QStringLiteral("_Betrag"));
+            amount = columnMoney(row.amountByName);
             nr = row.bartnr;
         }
         if (amount != Money() && nr > 0)

@@ -10,6 +10,9 @@
 #include <cstddef>
 #include <initializer_list>
 #include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace kita {
 
@@ -124,6 +127,32 @@ private:
     int m_position = 0;
 };
 
+class xBeitragsArtenImportService;
+
+// A column whose name the program does not know before the run: one the fee-type file names, or
+// one of the user's list found in the sheet's heading. No text makes one: it comes from a declared
+// table (whose names are checked when compiled), from the parsed fee-type file or from a sheet's
+// heading, so that neither a misspelt literal nor a name put together from pieces reaches a read.
+class RunTimeColumn final
+{
+public:
+    // A declared column of a table stands where the run may name another.
+    template <const auto &Names>
+    RunTimeColumn(const ImportColumns<Names> &declared) : m_name(QString::fromUtf8(declared.name()))
+    {
+    }
+    // The name as the file, the list or the table gives it.
+    const QString &text() const { return m_name; }
+
+private:
+    // The fee-type file's reader names the export's columns of its fee types.
+    friend class xBeitragsArtenImportService;
+    // A sheet names the columns its heading has.
+    template <const auto &Names, class Reader> friend class DeclaredSheet;
+    explicit RunTimeColumn(QString name) : m_name(std::move(name)) {}
+    QString m_name;
+};
+
 // A sheet whose fields are read only by the columns of its import's table: the reads by a
 // name of text are hidden here, so that a misspelt column does not compile. Reader is the
 // spreadsheet's (xImportXLS) or the CSV file's (xImportCSV, io/importcsv.h); a read its reader
@@ -165,6 +194,10 @@ public:
     }
     QString getTimeField(Column c) const { return Reader::timeAt(columnOf(c)); }
     bool getBoolField(Column c) const { return Reader::truthAt(columnOf(c)); }
+    // The field of a column named at run time, read by its name in the sheet's heading.
+    QString getRunTimeField(const RunTimeColumn &c) const { return Reader::getField(c.text()); }
+    double getRunTimeNumField(const RunTimeColumn &c) const { return Reader::getNumField(c.text()); }
+    bool getRunTimeBoolField(const RunTimeColumn &c) const { return Reader::getBoolField(c.text()); }
     // After the header row: the column existing is read under name too (a form of the sheet
     // that names the column differently); a name whose column the sheet lacks is dropped.
     void aliasField(Column name, Column existing) { Reader::aliasField(name.text(), existing.text()); }
@@ -235,22 +268,30 @@ private:
     mutable quint64 m_placesOf = ~quint64(0);
 
 protected:
-    // A column that the user or the settings name at run time (a chosen column, a list of
-    // attributes), which no table can declare: the one way to read a column by its text.
-    class RunTimeColumn
+    // The columns of names the user gives (a list of attributes), as the heading read last has
+    // them, in the list's order; the names it lacks are in lacking, and then there are none: a
+    // name the heading lacks is refused, not read as empty.
+    struct HeadingColumns
     {
-    public:
-        QString text() const { return m_sheet.Reader::getField(m_name); }
-        double number() const { return m_sheet.Reader::getNumField(m_name); }
-        bool truth() const { return m_sheet.Reader::getBoolField(m_name); }
-
-    private:
-        friend class DeclaredSheet;
-        RunTimeColumn(const DeclaredSheet &sheet, const QString &name) : m_sheet(sheet), m_name(name) {}
-        const DeclaredSheet &m_sheet;
-        QString m_name;
+        std::vector<RunTimeColumn> columns;
+        QStringList lacking;
     };
-    RunTimeColumn columnNamedAtRunTime(const QString &name) const { return RunTimeColumn(*this, name); }
+    HeadingColumns headingColumns(const QStringList &names) const
+    {
+        // The heading as the spreadsheet reader itself found it: a reader of another kind, which
+        // could claim any name, makes no column.
+        static_assert(std::is_base_of_v<xImportXLS, Reader>, "a heading is read by the spreadsheet reader");
+        HeadingColumns out;
+        for (const QString &n : names) {
+            if (this->xImportXLS::getFieldIdx(n))
+                out.columns.push_back(RunTimeColumn(n));
+            else
+                out.lacking << n;
+        }
+        if (!out.lacking.isEmpty())
+            out.columns.clear();
+        return out;
+    }
 };
 
 } // namespace kita

@@ -115,6 +115,22 @@ TEST_F(FeeTypeImport, TheFacilitysRowsCreateAndUpdateFeeTypes)
     EXPECT_EQ(s.getBArtIdxByName(QStringLiteral("Spielgeld")), 4);
     EXPECT_EQ(s.getBArtIdxByName(QStringLiteral("Spielgeld ")), 0);
     EXPECT_EQ(s.abart.at(0).betragfield, QStringLiteral("betrag"));
+
+    // The children export's columns the file names, each handed out with its ending.
+    const auto text = [](const std::optional<RunTimeColumn> &c) {
+        return c ? c->text() : QStringLiteral("-");
+    };
+    EXPECT_EQ(text(s.standardAmountColumn()), QStringLiteral("STANDARD_BETRAG"));
+    EXPECT_EQ(text(s.keyNumberColumn(1)), QStringLiteral("KIND_ID_LFD"));
+    EXPECT_EQ(text(s.keyNumberColumn(2)), QStringLiteral("ART_LFD"));
+    EXPECT_EQ(s.careTimeColumn().text(), QStringLiteral("BETREUUNGSZEIT_LFD"));
+    QStringList meals;
+    for (const RunTimeColumn &c : s.mealColumns())
+        meals << c.text();
+    EXPECT_EQ(meals, QStringList({"ESSEN", "MILCH"}));
+    EXPECT_EQ(text(s.abart.at(0).amountField), QStringLiteral("betrag"));
+    EXPECT_EQ(text(s.abart.at(0).amountByName), QStringLiteral("Grundbeitrag Kiga_BETRAG"));
+    EXPECT_EQ(text(s.abart.at(2).amountField), QStringLiteral("-")) << "no BetragField";
 }
 
 TEST_F(FeeTypeImport, ASettingsRowAloneIsFoundAndOtherFilesAreNot)
@@ -126,6 +142,8 @@ TEST_F(FeeTypeImport, ASettingsRowAloneIsFoundAndOtherFilesAreNot)
     EXPECT_EQ(s.nbartcount(), 0);
     EXPECT_EQ(s.nessenkeyparts, 1);
     EXPECT_EQ(s.cbetreuungszeitfield, QStringLiteral("ZEIT"));
+    EXPECT_EQ(s.careTimeColumn().text(), QStringLiteral("ZEIT"));
+    EXPECT_FALSE(s.keyNumberColumn(2)) << "the settings row names no second key";
     EXPECT_FALSE(
         s.setBeitragsArtenByConfigFile(writeConfig({header, QStringLiteral("Mond;;X;;;Fremd;;;;;;5")}),
                                        QDate(2025, 9, 1), QStringLiteral("Sonne")));

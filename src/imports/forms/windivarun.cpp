@@ -14,7 +14,7 @@ struct WinDivaMode
     const char *name;
     const char *facilityMode;
     QDate standard, amountsFrom, youthOfficeFrom;
-    const char *bookingText;
+    std::optional<diWinDiva::Column> bookingText;
     const char *idPrefix;
     const char *pattern;
     bool feeTypes;
@@ -23,14 +23,14 @@ struct WinDivaMode
 const WinDivaMode *modeOf(const QString &name)
 {
     static const WinDivaMode modes[] = {
-        {"SN", "K", QDate(2024, 9, 1), QDate(), QDate(2024, 1, 1), "", "SN", "*.xlsx", true},
-        {"MVTF", "K", QDate(2024, 9, 1), QDate(2024, 9, 1), QDate(2024, 9, 1), "Beitragsgruppe_Text", "SY",
-         "*.xlsx", true},
-        {"WKTraeger", "", QDate(2025, 9, 1), QDate(2025, 9, 1), QDate(2025, 9, 1), "Betreuungszeit_Text",
-         "VU", "*.xlsx", true},
-        {"TBQ", "1,2", QDate(2025, 9, 1), QDate(2025, 9, 1), QDate(2025, 9, 1), "Beitragsgruppe_Text", "TBQ",
-         "*.xlsx", false},
-        {"Batch", "K", QDate(2025, 9, 1), QDate(), QDate(), "", "MVTR", "*.csv", true}};
+        {"SN", "K", QDate(2024, 9, 1), QDate(), QDate(2024, 1, 1), std::nullopt, "SN", "*.xlsx", true},
+        {"MVTF", "K", QDate(2024, 9, 1), QDate(2024, 9, 1), QDate(2024, 9, 1),
+         diWinDiva::Column("Beitragsgruppe_Text"), "SY", "*.xlsx", true},
+        {"WKTraeger", "", QDate(2025, 9, 1), QDate(2025, 9, 1), QDate(2025, 9, 1),
+         diWinDiva::Column("BETREUUNGSZEIT_TEXT"), "VU", "*.xlsx", true},
+        {"TBQ", "1,2", QDate(2025, 9, 1), QDate(2025, 9, 1), QDate(2025, 9, 1),
+         diWinDiva::Column("Beitragsgruppe_Text"), "TBQ", "*.xlsx", false},
+        {"Batch", "K", QDate(2025, 9, 1), QDate(), QDate(), std::nullopt, "MVTR", "*.csv", true}};
     const QString wanted = name.trimmed().isEmpty() ? QStringLiteral("WKTraeger") : name.trimmed();
     for (const WinDivaMode &m : modes)
         if (wanted.compare(QLatin1String(m.name), Qt::CaseInsensitive) == 0)
@@ -79,7 +79,7 @@ bool importWK(const QString &modeName)
         imp.dstandardab = mode->standard;
         imp.dbeitragab = mode->amountsFrom;
         imp.djauebernahmeab = mode->youthOfficeFrom;
-        imp.cbuchungsbezfield = QString::fromLatin1(mode->bookingText);
+        imp.cbuchungsbezfield = mode->bookingText;
         imp.cmanidprefix = QString::fromLatin1(mode->idPrefix);
         if (mode->feeTypes)
             imp.cbartenfilename = QDir(folder).filePath(QStringLiteral("Beitrag/beitragsarten.csv"));

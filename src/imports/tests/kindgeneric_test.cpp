@@ -899,3 +899,46 @@ TEST_F(KindGenericTest, EachMandateHasTheAccountOfItsOwnPayerAndItsOwnChild)
               "REF-3|DE89370400440532013000|Emre|Deniz");
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM adressen")), 2);
 }
+
+// The attributes the command names are read from their columns of the sheet; a name the heading
+// lacks refuses the sheet, naming it, and imports nothing, where it would read as no attribute
+// for every child.
+TEST_F(KindGenericTest, TheAttributesAreReadFromTheirColumnsAndOneTheHeadingLacksRefusesTheSheet)
+{
+    const QString file = dir.path() + QStringLiteral("/merkmale.xlsx");
+    writeSheet(file, {{"KIND_NAME", "KIND_VORNAME", "Allergie", "Kurs Łódź"},
+                      {"Şahin", "Ayşe", "ja", "1"},
+                      {"Kovács", "Ődön", "nein", ""}});
+    diKindGeneric imp;
+    imp.setMerkmale(QStringLiteral("Allergie; Kurs Łódź"));
+    ASSERT_TRUE(imp.importFile(file)) << imp.protocol.text().toStdString();
+    EXPECT_EQ(imp.protocol.created, 2);
+    QueryResult r;
+    ASSERT_TRUE(db().query(
+        QStringLiteral("SELECT name || '=' || coalesce(merkmale, '') FROM kind ORDER BY name"), {}, r));
+    QStringList children;
+    for (const auto &row : r.rows)
+        children << row.value(0).toString();
+    EXPECT_EQ(children, QStringList({"Kovács=", QStringLiteral("Şahin=;Allergie;Kurs Łódź;")}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM merkmal WHERE bez IN ('Allergie', 'Kurs Łódź')")),
+              2);
+
+    for (const auto &[list, line] :
+         {std::pair{QStringLiteral("Allergie;Diabetes"),
+                    QStringLiteral("Es fehlt die Spalte des Merkmals 'Diabetes' in Zeile 1; es wurde nichts "
+                                   "importiert.")},
+          std::pair{QStringLiteral("Allergi;Kurs Lodz"),
+                    QStringLiteral("Es fehlen die Spalten der Merkmale 'Allergi', 'Kurs Lodz' in Zeile 1; es "
+                                   "wurde nichts importiert.")}}) {
+        writeSheet(file,
+                   {{"KIND_NAME", "KIND_VORNAME", "Allergie", "Kurs Łódź"}, {"Neu", "Ida", "ja", "ja"}});
+        diKindGeneric refused;
+        refused.setMerkmale(list);
+        EXPECT_FALSE(refused.importFile(file)) << list.toStdString();
+        EXPECT_TRUE(refused.protocol.text().contains(line)) << refused.protocol.text().toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind")), 2) << list.toStdString();
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT COUNT(*) FROM merkmal WHERE bez NOT IN ('Allergie', 'Kurs Łódź')")),
+            0);
+    }
+}

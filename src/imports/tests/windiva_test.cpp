@@ -62,7 +62,7 @@ protected:
         imp.dstandardab = QDate(2025, 9, 1);
         imp.dbeitragab = QDate(2025, 9, 1);
         imp.djauebernahmeab = QDate(2025, 9, 1);
-        imp.cbuchungsbezfield = QStringLiteral("Betreuungszeit_Text");
+        imp.cbuchungsbezfield = diWinDiva::Column("BETREUUNGSZEIT_TEXT");
         imp.cbartenfilename = fees;
         imp.setMandantWithName = [](const QString &name) { return name == u"Kita Sonnenschein"; };
         EXPECT_TRUE(imp.importFile(file)) << imp.protocol.text().toStdString();

@@ -1,5 +1,5 @@
 // Built by the tests io_declaredcolumn_*: a sheet reads only the columns its table declares.
-// COLUMN_CASE 0 reads declared columns (and one named at run time), gives a declared column
+// COLUMN_CASE 0 reads declared columns (and one as a column named at run time), gives a declared column
 // another and compiles; 1 reads a misspelt one, 2 a column by a text, 3 by a text through the
 // reader itself, 4 gives a column another by texts and 5 does so through the reader, and none
 // compiles.
@@ -16,8 +16,7 @@ public:
     QString read() const
     {
 #if COLUMN_CASE == 0
-        return getField("NAME") + getField("EINSATZORT KÜRZEL") +
-               columnNamedAtRunTime(QStringLiteral("VORNAME")).text();
+        return getField("NAME") + getField("EINSATZORT KÜRZEL") + getRunTimeField(Column("VORNAME"));
 #elif COLUMN_CASE == 1
         return getField("NAEM");
 #elif COLUMN_CASE == 2
