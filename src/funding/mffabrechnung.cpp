@@ -62,6 +62,7 @@ bool bomffabrechnung::getabrechnungsdaten(bool lohneeinrichtungsdaten)
     QFile::remove(nativePath(clogfile));
     oLog->starthtml(clogfile, QStringLiteral("Informationen zu den ermittelten Daten"));
     nkierror = nkinder = nokkinder = 0;
+    m_unread = false;
     nfoerderkinder = nkrippenkinder = nhortkinder = ndrittkinder = 0;
     // September is the first month of the Didi year.
     nabrmonat = dstichtag.isValid() ? (dstichtag.month() + 3) % 12 + 1 : 1;
@@ -70,7 +71,7 @@ bool bomffabrechnung::getabrechnungsdaten(bool lohneeinrichtungsdaten)
         getpersonaldaten();
         if (!lohneeinrichtungsdaten)
             geteinrichtungsdaten();
-    } else {
+    } else if (!m_unread) {
         oLog->adderror(QStringLiteral(
             "<p>Es konnten keine aktiven Kinder und zugehörigen Belegungen ermittelt werden.</p>"));
     }
@@ -152,8 +153,15 @@ bool bomffabrechnung::getbuchungsdaten()
 bool bomffabrechnung::getgemeindedaten()
 {
     boabrechnungsdaten &a = *boAbrD;
-    a.getgemeindedaten(false);
-    if (a.ngemcount == 0) {
+    {
+        ReadFailuresToldByCaller told;
+        a.getgemeindedaten(false);
+    }
+    if (a.lgemeindenunread) {
+        m_unread = true;
+        oLog->adderror(QStringLiteral("<p>Die Gemeinden konnten nicht gelesen werden.</p>"));
+        a.ngemcount = 0;
+    } else if (a.ngemcount == 0) {
         oLog->adderror(QStringLiteral("<p>Es konnten keine Gemeinden ermittelt werden.</p>"));
     } else if (a.ngemcount > 50) {
         oLog->adderror(QStringLiteral("<p>Es wurden mehr als 50 Gemeinden ermittelt.<br>") +

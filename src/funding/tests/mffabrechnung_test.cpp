@@ -149,7 +149,7 @@ TEST_F(MffAbrechnung, TheFacilityCheckNamesWhatIsMissing)
         << protocol().toStdString();
 }
 
-// The facility's record or its bank account that cannot be read fails the run with that
+// The facility's record, its bank account or the municipalities that cannot be read fails the run with that
 // reason in the protocol, told there once: nothing of them is named as missing, and no
 // header is filled without them.
 TEST_F(MffAbrechnung, AnUnreadFacilityOrBankFailsTheRunWithThatReason)
@@ -162,6 +162,7 @@ TEST_F(MffAbrechnung, AnUnreadFacilityOrBankFailsTheRunWithThatReason)
     const Case cases[] = {
         {"sysman", "transprech", "<p>Die Angaben zur Einrichtung konnten nicht gelesen werden.</p>"},
         {"sysmba", "kontoinh", "<p>Die Bankverbindung der Einrichtung konnte nicht gelesen werden.</p>"},
+        {"gemeinde", "ansprechp", "<p>Die Gemeinden konnten nicht gelesen werden.</p>"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.table);
@@ -175,6 +176,7 @@ TEST_F(MffAbrechnung, AnUnreadFacilityOrBankFailsTheRunWithThatReason)
         const QString log = protocol();
         EXPECT_EQ(log.count(QString::fromUtf8(c.reason)), 1) << log.toStdString();
         EXPECT_FALSE(log.contains(QStringLiteral("unvollständig"))) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("keine"))) << log.toStdString();
         EXPECT_TRUE(a.er.name.isEmpty());
         EXPECT_TRUE(prompter.messages().mid(before).isEmpty())
             << prompter.messages().mid(before).join(u'\n').toStdString();
