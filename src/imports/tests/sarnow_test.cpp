@@ -9,6 +9,7 @@
 #include "imports/tests/childtemplate.h"
 #include "imports/tests/importfixture.h"
 #include "sepa/tests/support/sepafixture.h"
+#include "support/unreadablecolumn.h"
 #include "util/escape.h"
 
 #include <QFile>
@@ -587,6 +588,34 @@ TEST_F(SarnowStaffTest, StaffFunctionsAreAddedByStaffIdAndDesignation)
     prompter.expectMessage(QStringLiteral("Die Ausgewählte Tabelle entspricht nicht dem erwarteten Format!"));
     EXPECT_FALSE(imp.importMabFunFile(file));
     EXPECT_TRUE(prompter.pending().isEmpty());
+}
+
+// Function types that cannot be read are no types missing: the run imports no row with
+// none of them, names no function as not there and says once, in its protocol, why.
+TEST_F(SarnowStaffTest, UnreadFunctionTypesImportNoRow)
+{
+    ASSERT_TRUE(exec("INSERT INTO funktion (funr, bez) VALUES (1, 'Ersthelfer')"));
+    ASSERT_TRUE(
+        exec("INSERT INTO adressen (adrnr, name, vorname, fname, mitarb, mnr) VALUES (50, 'Maier', 'Ute', "
+             "'Maier Ute', 1, 1)"));
+    ASSERT_TRUE(exec("INSERT INTO mitarb (adrnr, mabid, mnr) VALUES (50, 7, 1)"));
+    writeSheet(file, {{"MABNAME", "ID", "ART", "FUNKTION", "SEIT", "BIS", "ANMERKUNG"},
+                      {"Maier", "7", "Ersthelfer", "Kurs DRK", "01.02.2025", "31.01.2027", ""}});
+    diMBSarnow imp;
+    imp.lsilent = true;
+    const qsizetype shown = prompter.messages().size();
+    bool ok = true;
+    {
+        UnreadableColumn refused(currentSession()->sqlite().handle(), "funktion", "bez");
+        ok = imp.importMabFunFile(file);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM mabfun"), 0);
+    EXPECT_EQ(imp.protocol.lines.filter(QStringLiteral("nicht gelesen")),
+              QStringList{QStringLiteral(
+                  "Die Funktionen konnten nicht gelesen werden: es wurde nichts importiert.")});
+    // The reader shows nothing: the run's closing box counts what it imported.
+    EXPECT_EQ(prompter.messages().mid(shown), QStringList{QStringLiteral("0 Kinder importiert")});
 }
 
 // The rows with the columns left dropped from the header and every row.
