@@ -6,6 +6,7 @@
 #include "imports/tests/childtemplate.h"
 #include "portals/portalimport.h"
 #include "sepa/tests/support/sepafixture.h"
+#include "support/unreadablecolumn.h"
 
 #include <QFile>
 #include <QMap>
@@ -265,6 +266,31 @@ TEST_F(SapChildrenTest, TheDialogDecidesAmongLookalikesAndCanStopTheRun)
         if (c.skipped > 0)
             expectLines({"+ Kind Vogel Mia nicht importiert"});
     }
+}
+
+// Stored children that cannot be read are none the row's child may be made anew beside:
+// the row is refused with the reason once, nothing is asked and no second child is made.
+TEST_F(SapChildrenTest, AChildWhoseStoredChildrenCannotBeReadIsRefusedAndNotDoubled)
+{
+    writeSheet(file, {kHeader, fact("1001", "Kurz", "Ida", "01.02.2021", "Weg 1", "Frau", "Kurz", "Eva",
+                                    "Weg", "1", "", "", "01.09.2025", "", "GB", "")});
+    diJvlSAP imp;
+    run(imp, {"-1"});
+    const QString children = QStringLiteral("SELECT count(*) FROM kind");
+    ASSERT_EQ(rows(children), "1");
+    asked.clear();
+    const qsizetype before = prompter.messages().size();
+    {
+        UnreadableColumn refused(session.sqlite().handle(), "kind", "strasse");
+        run(imp);
+    }
+    EXPECT_EQ(prompter.messages().mid(before), QStringList())
+        << prompter.messages().join(u'\n').toStdString();
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(imp.nkindrefused, 1);
+    EXPECT_EQ(rows(children), "1");
+    expectLines({"Kind Kurz Ida nicht importiert (Zeile 2): Die gespeicherten Kinder konnten nicht gelesen "
+                 "werden"});
 }
 
 // A contract whose stored agreements cannot be read is not taken for one without: it is
