@@ -557,10 +557,19 @@ bool diJvlSAP::settleGuardian(RowUnit &unit, const Row &r, qint64 kindnr, qint64
         return true;
     }
     QueryResult linked;
-    std::ignore = readDataRows(QStringLiteral("eb"),
-                               QStringLiteral("%d\\erzber e JOIN %d\\adressen a ON a.adrnr = e.adrnr"),
-                               QStringLiteral("a.adrnr, a.name, a.vorname"), QStringLiteral("e.kindnr = ?"),
-                               {Value(kindnr)}, QStringLiteral("a.adrnr"), linked);
+    ReadOutcome read;
+    {
+        // The row's protocol line tells a failure; guardians not read are none to link again.
+        ReadFailuresToldByCaller told;
+        read = readDataRows(QStringLiteral("eb"),
+                            QStringLiteral("%d\\erzber e JOIN %d\\adressen a ON a.adrnr = e.adrnr"),
+                            QStringLiteral("a.adrnr, a.name, a.vorname"), QStringLiteral("e.kindnr = ?"),
+                            {Value(kindnr)}, QStringLiteral("a.adrnr"), linked);
+    }
+    if (read == ReadOutcome::Failed) {
+        why = QStringLiteral("Die Bezugspersonen des Kindes konnten nicht gelesen werden");
+        return false;
+    }
     for (int i = 0; i < linked.size(); ++i)
         if (sameName(trimmedAt(linked, i, "vorname"), r.gpVorname) &&
             sameName(trimmedAt(linked, i, "name"), r.gpName)) {
@@ -569,10 +578,18 @@ bool diJvlSAP::settleGuardian(RowUnit &unit, const Row &r, qint64 kindnr, qint64
             return abgleichAdressDaten(unit, r, adrnr, why);
         }
     QueryResult known;
-    std::ignore = readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
-                               QStringLiteral("a.adrnr, a.name, a.vorname, a.plz, a.strasse"),
-                               QStringLiteral("trim(a.plz) = ?"), {Value(r.gpPlz.trimmed())},
-                               QStringLiteral("a.adrnr"), known);
+    {
+        ReadFailuresToldByCaller told;
+        read = readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
+                            QStringLiteral("a.adrnr, a.name, a.vorname, a.plz, a.strasse"),
+                            QStringLiteral("trim(a.plz) = ?"), {Value(r.gpPlz.trimmed())},
+                            QStringLiteral("a.adrnr"), known);
+    }
+    // Addresses not read are none the guardian may be made anew beside.
+    if (read == ReadOutcome::Failed) {
+        why = QStringLiteral("Die gespeicherten Adressen konnten nicht gelesen werden");
+        return false;
+    }
     const QString street = getStreetStd(r.gpStrasse);
     for (int i = 0; i < known.size(); ++i)
         if (sameName(trimmedAt(known, i, "name"), r.gpName) &&
