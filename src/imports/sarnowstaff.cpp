@@ -118,9 +118,17 @@ void diMBSarnow::importMabFunRows()
         qint64 adrnr = 0;
         if (why.isEmpty() && id > 0) {
             QueryResult r;
-            if (readDataRows(QStringLiteral("mi"), QStringLiteral("%d\\mitarb m"), QStringLiteral("m.adrnr"),
-                             QStringLiteral("m.mabid = ?"), {Value(id)}, QStringLiteral("m.adrnr"),
-                             r) == ReadOutcome::Rows)
+            ReadOutcome read;
+            {
+                // The row's protocol line tells a failure; staff not read are no staff missing.
+                ReadFailuresToldByCaller told;
+                read = readDataRows(QStringLiteral("mi"), QStringLiteral("%d\\mitarb m"),
+                                    QStringLiteral("m.adrnr"), QStringLiteral("m.mabid = ?"), {Value(id)},
+                                    QStringLiteral("m.adrnr"), r);
+            }
+            if (read == ReadOutcome::Failed)
+                why = QStringLiteral("die Mitarbeiter konnten nicht gelesen werden");
+            else if (read == ReadOutcome::Rows)
                 adrnr = r.value(0, QStringLiteral("adrnr")).toInt();
         }
         if (why.isEmpty() && adrnr <= 0)

@@ -618,6 +618,32 @@ TEST_F(SarnowStaffTest, UnreadFunctionTypesImportNoRow)
     EXPECT_EQ(prompter.messages().mid(shown), QStringList{QStringLiteral("0 Kinder importiert")});
 }
 
+// Staff that cannot be read are no staff missing: the row is refused with that reason once,
+// not as one of an unknown id, and no function is written.
+TEST_F(SarnowStaffTest, UnreadStaffRefuseTheRowWithThatReason)
+{
+    ASSERT_TRUE(exec("INSERT INTO funktion (funr, bez) VALUES (1, 'Ersthelfer')"));
+    ASSERT_TRUE(
+        exec("INSERT INTO adressen (adrnr, name, vorname, fname, mitarb, mnr) VALUES (50, 'Maier', 'Ute', "
+             "'Maier Ute', 1, 1)"));
+    ASSERT_TRUE(exec("INSERT INTO mitarb (adrnr, mabid, mnr) VALUES (50, 7, 1)"));
+    writeSheet(file, {{"MABNAME", "ID", "ART", "FUNKTION", "SEIT", "BIS", "ANMERKUNG"},
+                      {"Maier", "7", "Ersthelfer", "Kurs DRK", "01.02.2025", "31.01.2027", ""}});
+    diMBSarnow imp;
+    imp.lsilent = true;
+    const qsizetype shown = prompter.messages().size();
+    {
+        UnreadableColumn refused(currentSession()->sqlite().handle(), "mitarb", "mabid");
+        EXPECT_TRUE(imp.importMabFunFile(file));
+    }
+    EXPECT_EQ(imp.protocol.refused, 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM mabfun"), 0);
+    EXPECT_EQ(imp.protocol.lines.filter(QStringLiteral("Zeile 2")),
+              QStringList{QStringLiteral("! Zeile 2: Funktion von Maier nicht importiert: die Mitarbeiter "
+                                         "konnten nicht gelesen werden")});
+    EXPECT_EQ(prompter.messages().mid(shown), QStringList{QStringLiteral("0 Kinder importiert")});
+}
+
 // The rows with the columns left dropped from the header and every row.
 QList<QStringList> withoutColumns(const QList<QStringList> &rows, const QStringList &left)
 {
