@@ -493,6 +493,49 @@ TEST_F(SarnowTest, PayerWhoIsTheApplicantIsOneAddressAndASheetWithoutTheKeyColum
     EXPECT_TRUE(prompter.pending().isEmpty());
 }
 
+// The child's agreements or the fee types that cannot be read are none: the row is refused
+// with that reason once, and no agreement is written twice or without its positions.
+TEST_F(SarnowTest, UnreadAgreementsOrFeeTypesRefuseTheRow)
+{
+    struct Case
+    {
+        const char *table, *column, *reason;
+    };
+    const Case cases[] = {
+        {"bbeleg", "bsmanr", "Die Beitragsvereinbarungen des Kindes konnten nicht gelesen werden"},
+        {"beitrart", "id", "Die Beitragsarten konnten nicht gelesen werden"},
+    };
+    writeSheet(file, {kColumns, regRow({{"schule", "Grundschule Nord"},
+                                        {"name", "Huber"},
+                                        {"vorname", "Lena"},
+                                        {"anrede", "Frau"},
+                                        {"ename", "Huber"},
+                                        {"evorname", "Eva"},
+                                        {"strasse", "Weg 1"},
+                                        {"plz", "93047"},
+                                        {"kurz", "2"}})});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        diMBSarnow imp;
+        imp.lsilent = true;
+        std::tie(imp.dab, imp.dbis) = diMBSarnow::storedPeriod();
+        imp.nbsmanr = 3;
+        const qsizetype shown = prompter.messages().size();
+        {
+            UnreadableColumn refused(currentSession()->sqlite().handle(), c.table, c.column);
+            EXPECT_TRUE(imp.importFile(file));
+        }
+        EXPECT_EQ(imp.protocol.refused, 1);
+        // (A fee type lookup of the run's own that broke off as well stops its commit.)
+        EXPECT_EQ(imp.protocol.lines.filter(QStringLiteral("Zeile 2")),
+                  QStringList{QStringLiteral("! Zeile 2: Kind Huber Lena nicht importiert: ") +
+                              QString::fromUtf8(c.reason)});
+        EXPECT_EQ(count("SELECT COUNT(*) FROM bbeleg"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM kind"), 0);
+        EXPECT_EQ(prompter.messages().mid(shown), QStringList{QStringLiteral("0 Kinder importiert")});
+    }
+}
+
 TEST_F(SarnowTest, HolidayDaysAreBookedAndChargedAndACancelledDialogImportsNothing)
 {
     writeSheet(file, {kColumns,
