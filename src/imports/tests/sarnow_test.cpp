@@ -493,9 +493,10 @@ TEST_F(SarnowTest, PayerWhoIsTheApplicantIsOneAddressAndASheetWithoutTheKeyColum
     EXPECT_TRUE(prompter.pending().isEmpty());
 }
 
-// The child's agreements or the fee types that cannot be read are none: the row is refused
-// with that reason once, and no agreement is written twice or without its positions.
-TEST_F(SarnowTest, UnreadAgreementsOrFeeTypesRefuseTheRow)
+// The child's agreements, the fee types or the child's groups that cannot be read are none:
+// the row is refused with that reason once, and no agreement or group is written twice or an
+// agreement without its positions.
+TEST_F(SarnowTest, UnreadAgreementsFeeTypesOrGroupsRefuseTheRow)
 {
     struct Case
     {
@@ -504,6 +505,7 @@ TEST_F(SarnowTest, UnreadAgreementsOrFeeTypesRefuseTheRow)
     const Case cases[] = {
         {"bbeleg", "bsmanr", "Die Beitragsvereinbarungen des Kindes konnten nicht gelesen werden"},
         {"beitrart", "id", "Die Beitragsarten konnten nicht gelesen werden"},
+        {"gruki", "gkvon", "Die Gruppenzuordnungen des Kindes konnten nicht gelesen werden"},
     };
     writeSheet(file, {kColumns, regRow({{"schule", "Grundschule Nord"},
                                         {"name", "Huber"},
