@@ -94,6 +94,7 @@ bool bogemeinden::getgemeindedaten(bool lvalidategemkz)
             c = QString();
     ngemcount = ngemregcount = 0;
     cerr.clear();
+    lgemeindenunread = false;
     Session *s = currentSession();
     QueryResult kb;
     if (!s || !s->isOpen() || !cursor::exists(s->connection(), QStringLiteral("curKB")) ||
@@ -106,11 +107,16 @@ bool bogemeinden::getgemeindedaten(bool lvalidategemkz)
         if (const qint64 g = kb.value(r, QStringLiteral("gemnr")).toInt(); g > 0)
             numbers.insert(g);
     QueryResult ge;
-    std::ignore = readDataRows(
+    const ReadOutcome read = readDataRows(
         QStringLiteral("ge"), QStringLiteral("%d\\gemeinde g"),
         QStringLiteral("g.gemnr, g.bez, g.name, g.name2, g.ansprechp, g.strasse, g.plz, g.wohnort, "
                        "g.gemkz, g.sitzgem"),
         QString(), {}, QStringLiteral("g.sitzgem desc, g.bez"), ge);
+    // Municipalities not read are none a child may be found to lack.
+    if (read == ReadOutcome::Failed) {
+        lgemeindenunread = true;
+        return false;
+    }
     QSet<qint64> known;
     int filled = 0;
     auto missing = [&]() {

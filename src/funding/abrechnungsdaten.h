@@ -102,6 +102,9 @@ public:
     int ngemcount = 0, ngemregcount = 0;
     int ngemmax;
     QString cerr;
+    // The last getgemeindedaten could not read the municipalities (the reader told it,
+    // unless its caller tells it): its counts and cerr say nothing of them.
+    bool lgemeindenunread = false;
 
     bool getgemeindedaten(bool lvalidategemkz);
     int getgemeindeidx(qint64 gemnr);

@@ -13,6 +13,7 @@
 #include "util/messages.h"
 
 #include <QScopeGuard>
+#include <optional>
 
 namespace kita {
 
@@ -31,21 +32,24 @@ struct ClientHead
     QString line, number;
 };
 
-ClientHead clientHead()
+// None when the facility's record could not be read (the reader has told it).
+std::optional<ClientHead> clientHead()
 {
     QueryResult man;
-    if (readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
+    const ReadOutcome read =
+        readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
                      QStringLiteral("s.name, s.name2, s.plz, s.ort, s.einrnummer"),
-                     QStringLiteral("s.mannr = ?"), {appContext().clientNumber()}, QString(),
-                     man) != ReadOutcome::Rows ||
-        man.isEmpty())
-        return {};
+                     QStringLiteral("s.mannr = ?"), {appContext().clientNumber()}, QString(), man);
+    if (read == ReadOutcome::Failed)
+        return std::nullopt;
+    if (read != ReadOutcome::Rows || man.isEmpty())
+        return ClientHead{};
     const auto text = [&](const char *f) {
         return man.value(0, QString::fromLatin1(f)).toString().trimmed();
     };
-    return {joined(joined(text("name"), text("name2"), QStringLiteral(" ")),
-                   joined(text("plz"), text("ort"), QStringLiteral(" ")), QStringLiteral(", ")),
-            text("einrnummer")};
+    return ClientHead{joined(joined(text("name"), text("name2"), QStringLiteral(" ")),
+                             joined(text("plz"), text("ort"), QStringLiteral(" ")), QStringLiteral(", ")),
+                      text("einrnummer")};
 }
 
 } // namespace
@@ -55,6 +59,10 @@ bool boextabrechnungsdaten::fillpersonalcalc(const QString &abrmode, const QStri
     if (!ad || !bd || !okj || !obf)
         return false;
     const bool bezirk = mode.trimmed().toUpper() == u"BEZIRK";
+    // Read before a file is made: no workbook is headed without its facility.
+    const std::optional<ClientHead> head = clientHead();
+    if (!head)
+        return false;
     const QString file = provideXLSFile(QStringLiteral("personaluebersicht"), appContext().path(Folder::Tmp),
                                         QStringLiteral("personaluebersicht") +
                                             (bezirk ? QStringLiteral("-bezirksfoerderung") : QString()) +
@@ -74,9 +82,8 @@ bool boextabrechnungsdaten::fillpersonalcalc(const QString &abrmode, const QStri
     bool ok = doc.opendocument(file, QStringLiteral("Tabelle1"));
     if (ok) {
         doc.setcalculation(false);
-        const ClientHead head = clientHead();
-        doc.setcell(1, 3, Value(head.line));
-        doc.setcell(2, 6, Value(head.number));
+        doc.setcell(1, 3, Value(head->line));
+        doc.setcell(2, 6, Value(head->number));
         doc.setcell(2, 10, Value(appContext().today()));
         doc.setcell(3, 3,
                     Value(QStringLiteral("Personalübersicht ") +

@@ -62,6 +62,7 @@ bool bomffabrechnung::getabrechnungsdaten(bool lohneeinrichtungsdaten)
     QFile::remove(nativePath(clogfile));
     oLog->starthtml(clogfile, QStringLiteral("Informationen zu den ermittelten Daten"));
     nkierror = nkinder = nokkinder = 0;
+    m_unread = false;
     nfoerderkinder = nkrippenkinder = nhortkinder = ndrittkinder = 0;
     // September is the first month of the Didi year.
     nabrmonat = dstichtag.isValid() ? (dstichtag.month() + 3) % 12 + 1 : 1;
@@ -70,7 +71,7 @@ bool bomffabrechnung::getabrechnungsdaten(bool lohneeinrichtungsdaten)
         getpersonaldaten();
         if (!lohneeinrichtungsdaten)
             geteinrichtungsdaten();
-    } else {
+    } else if (!m_unread) {
         oLog->adderror(QStringLiteral(
             "<p>Es konnten keine aktiven Kinder und zugehörigen Belegungen ermittelt werden.</p>"));
     }
@@ -152,8 +153,15 @@ bool bomffabrechnung::getbuchungsdaten()
 bool bomffabrechnung::getgemeindedaten()
 {
     boabrechnungsdaten &a = *boAbrD;
-    a.getgemeindedaten(false);
-    if (a.ngemcount == 0) {
+    {
+        ReadFailuresToldByCaller told;
+        a.getgemeindedaten(false);
+    }
+    if (a.lgemeindenunread) {
+        m_unread = true;
+        oLog->adderror(QStringLiteral("<p>Die Gemeinden konnten nicht gelesen werden.</p>"));
+        a.ngemcount = 0;
+    } else if (a.ngemcount == 0) {
         oLog->adderror(QStringLiteral("<p>Es konnten keine Gemeinden ermittelt werden.</p>"));
     } else if (a.ngemcount > 50) {
         oLog->adderror(QStringLiteral("<p>Es wurden mehr als 50 Gemeinden ermittelt.<br>") +
@@ -287,13 +295,32 @@ void bomffabrechnung::geteinrichtungsdaten()
 {
     er = MffEinrichtung();
     QueryResult m;
-    if (readDataRows(
+    ReadOutcome facility, bank = ReadOutcome::None;
+    QueryResult b;
+    {
+        // The protocol tells a failure, once, as what it means for the settlement.
+        ReadFailuresToldByCaller told;
+        facility = readDataRows(
             QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
             QStringLiteral("s.trname, s.trname2, s.trstrasse, s.trplz, s.trort, s.trvertr, s.transprech, "
                            "s.trtelefon, s.trfax, s.tremail, s.name, s.name2, s.strasse, s.plz, s.ort, "
                            "s.ansprechp, s.einrnummer"),
-            QStringLiteral("s.mannr = ?"), {appContext().clientNumber()}, QString(),
-            m) == ReadOutcome::Rows) {
+            QStringLiteral("s.mannr = ?"), {appContext().clientNumber()}, QString(), m);
+        if (facility != ReadOutcome::Failed && nbanknr != 0)
+            bank = readDataRows(QStringLiteral("xb"), QStringLiteral("%s\\sysmba b"),
+                                QStringLiteral("b.name, b.bic, b.iban, b.kontoinh, b.blz, b.kontonr"),
+                                QStringLiteral("b.banknr = ?"), {Value(nbanknr)}, QString(), b);
+    }
+    // Data not read are none the protocol may name as missing, nor a header of the files.
+    if (facility == ReadOutcome::Failed || bank == ReadOutcome::Failed) {
+        oLog->adderror(
+            facility == ReadOutcome::Failed
+                ? QStringLiteral("<p>Die Angaben zur Einrichtung konnten nicht gelesen werden.</p>")
+                : QStringLiteral("<p>Die Bankverbindung der Einrichtung konnte nicht gelesen "
+                                 "werden.</p>"));
+        return;
+    }
+    if (facility == ReadOutcome::Rows) {
         er.trname = joined(trimmed(m, "trname"), trimmed(m, "trname2"));
         er.trstrasse = trimmed(m, "trstrasse");
         er.trplz = trimmed(m, "trplz");
@@ -310,11 +337,7 @@ void bomffabrechnung::geteinrichtungsdaten()
         er.leitung = trimmed(m, "ansprechp");
         er.einrnummer = trimmed(m, "einrnummer");
     }
-    QueryResult b;
-    if (nbanknr != 0 &&
-        readDataRows(QStringLiteral("xb"), QStringLiteral("%s\\sysmba b"),
-                     QStringLiteral("b.name, b.bic, b.iban, b.kontoinh, b.blz, b.kontonr"),
-                     QStringLiteral("b.banknr = ?"), {Value(nbanknr)}, QString(), b) == ReadOutcome::Rows) {
+    if (bank == ReadOutcome::Rows) {
         er.bankname = trimmed(b, "name");
         er.bic = trimmed(b, "bic");
         er.iban = trimmed(b, "iban");

@@ -99,6 +99,8 @@ public:
     static QString exportfilename(const QString &einrnummer, const QDateTime &now);
 
 protected:
+    // A read of the run failed and its protocol says so: it finds nothing missing after it.
+    bool m_unread = false;
     // What the older settlement does otherwise: its protocol file, its summary line
     // and the bank data it needs.
     virtual QString protokolldatei() const;

@@ -39,20 +39,21 @@ const QStringList &mffbandcolumns()
     return columns;
 }
 
-MffBetragszeile readmffbetragszeile(qint64 rate, const QString &code)
+std::optional<MffBetragszeile> readmffbetragszeile(qint64 rate, const QString &code)
 {
     MffBetragszeile line;
     QueryResult r;
     const QString fields = QStringLiteral("a.idnr, a.") + mffbandcolumns().join(QStringLiteral(", a."));
     const bool own = code.trimmed() == u"99";
-    const bool found =
+    const ReadOutcome read =
         own ? readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bartbetr a"), fields,
-                           QStringLiteral("a.idnr = ?"), {Value(rate)}, QString(), r) == ReadOutcome::Rows
+                           QStringLiteral("a.idnr = ?"), {Value(rate)}, QString(), r)
             : readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bartbetr a"), fields,
                            QStringLiteral("a.bbparent = ? AND a.subtyp = ?"),
-                           {Value(rate), Value(code.trimmed())}, QStringLiteral("a.idnr"),
-                           r) == ReadOutcome::Rows;
-    if (!found || r.isEmpty())
+                           {Value(rate), Value(code.trimmed())}, QStringLiteral("a.idnr"), r);
+    if (read == ReadOutcome::Failed)
+        return std::nullopt;
+    if (read != ReadOutcome::Rows || r.isEmpty())
         return line;
     line.idnr = r.value(0, QStringLiteral("idnr")).toInt();
     for (int i = 0; i < 12; ++i)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <optional>
 
 namespace kita {
 
@@ -32,7 +33,8 @@ struct MffBetragszeile
     qint64 idnr = 0;
     std::array<Money, 12> betraege{};
 };
-MffBetragszeile readmffbetragszeile(qint64 rate, const QString &code);
+// None when the amounts could not be read (the reader has told it).
+std::optional<MffBetragszeile> readmffbetragszeile(qint64 rate, const QString &code);
 
 // "Beitragsart: " + the fee type's name + ", " + the rate's validity + " (" + key + ")";
 // a rate that does not exist leaves the name and the validity empty.

@@ -87,9 +87,19 @@ bool assignMainGroup(RowUnit &unit, qint64 kindnr, qint64 grunr, const QDate &vo
             existed = true;
             return true;
         }
-    } else if (readDataRows(QStringLiteral("gk"), QStringLiteral("%d\\gruki g"), QStringLiteral("g.gkvon"),
-                            QStringLiteral("g.kindnr = ? AND g.grunr = ?"), {Value(kindnr), Value(grunr)},
-                            QStringLiteral("g.gkvon"), held) == ReadOutcome::Rows) {
+    } else {
+        ReadOutcome read;
+        {
+            // The row's protocol line tells a failure; assignments not read are none to make again.
+            ReadFailuresToldByCaller told;
+            read = readDataRows(QStringLiteral("gk"), QStringLiteral("%d\\gruki g"),
+                                QStringLiteral("g.gkvon"), QStringLiteral("g.kindnr = ? AND g.grunr = ?"),
+                                {Value(kindnr), Value(grunr)}, QStringLiteral("g.gkvon"), held);
+        }
+        if (read == ReadOutcome::Failed) {
+            why = QStringLiteral("Die Gruppenzuordnungen des Kindes konnten nicht gelesen werden");
+            return false;
+        }
         for (int i = 0; i < held.size(); ++i)
             if (held.value(i, QStringLiteral("gkvon")).toDate() == von) {
                 existed = true;

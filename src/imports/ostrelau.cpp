@@ -210,9 +210,13 @@ bool xImportOstrelau::setgeschwisterkinder()
         return MsgErr(run.error().isEmpty() ? QStringLiteral("Die Datenbank ist nicht geöffnet.")
                                             : run.error());
     QueryResult r;
-    std::ignore = readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
-                               QStringLiteral("k.gekinr > 0 AND k.aktiv = ?"), {Value(true)},
-                               QStringLiteral("k.kindnr"), r);
+    // Children not read are no run over none of them: the reader has told the failure.
+    if (readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+                     QStringLiteral("k.gekinr > 0 AND k.aktiv = ?"), {Value(true)},
+                     QStringLiteral("k.kindnr"), r) == ReadOutcome::Failed) {
+        run.rollback();
+        return false;
+    }
     Prompter &p = prompter();
     p.statusOpen(setup.title, QString());
     const ImportProtocol::Mark before = protocol.mark();

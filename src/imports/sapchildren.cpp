@@ -323,12 +323,14 @@ void diJvlSAP::importKinderOfMandant()
             m_pending.clear();
             const QString who = r.kindName();
             const QString bad = checkRow(r);
-            bool manual = false;
-            const qint64 found = bad.isEmpty() ? isKindInBestand(r, manual) : 0;
-            if (!bad.isEmpty()) {
+            bool manual = false, unread = false;
+            const qint64 found = bad.isEmpty() ? isKindInBestand(r, manual, unread) : 0;
+            if (!bad.isEmpty() || unread) {
                 ++nkindrefused;
                 log(QStringLiteral("+ Kind %1 nicht importiert (Zeile %2): %3")
-                        .arg(who, QString::number(first), bad),
+                        .arg(who, QString::number(first),
+                             unread ? QStringLiteral("Die gespeicherten Kinder konnten nicht gelesen werden")
+                                    : bad),
                     3);
             } else if (found == 0 || found == -2) {
                 ++nkindskipped;
@@ -368,16 +370,23 @@ void diJvlSAP::importKinderOfMandant()
 
 // ---------------------------------------------------------------- the child
 
-qint64 diJvlSAP::isKindInBestand(const Row &r, bool &manual)
+qint64 diJvlSAP::isKindInBestand(const Row &r, bool &manual, bool &unread)
 {
-    manual = false;
+    manual = unread = false;
     const QString fields = QStringLiteral("k.kindnr, k.name, k.vorname, k.gebdatum, k.plz, k.strasse");
     QueryResult hits;
+    // The row's protocol line tells a failure; children not read are none to make anew.
+    const auto read = [&](const QString &where, const Value &value, QueryResult &out) {
+        ReadFailuresToldByCaller told;
+        return readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), fields, where, {value},
+                            QStringLiteral("k.kindnr"), out);
+    };
     if (!r.name.isEmpty() && !r.vorname.isEmpty() && r.gebdatum.isValid()) {
         QueryResult q;
-        std::ignore = readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), fields,
-                                   QStringLiteral("k.gebdatum = ?"), {Value(r.gebdatum)},
-                                   QStringLiteral("k.kindnr"), q);
+        if (read(QStringLiteral("k.gebdatum = ?"), Value(r.gebdatum), q) == ReadOutcome::Failed) {
+            unread = true;
+            return 0;
+        }
         // The names by their keys, the same on either store.
         hits.columns = q.columns;
         for (int i = 0; i < q.size(); ++i)
@@ -387,10 +396,11 @@ qint64 diJvlSAP::isKindInBestand(const Row &r, bool &manual)
             return hits.value(0, QStringLiteral("kindnr")).toInt();
     }
     // Else a child of the postcode whose names, perhaps swapped, are the row's.
-    if (hits.isEmpty())
-        std::ignore = readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), fields,
-                                   QStringLiteral("trim(k.plz) = ?"), {Value(r.plz.trimmed())},
-                                   QStringLiteral("k.kindnr"), hits);
+    if (hits.isEmpty() &&
+        read(QStringLiteral("trim(k.plz) = ?"), Value(r.plz.trimmed()), hits) == ReadOutcome::Failed) {
+        unread = true;
+        return 0;
+    }
     if (const qint64 k = findKindInCursor(r, hits); k > 0)
         return k;
     const qint64 chosen = selectKind(r);
@@ -547,10 +557,19 @@ bool diJvlSAP::settleGuardian(RowUnit &unit, const Row &r, qint64 kindnr, qint64
         return true;
     }
     QueryResult linked;
-    std::ignore = readDataRows(QStringLiteral("eb"),
-                               QStringLiteral("%d\\erzber e JOIN %d\\adressen a ON a.adrnr = e.adrnr"),
-                               QStringLiteral("a.adrnr, a.name, a.vorname"), QStringLiteral("e.kindnr = ?"),
-                               {Value(kindnr)}, QStringLiteral("a.adrnr"), linked);
+    ReadOutcome read;
+    {
+        // The row's protocol line tells a failure; guardians not read are none to link again.
+        ReadFailuresToldByCaller told;
+        read = readDataRows(QStringLiteral("eb"),
+                            QStringLiteral("%d\\erzber e JOIN %d\\adressen a ON a.adrnr = e.adrnr"),
+                            QStringLiteral("a.adrnr, a.name, a.vorname"), QStringLiteral("e.kindnr = ?"),
+                            {Value(kindnr)}, QStringLiteral("a.adrnr"), linked);
+    }
+    if (read == ReadOutcome::Failed) {
+        why = QStringLiteral("Die Bezugspersonen des Kindes konnten nicht gelesen werden");
+        return false;
+    }
     for (int i = 0; i < linked.size(); ++i)
         if (sameName(trimmedAt(linked, i, "vorname"), r.gpVorname) &&
             sameName(trimmedAt(linked, i, "name"), r.gpName)) {
@@ -559,10 +578,18 @@ bool diJvlSAP::settleGuardian(RowUnit &unit, const Row &r, qint64 kindnr, qint64
             return abgleichAdressDaten(unit, r, adrnr, why);
         }
     QueryResult known;
-    std::ignore = readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
-                               QStringLiteral("a.adrnr, a.name, a.vorname, a.plz, a.strasse"),
-                               QStringLiteral("trim(a.plz) = ?"), {Value(r.gpPlz.trimmed())},
-                               QStringLiteral("a.adrnr"), known);
+    {
+        ReadFailuresToldByCaller told;
+        read = readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
+                            QStringLiteral("a.adrnr, a.name, a.vorname, a.plz, a.strasse"),
+                            QStringLiteral("trim(a.plz) = ?"), {Value(r.gpPlz.trimmed())},
+                            QStringLiteral("a.adrnr"), known);
+    }
+    // Addresses not read are none the guardian may be made anew beside.
+    if (read == ReadOutcome::Failed) {
+        why = QStringLiteral("Die gespeicherten Adressen konnten nicht gelesen werden");
+        return false;
+    }
     const QString street = getStreetStd(r.gpStrasse);
     for (int i = 0; i < known.size(); ++i)
         if (sameName(trimmedAt(known, i, "name"), r.gpName) &&

@@ -103,7 +103,8 @@ private:
     QString checkRow(const Row &r) const;
     // The child of the row: > 0 the child (manual true when the dialog chose it), -1 to
     // create it, 0 skip, -2 cancel the import.
-    qint64 isKindInBestand(const Row &r, bool &manual);
+    // unread: the stored children could not be read (nothing told yet); 0 then.
+    qint64 isKindInBestand(const Row &r, bool &manual, bool &unread);
     qint64 findKindInCursor(const Row &r, const QueryResult &candidates) const;
     qint64 selectKind(const Row &r);
     // The contract stored in a run of the batch frame of its own; false with why when it

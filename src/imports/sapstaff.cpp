@@ -434,7 +434,13 @@ bool diJvlSAPPersonal::importRow(RowUnit &unit, bool &created, QString &why)
         why = QStringLiteral("QUALIFIKATION '%1' ist länger als 1 Zeichen").arg(m_row.qualifik);
         return false;
     }
-    if (getAdresseByPersonalNr(m_row.persnr)) {
+    const ReadOutcome stored = getAdresseByPersonalNr(m_row.persnr);
+    // Staff not read are none to make anew beside the one stored.
+    if (stored == ReadOutcome::Failed) {
+        why = QStringLiteral("Die Mitarbeiter konnten nicht gelesen werden");
+        return false;
+    }
+    if (stored == ReadOutcome::Rows) {
         if (!aktualisiereAdresse(unit, why))
             return false;
         if (!m_row.start.isValid()) {
@@ -445,7 +451,12 @@ bool diJvlSAPPersonal::importRow(RowUnit &unit, bool &created, QString &why)
                 3);
             return true;
         }
-        const QList<Employment> valid = getLetzteAnstellung(m_adrnr, m_row.start);
+        const std::optional<QList<Employment>> read = getLetzteAnstellung(m_adrnr, m_row.start);
+        if (!read) {
+            why = QStringLiteral("Die Anstellungen konnten nicht gelesen werden");
+            return false;
+        }
+        const QList<Employment> &valid = *read;
         if (valid.isEmpty()) {
             lmabchanged = true;
             return addAnstellung(unit, why);
@@ -469,29 +480,33 @@ bool diJvlSAPPersonal::importRow(RowUnit &unit, bool &created, QString &why)
 
 // ---------------------------------------------------------------- staff records
 
-bool diJvlSAPPersonal::getAdresseByPersonalNr(const QString &persnr)
+ReadOutcome diJvlSAPPersonal::getAdresseByPersonalNr(const QString &persnr)
 {
     m_adrnr = 0;
     m_stored = Stored();
     if (persnr.isEmpty())
-        return false;
+        return ReadOutcome::None;
     QueryResult r;
-    if (readDataRows(QStringLiteral("mi"),
-                     QStringLiteral("%d\\mitarb m JOIN %d\\adressen a ON a.adrnr = m.adrnr"),
-                     QStringLiteral("m.adrnr, a.name, a.vorname, a.strasse, a.plz, a.wohnort, a.geschlecht, "
-                                    "a.gebdatum, a.beruf, m.eintrdatum, m.austrdat, m.funktion, m.stellung, "
-                                    "m.ausbabschl, m.fuehrzeugn"),
-                     QStringLiteral("trim(m.persid) = ?"), {Value(persnr)}, QStringLiteral("m.adrnr"),
-                     r) != ReadOutcome::Rows ||
-        r.isEmpty())
-        return false;
+    ReadOutcome read;
+    {
+        // The person's protocol line tells a failure, once.
+        ReadFailuresToldByCaller told;
+        read = readDataRows(
+            QStringLiteral("mi"), QStringLiteral("%d\\mitarb m JOIN %d\\adressen a ON a.adrnr = m.adrnr"),
+            QStringLiteral("m.adrnr, a.name, a.vorname, a.strasse, a.plz, a.wohnort, a.geschlecht, "
+                           "a.gebdatum, a.beruf, m.eintrdatum, m.austrdat, m.funktion, m.stellung, "
+                           "m.ausbabschl, m.fuehrzeugn"),
+            QStringLiteral("trim(m.persid) = ?"), {Value(persnr)}, QStringLiteral("m.adrnr"), r);
+    }
+    if (read != ReadOutcome::Rows || r.isEmpty())
+        return read == ReadOutcome::Failed ? ReadOutcome::Failed : ReadOutcome::None;
     const auto T = [&r](const char *f) { return r.value(0, QString::fromLatin1(f)).toString().trimmed(); };
     const auto D = [&r](const char *f) { return r.value(0, QString::fromLatin1(f)).toDate(); };
     m_adrnr = r.value(0, QStringLiteral("adrnr")).toInt();
     m_stored = {T("name"),       T("vorname"),  T("strasse"),  T("plz"),        T("wohnort"),
                 T("geschlecht"), T("beruf"),    D("gebdatum"), D("eintrdatum"), D("austrdat"),
                 D("fuehrzeugn"), T("funktion"), T("stellung"), T("ausbabschl")};
-    return m_adrnr > 0;
+    return m_adrnr > 0 ? ReadOutcome::Rows : ReadOutcome::None;
 }
 
 bool diJvlSAPPersonal::addAdresse(RowUnit &unit, QString &why)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/readoutcome.h"
 #include "io/importcolumns.h"
 #include "io/importcsv.h"
 #include "util/money.h"
@@ -10,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kita {
 
@@ -113,7 +115,9 @@ private:
     bool importRow(RowUnit &unit, bool &created, QString &why);
 
     // Staff records.
-    bool getAdresseByPersonalNr(const QString &persnr);
+    // Rows: found (m_adrnr, m_stored); None: nobody of the number; Failed: not read (the
+    // caller tells it).
+    ReadOutcome getAdresseByPersonalNr(const QString &persnr);
     bool addAdresse(RowUnit &unit, QString &why);
     bool aktualisiereAdresse(RowUnit &unit, QString &why);
     // The row's training code when the shipped code list has it; otherwise empty, with the
@@ -121,7 +125,8 @@ private:
     QString ausbildungsKeyOfRow();
 
     // Employments.
-    QList<Employment> getLetzteAnstellung(qint64 adrnr, const QDate &date) const;
+    // None when they could not be read (the caller tells it).
+    std::optional<QList<Employment>> getLetzteAnstellung(qint64 adrnr, const QDate &date) const;
     bool isAnstellungIdentisch(const Employment &e) const;
     bool aktualisiereAnstellung(RowUnit &unit, const QList<Employment> &valid, QString &why);
     bool addAnstellung(RowUnit &unit, QString &why);

@@ -24,20 +24,26 @@ QString twoDecimals(Money m)
 
 } // namespace
 
-QList<diJvlSAPPersonal::Employment> diJvlSAPPersonal::getLetzteAnstellung(qint64 adrnr,
-                                                                          const QDate &date) const
+std::optional<QList<diJvlSAPPersonal::Employment>>
+diJvlSAPPersonal::getLetzteAnstellung(qint64 adrnr, const QDate &date) const
 {
     QList<Employment> out;
     if (adrnr <= 0 || !date.isValid())
         return out;
     QueryResult r;
-    if (readDataRows(QStringLiteral("an"), QStringLiteral("%d\\anstell a"),
+    // The person's protocol line tells a failure, once.
+    ReadFailuresToldByCaller told;
+    const ReadOutcome read =
+        readDataRows(QStringLiteral("an"), QStringLiteral("%d\\anstell a"),
                      QStringLiteral("a.idnr, a.beginndat, a.enddat, a.arbzeit, a.arbzeitb, a.arbbereich, "
                                     "a.qualifik, a.status"),
                      QStringLiteral("a.adrnr = ? AND a.beginndat IS NOT NULL AND a.beginndat <= ? AND "
                                     "(a.enddat IS NULL OR a.enddat = ? OR a.enddat >= ?)"),
                      {Value(adrnr), Value(date), Value(QDate()), Value(date)},
-                     QStringLiteral("a.beginndat DESC, a.idnr"), r) != ReadOutcome::Rows)
+                     QStringLiteral("a.beginndat DESC, a.idnr"), r);
+    if (read == ReadOutcome::Failed)
+        return std::nullopt;
+    if (read != ReadOutcome::Rows)
         return out;
     for (int i = 0; i < r.size(); ++i) {
         Employment e;
@@ -156,7 +162,13 @@ bool diJvlSAPPersonal::addAnstellung(RowUnit &unit, QString &why)
 bool diJvlSAPPersonal::beendeAnstellung(RowUnit &unit, qint64 adrnr, const QString &name, const QDate &date,
                                         QString &why)
 {
-    for (const Employment &e : getLetzteAnstellung(adrnr, date)) {
+    const std::optional<QList<Employment>> read = getLetzteAnstellung(adrnr, date);
+    // Employments not read are none left open.
+    if (!read) {
+        why = QStringLiteral("Die Anstellungen konnten nicht gelesen werden");
+        return false;
+    }
+    for (const Employment &e : *read) {
         if (e.isProtected() || e.beginn >= date)
             continue;
         Imported<boanstell> a;

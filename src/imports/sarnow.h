@@ -193,6 +193,7 @@ public:
     int lookups = 0; // lookups of client areas and schools that reached the tables
 
 private:
+    // False when the function types could not be read (the caller tells it).
     bool getFunktionen();
     qint64 getFunktionsNr(const QString &designation) const;
     void importMabFunRows();

@@ -11,20 +11,33 @@
 #include "util/money.h"
 #include "util/namekey.h"
 
+#include <optional>
+
 namespace kita {
 
 namespace {
 
 enum Colour { Gray = 2, Red = 3 };
 
-qint64 firstKey(const QString &id, const QString &from, const QString &key, const QString &where,
-                const Params &p)
+// The first key, 0 when none; none at all when the rows could not be read (the row's
+// protocol line tells it, once).
+std::optional<qint64> firstKey(const QString &id, const QString &from, const QString &key,
+                               const QString &where, const Params &p)
 {
     QueryResult r;
-    if (readDataRows(id, from, key, where, p, key, r) != ReadOutcome::Rows || r.isEmpty())
+    ReadOutcome read;
+    {
+        ReadFailuresToldByCaller told;
+        read = readDataRows(id, from, key, where, p, key, r);
+    }
+    if (read == ReadOutcome::Failed)
+        return std::nullopt;
+    if (read != ReadOutcome::Rows || r.isEmpty())
         return 0;
     return r.rows.at(0).at(0).toInt();
 }
+
+const QString kFeeTypesUnread = QStringLiteral("Die Beitragsarten konnten nicht gelesen werden");
 
 QString germanDate(const QDate &d)
 {
@@ -231,10 +244,17 @@ bool diMBSarnow::addFerienBuchung(RowUnit &unit, const QString &school, QString 
 bool diMBSarnow::writeAgreement(RowUnit &unit, const QList<QPair<qint64, QString>> &positions, int quantity,
                                 QString &why)
 {
-    // A second run of the same sheet leaves the agreement it made.
-    if (firstKey(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr"),
+    // A second run of the same sheet leaves the agreement it made; agreements not read are
+    // none to make a second time.
+    const std::optional<qint64> same =
+        firstKey(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr"),
                  QStringLiteral("b.kindnr = ? AND b.btyp = 'V' AND b.gueltigvon = ? AND b.bsmanr = ?"),
-                 {Value(nkindnr), Value(dab), Value(nbsmanr)})) {
+                 {Value(nkindnr), Value(dab), Value(nbsmanr)});
+    if (!same) {
+        why = QStringLiteral("Die Beitragsvereinbarungen des Kindes konnten nicht gelesen werden");
+        return false;
+    }
+    if (*same) {
         rowLog(QStringLiteral(". - Beitragsvereinbarung ab %1 vorhanden").arg(germanDate(dab)), Gray);
         return true;
     }
@@ -277,7 +297,7 @@ bool diMBSarnow::writeAgreement(RowUnit &unit, const QList<QPair<qint64, QString
 
 namespace {
 
-qint64 feeTypeOfId(const QString &id)
+std::optional<qint64> feeTypeOfId(const QString &id)
 {
     return firstKey(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"), QStringLiteral("b.bartnr"),
                     QStringLiteral("trim(b.id) = ?"), {Value(id)});
@@ -296,8 +316,13 @@ bool diMBSarnow::addBeitragsvereinbarung(RowUnit &unit, QString &why)
             why = QStringLiteral("BEFREIUNG ist länger als %1 Zeichen").arg(40 - 16);
             return false;
         }
-        if (const qint64 bf = feeTypeOfId(QStringLiteral("BF")))
-            positions << QPair{bf, text};
+        const std::optional<qint64> bf = feeTypeOfId(QStringLiteral("BF"));
+        if (!bf) {
+            why = kFeeTypesUnread;
+            return false;
+        }
+        if (*bf)
+            positions << QPair{*bf, text};
     } else {
         const struct
         {
@@ -310,8 +335,13 @@ bool diMBSarnow::addBeitragsvereinbarung(RowUnit &unit, QString &why)
             const int n = sarnowDays(getField(k.column));
             if (n <= 0)
                 continue;
-            if (const qint64 nr = feeTypeOfId(QChar::fromLatin1(k.letter) + QString::number(n)))
-                positions << QPair{nr, QString()};
+            const std::optional<qint64> nr = feeTypeOfId(QChar::fromLatin1(k.letter) + QString::number(n));
+            if (!nr) {
+                why = kFeeTypesUnread;
+                return false;
+            }
+            if (*nr)
+                positions << QPair{*nr, QString()};
         }
     }
     return writeAgreement(unit, positions, 1, why);
@@ -320,8 +350,13 @@ bool diMBSarnow::addBeitragsvereinbarung(RowUnit &unit, QString &why)
 bool diMBSarnow::addFerienBeitragsvereinbarung(RowUnit &unit, QString &why)
 {
     QList<QPair<qint64, QString>> positions;
-    if (const qint64 fb = feeTypeOfId(QStringLiteral("FB")))
-        positions << QPair{fb, QString()};
+    const std::optional<qint64> fb = feeTypeOfId(QStringLiteral("FB"));
+    if (!fb) {
+        why = kFeeTypesUnread;
+        return false;
+    }
+    if (*fb)
+        positions << QPair{*fb, QString()};
     return writeAgreement(unit, positions, nfbtage, why);
 }
 

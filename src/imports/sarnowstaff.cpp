@@ -24,14 +24,21 @@ bool diMBSarnow::getFunktionen()
 {
     m_funktionen.clear();
     QueryResult r;
-    std::ignore =
-        readDataRows(QStringLiteral("fu"), QStringLiteral("%d\\funktion f"), QStringLiteral("f.funr, f.bez"),
-                     QStringLiteral("f.funr > 0"), {}, QStringLiteral("f.funr"), r);
+    ReadOutcome read;
+    {
+        // The run's protocol tells a failure, once.
+        ReadFailuresToldByCaller told;
+        read = readDataRows(QStringLiteral("fu"), QStringLiteral("%d\\funktion f"),
+                            QStringLiteral("f.funr, f.bez"), QStringLiteral("f.funr > 0"), {},
+                            QStringLiteral("f.funr"), r);
+    }
+    if (read == ReadOutcome::Failed)
+        return false;
     // Every function type is kept: one past a fixed number would never be found.
     for (int i = 0; i < r.size(); ++i)
         m_funktionen << QPair{r.value(i, QStringLiteral("funr")).toInt(),
                               r.value(i, QStringLiteral("bez")).toString().trimmed()};
-    return !m_funktionen.isEmpty();
+    return true;
 }
 
 qint64 diMBSarnow::getFunktionsNr(const QString &designation) const
@@ -73,9 +80,19 @@ bool diMBSarnow::importMabFunFile(const QString &file)
             addLog(missing, Orange);
             protocol.lines << missing;
         }
-        getFunktionen();
-        importMabFunRows();
+        // Types not read are none a row may be found to lack: no row is imported.
+        const bool types = getFunktionen();
+        if (types) {
+            importMabFunRows();
+        } else {
+            const QString line =
+                QStringLiteral("Die Funktionen konnten nicht gelesen werden: es wurde nichts importiert.");
+            addLog(line, Red);
+            protocol.lines << line;
+        }
         endLog();
+        closeDocument();
+        return types;
     }
     closeDocument();
     return ok;
@@ -101,9 +118,17 @@ void diMBSarnow::importMabFunRows()
         qint64 adrnr = 0;
         if (why.isEmpty() && id > 0) {
             QueryResult r;
-            if (readDataRows(QStringLiteral("mi"), QStringLiteral("%d\\mitarb m"), QStringLiteral("m.adrnr"),
-                             QStringLiteral("m.mabid = ?"), {Value(id)}, QStringLiteral("m.adrnr"),
-                             r) == ReadOutcome::Rows)
+            ReadOutcome read;
+            {
+                // The row's protocol line tells a failure; staff not read are no staff missing.
+                ReadFailuresToldByCaller told;
+                read = readDataRows(QStringLiteral("mi"), QStringLiteral("%d\\mitarb m"),
+                                    QStringLiteral("m.adrnr"), QStringLiteral("m.mabid = ?"), {Value(id)},
+                                    QStringLiteral("m.adrnr"), r);
+            }
+            if (read == ReadOutcome::Failed)
+                why = QStringLiteral("die Mitarbeiter konnten nicht gelesen werden");
+            else if (read == ReadOutcome::Rows)
                 adrnr = r.value(0, QStringLiteral("adrnr")).toInt();
         }
         if (why.isEmpty() && adrnr <= 0)

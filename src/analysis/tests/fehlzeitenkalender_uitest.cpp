@@ -15,6 +15,7 @@
 #include "reports/hooks.h"
 #include "support/clientfixture.h"
 #include "support/testoutput.h"
+#include "support/unreadablecolumn.h"
 #include "support/widgets.h"
 #include "support/xlsxreader.h"
 #include "ui/forms/analysejahrselector.h"
@@ -473,6 +474,27 @@ TEST_F(StaffOverview, TheButtonWritesADayByDayWorkbookOfTheStaffHours)
         EXPECT_EQ(sheet.cell(d.row, 8) + sheet.cell(d.row, 11) + sheet.cell(d.row, 13), QString());
     }
     EXPECT_EQ(sheet.cell(370, 2), QString());
+}
+
+// A facility whose record cannot be read gives no workbook headed without its name and
+// number: the reader tells the failure once, and no file is made or shown.
+TEST_F(StaffOverview, AnUnreadFacilityWritesNoWorkbook)
+{
+    frmfehlzeitenkalender f(&ada, 2024, QStringLiteral("B"), QStringLiteral("STD"));
+    ASSERT_TRUE(f.Init());
+    f.show();
+    const qsizetype before = prompter.messages().size();
+    prompter.expectMessage(QStringLiteral("Die Daten konnten nicht gelesen werden."));
+    {
+        UnreadableColumn refused(currentSession()->sqlite().handle(), "sysman", "name2");
+        QTest::mouseClick(f.cmdPersonal, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    const QStringList told = prompter.messages().mid(before);
+    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told.first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")));
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(QDir(dir.path() + QStringLiteral("/tmp")).entryList(QDir::Files).isEmpty());
 }
 
 } // namespace

@@ -121,12 +121,13 @@ bool frmShowFoerderungCorona::Init(bool skipAfterInit)
     boFD = std::make_unique<bofoerderdaten>();
     boFD->boada = boADA.get();
     boFD->nabrjahr = njahr;
-    showbetraege(0);
+    if (!showbetraege(0))
+        return false;
     fillgemeindelist();
     return true;
 }
 
-void frmShowFoerderungCorona::getbeitragsdaten(qint64 nGemeindeNr)
+bool frmShowFoerderungCorona::getbeitragsdaten(qint64 nGemeindeNr)
 {
     // The number is the program's own, from the municipality table.
     boADA->bd->cbuchungsfilter =
@@ -138,24 +139,29 @@ void frmShowFoerderungCorona::getbeitragsdaten(qint64 nGemeindeNr)
         kj.initkitajahr(njahr, QStringLiteral("V"));
         const Value none = Value(QDate());
         QueryResult inPeriod;
-        boADA->lsetabrgemeinden =
-            readDataRows(QStringLiteral("be"),
-                         QStringLiteral("%d\\belegung b join %d\\kind k on k.kindnr = b.kindnr"),
-                         QStringLiteral("b.idnr"),
-                         QStringLiteral(
-                             "k.status = '+' and k.aufndat is not null and k.aufndat != ? and k.aufndat <= ? "
-                             "and (k.austrdat is null or k.austrdat = ? or k.austrdat >= ?) and b.belvon is "
-                             "not null and b.belvon != ? and b.belvon <= ? and (b.belbis is null or b.belbis "
-                             "= ? or b.belbis >= ?)"),
-                         {none, Value(kj.dkitajahrend), none, Value(kj.dkitajahrbeg), none,
-                          Value(kj.dkitajahrend), none, Value(kj.dkitajahrbeg)},
-                         QString(), inPeriod) == ReadOutcome::Rows;
+        const ReadOutcome read = readDataRows(
+            QStringLiteral("be"), QStringLiteral("%d\\belegung b join %d\\kind k on k.kindnr = b.kindnr"),
+            QStringLiteral("b.idnr"),
+            QStringLiteral("k.status = '+' and k.aufndat is not null and k.aufndat != ? and k.aufndat <= ? "
+                           "and (k.austrdat is null or k.austrdat = ? or k.austrdat >= ?) and b.belvon is "
+                           "not null and b.belvon != ? and b.belvon <= ? and (b.belbis is null or b.belbis "
+                           "= ? or b.belbis >= ?)"),
+            {none, Value(kj.dkitajahrend), none, Value(kj.dkitajahrbeg), none, Value(kj.dkitajahrend), none,
+             Value(kj.dkitajahrbeg)},
+            QString(), inPeriod);
+        // A failure the reader has told: no figures and no finding of missing bookings.
+        if (read == ReadOutcome::Failed)
+            return false;
+        boADA->lsetabrgemeinden = read == ReadOutcome::Rows;
         if (!boADA->lsetabrgemeinden) {
             boADA->ngemcount = 0;
             // Bookings of other years are bookings: the message says which ones are missing.
             QueryResult any;
-            if (readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.idnr"),
-                             QString(), {}, QString(), any) == ReadOutcome::Rows)
+            const ReadOutcome anyRead = readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"),
+                                                     QStringLiteral("b.idnr"), QString(), {}, QString(), any);
+            if (anyRead == ReadOutcome::Failed)
+                return false;
+            if (anyRead == ReadOutcome::Rows)
                 MsgInfo(
                     QStringLiteral("Im Zeitraum der Beitragserstattung vom %1 bis %2 sind keine Buchungen "
                                    "betreuter Kinder vorhanden: die Gemeinden der Abrechnung können nicht "
@@ -170,12 +176,18 @@ void frmShowFoerderungCorona::getbeitragsdaten(qint64 nGemeindeNr)
     boADA->getkitajahrabrechnungsdaten(njahr, false, false, QStringLiteral("K"));
     boFD->aebebetrag = {};
     boFD->calculatefoerderung(QStringLiteral("K"));
+    return true;
 }
 
-void frmShowFoerderungCorona::showbetraege(qint64 nGemNr)
+bool frmShowFoerderungCorona::showbetraege(qint64 nGemNr)
 {
-    getbeitragsdaten(nGemNr);
+    if (!getbeitragsdaten(nGemNr)) {
+        // Figures of a run that could not read its bookings are none: the grid shows none.
+        ctgAbr->reset(true);
+        return false;
+    }
     fillbetraegelist();
+    return true;
 }
 
 void frmShowFoerderungCorona::fillbetraegelist()
@@ -265,9 +277,13 @@ QString frmShowFoerderungCorona::exporttocalc()
 {
     QueryResult man;
     QString facility, id = QString::number(appContext().clientNumber());
-    if (readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
-                     QStringLiteral("s.id, s.name, s.name2"), QStringLiteral("s.mannr = ?"),
-                     {appContext().clientNumber()}, QString(), man) == ReadOutcome::Rows) {
+    const ReadOutcome read = readDataRows(
+        QStringLiteral("xm"), QStringLiteral("%s\\sysman s"), QStringLiteral("s.id, s.name, s.name2"),
+        QStringLiteral("s.mannr = ?"), {appContext().clientNumber()}, QString(), man);
+    // The reader has told the failure: no sheet headed without its facility.
+    if (read == ReadOutcome::Failed)
+        return QString();
+    if (read == ReadOutcome::Rows) {
         facility = (man.value(0, QStringLiteral("name")).toString().trimmed() + u' ' +
                     man.value(0, QStringLiteral("name2")).toString().trimmed())
                        .trimmed();
@@ -298,8 +314,11 @@ QString frmShowFoerderungCorona::exporttocalc()
     const QString selected = cboGemeinden->currentData().toString();
     int row = 6;
     for (const auto &[value, text] : std::as_const(m_entries)) {
-        if (!(value == kSumme && selected == kSumme))
-            showbetraege(value.toLongLong());
+        if (!(value == kSumme && selected == kSumme) && !showbetraege(value.toLongLong())) {
+            // The reader has told it; the sheet is not saved without the entry's figures.
+            status.closestatus();
+            return QString();
+        }
         doc.setcell(row, 1, Value(text));
         ctgAbr->exporttocalc(sheet, row + 1);
         row += 1 + (njahr == 2019 ? 9 : 13);

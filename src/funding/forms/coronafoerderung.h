@@ -33,8 +33,9 @@ public:
     xctgrid *ctgAbr;
     xbutton *cmdExport, *cmdPrint, *cmdCancel;
 
-    void showbetraege(qint64 nGemNr);
-    void getbeitragsdaten(qint64 nGemeindeNr);
+    // False when the bookings could not be read (the reader has told it): the grid is empty.
+    bool showbetraege(qint64 nGemNr);
+    bool getbeitragsdaten(qint64 nGemeindeNr);
     void fillbetraegelist();
     void fillgemeindelist();
     // The spreadsheet of all entries; the written file, "" when none was.

@@ -47,12 +47,13 @@ bool frmeditmffbeitragsart::Init(bool skipAfterInit)
 {
     if (!xform::Init(skipAfterInit))
         return false;
-    fillbartgrid();
+    if (!fillbartgrid())
+        return false;
     lblInfo->setText(getmffbetragsinfo(nbbnr));
     return true;
 }
 
-void frmeditmffbeitragsart::fillbartgrid()
+bool frmeditmffbeitragsart::fillbartgrid()
 {
     // Read only: a sub-row of a rate would be read as an amount set of the fee type by
     // every other reader of the table, so no edit could be kept.
@@ -72,20 +73,27 @@ void frmeditmffbeitragsart::fillbartgrid()
         getmffkategorien(programDefinition(QStringLiteral("cbo_mff"), QStringLiteral("cbo")));
     if (kats.isEmpty()) {
         MsgInfo(QStringLiteral("Keine Einkommenskategorien definiert!"));
-        return;
+        return true;
     }
+    // The first line that cannot be read ends the grid: one failure, told once.
     for (const MffKategorie &k : kats)
-        addbetragzeile(k.bez, k.typ);
+        if (!addbetragzeile(k.bez, k.typ))
+            return false;
+    return true;
 }
 
-void frmeditmffbeitragsart::addbetragzeile(const QString &cBez, const QString &cTyp)
+bool frmeditmffbeitragsart::addbetragzeile(const QString &cBez, const QString &cTyp)
 {
-    const MffBetragszeile line = readmffbetragszeile(nbbnr, cTyp);
+    const std::optional<MffBetragszeile> read = readmffbetragszeile(nbbnr, cTyp);
+    if (!read)
+        return false;
+    const MffBetragszeile &line = *read;
     QStringList cells{cBez};
     for (const Money &m : line.betraege)
         cells << (line.idnr > 0 ? YToC(Value(m)) : QString());
     cells << (line.idnr > 0 ? QString::number(line.idnr) : QString()) << cTyp;
     ctgAbr->addrow(cells.join(u'\n'));
+    return true;
 }
 
 bool frmeditmffbeitragsart::exporttocalc()

@@ -44,8 +44,9 @@ public:
     QLabel *lblInfo;
     xctgrid *ctgAbr;
 
-    void fillbartgrid();
-    void addbetragzeile(const QString &cBez, const QString &cTyp);
+    // False when a line's amounts could not be read (the reader has told it).
+    bool fillbartgrid();
+    bool addbetragzeile(const QString &cBez, const QString &cTyp);
     // The table as a spreadsheet in the configured spreadsheet program.
     bool exporttocalc();
 };

@@ -1,10 +1,12 @@
 // The parent fees replaced in the Corona refund months, worked as a user does: the
 // children and amounts of all municipalities or one, and all of them in one spreadsheet.
+#include "data/session.h"
 #include "funding/forms/coronafoerderung.h"
 #include "funding/forms/kibigwebassistant.h"
 #include "io/calcdoc.h"
 #include "io/listexport.h"
 #include "kibigwebclient.h"
+#include "support/unreadablecolumn.h"
 #include "support/widgets.h"
 #include "support/xlsxreader.h"
 #include "ui/forms/controls.h"
@@ -164,6 +166,28 @@ TEST_F(CoronaFoerderung, WithoutBookingsOnlyTheSumIsListed)
     }
 }
 
+// Bookings of the refund's period that cannot be read are no finding that there are none:
+// the reader tells the failure once, and the form shows no figures of the unread bookings.
+TEST_F(CoronaFoerderung, UnreadBookingsShowNoFiguresAndNoMissingBookings)
+{
+    const qsizetype before = prompter.messages().size();
+    prompter.expectMessage(QStringLiteral("Die Daten konnten nicht gelesen werden."));
+    bool reached = false;
+    ifModalTitled(QStringLiteral("Übernahme der Elternbeiträge (Beitragserstattung Corona-Pandemie)"),
+                  [&](QWidget *dialog) {
+                      reached = true;
+                      closeModalWindow(dialog);
+                  });
+    {
+        UnreadableColumn refused(currentSession()->sqlite().handle(), "belegung", "belbis");
+        registry.doform(QStringLiteral("frmShowFoerderungCorona"), {Value(qint64(2020))});
+    }
+    EXPECT_FALSE(reached);
+    const QStringList told = prompter.messages().mid(before);
+    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told.first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")));
+}
+
 TEST_F(CoronaFoerderung, EveryMunicipalityGoesIntoTheSpreadsheet)
 {
     ctx.setPath(Folder::Sys, dir.path() + QStringLiteral("/system/"));
@@ -222,6 +246,37 @@ TEST_F(CoronaFoerderung, EveryMunicipalityGoesIntoTheSpreadsheet)
         << lines.at(6).toStdString();
     EXPECT_TRUE(lines.at(7).startsWith(QStringLiteral("0 bis unter 3 Jahre,8,5,5,5,5")))
         << lines.at(7).toStdString();
+}
+
+// A facility whose record cannot be read gives no spreadsheet headed without it: the reader
+// tells the failure once and no file is made.
+TEST_F(CoronaFoerderung, AnUnreadFacilityWritesNoSpreadsheet)
+{
+    ctx.setPath(Folder::Sys, dir.path() + QStringLiteral("/system/"));
+    ctx.setPath(Folder::Tmp, dir.path() + QStringLiteral("/tmp/"));
+    QDir().mkpath(dir.path() + QStringLiteral("/system/base/xls"));
+    QDir().mkpath(dir.path() + QStringLiteral("/tmp"));
+    {
+        xcalcdocument basis;
+        ASSERT_TRUE(basis.newdocument());
+        ASSERT_TRUE(basis.savedocument(dir.path() + QStringLiteral("/system/base/xls/basis.xlsx")));
+    }
+    ctx.setOption(QStringLiteral("officecalcversion"), QStringLiteral("OOC"));
+    xoffice::setOpener([](const QString &, const QString &, const QString &) { return true; });
+    QString file = QStringLiteral("-");
+    QStringList told;
+    open(2020, [&](frmShowFoerderungCorona *f) {
+        const qsizetype before = prompter.messages().size();
+        prompter.expectMessage(QStringLiteral("Die Daten konnten nicht gelesen werden."));
+        UnreadableColumn refused(currentSession()->sqlite().handle(), "sysman", "name2");
+        file = f->exporttocalc();
+        told = prompter.messages().mid(before);
+    });
+    xoffice::setOpener({});
+    EXPECT_TRUE(file.isEmpty()) << file.toStdString();
+    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told.first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")));
+    EXPECT_TRUE(QDir(dir.path() + QStringLiteral("/tmp")).entryList(QDir::Files).isEmpty());
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // The application for the city funding formula over the facility of the funding
 // figures: the children counted per municipality index, weighting and booking-time
 // category, the protocol's checks, and the workbook filled from a copy of the form.
+#include "data/session.h"
 #include "funding/mffabrechnung.h"
 #include "io/listexport.h"
 #include "io/logfile.h"
 #include "kibigwebclient.h"
 #include "mffform.h"
+#include "support/unreadablecolumn.h"
 #include "support/xlsxreader.h"
 
 #include <QDir>
@@ -145,6 +147,40 @@ TEST_F(MffAbrechnung, TheFacilityCheckNamesWhatIsMissing)
                                                    "Telefonnummer des Trägers fehlt.<br>Keine "
                                                    "Einrichtungsnummer angegeben.<br>")))
         << protocol().toStdString();
+}
+
+// The facility's record, its bank account or the municipalities that cannot be read fails the run with that
+// reason in the protocol, told there once: nothing of them is named as missing, and no
+// header is filled without them.
+TEST_F(MffAbrechnung, AnUnreadFacilityOrBankFailsTheRunWithThatReason)
+{
+    struct Case
+    {
+        const char *table, *column;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"sysman", "transprech", "<p>Die Angaben zur Einrichtung konnten nicht gelesen werden.</p>"},
+        {"sysmba", "kontoinh", "<p>Die Bankverbindung der Einrichtung konnte nicht gelesen werden.</p>"},
+        {"gemeinde", "ansprechp", "<p>Die Gemeinden konnten nicht gelesen werden.</p>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        const qsizetype before = prompter.messages().size();
+        bool ok = true;
+        {
+            UnreadableColumn refused(currentSession()->sqlite().handle(), c.table, c.column);
+            ok = a.getabrechnungsdaten();
+        }
+        EXPECT_FALSE(ok);
+        const QString log = protocol();
+        EXPECT_EQ(log.count(QString::fromUtf8(c.reason)), 1) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("unvollständig"))) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("keine"))) << log.toStdString();
+        EXPECT_TRUE(a.er.name.isEmpty());
+        EXPECT_TRUE(prompter.messages().mid(before).isEmpty())
+            << prompter.messages().mid(before).join(u'\n').toStdString();
+    }
 }
 
 TEST_F(MffAbrechnung, AChildWithoutABookingInTheMonthIsNeitherCountedNorNoted)

@@ -7,6 +7,7 @@
 #include "io/listexport.h"
 #include "support/clientfixture.h"
 #include "support/otherprogram.h"
+#include "support/unreadablecolumn.h"
 #include "support/widgets.h"
 #include "support/xlsxreader.h"
 #include "ui/forms/combos.h"
@@ -203,6 +204,28 @@ TEST_F(MffForms, AnUnknownRateShowsItsKeyAndNoAmounts)
                                     EXPECT_EQ(gridRow(f, 0).mid(1, 13), QStringList(13, QString()));
                                     f->closeForm();
                                 });
+}
+
+// Amounts of a rate that cannot be read are not shown as none, line by line: the reader
+// tells the failure once and the form does not open.
+TEST_F(MffForms, UnreadAmountsOpenNoFormAndAreToldOnce)
+{
+    SetPDef(QStringLiteral("cbo_mff"), QStringLiteral("cbo"), QStringLiteral("niedrig;1;mittel;2;voll;99"));
+    const qsizetype before = prompter.messages().size();
+    prompter.expectMessage(QStringLiteral("Die Daten konnten nicht gelesen werden."));
+    bool reached = false;
+    ifModalTitled(QStringLiteral("Beiträge für Münchner Förderformel erfassen"), [&](QWidget *dialog) {
+        reached = true;
+        closeModalWindow(dialog);
+    });
+    {
+        UnreadableColumn refused(currentSession()->sqlite().handle(), "bartbetr", "betragz13");
+        registry.doform(QStringLiteral("frmeditmffbeitragsart"), {Value(qint64(12))});
+    }
+    EXPECT_FALSE(reached);
+    const QStringList told = prompter.messages().mid(before);
+    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told.first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")));
 }
 
 TEST_F(MffForms, TheMonthComesFromTheCallerOrTheVoucher)

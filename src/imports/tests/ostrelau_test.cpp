@@ -7,6 +7,7 @@
 #include "imports/ostrelau.h"
 #include "imports/tests/childtemplate.h"
 #include "imports/tpp.h"
+#include "support/unreadablecolumn.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,28 @@ TEST_F(OstrelauTest, SiblingRowsLinkChildrenAndTheirFieldsFollowTheGroups)
     EXPECT_EQ(imp.protocol.updated, 1);
     EXPECT_EQ(rows("SELECT count(DISTINCT gekinr) FROM kind WHERE vorname IN ('Anna', 'Ben', 'Fina')"),
               QStringLiteral("1"));
+}
+
+// Children that cannot be read are no run over none of them: the reader tells the failure
+// once, the run changes nothing and shows no protocol of children counted, and fails.
+TEST_F(OstrelauTest, UnreadChildrenSetNoSiblingFields)
+{
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("UPDATE main.kind SET gekinr = 7 WHERE vorname IN ('Anna', 'Ben')")));
+    const QString before = rows("SELECT vorname, anzgeschw, geschw1vn FROM kind ORDER BY kindnr");
+    const qsizetype shown = prompter.texts().size();
+    prompter.expectMessage(QStringLiteral("Die Daten konnten nicht gelesen werden."));
+    xImportOstrelau imp;
+    bool ok = true;
+    {
+        UnreadableColumn refused(currentSession()->sqlite().handle(), "kind", "gekinr");
+        ok = imp.setgeschwisterkinder();
+    }
+    EXPECT_FALSE(ok);
+    const QStringList told = prompter.texts().mid(shown);
+    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told.first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")));
+    EXPECT_EQ(rows("SELECT vorname, anzgeschw, geschw1vn FROM kind ORDER BY kindnr"), before);
 }
 
 TEST_F(OstrelauTest, MeaslesProofsNeedTwoVaccinationsFromTheSecondBirthday)

@@ -6,6 +6,7 @@
 #include "imports/tests/childtemplate.h"
 #include "portals/portalimport.h"
 #include "sepa/tests/support/sepafixture.h"
+#include "support/unreadablecolumn.h"
 
 #include <QFile>
 #include <QMap>
@@ -264,6 +265,72 @@ TEST_F(SapChildrenTest, TheDialogDecidesAmongLookalikesAndCanStopTheRun)
                   c.agreements);
         if (c.skipped > 0)
             expectLines({"+ Kind Vogel Mia nicht importiert"});
+    }
+}
+
+// Stored children that cannot be read are none the row's child may be made anew beside:
+// the row is refused with the reason once, nothing is asked and no second child is made.
+TEST_F(SapChildrenTest, AChildWhoseStoredChildrenCannotBeReadIsRefusedAndNotDoubled)
+{
+    writeSheet(file, {kHeader, fact("1001", "Kurz", "Ida", "01.02.2021", "Weg 1", "Frau", "Kurz", "Eva",
+                                    "Weg", "1", "", "", "01.09.2025", "", "GB", "")});
+    diJvlSAP imp;
+    run(imp, {"-1"});
+    const QString children = QStringLiteral("SELECT count(*) FROM kind");
+    ASSERT_EQ(rows(children), "1");
+    asked.clear();
+    const qsizetype before = prompter.messages().size();
+    {
+        UnreadableColumn refused(session.sqlite().handle(), "kind", "strasse");
+        run(imp);
+    }
+    EXPECT_EQ(prompter.messages().mid(before), QStringList())
+        << prompter.messages().join(u'\n').toStdString();
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(imp.nkindrefused, 1);
+    EXPECT_EQ(rows(children), "1");
+    expectLines({"Kind Kurz Ida nicht importiert (Zeile 2): Die gespeicherten Kinder konnten nicht gelesen "
+                 "werden"});
+}
+
+// The guardians or addresses of a row that cannot be read are none to link or make anew:
+// the row is refused with the reason once, and no second guardian or link is written.
+TEST_F(SapChildrenTest, AGuardianWhoseStoredRowsCannotBeReadIsRefusedAndNotDoubled)
+{
+    // Ida's mother is linked to her; her brother Jan is new, his mother is found by address.
+    struct Case
+    {
+        const char *table, *column, *child, *birth, *reason;
+    };
+    const Case cases[] = {
+        {"erzber", "kindnr", "Ida", "01.02.2021",
+         "Die Bezugspersonen des Kindes konnten nicht gelesen werden"},
+        {"adressen", "strasse", "Jan", "03.04.2023",
+         "Die gespeicherten Adressen konnten nicht gelesen werden"},
+    };
+    writeSheet(file, {kHeader, fact("1001", "Kurz", "Ida", "01.02.2021", "Weg 1", "Frau", "Kurz", "Eva",
+                                    "Weg", "1", "", "", "01.09.2025", "", "GB", "")});
+    diJvlSAP imp;
+    run(imp, {"-1"});
+    const QString stored =
+        QStringLiteral("SELECT (SELECT count(*) FROM kind) || '|' || (SELECT count(*) FROM "
+                       "adressen) || '|' || (SELECT count(*) FROM erzber)");
+    const std::string was = rows(stored);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        writeSheet(file, {kHeader, fact("1001", "Kurz", c.child, c.birth, "Weg 1", "Frau", "Kurz", "Eva",
+                                        "Weg", "1", "", "", "01.09.2025", "", "GB", "")});
+        const qsizetype before = prompter.messages().size();
+        {
+            UnreadableColumn refused(session.sqlite().handle(), c.table, c.column);
+            run(imp, {"-1"});
+        }
+        EXPECT_EQ(prompter.messages().mid(before), QStringList())
+            << prompter.messages().join(u'\n').toStdString();
+        EXPECT_EQ(imp.nkindrefused, 1);
+        EXPECT_EQ(rows(stored), was);
+        expectLines({QStringLiteral("Kind Kurz %1 (Zeile 2) konnte nicht gespeichert werden: %2")
+                         .arg(QString::fromUtf8(c.child), QString::fromUtf8(c.reason))});
     }
 }
 

@@ -8,6 +8,7 @@
 #include "staff/employment.h"
 #include "support/backupfixture.h"
 #include "support/initestaccess.h"
+#include "support/unreadablecolumn.h"
 #include "ui/hooks.h"
 #include "users/usertables.h"
 
@@ -284,6 +285,41 @@ TEST_F(SapStaff, TheActiveClientTakesItsRowsAndASecondRunChangesNothing)
     EXPECT_FALSE(second.contains(QStringLiteral("geändert"))) << second.toStdString();
     EXPECT_EQ(staff(1).size(), 4); // the second "Ohne"
     EXPECT_EQ(employments(1, QStringLiteral("1001")).size(), 1);
+}
+
+// A staff member or the employments that cannot be read are none: the person is refused
+// with that reason once, and no second staff member or employment is made.
+TEST_F(SapStaff, UnreadStaffOrEmploymentsRefuseThePerson)
+{
+    struct Case
+    {
+        const char *table, *column, *reason;
+    };
+    const Case cases[] = {
+        {"mitarb", "persid", "Die Mitarbeiter konnten nicht gelesen werden"},
+        {"anstell", "arbzeitb", "Die Anstellungen konnten nicht gelesen werden"},
+    };
+    const QString path = file({row({})});
+    importActive(path);
+    const QStringList staffWas = staff(1), employmentsWas = employments(1);
+    ASSERT_EQ(staffWas.size(), 1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        const qsizetype shown = prompter.messages().size();
+        QString text;
+        {
+            UnreadableColumn refused(session.sqlite().handle(), c.table, c.column);
+            text = importActive(path);
+        }
+        EXPECT_TRUE(failed);
+        EXPECT_TRUE(
+            text.contains(QStringLiteral(" konnte nicht gespeichert werden: ") + QString::fromUtf8(c.reason)))
+            << text.toStdString();
+        EXPECT_TRUE(prompter.messages().mid(shown).isEmpty())
+            << prompter.messages().mid(shown).join(u'\n').toStdString();
+        EXPECT_EQ(staff(1), staffWas);
+        EXPECT_EQ(employments(1), employmentsWas);
+    }
 }
 
 TEST_F(SapStaff, ChangedFieldsAreListedAndAFilledFunctionStays)

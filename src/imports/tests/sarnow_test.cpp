@@ -9,6 +9,7 @@
 #include "imports/tests/childtemplate.h"
 #include "imports/tests/importfixture.h"
 #include "sepa/tests/support/sepafixture.h"
+#include "support/unreadablecolumn.h"
 #include "util/escape.h"
 
 #include <QFile>
@@ -492,6 +493,51 @@ TEST_F(SarnowTest, PayerWhoIsTheApplicantIsOneAddressAndASheetWithoutTheKeyColum
     EXPECT_TRUE(prompter.pending().isEmpty());
 }
 
+// The child's agreements, the fee types or the child's groups that cannot be read are none:
+// the row is refused with that reason once, and no agreement or group is written twice or an
+// agreement without its positions.
+TEST_F(SarnowTest, UnreadAgreementsFeeTypesOrGroupsRefuseTheRow)
+{
+    struct Case
+    {
+        const char *table, *column, *reason;
+    };
+    const Case cases[] = {
+        {"bbeleg", "bsmanr", "Die Beitragsvereinbarungen des Kindes konnten nicht gelesen werden"},
+        {"beitrart", "id", "Die Beitragsarten konnten nicht gelesen werden"},
+        {"gruki", "gkvon", "Die Gruppenzuordnungen des Kindes konnten nicht gelesen werden"},
+    };
+    writeSheet(file, {kColumns, regRow({{"schule", "Grundschule Nord"},
+                                        {"name", "Huber"},
+                                        {"vorname", "Lena"},
+                                        {"anrede", "Frau"},
+                                        {"ename", "Huber"},
+                                        {"evorname", "Eva"},
+                                        {"strasse", "Weg 1"},
+                                        {"plz", "93047"},
+                                        {"kurz", "2"}})});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        diMBSarnow imp;
+        imp.lsilent = true;
+        std::tie(imp.dab, imp.dbis) = diMBSarnow::storedPeriod();
+        imp.nbsmanr = 3;
+        const qsizetype shown = prompter.messages().size();
+        {
+            UnreadableColumn refused(currentSession()->sqlite().handle(), c.table, c.column);
+            EXPECT_TRUE(imp.importFile(file));
+        }
+        EXPECT_EQ(imp.protocol.refused, 1);
+        // (A fee type lookup of the run's own that broke off as well stops its commit.)
+        EXPECT_EQ(imp.protocol.lines.filter(QStringLiteral("Zeile 2")),
+                  QStringList{QStringLiteral("! Zeile 2: Kind Huber Lena nicht importiert: ") +
+                              QString::fromUtf8(c.reason)});
+        EXPECT_EQ(count("SELECT COUNT(*) FROM bbeleg"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM kind"), 0);
+        EXPECT_EQ(prompter.messages().mid(shown), QStringList{QStringLiteral("0 Kinder importiert")});
+    }
+}
+
 TEST_F(SarnowTest, HolidayDaysAreBookedAndChargedAndACancelledDialogImportsNothing)
 {
     writeSheet(file, {kColumns,
@@ -587,6 +633,60 @@ TEST_F(SarnowStaffTest, StaffFunctionsAreAddedByStaffIdAndDesignation)
     prompter.expectMessage(QStringLiteral("Die Ausgewählte Tabelle entspricht nicht dem erwarteten Format!"));
     EXPECT_FALSE(imp.importMabFunFile(file));
     EXPECT_TRUE(prompter.pending().isEmpty());
+}
+
+// Function types that cannot be read are no types missing: the run imports no row with
+// none of them, names no function as not there and says once, in its protocol, why.
+TEST_F(SarnowStaffTest, UnreadFunctionTypesImportNoRow)
+{
+    ASSERT_TRUE(exec("INSERT INTO funktion (funr, bez) VALUES (1, 'Ersthelfer')"));
+    ASSERT_TRUE(
+        exec("INSERT INTO adressen (adrnr, name, vorname, fname, mitarb, mnr) VALUES (50, 'Maier', 'Ute', "
+             "'Maier Ute', 1, 1)"));
+    ASSERT_TRUE(exec("INSERT INTO mitarb (adrnr, mabid, mnr) VALUES (50, 7, 1)"));
+    writeSheet(file, {{"MABNAME", "ID", "ART", "FUNKTION", "SEIT", "BIS", "ANMERKUNG"},
+                      {"Maier", "7", "Ersthelfer", "Kurs DRK", "01.02.2025", "31.01.2027", ""}});
+    diMBSarnow imp;
+    imp.lsilent = true;
+    const qsizetype shown = prompter.messages().size();
+    bool ok = true;
+    {
+        UnreadableColumn refused(currentSession()->sqlite().handle(), "funktion", "bez");
+        ok = imp.importMabFunFile(file);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM mabfun"), 0);
+    EXPECT_EQ(imp.protocol.lines.filter(QStringLiteral("nicht gelesen")),
+              QStringList{QStringLiteral(
+                  "Die Funktionen konnten nicht gelesen werden: es wurde nichts importiert.")});
+    // The reader shows nothing: the run's closing box counts what it imported.
+    EXPECT_EQ(prompter.messages().mid(shown), QStringList{QStringLiteral("0 Kinder importiert")});
+}
+
+// Staff that cannot be read are no staff missing: the row is refused with that reason once,
+// not as one of an unknown id, and no function is written.
+TEST_F(SarnowStaffTest, UnreadStaffRefuseTheRowWithThatReason)
+{
+    ASSERT_TRUE(exec("INSERT INTO funktion (funr, bez) VALUES (1, 'Ersthelfer')"));
+    ASSERT_TRUE(
+        exec("INSERT INTO adressen (adrnr, name, vorname, fname, mitarb, mnr) VALUES (50, 'Maier', 'Ute', "
+             "'Maier Ute', 1, 1)"));
+    ASSERT_TRUE(exec("INSERT INTO mitarb (adrnr, mabid, mnr) VALUES (50, 7, 1)"));
+    writeSheet(file, {{"MABNAME", "ID", "ART", "FUNKTION", "SEIT", "BIS", "ANMERKUNG"},
+                      {"Maier", "7", "Ersthelfer", "Kurs DRK", "01.02.2025", "31.01.2027", ""}});
+    diMBSarnow imp;
+    imp.lsilent = true;
+    const qsizetype shown = prompter.messages().size();
+    {
+        UnreadableColumn refused(currentSession()->sqlite().handle(), "mitarb", "mabid");
+        EXPECT_TRUE(imp.importMabFunFile(file));
+    }
+    EXPECT_EQ(imp.protocol.refused, 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM mabfun"), 0);
+    EXPECT_EQ(imp.protocol.lines.filter(QStringLiteral("Zeile 2")),
+              QStringList{QStringLiteral("! Zeile 2: Funktion von Maier nicht importiert: die Mitarbeiter "
+                                         "konnten nicht gelesen werden")});
+    EXPECT_EQ(prompter.messages().mid(shown), QStringList{QStringLiteral("0 Kinder importiert")});
 }
 
 // The rows with the columns left dropped from the header and every row.
