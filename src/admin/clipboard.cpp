@@ -449,7 +449,7 @@ std::optional<qint64> getGemeindeWithKennzeichen(const QString &name, const QStr
     const QString n = name.trimmed();
     if (n.isEmpty())
         return 0;
-    // A municipality the client's could not be read for is not made a second time.
+    // Municipalities that cannot be read make none: it may be there already.
     const std::optional<qint64> k = keyByThingName(QStringLiteral("ge"), QStringLiteral("%d\\gemeinde g"),
                                                    QStringLiteral("g.gemnr"), {QStringLiteral("g.bez")}, n);
     if (!k || *k > 0)
@@ -488,7 +488,7 @@ std::optional<qint64> getGruppe(const QString &name, const QString &typ)
 {
     if (name.trimmed().isEmpty())
         return 0;
-    // A group the client's could not be read for is not made a second time.
+    // Groups that cannot be read make none: it may be there already.
     const std::optional<qint64> k = getGruppenNr(name);
     if (!k || *k > 0)
         return k;

@@ -245,10 +245,14 @@ bool diKindEasyKid::addBeitragsArten(RowUnit &unit, const QString &kinds, QStrin
 bool diKindEasyKid::addJugendamt(RowUnit &unit, QString &why)
 {
     const QString name = QString::fromLatin1(kYouthOffice);
-    // A youth office the client's could not be read for is not made a second time.
-    const std::optional<qint64> known =
-        keyByThingName(QStringLiteral("ja"), QStringLiteral("%d\\jugamt j"), QStringLiteral("j.janr"),
-                       {QStringLiteral("j.name")}, name);
+    // Youth offices that cannot be read make none: it may be there already. Told once, as
+    // the reason the import stops.
+    std::optional<qint64> known;
+    {
+        ReadFailuresToldByCaller told;
+        known = keyByThingName(QStringLiteral("ja"), QStringLiteral("%d\\jugamt j"), QStringLiteral("j.janr"),
+                               {QStringLiteral("j.name")}, name);
+    }
     if (!known) {
         why = QStringLiteral("Die Jugendämter des Mandanten konnten nicht gelesen werden.");
         return false;

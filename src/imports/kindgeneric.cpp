@@ -182,7 +182,7 @@ qint64 findOrCreateImpl(RowUnit &unit, const QString &id, const QString &table, 
                         : 0,
                     true);
     }
-    // A record the client's could not be read for (told) is not made a second time.
+    // Records that cannot be read (told) make none: it may be there already.
     const std::optional<qint64> k =
         keyByThingName(id, QStringLiteral("%d\\") + table + QStringLiteral(" t"), QStringLiteral("t.") + key,
                        {QStringLiteral("t.") + field}, n);
