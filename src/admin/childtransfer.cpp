@@ -44,12 +44,16 @@ QString gemeindeelements(qint64 gemnr)
            clip::added(QStringLiteral("GEMEINDEKENNZEICHEN"), code);
 }
 
-// Each guardian link of the child: the address, then the link.
-void writeguardians(clip::Writer &w, ChildObjects &o, qint64 kindnr)
+// Each guardian link of the child: the address, then the link. False when the links cannot
+// be read (told).
+bool writeguardians(clip::Writer &w, ChildObjects &o, qint64 kindnr)
 {
-    for (qint64 idnr :
-         clip::keys(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"), QStringLiteral("e.idnr"),
-                    QStringLiteral("e.kindnr = ?"), {Value(kindnr)}, QStringLiteral("e.idnr"))) {
+    const std::optional<QList<qint64>> links =
+        clip::keys(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"), QStringLiteral("e.idnr"),
+                   QStringLiteral("e.kindnr = ?"), {Value(kindnr)}, QStringLiteral("e.idnr"));
+    if (!links)
+        return false;
+    for (qint64 idnr : *links) {
         if (!o.eb.read(Value(idnr)))
             continue;
         const qint64 adrnr = o.eb.ds.value(QStringLiteral("adrnr")).toInt();
@@ -58,15 +62,22 @@ void writeguardians(clip::Writer &w, ChildObjects &o, qint64 kindnr)
         w.record(o.ad.dstoxml());
         w.record(o.eb.dstoxml());
     }
+    return true;
 }
 
-void writechild(clip::Writer &w, ChildObjects &o, qint64 kindnr)
+// The child with what it takes along; false when a part of it cannot be read (told): a
+// child is never copied without its guardians, bookings, groups or years.
+bool writechild(clip::Writer &w, ChildObjects &o, qint64 kindnr)
 {
     w.record(o.ki.dstoxml(QString(), gemeindeelements(o.ki.ds.value(QStringLiteral("gemnr")).toInt())));
-    writeguardians(w, o, kindnr);
-    for (qint64 idnr :
-         clip::keys(QStringLiteral("be"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.idnr"),
-                    QStringLiteral("b.kindnr = ?"), {Value(kindnr)}, QStringLiteral("b.belvon, b.idnr"))) {
+    if (!writeguardians(w, o, kindnr))
+        return false;
+    const std::optional<QList<qint64>> bookings =
+        clip::keys(QStringLiteral("be"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.idnr"),
+                   QStringLiteral("b.kindnr = ?"), {Value(kindnr)}, QStringLiteral("b.belvon, b.idnr"));
+    if (!bookings)
+        return false;
+    for (qint64 idnr : *bookings) {
         if (!o.be.read(Value(idnr)))
             continue;
         QString extra = gemeindeelements(o.be.ds.value(QStringLiteral("gemnr")).toInt());
@@ -77,9 +88,12 @@ void writechild(clip::Writer &w, ChildObjects &o, qint64 kindnr)
             extra += u'\r' + clip::added(QStringLiteral("SCHULNAME"), fsXMLIntern(Value(school)));
         w.record(o.be.dstoxml(QString(), extra));
     }
-    for (qint64 gknr :
-         clip::keys(QStringLiteral("gk"), QStringLiteral("%d\\gruki g"), QStringLiteral("g.gknr"),
-                    QStringLiteral("g.kindnr = ?"), {Value(kindnr)}, QStringLiteral("g.gkvon, g.gknr"))) {
+    const std::optional<QList<qint64>> groups =
+        clip::keys(QStringLiteral("gk"), QStringLiteral("%d\\gruki g"), QStringLiteral("g.gknr"),
+                   QStringLiteral("g.kindnr = ?"), {Value(kindnr)}, QStringLiteral("g.gkvon, g.gknr"));
+    if (!groups)
+        return false;
+    for (qint64 gknr : *groups) {
         if (!o.gk.read(Value(gknr)))
             continue;
         const QString group =
@@ -88,13 +102,17 @@ void writechild(clip::Writer &w, ChildObjects &o, qint64 kindnr)
         w.record(o.gk.dstoxml(QString(), clip::added(QStringLiteral("GRUPPE"), fsXMLIntern(Value(group)))));
     }
     if (!o.kj)
-        return;
-    for (qint64 idnr :
-         clip::keys(QStringLiteral("kj"), QStringLiteral("%d\\kijas j"), QStringLiteral("j.idnr"),
-                    QStringLiteral("j.art = ? AND j.refnr = ?"), {Value(QStringLiteral("B")), Value(kindnr)},
-                    QStringLiteral("j.jahr, j.idnr")))
+        return true;
+    const std::optional<QList<qint64>> years =
+        clip::keys(QStringLiteral("kj"), QStringLiteral("%d\\kijas j"), QStringLiteral("j.idnr"),
+                   QStringLiteral("j.art = ? AND j.refnr = ?"), {Value(QStringLiteral("B")), Value(kindnr)},
+                   QStringLiteral("j.jahr, j.idnr"));
+    if (!years)
+        return false;
+    for (qint64 idnr : *years)
         if (o.kj->read(Value(idnr)))
             w.record(o.kj->dstoxml());
+    return true;
 }
 
 // The child of the set with everything the mode takes along, as one unit of the paste;
@@ -148,9 +166,12 @@ qint64 pastechild(ChildObjects &o, const clip::RecordSet &set, const QString &mo
     clear("aktgruppen", u'M');
     for (const char *f : {"grunr", "hausarzt", "gekinr", "mbnr"})
         k.set(QString::fromLatin1(f), Value(qint64(0)));
-    k.set(QStringLiteral("gemnr"), Value(clip::getGemeindeWithKennzeichen(
-                                       clip::addedname(set.head, QStringLiteral("GEMEINDE")),
-                                       clip::addedname(set.head, QStringLiteral("GEMEINDEKENNZEICHEN")))));
+    const std::optional<qint64> gemnr =
+        clip::getGemeindeWithKennzeichen(clip::addedname(set.head, QStringLiteral("GEMEINDE")),
+                                         clip::addedname(set.head, QStringLiteral("GEMEINDEKENNZEICHEN")));
+    if (!gemnr)
+        return clip::kPasteUnread;
+    k.set(QStringLiteral("gemnr"), Value(*gemnr));
     if (!ki.insertds())
         return 0;
     const qint64 kindnr = ki.getkey().toInt();
@@ -190,12 +211,15 @@ qint64 pastechild(ChildObjects &o, const clip::RecordSet &set, const QString &mo
                 continue;
             Record &b = o.be.ds;
             b.set(QStringLiteral("kindnr"), Value(kindnr));
-            b.set(QStringLiteral("gemnr"),
-                  Value(clip::getGemeindeWithKennzeichen(
-                      clip::addedname(text, QStringLiteral("GEMEINDE")),
-                      clip::addedname(text, QStringLiteral("GEMEINDEKENNZEICHEN")))));
-            b.set(QStringLiteral("schule"),
-                  Value(clip::getSchuleNr(clip::addedname(text, QStringLiteral("SCHULNAME")))));
+            const std::optional<qint64> gemnr = clip::getGemeindeWithKennzeichen(
+                clip::addedname(text, QStringLiteral("GEMEINDE")),
+                clip::addedname(text, QStringLiteral("GEMEINDEKENNZEICHEN")));
+            const std::optional<qint64> school =
+                gemnr ? clip::getSchuleNr(clip::addedname(text, QStringLiteral("SCHULNAME"))) : std::nullopt;
+            if (!school)
+                return clip::kPasteUnread;
+            b.set(QStringLiteral("gemnr"), Value(*gemnr));
+            b.set(QStringLiteral("schule"), Value(*school));
             b.set(QStringLiteral("mbnr"), Value(qint64(0)));
             if (clip::withinperiod(b, QStringLiteral("belvon"), QStringLiteral("belbis"), ab))
                 ok = o.be.insertds();
@@ -209,8 +233,11 @@ qint64 pastechild(ChildObjects &o, const clip::RecordSet &set, const QString &mo
             if (!clip::has(mode, 'G') || !clip::setXML2ds(text, o.gk))
                 continue;
             Record &g = o.gk.ds;
-            const qint64 grunr = clip::getGruppe(clip::addedname(text, QStringLiteral("GRUPPE")),
-                                                 g.value(QStringLiteral("typ")).toString());
+            const std::optional<qint64> found = clip::getGruppe(
+                clip::addedname(text, QStringLiteral("GRUPPE")), g.value(QStringLiteral("typ")).toString());
+            if (!found)
+                return clip::kPasteUnread;
+            const qint64 grunr = *found;
             if (grunr <= 0)
                 continue;
             g.set(QStringLiteral("kindnr"), Value(kindnr));
@@ -229,13 +256,12 @@ qint64 pastechild(ChildObjects &o, const clip::RecordSet &set, const QString &mo
 void exportxmlkinder(const QString &cursorName)
 {
     ChildObjects o;
-    const int n = clip::writekeys(clipboardfile(kFile), kRoot, childkeysofcursor(cursorName),
-                                  [&o](clip::Writer &w, qint64 kindnr) {
-                                      if (!o.ki.read(Value(kindnr)))
-                                          return false;
-                                      writechild(w, o, kindnr);
-                                      return true;
-                                  });
+    const int n = clip::writekeys(
+        clipboardfile(kFile), kRoot, childkeysofcursor(cursorName), [&o](clip::Writer &w, qint64 kindnr) {
+            if (!o.ki.read(Value(kindnr)))
+                return clip::KeyCopy::Missing;
+            return writechild(w, o, kindnr) ? clip::KeyCopy::Written : clip::KeyCopy::Unread;
+        });
     if (n > 0)
         MsgInfo(QStringLiteral("Die Daten von ") + QString::number(n) +
                 QStringLiteral(" Kindern wurden in die Ablage übernommen!"));

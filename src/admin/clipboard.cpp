@@ -8,6 +8,7 @@
 #include "data/session.h"
 #include "imports/importmatch.h"
 #include "io/batchrun.h"
+#include "io/fileplacement.h"
 #include "util/appcontext.h"
 #include "util/escape.h"
 #include "util/messages.h"
@@ -129,16 +130,32 @@ qint64 pasteresult(int n, qint64 last, const QString &plural, const QStringList 
 }
 
 int writekeys(const QString &file, const QString &root, const QList<qint64> &keys,
-              const std::function<bool(Writer &, qint64)> &write)
+              const std::function<KeyCopy(Writer &, qint64)> &write)
 {
+    // The file waits under its temporary name until it is whole: a copy that stops leaves
+    // no file without what it could not read, and an earlier copy as it was. Declared
+    // before the writer, the scope still stands when a writer left open is closed.
+    FilePlacementScope placement;
     Writer w;
     if (!w.create(file, root))
         return -1;
     int n = 0;
-    for (qint64 key : keys)
-        if (write(w, key))
+    for (qint64 key : keys) {
+        const KeyCopy copied = write(w, key);
+        if (copied == KeyCopy::Unread)
+            return -1;
+        if (copied == KeyCopy::Written)
             ++n;
-    return w.finish(n) ? n : -1;
+    }
+    if (!w.finish(n))
+        return -1;
+    if (n == 0)
+        return 0;
+    if (!placement.place()) {
+        MsgErr(kFileError);
+        return -1;
+    }
+    return n;
 }
 
 qint64 pasteinrun(int count, const QString &plural, const QString &table,
@@ -208,12 +225,15 @@ bool has(const QString &mode, char letter)
     return mode.contains(QChar::fromLatin1(letter), Qt::CaseInsensitive);
 }
 
-QList<qint64> keys(const QString &dataId, const QString &from, const QString &key, const QString &where,
-                   const Params &params, const QString &order)
+std::optional<QList<qint64>> keys(const QString &dataId, const QString &from, const QString &key,
+                                  const QString &where, const Params &params, const QString &order)
 {
     QList<qint64> out;
     QueryResult r;
-    if (readDataRows(dataId, from, key, where, params, order, r) != ReadOutcome::Rows)
+    const ReadOutcome read = readDataRows(dataId, from, key, where, params, order, r);
+    if (read == ReadOutcome::Failed)
+        return std::nullopt;
+    if (read == ReadOutcome::None)
         return out;
     for (const auto &row : r.rows)
         out << row.at(0).toInt();
@@ -424,13 +444,15 @@ QueryResult kommrowbyname(const QString &name, const QString &plz)
     return r;
 }
 
-qint64 getGemeindeWithKennzeichen(const QString &name, const QString &code)
+std::optional<qint64> getGemeindeWithKennzeichen(const QString &name, const QString &code)
 {
     const QString n = name.trimmed();
     if (n.isEmpty())
         return 0;
-    if (const qint64 k = keyByThingName(QStringLiteral("ge"), QStringLiteral("%d\\gemeinde g"),
-                                        QStringLiteral("g.gemnr"), {QStringLiteral("g.bez")}, n))
+    // Municipalities that cannot be read make none: it may be there already.
+    const std::optional<qint64> k = keyByThingName(QStringLiteral("ge"), QStringLiteral("%d\\gemeinde g"),
+                                                   QStringLiteral("g.gemnr"), {QStringLiteral("g.bez")}, n);
+    if (!k || *k > 0)
         return k;
     QList<QPair<QString, Value>> fields{{QStringLiteral("bez"), Value(n)}};
     const QueryResult komm = kommrow(code.trimmed());
@@ -450,23 +472,25 @@ qint64 getGemeindeWithKennzeichen(const QString &name, const QString &code)
     return createrecord(QStringLiteral("ge"), fields);
 }
 
-qint64 getSchuleNr(const QString &name)
+std::optional<qint64> getSchuleNr(const QString &name)
 {
     return keyByThingName(QStringLiteral("su"), QStringLiteral("%d\\schule s"), QStringLiteral("s.sunr"),
                           {QStringLiteral("s.bez"), QStringLiteral("s.name")}, name);
 }
 
-qint64 getGruppenNr(const QString &name)
+std::optional<qint64> getGruppenNr(const QString &name)
 {
     return keyByThingName(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.grunr"),
                           {QStringLiteral("g.bez")}, name);
 }
 
-qint64 getGruppe(const QString &name, const QString &typ)
+std::optional<qint64> getGruppe(const QString &name, const QString &typ)
 {
     if (name.trimmed().isEmpty())
         return 0;
-    if (const qint64 k = getGruppenNr(name))
+    // Groups that cannot be read make none: it may be there already.
+    const std::optional<qint64> k = getGruppenNr(name);
+    if (!k || *k > 0)
         return k;
     const QString t = typ.trimmed() == u"A" ? QStringLiteral("A") : QStringLiteral("1");
     return createrecord(QStringLiteral("gr"),

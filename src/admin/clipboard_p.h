@@ -76,11 +76,16 @@ ClipboardLines recordlines(const QString &file, const QString &root, const QStri
 // present names the records that were already in the target and not pasted again.
 qint64 pasteresult(int n, qint64 last, const QString &plural, const QStringList &present = {});
 
+// What the copy of one key gave: its record with what it takes along, no record (the key
+// has none), or a read of what it takes along failed (told by the reader).
+enum class KeyCopy { Written, Missing, Unread };
 // The copy of the records of a cursor's keys into a clipboard file: write puts one record
-// with what it takes along and says whether the key gave one. The number written, or -1 when
-// the file could not be written ("Ablagedatei kann nicht erzeugt werden!" was said).
+// with what it takes along. The file is written under a temporary name and placed only when
+// whole. The number written, or -1 when the file could not be written ("Ablagedatei kann
+// nicht erzeugt werden!" was said) or a key's records could not be read: then nothing is
+// placed and an earlier copy stays as it was.
 int writekeys(const QString &file, const QString &root, const QList<qint64> &keys,
-              const std::function<bool(Writer &, qint64)> &write);
+              const std::function<KeyCopy(Writer &, qint64)> &write);
 // What a paste's unit gives when the client's rows it is compared with cannot be read (the
 // reader told it): the paste stops, and none of it is stored.
 inline constexpr qint64 kPasteUnread = -2;
@@ -104,9 +109,10 @@ QStringList recordtexts(const QString &file, const QString &root, const QString 
 bool has(const QString &mode, char letter);
 
 // The key column of the rows a data reader gives (data id, from with alias, key, where with
-// its parameters, order).
-QList<qint64> keys(const QString &dataId, const QString &from, const QString &key, const QString &where,
-                   const Params &params, const QString &order);
+// its parameters, order); nullopt when they cannot be read (told by the reader), so that a
+// copy does not go on without them.
+std::optional<QList<qint64>> keys(const QString &dataId, const QString &from, const QString &key,
+                                  const QString &where, const Params &params, const QString &order);
 
 // The rows of the open client (data id, from with alias, key field) with the record's name,
 // first name and birth date (none when the record has none), compared trimmed: how a paste
@@ -141,13 +147,14 @@ bool withinperiod(Record &ds, const QString &from, const QString &to, const QDat
 // no row when the directory lacks it.
 QueryResult kommrowbyname(const QString &name, const QString &plz);
 
-// The target client's records by name (names compared trimmed and exactly); the find
-// or create operations make a missing record and return its new key; 0 for an empty
-// name.
-qint64 getGemeindeWithKennzeichen(const QString &name, const QString &code);
-qint64 getSchuleNr(const QString &name);
-qint64 getGruppenNr(const QString &name);
-qint64 getGruppe(const QString &name, const QString &typ);
+// The target client's municipality, school or group by name (names compared by their
+// thing name); the find or create operations make a missing record and return its new
+// key; 0 for an empty name or none. Nullopt when the client's could not be read (told),
+// so that a caller stops instead of making one a second time.
+std::optional<qint64> getGemeindeWithKennzeichen(const QString &name, const QString &code);
+std::optional<qint64> getSchuleNr(const QString &name);
+std::optional<qint64> getGruppenNr(const QString &name);
+std::optional<qint64> getGruppe(const QString &name, const QString &typ);
 
 // Name and official code of a municipality; "" when there is none.
 QString gemeindename(qint64 gemnr, QString *code);

@@ -34,10 +34,15 @@ QStringList groupnames()
 }
 
 // One group of the file, unless the client has one of its name; its new number, 0
-// when it was not pasted.
+// when it was not pasted, kPasteUnread when the client's groups could not be read.
 qint64 pastegroup(xbo &bo, const QString &text)
 {
-    if (!clip::setXML2ds(text, bo) || clip::getGruppenNr(bo.ds.value(QStringLiteral("bez")).toString()) > 0)
+    if (!clip::setXML2ds(text, bo))
+        return 0;
+    const std::optional<qint64> existing = clip::getGruppenNr(bo.ds.value(QStringLiteral("bez")).toString());
+    if (!existing)
+        return clip::kPasteUnread;
+    if (*existing > 0)
         return 0;
     // The links to outside systems belong to the group of the source client.
     bo.ds.set(QStringLiteral("extgrunr"), Value::emptyOf(u'N'));

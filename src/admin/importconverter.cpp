@@ -259,7 +259,8 @@ qint64 xImportConverter::getBeitragNrByID(const QString &id) const
     return keyOf(QStringLiteral("beitrart"), QStringLiteral("bartnr"), QStringLiteral("TRIM(id) = ?"), id);
 }
 
-qint64 xImportConverter::getGemeindeWithKennzeichen(const QString &name, const QString &code) const
+std::optional<qint64> xImportConverter::getGemeindeWithKennzeichen(const QString &name,
+                                                                   const QString &code) const
 {
     return clip::getGemeindeWithKennzeichen(name, code);
 }
@@ -302,7 +303,7 @@ qint64 xImportConverter::getSchule(const QString &name) const
                        {{QStringLiteral("bez"), Value(n)}, {QStringLiteral("name"), Value(n)}});
 }
 
-qint64 xImportConverter::getGruppe(const QString &name, const QString &typ) const
+std::optional<qint64> xImportConverter::getGruppe(const QString &name, const QString &typ) const
 {
     return clip::getGruppe(name, typ);
 }

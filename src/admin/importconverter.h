@@ -3,6 +3,7 @@
 #include "imports/baseimportconverter.h"
 
 #include <QString>
+#include <optional>
 
 namespace kita {
 
@@ -36,13 +37,14 @@ public:
 
     // Find or create: the key of the record of that name, a new record made through the
     // table's object when there is none; 0 for an empty name or a record not saved.
-    // (getGemeinde is the base's.)
-    qint64 getGemeindeWithKennzeichen(const QString &name, const QString &code) const;
+    // (getGemeinde is the base's.) The two by clipboard rules give nullopt when the client's
+    // could not be read (told): none is then made a second time.
+    std::optional<qint64> getGemeindeWithKennzeichen(const QString &name, const QString &code) const;
     qint64 getJugendamt(const QString &name, const QString &strasse, const QString &plz, const QString &ort,
                         const QString &fadnr) const;
     qint64 getSchule(const QString &name) const;
     // typ "A" (activity group) or "1" (main group, also for any other type).
-    qint64 getGruppe(const QString &name, const QString &typ) const;
+    std::optional<qint64> getGruppe(const QString &name, const QString &typ) const;
 
     // The feature list (";A;B;") with the feature appended; a feature not yet in MERKMAL
     // is added there for the active client.

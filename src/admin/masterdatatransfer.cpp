@@ -95,7 +95,8 @@ bool nameexists(const NamedMaster &m, const QString &name)
 {
     if (m.exists)
         return m.exists(name.trimmed());
-    return keyByThingName(m.dataId, m.from, m.key, {m.nameField}, name) > 0;
+    // Names that cannot be read (told) are taken as present, so that none is pasted twice.
+    return keyByThingName(m.dataId, m.from, m.key, {m.nameField}, name).value_or(1) > 0;
 }
 
 // The names of the file's records; empty when the file is missing, has no root or no

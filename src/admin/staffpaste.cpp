@@ -39,19 +39,27 @@ struct StaffObjects
     std::unique_ptr<xbo> te = clip::catalogueobject(QStringLiteral("te"), QStringLiteral("TERMIN"));
 };
 
-void writeperson(clip::Writer &w, StaffObjects &o, qint64 adrnr)
+// The person with what it takes along; false when a part of it cannot be read (told): a
+// person is never copied without the employments, group leads or appointments.
+bool writeperson(clip::Writer &w, StaffObjects &o, qint64 adrnr)
 {
     w.record(o.ad.dstoxml());
     if (o.mi.read(Value(adrnr)))
         w.record(o.mi.dstoxml());
-    for (qint64 nr :
-         clip::keys(QStringLiteral("an"), QStringLiteral("%d\\anstell s"), QStringLiteral("s.idnr"),
-                    QStringLiteral("s.adrnr = ?"), {Value(adrnr)}, QStringLiteral("s.beginndat, s.idnr")))
+    const std::optional<QList<qint64>> employments =
+        clip::keys(QStringLiteral("an"), QStringLiteral("%d\\anstell s"), QStringLiteral("s.idnr"),
+                   QStringLiteral("s.adrnr = ?"), {Value(adrnr)}, QStringLiteral("s.beginndat, s.idnr"));
+    if (!employments)
+        return false;
+    for (qint64 nr : *employments)
         if (o.an.read(Value(nr)))
             w.record(o.an.dstoxml());
-    for (qint64 nr :
-         clip::keys(QStringLiteral("gl"), QStringLiteral("%d\\grultg g"), QStringLiteral("g.idnr"),
-                    QStringLiteral("g.adrnr = ?"), {Value(adrnr)}, QStringLiteral("g.glvon, g.idnr"))) {
+    const std::optional<QList<qint64>> leads =
+        clip::keys(QStringLiteral("gl"), QStringLiteral("%d\\grultg g"), QStringLiteral("g.idnr"),
+                   QStringLiteral("g.adrnr = ?"), {Value(adrnr)}, QStringLiteral("g.glvon, g.idnr"));
+    if (!leads)
+        return false;
+    for (qint64 nr : *leads) {
         if (!o.gl.read(Value(nr)))
             continue;
         const QString group =
@@ -60,15 +68,19 @@ void writeperson(clip::Writer &w, StaffObjects &o, qint64 adrnr)
         w.record(o.gl.dstoxml(QString(), clip::added(QStringLiteral("GRUPPE"), fsXMLIntern(Value(group)))));
     }
     if (!o.te)
-        return;
+        return true;
     // Appointments from the current calendar year on.
     const QDate since(appContext().today().year(), 1, 1);
-    for (qint64 nr :
-         clip::keys(QStringLiteral("te"), QStringLiteral("%d\\termin t"), QStringLiteral("t.termid"),
-                    QStringLiteral("t.adrnr = ? AND t.beginndat >= ?"), {Value(adrnr), Value(since)},
-                    QStringLiteral("t.beginndat, t.termid")))
+    const std::optional<QList<qint64>> appointments =
+        clip::keys(QStringLiteral("te"), QStringLiteral("%d\\termin t"), QStringLiteral("t.termid"),
+                   QStringLiteral("t.adrnr = ? AND t.beginndat >= ?"), {Value(adrnr), Value(since)},
+                   QStringLiteral("t.beginndat, t.termid"));
+    if (!appointments)
+        return false;
+    for (qint64 nr : *appointments)
         if (o.te->read(Value(nr)))
             w.record(o.te->dstoxml());
+    return true;
 }
 
 // The appointments' cut-off rule: one without end date only when it starts on or after
@@ -139,7 +151,11 @@ qint64 pasteperson(StaffObjects &o, const clip::RecordSet &set, const QString &m
         } else if (name == u"GRUPPENLEITUNG") {
             if (!clip::has(mode, 'G') || !clip::setXML2ds(text, o.gl))
                 continue;
-            const qint64 grunr = clip::getGruppe(clip::addedname(text, QStringLiteral("GRUPPE")), QString());
+            const std::optional<qint64> found =
+                clip::getGruppe(clip::addedname(text, QStringLiteral("GRUPPE")), QString());
+            if (!found)
+                return clip::kPasteUnread;
+            const qint64 grunr = *found;
             if (grunr <= 0)
                 continue;
             o.gl.ds.set(QStringLiteral("adrnr"), Value(adrnr));
@@ -164,13 +180,12 @@ qint64 pasteperson(StaffObjects &o, const clip::RecordSet &set, const QString &m
 void exportxmlmitarb(const QString &cursorName)
 {
     StaffObjects o;
-    const int n = clip::writekeys(clipboardfile(kFile), kRoot, childkeysofcursor(cursorName),
-                                  [&o](clip::Writer &w, qint64 adrnr) {
-                                      if (!o.ad.read(Value(adrnr)))
-                                          return false;
-                                      writeperson(w, o, adrnr);
-                                      return true;
-                                  });
+    const int n = clip::writekeys(
+        clipboardfile(kFile), kRoot, childkeysofcursor(cursorName), [&o](clip::Writer &w, qint64 adrnr) {
+            if (!o.ad.read(Value(adrnr)))
+                return clip::KeyCopy::Missing;
+            return writeperson(w, o, adrnr) ? clip::KeyCopy::Written : clip::KeyCopy::Unread;
+        });
     if (n > 0)
         MsgInfo(QStringLiteral("Die Daten von ") + QString::number(n) +
                 QStringLiteral(" Mitarbeitern wurden in die Ablage übernommen!"));

@@ -120,7 +120,7 @@ bool bodioeauswert::fillmanarray()
     m_mp.lsortbyname = false;
     if (lnuraktive)
         m_mp.dactivebeg = m_mp.dactiveend = dstichtag;
-    m_mp.fillmanarray();
+    m_clientsUnread = m_mp.fillmanarray() == boManProvider::Listed::Unread;
     amannr = m_mp.amannr;
     neinrcount = int(amannr.size());
     norgmannr = m_mp.norgmannr;
@@ -241,6 +241,9 @@ bool bodioeauswert::doauswert()
     if (!fillmanarray()) {
         out.abort();
         status.closestatus();
+        // Clients that cannot be read were told so by the reader: not taken for none.
+        if (m_clientsUnread)
+            return false;
         // Said, not left silent: the user would look for a file that was never written.
         MsgInfo(QStringLiteral("Die Datei '") + out.cexportfile +
                 QStringLiteral("' wurde nicht geschrieben: es gibt keine Einrichtung für die Auswertung") +

@@ -128,7 +128,8 @@ private:
     void progress(int n);
 
     boManProvider m_mp;
-    int m_firstmonth = 9; // the first month of a group of writegroup
+    bool m_clientsUnread = false; // the last fillmanarray could not read the clients (told)
+    int m_firstmonth = 9;         // the first month of a group of writegroup
 };
 
 } // namespace kita

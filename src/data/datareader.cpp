@@ -838,14 +838,18 @@ ReadOutcome readDataRows(const QString &dataId, const QString &from, const QStri
     return readRows(dataId, from, fields, where, params, order, rows);
 }
 
-qint64 keyByThingName(const QString &dataId, const QString &from, const QString &key,
-                      const QStringList &fields, const QString &name, const QString &where,
-                      const Params &params)
+std::optional<qint64> keyByThingName(const QString &dataId, const QString &from, const QString &key,
+                                     const QStringList &fields, const QString &name, const QString &where,
+                                     const Params &params)
 {
+    if (thingNameKey(name).isEmpty() || fields.isEmpty())
+        return 0;
     QueryResult r;
-    if (thingNameKey(name).isEmpty() || fields.isEmpty() ||
-        readDataRows(dataId, from, key + QStringLiteral(", ") + fields.join(QStringLiteral(", ")), where,
-                     params, key, r) != ReadOutcome::Rows)
+    const ReadOutcome read = readDataRows(
+        dataId, from, key + QStringLiteral(", ") + fields.join(QStringLiteral(", ")), where, params, key, r);
+    if (read == ReadOutcome::Failed)
+        return std::nullopt;
+    if (read == ReadOutcome::None)
         return 0;
     const int found = rowNamingThing(r.rows, name, 1);
     return found < 0 ? 0 : r.rows.at(found).at(0).toInt();

@@ -144,10 +144,12 @@ ReadOutcome readDataRows(const QString &dataId, const QString &from, const QStri
 
 // The key (field key) of the first row by key of from, narrowed by where and params (none:
 // all), one of whose fields names the thing name by thingNameKey (util/namekey.h); 0 when
-// none or when the rows cannot be read. The names are compared here, not in SQL, so that
-// every store finds the same row.
-qint64 keyByThingName(const QString &dataId, const QString &from, const QString &key,
-                      const QStringList &fields, const QString &name, const QString &where = QString(),
-                      const Params &params = {});
+// none, nullopt when the rows cannot be read (told as a failure of readDataRows is), so that
+// a caller cannot take a failed read for a missing thing and create it a second time. The
+// names are compared here, not in SQL, so that every store finds the same row.
+[[nodiscard]] std::optional<qint64> keyByThingName(const QString &dataId, const QString &from,
+                                                   const QString &key, const QStringList &fields,
+                                                   const QString &name, const QString &where = QString(),
+                                                   const Params &params = {});
 
 } // namespace kita

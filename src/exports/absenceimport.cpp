@@ -389,7 +389,8 @@ void xBaseCSVFZImport::forEachClient(qint64 group, const std::function<void()> &
     if (group > 0) {
         clients.nmgrnr = group;
         clients.lsortbyname = true;
-        clients.fillmanarray();
+        // A list that cannot be read (told) stays empty: no client is visited.
+        std::ignore = clients.fillmanarray();
     } else {
         clients.setmandantenofgroup();
     }

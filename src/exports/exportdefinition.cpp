@@ -270,8 +270,10 @@ bool forEachGroupClient(qint64 group, int &count, const std::function<bool()> &o
     boManProvider mp;
     mp.nmgrnr = group;
     mp.lexcludehiddenmandanten = false;
-    if (!mp.fillmanarray()) {
-        MsgInfo(QStringLiteral("Es konnten keine Mandanten ermittelt werden!"));
+    if (const boManProvider::Listed listed = mp.fillmanarray(); listed != boManProvider::Listed::Clients) {
+        // Clients that cannot be read were told so by the reader: not taken for none.
+        if (listed == boManProvider::Listed::None)
+            MsgInfo(QStringLiteral("Es konnten keine Mandanten ermittelt werden!"));
         return false;
     }
     count = mp.getmancount();

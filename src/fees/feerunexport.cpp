@@ -216,6 +216,13 @@ void batchLaufAbrechnung(int year, int startMonth, int endMonth, bool singleFile
         MsgInfo(kInvalid);
         return;
     }
+    boManProvider mp;
+    if (allClients) {
+        mp.nmgrnr = boClientGroupNumber();
+        // Clients that cannot be read (told) are no run over none: nothing is written.
+        if (mp.fillmanarray() == boManProvider::Listed::Unread)
+            return;
+    }
     const QDate start(year, startMonth, 1);
     const QDate end = DateLastDayOfMonth(endMonth >= 1 && endMonth <= 12 ? QDate(year, endMonth, 1) : start);
     const QString ident = beitragsExportIdent(start);
@@ -237,9 +244,6 @@ void batchLaufAbrechnung(int year, int startMonth, int endMonth, bool singleFile
         exportBeitragsLaeufe(sf, log, start, end, singleFile, work, 0, ident);
     };
     if (allClients) {
-        boManProvider mp;
-        mp.nmgrnr = boClientGroupNumber();
-        mp.fillmanarray();
         for (int i = 1; i <= mp.getmancount(); ++i)
             if (mp.setmandantbyidx(i))
                 one();

@@ -157,7 +157,8 @@ bool boBVorlage::existsbvorlagenbez(const QString &bez, qint64 bsmanr, qint64 id
 {
     return keyByThingName(QStringLiteral("bv"), QStringLiteral("%d\\bvorlage v"), QStringLiteral("v.idnr"),
                           {QStringLiteral("v.bez")}, bez, QStringLiteral("v.bsmanr = ? AND v.idnr <> ?"),
-                          {Value(bsmanr), Value(idnr)}) > 0;
+                          {Value(bsmanr), Value(idnr)})
+               .value_or(0) > 0;
 }
 
 } // namespace kita

@@ -78,7 +78,8 @@ QString feetypename(qint64 bartnr)
 qint64 feetypebyname(const QString &name)
 {
     return keyByThingName(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"), QStringLiteral("b.bartnr"),
-                          {QStringLiteral("b.bez")}, name);
+                          {QStringLiteral("b.bez")}, name)
+        .value_or(0);
 }
 
 // The template records of the file, in file order; empty when the file is missing or

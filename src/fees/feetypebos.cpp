@@ -30,8 +30,8 @@ boBeitrart::boBeitrart()
 bool boBeitrart::existsbartbez(const QString &bez, qint64 bartnr)
 {
     return keyByThingName(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"), QStringLiteral("b.bartnr"),
-                          {QStringLiteral("b.bez")}, bez, QStringLiteral("b.bartnr <> ?"),
-                          {Value(bartnr)}) > 0;
+                          {QStringLiteral("b.bez")}, bez, QStringLiteral("b.bartnr <> ?"), {Value(bartnr)})
+               .value_or(0) > 0;
 }
 
 qint64 boBeitrart::copybeitragsart(qint64 bartnr, qint64 idnr)

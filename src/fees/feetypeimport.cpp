@@ -245,7 +245,8 @@ bool xBeitragsArtenImportService::saveNewBeitragsart(const QString &cOldBez, con
     qint64 existing = 0;
     if (!cOldBez.trimmed().isEmpty())
         existing = keyByThingName(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"),
-                                  QStringLiteral("b.bartnr"), {QStringLiteral("b.bez")}, cOldBez);
+                                  QStringLiteral("b.bartnr"), {QStringLiteral("b.bez")}, cOldBez)
+                       .value_or(0);
     const bool created = existing <= 0;
     if (created ? !oBA.new_() : !oBA.read(Value(existing))) {
         m_saveFailed = true;

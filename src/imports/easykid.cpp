@@ -90,7 +90,8 @@ const Single kHoliday = {"", "Ferienbuchung", 9.00, "GK$$", "FB", false, "B", "G
 qint64 feeTypeByName(const QString &name)
 {
     return keyByThingName(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"), QStringLiteral("b.bartnr"),
-                          {QStringLiteral("b.bez")}, name);
+                          {QStringLiteral("b.bez")}, name)
+        .value_or(0);
 }
 
 bool addPosition(boBBeleg &bb, qint64 bartnr, Money amount, Money youthOffice = Money(), Money but = Money())
@@ -244,8 +245,19 @@ bool diKindEasyKid::addBeitragsArten(RowUnit &unit, const QString &kinds, QStrin
 bool diKindEasyKid::addJugendamt(RowUnit &unit, QString &why)
 {
     const QString name = QString::fromLatin1(kYouthOffice);
-    njanr = keyByThingName(QStringLiteral("ja"), QStringLiteral("%d\\jugamt j"), QStringLiteral("j.janr"),
-                           {QStringLiteral("j.name")}, name);
+    // Youth offices that cannot be read make none: it may be there already. Told once, as
+    // the reason the import stops.
+    std::optional<qint64> known;
+    {
+        ReadFailuresToldByCaller told;
+        known = keyByThingName(QStringLiteral("ja"), QStringLiteral("%d\\jugamt j"), QStringLiteral("j.janr"),
+                               {QStringLiteral("j.name")}, name);
+    }
+    if (!known) {
+        why = QStringLiteral("Die Jugendämter des Mandanten konnten nicht gelesen werden.");
+        return false;
+    }
+    njanr = *known;
     if (njanr > 0)
         return true;
     std::unique_ptr<xbo> made = BoFactory::catalogueBo(QStringLiteral("ja"), false);

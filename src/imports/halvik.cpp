@@ -265,7 +265,8 @@ bool diMBHalvik::createBeitragsarten(RowUnit &, QString &why)
         // A fee type of this name from a run before is brought up to date, so that another
         // run leaves one of each; else the fee type it replaces takes its place.
         const bool again = keyByThingName(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"),
-                                          QStringLiteral("b.bartnr"), {QStringLiteral("b.bez")}, name) > 0;
+                                          QStringLiteral("b.bartnr"), {QStringLiteral("b.bez")}, name)
+                               .value_or(0) > 0;
         m_feeTypes[i] = service.saveBeitragsart(
             again ? name : QString::fromUtf8(kFeeTypes[i].replaces), name, QString::fromLatin1(kFeeIds[i]),
             QStringLiteral("GB"), QStringLiteral("B"), settings.amounts[i], QString(), false, false);

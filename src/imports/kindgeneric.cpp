@@ -182,9 +182,14 @@ qint64 findOrCreateImpl(RowUnit &unit, const QString &id, const QString &table, 
                         : 0,
                     true);
     }
-    if (const qint64 k = keyByThingName(id, QStringLiteral("%d\\") + table + QStringLiteral(" t"),
-                                        QStringLiteral("t.") + key, {QStringLiteral("t.") + field}, n))
-        return keep(k, false);
+    // Records that cannot be read (told) make none: it may be there already.
+    const std::optional<qint64> k =
+        keyByThingName(id, QStringLiteral("%d\\") + table + QStringLiteral(" t"), QStringLiteral("t.") + key,
+                       {QStringLiteral("t.") + field}, n);
+    if (!k)
+        return 0;
+    if (*k > 0)
+        return keep(*k, false);
     if (!bo.new_())
         return 0;
     bo.ds.set(field, Value(n));

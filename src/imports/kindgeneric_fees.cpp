@@ -56,7 +56,8 @@ qint64 feeTypeNamed(const QString &name)
         if (const std::optional<qint64> kept = run->key(lookup))
             return *kept;
     const qint64 nr = keyByThingName(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"),
-                                     QStringLiteral("b.bartnr"), {QStringLiteral("b.bez")}, name);
+                                     QStringLiteral("b.bartnr"), {QStringLiteral("b.bez")}, name)
+                          .value_or(0);
     if (run)
         run->keepKey(lookup, nr);
     return nr;

@@ -398,8 +398,11 @@ bool diCSVGeschaeftspartnerSAP::batchExport(bool lSilent, qint64 nMangroupNr)
     boManProvider mp;
     mp.nmgrnr = nMangroupNr > 0 ? nMangroupNr : boClientGroupNumber();
     // Without a group of its own the provider would take the whole diocese.
-    if (mp.nmgrnr <= 0 || !mp.fillmanarray()) {
-        MsgInfo(QStringLiteral("Es konnten keine Mandanten ermittelt werden!"));
+    const boManProvider::Listed listed = mp.nmgrnr <= 0 ? boManProvider::Listed::None : mp.fillmanarray();
+    if (listed != boManProvider::Listed::Clients) {
+        // Clients that cannot be read were told so by the reader: not taken for none.
+        if (listed == boManProvider::Listed::None)
+            MsgInfo(QStringLiteral("Es konnten keine Mandanten ermittelt werden!"));
         return false;
     }
     startLog();

@@ -266,8 +266,10 @@ bool diJvlSAPPersonal::importPersonalFile(qint64 group, const std::function<void
     boManProvider mp;
     mp.nmgrnr = group > 0 ? group : boClientGroupNumber();
     mp.lexcludehiddenmandanten = false;
-    if (!mp.fillmanarray()) {
-        MsgInfo(QStringLiteral("Es konnten keine Mandanten ermittelt werden!"));
+    if (const boManProvider::Listed listed = mp.fillmanarray(); listed != boManProvider::Listed::Clients) {
+        // Clients that cannot be read were told so by the reader: not taken for none.
+        if (listed == boManProvider::Listed::None)
+            MsgInfo(QStringLiteral("Es konnten keine Mandanten ermittelt werden!"));
         m_failed = true;
         return false;
     }

@@ -135,7 +135,8 @@ qint64 diMBSarnow::getSchuleNr(const QString &name)
     m_nschulenr = n.isEmpty() ? 0
                               : keyByThingName(QStringLiteral("su"), QStringLiteral("%d\\schule s"),
                                                QStringLiteral("s.sunr"),
-                                               {QStringLiteral("s.bez"), QStringLiteral("s.name")}, n);
+                                               {QStringLiteral("s.bez"), QStringLiteral("s.name")}, n)
+                                    .value_or(0);
     return m_nschulenr;
 }
 

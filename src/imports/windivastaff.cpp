@@ -218,7 +218,8 @@ bool diWinDiva::importPersonRow(RowUnit &unit, QString &why)
         if (group.isEmpty())
             continue;
         const qint64 gr = keyByThingName(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"),
-                                         QStringLiteral("g.grunr"), {QStringLiteral("g.bez")}, group);
+                                         QStringLiteral("g.grunr"), {QStringLiteral("g.bez")}, group)
+                              .value_or(0);
         if (gr <= 0) {
             protocol.lines << QStringLiteral(
                                   "Zeile %1: Gruppe '%2' gibt es nicht, keine Gruppenleitung angelegt.")

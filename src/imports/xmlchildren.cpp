@@ -303,7 +303,8 @@ QString diXMLKobrel::waitingListNote(const QString &prio, bool siblings, bool in
 int diXMLKobrel::getGruppenNr(const QString &cName) const
 {
     return int(keyByThingName(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.grunr"),
-                              {QStringLiteral("g.bez")}, cName));
+                              {QStringLiteral("g.bez")}, cName)
+                   .value_or(0));
 }
 
 bool diXMLKobrel::isKind(const QString &cName, const QString &cVorname, const QDate &dGebDatum) const

@@ -132,19 +132,22 @@ QString getgeschlecht(const QString &text)
 qint64 getgruppe(const QString &name)
 {
     return keyByThingName(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.grunr"),
-                          {QStringLiteral("g.bez")}, name);
+                          {QStringLiteral("g.bez")}, name)
+        .value_or(0);
 }
 
 qint64 getgemeinde(const QString &name)
 {
     return keyByThingName(QStringLiteral("ge"), QStringLiteral("%d\\gemeinde g"), QStringLiteral("g.gemnr"),
-                          {QStringLiteral("g.bez"), QStringLiteral("g.wohnort")}, name);
+                          {QStringLiteral("g.bez"), QStringLiteral("g.wohnort")}, name)
+        .value_or(0);
 }
 
 qint64 getschule(const QString &name)
 {
     return keyByThingName(QStringLiteral("su"), QStringLiteral("%d\\schule s"), QStringLiteral("s.sunr"),
-                          {QStringLiteral("s.bez")}, name);
+                          {QStringLiteral("s.bez")}, name)
+        .value_or(0);
 }
 
 QString transformfield(const QString &value, const QString &label)

@@ -160,33 +160,34 @@ QString anstellKind(const QString &qualifik)
 
 // ---------------------------------------------------------------- periods and conflicts
 
-bool bomabanstellungen::readanstelldaten(qint64 nmabnr, QList<Periode> &rows)
+ReadOutcome bomabanstellungen::readanstelldaten(qint64 nmabnr, QList<Periode> &rows)
 {
     rows.clear();
     QueryResult r;
-    if (readDataRows(QStringLiteral("an"), QStringLiteral("%d\\anstell a"),
-                     QStringLiteral("a.idnr, a.beginndat, a.enddat, a.qualifik"),
-                     QStringLiteral("a.adrnr = ? AND coalesce(a.ersatzkr, 0) = 0 AND "
-                                    "coalesce(a.beginnmode, '') <> 'N'"),
-                     {Value(nmabnr)}, QStringLiteral("a.beginndat DESC"), r) == ReadOutcome::Rows) {
+    const ReadOutcome read = readDataRows(QStringLiteral("an"), QStringLiteral("%d\\anstell a"),
+                                          QStringLiteral("a.idnr, a.beginndat, a.enddat, a.qualifik"),
+                                          QStringLiteral("a.adrnr = ? AND coalesce(a.ersatzkr, 0) = 0 AND "
+                                                         "coalesce(a.beginnmode, '') <> 'N'"),
+                                          {Value(nmabnr)}, QStringLiteral("a.beginndat DESC"), r);
+    if (read == ReadOutcome::Rows)
         for (const auto &row : r.rows)
             rows << Periode{row.value(0).toInt(), row.value(1).toDate(), row.value(2).toDate(),
                             row.value(3).toString().trimmed()};
-    }
     nanstellungen = int(rows.size());
-    return nanstellungen > 0;
+    return read;
 }
 
-bool bomabanstellungen::getanstelldaten(qint64 nmabnr)
+ReadOutcome bomabanstellungen::getanstelldaten(qint64 nmabnr)
 {
     QList<Periode> rows;
     initanstellarray(1);
-    if (readanstelldaten(nmabnr, rows)) {
+    const ReadOutcome read = readanstelldaten(nmabnr, rows);
+    if (read == ReadOutcome::Rows) {
         initanstellarray(int(rows.size()));
         for (const Periode &p : rows)
             addanstellung(p.idnr, p.beginn, p.ende, p.art);
     }
-    return nanstellungen > 0;
+    return read;
 }
 
 void bomabanstellungen::initanstellarray(int ndim)

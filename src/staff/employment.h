@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/bo.h"
+#include "data/readoutcome.h"
 
 #include <QDate>
 #include <QList>
@@ -63,10 +64,11 @@ public:
     QString ckonflikttext;
     int nkonfliktanstellung = 0; // the row (1 for the first), 0 without a conflict
 
-    // The rows of the staff member, into the rows given; true when there is one.
-    bool readanstelldaten(qint64 nmabnr, QList<Periode> &rows);
-    // Reads the rows into the array; true when it holds one.
-    bool getanstelldaten(qint64 nmabnr);
+    // The rows of the staff member, into the rows given: some, none, or they could not be
+    // read (told by the reader; then no conflict check may pass on them).
+    [[nodiscard]] ReadOutcome readanstelldaten(qint64 nmabnr, QList<Periode> &rows);
+    // Reads the rows into the array, as readanstelldaten says.
+    [[nodiscard]] ReadOutcome getanstelldaten(qint64 nmabnr);
     void initanstellarray(int ndim);
     // Appends a period from a record with idnr, beginndat, enddat and qualifik.
     void addanstellung(const Record &oad);

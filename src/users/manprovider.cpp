@@ -9,7 +9,7 @@
 
 namespace kita {
 
-bool boManProvider::fillmanarray()
+boManProvider::Listed boManProvider::fillmanarray()
 {
     lsameeinrnummern = false;
     amannr.clear();
@@ -29,7 +29,7 @@ bool boManProvider::fillmanarray()
     if (lexcludehiddenmandanten)
         where += QStringLiteral(" AND (m.zenthide IS NULL OR m.zenthide = 0)");
     QueryResult r;
-    std::ignore = readDataRows(
+    const ReadOutcome read = readDataRows(
         QStringLiteral("xm"),
         groups ? QStringLiteral("%s\\sysman m JOIN %s\\sysmgm g ON g.mannr = m.mannr JOIN %s\\sysmgr r "
                                 "ON r.mangrpnr = g.mangrpnr")
@@ -38,6 +38,8 @@ bool boManProvider::fillmanarray()
         lsortbyname ? QStringLiteral("m.einrichtng, m.mannr")
                     : QStringLiteral("m.ort, m.plz, m.name, m.mannr"),
         r);
+    if (read == ReadOutcome::Failed)
+        return Listed::Unread;
     QStringList numbers;
     for (int i = 0; i < r.size(); ++i) {
         const qint64 n = r.value(i, QStringLiteral("mannr")).toInt();
@@ -56,7 +58,7 @@ bool boManProvider::fillmanarray()
     }
     if (numbers.size() > 1 && !numbers.first().isEmpty())
         lsameeinrnummern = numbers.count(numbers.first()) == numbers.size();
-    return !amannr.isEmpty();
+    return amannr.isEmpty() ? Listed::None : Listed::Clients;
 }
 
 bool boManProvider::fillmanarraybystr(const QString &ids)
@@ -78,7 +80,8 @@ void boManProvider::setmandantenofgroup()
     nmgrnr = boClientGroupNumber();
     dactivebeg = dactiveend = QDate();
     lsortbyname = true;
-    fillmanarray();
+    // A list that cannot be read (told) stays empty: the run visits no client.
+    std::ignore = fillmanarray();
 }
 
 void boManProvider::setactivemandantenofgroup(int year)
@@ -92,7 +95,8 @@ void boManProvider::setactivemandantenofgroup(const QDate &from, const QDate &to
     dactiveend = to;
     nmgrnr = boClientGroupNumber();
     lsortbyname = true;
-    fillmanarray();
+    // A list that cannot be read (told) stays empty: the run visits no client.
+    std::ignore = fillmanarray();
 }
 
 qint64 boManProvider::mannrbyidx(int idx) const
@@ -132,7 +136,7 @@ bool boManProvider::scanmandanten(qint64 group)
 {
     if (!m_scan) {
         nmgrnr = group;
-        if (!fillmanarray())
+        if (fillmanarray() != Listed::Clients)
             return false;
         m_scan = true;
         m_scanidx = 0;

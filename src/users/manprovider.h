@@ -25,7 +25,10 @@ public:
     qint64 nmannr = 0;
     bool lsameeinrnummern = false;
 
-    bool fillmanarray();
+    // Lists the clients of the selection: some, none, or the list could not be read (told
+    // by the reader; a caller then stops without saying that there are none).
+    enum class Listed { Clients, None, Unread };
+    [[nodiscard]] Listed fillmanarray();
     bool fillmanarraybystr(const QString &ids);
     void setmandantenofgroup();
     // The clients of the active group that operate in the year.

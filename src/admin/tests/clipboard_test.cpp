@@ -554,9 +554,56 @@ TEST_F(ClipboardTest, GroupCopyOfMissingGroupsLeavesNoFile)
     EXPECT_FALSE(QFile::exists(file("gr.txt")));
 }
 
-// A paste that cannot read the client's children, persons or staff ids it compares with
-// stores nothing: no child or person made twice, no staff id given twice, the copy kept for
-// another paste, the failure told once.
+// A copy that cannot read a child's guardians, bookings, groups or years, or a person's
+// employments, group leads or appointments writes no file without them: the copy stops, an
+// earlier copy stays as it was, nothing is reported as copied, the failure told once.
+TEST_F(ClipboardTest, ACopyThatCannotReadWhatGoesAlongWritesNoFile)
+{
+    const struct
+    {
+        const char *what, *table, *column, *file;
+        std::function<void()> copy;
+    } cases[] = {
+        {"a child's guardians", "erzber", "kindnr", "dk.txt", [&] { exportxmlkinder(cursorOf({10})); }},
+        {"a child's bookings", "belegung", "kindnr", "dk.txt", [&] { exportxmlkinder(cursorOf({10})); }},
+        {"a child's group assignments", "gruki", "kindnr", "dk.txt",
+         [&] { exportxmlkinder(cursorOf({10})); }},
+        {"a child's years", "kijas", "refnr", "dk.txt", [&] { exportxmlkinder(cursorOf({10})); }},
+        {"a person's employments", "anstell", "adrnr", "dm.txt", [&] { exportxmlmitarb(cursorOf({20})); }},
+        {"a person's group leads", "grultg", "adrnr", "dm.txt", [&] { exportxmlmitarb(cursorOf({20})); }},
+        {"a person's appointments", "termin", "adrnr", "dm.txt", [&] { exportxmlmitarb(cursorOf({20})); }},
+    };
+    QDir().mkpath(dir.path() + QStringLiteral("/temp"));
+    for (const auto &c : cases) {
+        const QString path = file(c.file);
+        {
+            QFile earlier(path);
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            earlier.write("earlier copy");
+        }
+        const qsizetype told = prompter.messages().size();
+        {
+            UnreadableColumn refused(session.sqlite().handle(), c.table, c.column);
+            c.copy();
+        }
+        cursor::drop(src(), QStringLiteral("curmarked"));
+        const QStringList messages = prompter.messages().mid(told);
+        EXPECT_EQ(messages.size(), 1) << c.what << ": " << messages.join(u'\n').toStdString();
+        EXPECT_TRUE(messages.value(0).startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")))
+            << c.what << ": " << messages.value(0).toStdString();
+        QFile kept(path);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << c.what;
+        EXPECT_EQ(kept.readAll(), QByteArray("earlier copy")) << c.what;
+        EXPECT_EQ(QDir(dir.path() + QStringLiteral("/temp")).entryList(QDir::Files),
+                  QStringList{QString::fromLatin1(c.file)})
+            << c.what;
+        QFile::remove(path);
+    }
+}
+
+// A paste that cannot read the client's children, persons, staff ids, municipalities,
+// schools or groups it compares with stores nothing: no child, person, municipality or group
+// made twice, no staff id given twice, the copy kept for another paste, the failure told once.
 TEST_F(ClipboardTest, APasteThatCannotReadTheClientsRowsStoresNothing)
 {
     exec(src(), QStringLiteral("INSERT INTO mitarb (adrnr, mabid, mnr) VALUES (20, 5, 1), (21, 6, 1)"));
@@ -572,6 +619,12 @@ TEST_F(ClipboardTest, APasteThatCannotReadTheClientsRowsStoresNothing)
          [] { return importXmlMitarb(QString(), QDate()); }},
         {"another person's staff id", "mitarb", "mabid", [&] { exportxmlmitarb(cursorOf({21})); },
          [] { return importXmlMitarb(QString(), QDate()); }},
+        {"the child's municipality", "gemeinde", "bez", [&] { exportxmlkinder(cursorOf({10})); },
+         [] { return importXmlKinder(QString(), QDate()); }},
+        {"a booking's school", "schule", "bez", [&] { exportxmlkinder(cursorOf({10})); },
+         [] { return importXmlKinder(QStringLiteral("B"), QDate()); }},
+        {"a group assignment's group", "gruppe", "bez", [&] { exportxmlkinder(cursorOf({10})); },
+         [] { return importXmlKinder(QStringLiteral("G"), QDate()); }},
     };
     // The first two are in the client already.
     exportxmlkinder(cursorOf({11}));
@@ -586,7 +639,10 @@ TEST_F(ClipboardTest, APasteThatCannotReadTheClientsRowsStoresNothing)
     const auto state = [&] {
         return rows(dst(), QStringLiteral("SELECT fname FROM main.kind ORDER BY kindnr")) +
                rows(dst(), QStringLiteral("SELECT fname FROM main.adressen ORDER BY adrnr")) +
-               rows(dst(), QStringLiteral("SELECT adrnr, mabid FROM main.mitarb ORDER BY adrnr"));
+               rows(dst(), QStringLiteral("SELECT adrnr, mabid FROM main.mitarb ORDER BY adrnr")) +
+               rows(dst(), QStringLiteral("SELECT bez FROM main.gemeinde ORDER BY gemnr")) +
+               rows(dst(), QStringLiteral("SELECT bez FROM main.schule ORDER BY sunr")) +
+               rows(dst(), QStringLiteral("SELECT bez FROM main.gruppe ORDER BY grunr"));
     };
     for (const auto &c : cases) {
         toSource();

@@ -228,10 +228,10 @@ TEST_F(ImportConverter, OfficesCodesAndAttributesAreFoundByTheirNameInOtherCase)
 TEST_F(ImportConverter, FindOrCreateMakesEachNameOnce)
 {
     xImportConverter ic;
-    const qint64 main = ic.getGruppe(QStringLiteral("Bären 'Nord'"), QString());
+    const qint64 main = ic.getGruppe(QStringLiteral("Bären 'Nord'"), QString()).value_or(0);
     ASSERT_GT(main, 0);
     EXPECT_EQ(ic.getGruppe(QStringLiteral("Bären 'Nord'"), QStringLiteral("A")), main);
-    const qint64 activity = ic.getGruppe(QStringLiteral("Turnen"), QStringLiteral("A"));
+    const qint64 activity = ic.getGruppe(QStringLiteral("Turnen"), QStringLiteral("A")).value_or(0);
     ASSERT_GT(activity, 0);
     EXPECT_EQ(rows(QStringLiteral("SELECT bez, typ FROM gruppe ORDER BY grunr")),
               (QStringList{QStringLiteral("Bären 'Nord'|1"), QStringLiteral("Turnen|A")}));

@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QVBoxLayout>
 #include <cmath>
+#include <tuple>
 
 namespace kita {
 
@@ -390,7 +391,8 @@ bool emanstellung::afterinitdataset()
 {
     m_hoursfromtimes = false;
     Record &r = ds();
-    boMAA.getanstelldaten(r.value(QStringLiteral("adrnr")).toInt());
+    // Periods that cannot be read (told) show no conflict here; the save reads them again.
+    std::ignore = boMAA.getanstelldaten(r.value(QStringLiteral("adrnr")).toInt());
     validateanstellzeitraum(r.value(QStringLiteral("beginndat")).toDate(),
                             r.value(QStringLiteral("enddat")).toDate(), false);
     calcarbeitszeit(false);
@@ -419,7 +421,10 @@ bool emanstellung::beforesavedataset()
     }
     if (end.isValid() && end < begin)
         return MsgInfo(QStringLiteral("Das Ende der Anstellung kann nicht vor dem Beginn liegen!"));
-    if (!validateanstellzeitraum(begin, end, true))
+    // The periods as they stand now: ones that cannot be read (told) are no absence of
+    // conflicts, and the save is refused.
+    if (boMAA.getanstelldaten(r.value(QStringLiteral("adrnr")).toInt()) == ReadOutcome::Failed ||
+        !validateanstellzeitraum(begin, end, true))
         return false;
     if (r.value(QStringLiteral("ersatzkr")).toBool() && !end.isValid()) {
         txtEnde->setFocus();
@@ -531,7 +536,8 @@ bool emanstellunterbrechung::validateanstellzeitraum(const QDate &dbeginn, const
 bool emanstellunterbrechung::afterinitdataset()
 {
     const Record &r = ds();
-    boMAA.getanstelldaten(r.value(QStringLiteral("adrnr")).toInt());
+    // Periods that cannot be read (told) show no conflict here; the save reads them again.
+    std::ignore = boMAA.getanstelldaten(r.value(QStringLiteral("adrnr")).toInt());
     validateanstellzeitraum(r.value(QStringLiteral("beginndat")).toDate(),
                             r.value(QStringLiteral("enddat")).toDate(), false);
     return xeditmodul::afterinitdataset();
@@ -546,7 +552,10 @@ bool emanstellunterbrechung::beforesavedataset()
         return MsgInfo(QStringLiteral("Bitte legen Sie den Beginn der Fehlzeit fest!"));
     if (end.isValid() && end < begin)
         return MsgInfo(QStringLiteral("Das Ende der Fehlzeit kann nicht vor dem Beginn liegen!"));
-    if (!validateanstellzeitraum(begin, end, true))
+    // The periods as they stand now: ones that cannot be read (told) are no absence of
+    // conflicts, and the save is refused.
+    if (boMAA.getanstelldaten(r.value(QStringLiteral("adrnr")).toInt()) == ReadOutcome::Failed ||
+        !validateanstellzeitraum(begin, end, true))
         return false;
     if (r.value(QStringLiteral("qualifik")).toString().trimmed().isEmpty())
         return MsgInfo(QStringLiteral("Bitte wählen Sie einen Grund für die Anstellungsunterbrechung aus!"));

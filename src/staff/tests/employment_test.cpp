@@ -5,6 +5,7 @@
 #include "data/clientschema.h"
 #include "staff/employment.h"
 #include "support/clientfixture.h"
+#include "support/unreadablecolumn.h"
 
 #include <gtest/gtest.h>
 
@@ -127,7 +128,7 @@ TEST_F(StaffRows, SubstitutesAndRowsNotCountedAreNeverRead)
     const qint64 later = employment(5, d(1, 3, 2022), QDate(), "2");
     employment(6, d(1, 1, 2021), QDate(), "A");
     bomabanstellungen maa;
-    ASSERT_TRUE(maa.getanstelldaten(5));
+    ASSERT_EQ(maa.getanstelldaten(5), ReadOutcome::Rows);
     ASSERT_EQ(maa.nanstellungen, 2);
     EXPECT_EQ(maa.ama.at(0).idnr, later);
     EXPECT_EQ(maa.ama.at(0).art, QStringLiteral("U"));
@@ -135,7 +136,23 @@ TEST_F(StaffRows, SubstitutesAndRowsNotCountedAreNeverRead)
     EXPECT_EQ(maa.ama.at(1).art, QStringLiteral("E"));
     // Inside the substitute period and the "N" one, yet no conflict.
     EXPECT_FALSE(maa.iszeitraumkonflikt(d(1, 5, 2021), d(31, 5, 2021), QStringLiteral("F"), 0));
-    EXPECT_FALSE(maa.getanstelldaten(99));
+    EXPECT_EQ(maa.getanstelldaten(99), ReadOutcome::None);
+    EXPECT_EQ(maa.nanstellungen, 0);
+}
+
+// Periods that cannot be read are told apart from none: taken for none, a period inside
+// a running employment would pass the conflict check.
+TEST_F(StaffRows, PeriodsThatCannotBeReadAreNotTakenForNone)
+{
+    employment(5, d(1, 1, 2021), QDate(), "A");
+    bomabanstellungen maa;
+    {
+        UnreadableColumn refused(session.sqlite().handle(), "anstell", "qualifik");
+        EXPECT_EQ(maa.getanstelldaten(5), ReadOutcome::Failed);
+    }
+    EXPECT_EQ(maa.nanstellungen, 0);
+    ASSERT_EQ(maa.getanstelldaten(5), ReadOutcome::Rows);
+    EXPECT_TRUE(maa.iszeitraumkonflikt(d(1, 5, 2021), QDate(), QStringLiteral("F"), 0));
 }
 
 TEST(Employment, ControlsByQualificationPeriodAndMode)

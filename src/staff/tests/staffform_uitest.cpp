@@ -11,6 +11,7 @@
 #include "staff/forms/frmmitarb.h"
 #include "staff/forms/staffmodules.h"
 #include "support/clientfixture.h"
+#include "support/unreadablecolumn.h"
 #include "support/widgets.h"
 #include "ui/forms/detaillist.h"
 #include "ui/forms/selectform.h"
@@ -254,6 +255,37 @@ TEST_F(StaffForm, AStaffMemberWithTwoEmploymentsAndAnInterruption)
 
 namespace kita::test {
 namespace {
+
+// A new employment whose staff member's other periods cannot be read is not saved as if it
+// collided with none: the save is refused, the failure told once.
+TEST_F(StaffForm, AnEmploymentIsNotSavedAgainstPeriodsThatCannotBeRead)
+{
+    QWidget *window = open(QStringLiteral("frmMitarb"), {Value(QStringLiteral("~NEW~"))});
+    ASSERT_NE(window, nullptr);
+    form = window->findChild<frmmitarb *>();
+    if (!form)
+        form = qobject_cast<frmmitarb *>(window);
+    ASSERT_NE(form, nullptr);
+    typeInto(in("emMitarb", "txtName"), QStringLiteral("Yılmaz"));
+    typeInto(in("emMitarb", "txtVorname"), QStringLiteral("Ayşe"));
+    typeInto(in("emMitarb", "txtEintritt"), QStringLiteral("01.08.2023"));
+    clickButton(form, QStringLiteral("cmdSave"));
+    ASSERT_EQ(rows(QStringLiteral("SELECT count(*) FROM main.mitarb")), QStringList{"1"});
+    clickNode(QStringLiteral("A"));
+    clickButton(form, QStringLiteral("cmdNew"));
+    typeInto(in("emAnstellung", "txtBeginn"), QStringLiteral("01.08.2023"));
+    choose("emAnstellung", "cboQualifik", 1);
+    typeInto(in("emAnstellung", "txtArbzeit"), QStringLiteral("19,50"));
+    {
+        UnreadableColumn refused(session.sqlite().handle(), "anstell", "beginnmode");
+        prompter.expectMessage(QStringLiteral(
+            "Die Daten konnten nicht gelesen werden. Bitte wiederholen Sie den Vorgang; bleibt "
+            "der Fehler, wenden Sie sich an Ihre Systembetreuung."));
+        clickButton(form, QStringLiteral("cmdSave"));
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM main.anstell")), QStringList{"0"});
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
 
 TEST_F(StaffForm, TheEmploymentListAsksBeforeASearchWithoutCriteria)
 {

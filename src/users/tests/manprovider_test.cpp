@@ -4,6 +4,7 @@
 
 #include "data/boenv.h"
 #include "support/clientfixture.h"
+#include "support/unreadablecolumn.h"
 #include "ui/hooks.h"
 #include "users/manprovider.h"
 #include "users/usertables.h"
@@ -89,7 +90,9 @@ TEST_F(ClientProvider, ListsTheMainVisibleClientsOfTheGroupInItsOrder)
         mp.nmgrnr = c.group;
         mp.lsortbyname = c.byName;
         mp.lexcludehiddenmandanten = !c.withHidden;
-        EXPECT_EQ(mp.fillmanarray(), !c.listed.isEmpty()) << c.group;
+        EXPECT_EQ(mp.fillmanarray(),
+                  c.listed.isEmpty() ? boManProvider::Listed::None : boManProvider::Listed::Clients)
+            << c.group;
         EXPECT_EQ(mp.amannr, c.listed) << c.group << c.byName << c.withHidden;
         EXPECT_EQ(mp.getmancount(), c.listed.size());
         EXPECT_EQ(mp.norgmannr, 1);
@@ -100,17 +103,17 @@ TEST_F(ClientProvider, SameFacilityNumbersOnlyForSeveralClientsSharingOneNumber)
 {
     boManProvider mp;
     mp.nmgrnr = 1;
-    ASSERT_TRUE(mp.fillmanarray());
+    ASSERT_EQ(mp.fillmanarray(), boManProvider::Listed::Clients);
     EXPECT_TRUE(mp.lsameeinrnummern);
     mp.lexcludehiddenmandanten = false;
     sql("UPDATE sys.sysman SET einrnummer = '4712' WHERE mannr = 3");
-    mp.fillmanarray();
+    ASSERT_EQ(mp.fillmanarray(), boManProvider::Listed::Clients);
     EXPECT_FALSE(mp.lsameeinrnummern);
     mp.nmgrnr = 3;
-    mp.fillmanarray();
+    ASSERT_EQ(mp.fillmanarray(), boManProvider::Listed::Clients);
     EXPECT_FALSE(mp.lsameeinrnummern) << "a single client";
     mp.nmgrnr = 0;
-    mp.fillmanarray();
+    ASSERT_EQ(mp.fillmanarray(), boManProvider::Listed::Clients);
     EXPECT_FALSE(mp.lsameeinrnummern) << "client 5 has none";
 }
 
@@ -139,12 +142,30 @@ TEST_F(ClientProvider, ListFromTextKeepsTheNumbersInTheirOrder)
     EXPECT_EQ(mp.getmancount(), 0);
 }
 
+// Clients that cannot be read are not taken for none: the list says so, stays empty, and a
+// scan over it visits no client.
+TEST_F(ClientProvider, AListThatCannotBeReadIsToldApartFromNone)
+{
+    for (const qint64 group : {qint64(1), qint64(0)}) {
+        boManProvider mp;
+        mp.nmgrnr = group;
+        {
+            UnreadableColumn refused(session.sqlite().handle(), "sysman", "einrnummer");
+            EXPECT_EQ(mp.fillmanarray(), boManProvider::Listed::Unread) << group;
+            EXPECT_TRUE(mp.amannr.isEmpty()) << group;
+            EXPECT_FALSE(mp.scanmandanten(group)) << group;
+        }
+        EXPECT_TRUE(visits.isEmpty()) << group;
+        EXPECT_EQ(appContext().clientNumber(), 1);
+    }
+}
+
 TEST_F(ClientProvider, SwitchesByIndexAndReturnsToTheStartingClient)
 {
     boManProvider mp;
     mp.nmgrnr = 1;
     mp.lsortbyname = true;
-    ASSERT_TRUE(mp.fillmanarray());
+    ASSERT_EQ(mp.fillmanarray(), boManProvider::Listed::Clients);
     for (int idx : {0, 3, -1})
         EXPECT_FALSE(mp.setmandantbyidx(idx)) << idx;
     EXPECT_TRUE(visits.isEmpty());
@@ -195,7 +216,7 @@ TEST_F(ClientProvider, TheStartingClientIsBackAfterAnExceptionInTheRun)
 {
     boManProvider mp;
     mp.nmgrnr = 1;
-    ASSERT_TRUE(mp.fillmanarray());
+    ASSERT_EQ(mp.fillmanarray(), boManProvider::Listed::Clients);
     try {
         boManRestore restore(mp);
         ASSERT_TRUE(mp.setmandantbyidx(2));
