@@ -5,6 +5,7 @@
 #include "absenceimportfixture.h"
 #include "exports/aidaimport.h"
 #include "support/initestaccess.h"
+#include "support/statementscut.h"
 #include "ui/hooks.h"
 #include "users/usertables.h"
 
@@ -225,29 +226,12 @@ TEST_F(AidaImport, StaffThatCannotBeReadTakeNoLineAndTheFileWaits)
 {
     appointment(1, "U", feb(3), feb(3), false, "n");
     // The read of the staff breaks off.
-    struct Cut
-    {
-        sqlite3 *db;
-        int met;
-    } cut{session.sqlite().handle(), 0};
-    sqlite3_progress_handler(
-        cut.db, 1,
-        [](void *p) {
-            auto *c = static_cast<Cut *>(p);
-            for (sqlite3_stmt *st = sqlite3_next_stmt(c->db, nullptr); st; st = sqlite3_next_stmt(c->db, st))
-                if (sqlite3_stmt_busy(st) && sqlite3_sql(st) &&
-                    std::strstr(sqlite3_sql(st), "m.persid is not null")) {
-                    ++c->met;
-                    return 1;
-                }
-            return 0;
-        },
-        &cut);
+    StatementsCut cut(session, "m.persid is not null");
     const qsizetype before = prompter.messages().size();
     const QString protocol =
         text(run({QStringLiteral("P1;UL;10.02.2025;;;;0;0"), QStringLiteral("P1;KR;17.02.2025;;;;0;0")}));
-    sqlite3_progress_handler(cut.db, 0, nullptr, nullptr);
-    EXPECT_GT(cut.met, 0) << "the read was not met";
+    cut.release();
+    EXPECT_GT(cut.met(), 0) << "the read was not met";
     EXPECT_TRUE(prompter.messages().mid(before).filter(QStringLiteral("nicht gelesen")).isEmpty())
         << prompter.messages().mid(before).join(u'\n').toStdString();
     EXPECT_EQ(appointments(1), QStringList{"U 03.02.-03.02."});
@@ -262,29 +246,12 @@ TEST_F(AidaImport, ALineWhoseAppointmentsCannotBeReadWritesNothingAndItsFileWait
 {
     appointment(1, "U", feb(3), feb(3), false, "n");
     // The read of the appointments around a line breaks off.
-    struct Cut
-    {
-        sqlite3 *db;
-        int met;
-    } cut{session.sqlite().handle(), 0};
-    sqlite3_progress_handler(
-        cut.db, 1,
-        [](void *p) {
-            auto *c = static_cast<Cut *>(p);
-            for (sqlite3_stmt *st = sqlite3_next_stmt(c->db, nullptr); st; st = sqlite3_next_stmt(c->db, st))
-                if (sqlite3_stmt_busy(st) && sqlite3_sql(st) &&
-                    std::strstr(sqlite3_sql(st), "t.beginnzeit, t.endzeit, t.ganztag")) {
-                    ++c->met;
-                    return 1;
-                }
-            return 0;
-        },
-        &cut);
+    StatementsCut cut(session, "t.beginnzeit, t.endzeit, t.ganztag");
     const qsizetype before = prompter.messages().size();
     const QString protocol =
         text(run({QStringLiteral("P1;UL;03.02.2025;;;;0;0"), QStringLiteral("P1;KR;17.02.2025;;;;0;0")}));
-    sqlite3_progress_handler(cut.db, 0, nullptr, nullptr);
-    EXPECT_GT(cut.met, 0) << "the read was not met";
+    cut.release();
+    EXPECT_GT(cut.met(), 0) << "the read was not met";
     // The fixture's run has no log folder and says so; no box tells the failed read.
     EXPECT_TRUE(prompter.messages().mid(before).filter(QStringLiteral("nicht gelesen")).isEmpty())
         << prompter.messages().mid(before).join(u'\n').toStdString();

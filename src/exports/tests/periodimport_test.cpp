@@ -5,6 +5,7 @@
 
 #include "absenceimportfixture.h"
 #include "exports/periodimport.h"
+#include "support/statementscut.h"
 
 #include <cstring>
 #include <sqlite3.h>
@@ -187,28 +188,11 @@ TEST_F(PeriodImport, StaffThatCannotBeReadTakeNothingAndTheFileStays)
     appointment(1, "U", feb(3), feb(7), false, "x");
     const QStringList before = rows();
     // The read of the staff breaks off.
-    struct Cut
-    {
-        sqlite3 *db;
-        int met;
-    } cut{session.sqlite().handle(), 0};
-    sqlite3_progress_handler(
-        cut.db, 1,
-        [](void *p) {
-            auto *c = static_cast<Cut *>(p);
-            for (sqlite3_stmt *st = sqlite3_next_stmt(c->db, nullptr); st; st = sqlite3_next_stmt(c->db, st))
-                if (sqlite3_stmt_busy(st) && sqlite3_sql(st) &&
-                    std::strstr(sqlite3_sql(st), "m.persid is not null")) {
-                    ++c->met;
-                    return 1;
-                }
-            return 0;
-        },
-        &cut);
+    StatementsCut cut(session, "m.persid is not null");
     const qsizetype told = prompter.messages().size();
     const QString protocol = text(run({QStringLiteral("P1;K;10.02.2025;12.02.2025")}));
-    sqlite3_progress_handler(cut.db, 0, nullptr, nullptr);
-    EXPECT_GT(cut.met, 0) << "the read was not met";
+    cut.release();
+    EXPECT_GT(cut.met(), 0) << "the read was not met";
     EXPECT_TRUE(prompter.messages().mid(told).filter(QStringLiteral("nicht gelesen")).isEmpty())
         << prompter.messages().mid(told).join(u'\n').toStdString();
     EXPECT_EQ(rows(), before);
@@ -223,28 +207,11 @@ TEST_F(PeriodImport, AppointmentsThatCannotBeReadAreNotReplacedAndTheFileStays)
     appointment(1, "U", feb(3), feb(7), false, "x");
     const QStringList before = rows();
     // The read of the period's appointments breaks off.
-    struct Cut
-    {
-        sqlite3 *db;
-        int met;
-    } cut{session.sqlite().handle(), 0};
-    sqlite3_progress_handler(
-        cut.db, 1,
-        [](void *p) {
-            auto *c = static_cast<Cut *>(p);
-            for (sqlite3_stmt *st = sqlite3_next_stmt(c->db, nullptr); st; st = sqlite3_next_stmt(c->db, st))
-                if (sqlite3_stmt_busy(st) && sqlite3_sql(st) &&
-                    std::strstr(sqlite3_sql(st), "t.expstatus, a.fname")) {
-                    ++c->met;
-                    return 1;
-                }
-            return 0;
-        },
-        &cut);
+    StatementsCut cut(session, "t.expstatus, a.fname");
     const qsizetype told = prompter.messages().size();
     const QString protocol = text(run({QStringLiteral("P1;U;03.02.2025;07.02.2025")}));
-    sqlite3_progress_handler(cut.db, 0, nullptr, nullptr);
-    EXPECT_GT(cut.met, 0) << "the read was not met";
+    cut.release();
+    EXPECT_GT(cut.met(), 0) << "the read was not met";
     // The fixture's run has no log folder and says so; no box tells the failed read.
     EXPECT_TRUE(prompter.messages().mid(told).filter(QStringLiteral("nicht gelesen")).isEmpty())
         << prompter.messages().mid(told).join(u'\n').toStdString();

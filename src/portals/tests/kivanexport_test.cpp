@@ -12,6 +12,7 @@
 #include "portals/kivanconnector.h"
 #include "portals/kivanexport.h"
 #include "portals/kivanportal.h"
+#include "support/statementscut.h"
 #include "support/unreadablecolumn.h"
 
 #include <QDir>
@@ -166,30 +167,13 @@ TEST_F(KivanExport, AChildWhoseMarkCannotBeStoredKeepsNoMessageAndGoesAgain)
 TEST_F(KivanExport, AChildWhoseGuardiansCannotBeReadIsNotSentAndWaits)
 {
     // The read of the guardians breaks off.
-    struct Cut
-    {
-        sqlite3 *db;
-        int met;
-    } cut{session.sqlite().handle(), 0};
-    sqlite3_progress_handler(
-        cut.db, 1,
-        [](void *q) {
-            auto *c = static_cast<Cut *>(q);
-            for (sqlite3_stmt *st = sqlite3_next_stmt(c->db, nullptr); st; st = sqlite3_next_stmt(c->db, st))
-                if (sqlite3_stmt_busy(st) && sqlite3_sql(st) &&
-                    std::strstr(sqlite3_sql(st), "e.erzber = ?")) {
-                    ++c->met;
-                    return 1;
-                }
-            return 0;
-        },
-        &cut);
+    StatementsCut cut(session, "e.erzber = ?");
     const qsizetype before = prompter.messages().size();
     Service s;
     ReplacedServiceExport e(&p, s);
     e.export_();
-    sqlite3_progress_handler(cut.db, 0, nullptr, nullptr);
-    EXPECT_GT(cut.met, 0) << "the read was not met";
+    cut.release();
+    EXPECT_GT(cut.met(), 0) << "the read was not met";
     EXPECT_TRUE(s.names.isEmpty()) << s.names.join(u' ').toStdString();
     EXPECT_EQ(linkOf(amsel), QStringLiteral("X|"));
     EXPECT_EQ(linkOf(brandl), QStringLiteral("X|"));

@@ -2,6 +2,7 @@
 // makes, the booking list, the lookups, and the base's defaults.
 
 #include "portalfixture.h"
+#include "support/statementscut.h"
 #include "support/unreadablecolumn.h"
 #include "util/dates.h"
 
@@ -305,28 +306,11 @@ TEST_F(PortalLinks, TheInitialTransferStopsWhenTheActiveChildrenCannotBeRead)
     InitialPortal portal;
     prompter.expectConfirmCheck(QStringLiteral("Wollen Sie die Daten Ihrer Kinder"), true);
     // The read of the active children breaks off.
-    struct Cut
-    {
-        sqlite3 *db;
-        int met;
-    } cut{session.sqlite().handle(), 0};
-    sqlite3_progress_handler(
-        cut.db, 1,
-        [](void *p) {
-            auto *c = static_cast<Cut *>(p);
-            for (sqlite3_stmt *st = sqlite3_next_stmt(c->db, nullptr); st; st = sqlite3_next_stmt(c->db, st))
-                if (sqlite3_stmt_busy(st) && sqlite3_sql(st) &&
-                    std::strstr(sqlite3_sql(st), "k.kindnr, k.name, k.vorname")) {
-                    ++c->met;
-                    return 1;
-                }
-            return 0;
-        },
-        &cut);
+    StatementsCut cut(session, "k.kindnr, k.name, k.vorname");
     const qsizetype before = prompter.messages().size();
     const bool ok = portal.initbestandsabgleich(false);
-    sqlite3_progress_handler(cut.db, 0, nullptr, nullptr);
-    EXPECT_GT(cut.met, 0) << "the read was not met";
+    cut.release();
+    EXPECT_GT(cut.met(), 0) << "the read was not met";
     EXPECT_FALSE(ok);
     const QStringList told = prompter.messages().mid(before);
     EXPECT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
