@@ -6,4 +6,5 @@
 
 #include "walk_journey.h"
 #include "walk_journey_steps.h"
+#include "walk_menusteps.h"
 #include "walk_screens.h"
