@@ -364,13 +364,7 @@ bool boPortalDivaPlaner::initbestandsabgleich(bool lselectzeitraum)
     }
     QueryResult r;
     // Told by the reader: the active children are not none.
-    if (readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
-                     QStringLiteral("k.kindnr, k.name, k.vorname"),
-                     QStringLiteral(
-                         "k.status = '+' AND k.aufndat IS NOT NULL AND k.aufndat <> ? AND k.aufndat <= ? AND "
-                         "(k.austrdat IS NULL OR k.austrdat = ? OR k.austrdat >= ?)"),
-                     {Value(QDate()), Value(to), Value(QDate()), Value(from)},
-                     QStringLiteral("k.name, k.vorname"), r) == ReadOutcome::Failed)
+    if (activeChildrenInPeriod(from, to, r) == ReadOutcome::Failed)
         return false;
     std::optional<QSet<qint64>> inArea;
     // Told by the reader: the area's bookings are not nobody booked there.

@@ -166,6 +166,10 @@ boportalbase &activePortal();
 // upper-cased; an existing object of the same portal stays.
 void setportal(const QString &cportalverfahren);
 
+// The children admitted and not left in from..to (number, name, first name), by name: the
+// initial transfer's children.
+ReadOutcome activeChildrenInPeriod(const QDate &from, const QDate &to, QueryResult &rows);
+
 // While the user works in one area of the facility (not the whole client): the children
 // with a regular or short-term booking of that area overlapping the period. Empty when no
 // area is selected, so that every child counts. Failed (told by the reader) when the
