@@ -5,10 +5,11 @@
 #include "imports/tests/childtemplate.h"
 #include "imports/tests/failcommit.h"
 #include "sepa/tests/support/sepafixture.h"
+#include "support/unreadablecolumn.h"
 
 #include <QMap>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
+#include <optional>
 
 namespace kita::test {
 namespace {
@@ -131,24 +132,13 @@ TEST_F(DatevDebtorsTest, AKnownChildWhoseAgreementsCannotBeReadIsRefusedAndNotDo
     run();
     const QString agreements = QStringLiteral("SELECT COUNT(*) FROM bbeleg WHERE btyp = 'V'");
     ASSERT_EQ(rows(agreements), "5");
-    static int refusals;
-    refusals = 1;
-    sqlite3 *handle = session.sqlite().handle();
-    // The first read of the agreements' start is refused.
-    sqlite3_set_authorizer(
-        handle,
-        [](void *, int action, const char *table, const char *column, const char *, const char *) {
-            if (action != SQLITE_READ || refusals == 0 || !table || !column ||
-                qstricmp(table, "bbeleg") != 0 || qstricmp(column, "gueltigvon") != 0)
-                return SQLITE_OK;
-            --refusals;
-            return SQLITE_DENY;
-        },
-        nullptr);
     const qsizetype told = prompter.messages().size();
+    // The first read of the agreements' start is refused.
+    std::optional<UnreadableColumn> refused;
+    refused.emplace(session.sqlite().handle(), "bbeleg", "gueltigvon", ColumnReads{.refused = 1});
     const diDatevDEB again = run();
-    sqlite3_set_authorizer(handle, nullptr, nullptr);
-    EXPECT_EQ(refusals, 0);
+    EXPECT_EQ(refused->refusals(), 1);
+    refused.reset();
     EXPECT_EQ(prompter.messages().mid(told).filter(QStringLiteral("nicht gelesen")), QStringList());
     EXPECT_EQ(again.protocol.refused, 1);
     EXPECT_EQ(again.protocol.updated, 4);

@@ -7,9 +7,9 @@
 #include "imports/tests/childtemplate.h"
 #include "sepa/tests/support/sepafixture.h"
 #include "support/initestaccess.h"
+#include "support/unreadablecolumn.h"
 
 #include <QFile>
-#include <sqlite3.h>
 
 using namespace kita;
 using namespace kita::test;
@@ -222,29 +222,16 @@ TEST_F(HalvikTest, AContinuedChildWhoseBookingOrAgreementCannotBeReadIsRefusedAn
     };
     ASSERT_EQ(run()->ncreated, 3);
     const QStringList before = totals();
-    static const char *refusedTable, *refusedColumn;
-    static int refusals;
-    sqlite3 *handle = session.sqlite().handle();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        refusedTable = c.table;
-        refusedColumn = c.column;
-        refusals = 1;
-        // The first read of the field is refused.
-        sqlite3_set_authorizer(
-            handle,
-            [](void *, int action, const char *table, const char *column, const char *, const char *) {
-                if (action != SQLITE_READ || refusals == 0 || !table || !column ||
-                    qstricmp(table, refusedTable) != 0 || qstricmp(column, refusedColumn) != 0)
-                    return SQLITE_OK;
-                --refusals;
-                return SQLITE_DENY;
-            },
-            nullptr);
         const qsizetype told = prompter.messages().size();
-        const auto again = run();
-        sqlite3_set_authorizer(handle, nullptr, nullptr);
-        EXPECT_EQ(refusals, 0);
+        std::unique_ptr<diMBHalvik> again;
+        {
+            // The first read of the field is refused.
+            UnreadableColumn refused(session.sqlite().handle(), c.table, c.column, {.refused = 1});
+            again = run();
+            EXPECT_EQ(refused.refusals(), 1);
+        }
         EXPECT_EQ(prompter.messages().mid(told).filter(QStringLiteral("nicht gelesen")), QStringList());
         EXPECT_EQ(again->ncontinued, c.continued);
         EXPECT_EQ(again->nrefused, 3 - c.continued);

@@ -9,8 +9,7 @@
 #include "imports/kindgeneric.h"
 #include "imports/tests/childtemplate.h"
 #include "sepa/tests/support/sepafixture.h"
-
-#include <sqlite3.h>
+#include "support/unreadablecolumn.h"
 
 using namespace kita;
 using namespace kita::test;
@@ -118,31 +117,16 @@ TEST_F(KindGenericBilling, AContinuedChildWhoseAgreementOrBookingCannotBeReadIsR
          "Die Beitragsvereinbarungen des Kindes konnten nicht gelesen werden"},
         {"booking", "belegung", "belvon", "Die Buchungen des Kindes konnten nicht gelesen werden"},
     };
-    static const char *refusedTable, *refusedColumn;
-    static int refusals;
-    sqlite3 *handle = session.sqlite().handle();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        refusedTable = c.table;
-        refusedColumn = c.column;
-        refusals = 1;
-        // The first read of the field is refused.
-        sqlite3_set_authorizer(
-            handle,
-            [](void *, int action, const char *table, const char *column, const char *, const char *) {
-                if (action != SQLITE_READ || refusals == 0 || !table || !column ||
-                    qstricmp(table, refusedTable) != 0 || qstricmp(column, refusedColumn) != 0)
-                    return SQLITE_OK;
-                --refusals;
-                return SQLITE_DENY;
-            },
-            nullptr);
         const qsizetype told = prompter.messages().size();
         diKindGeneric again;
-        const bool imported = again.importFile(file);
-        sqlite3_set_authorizer(handle, nullptr, nullptr);
-        EXPECT_TRUE(imported);
-        EXPECT_EQ(refusals, 0);
+        {
+            // The first read of the field is refused.
+            UnreadableColumn refused(session.sqlite().handle(), c.table, c.column, {.refused = 1});
+            EXPECT_TRUE(again.importFile(file));
+            EXPECT_EQ(refused.refusals(), 1);
+        }
         EXPECT_EQ(prompter.messages().mid(told).filter(QStringLiteral("nicht gelesen")), QStringList());
         const QString text = again.protocol.text();
         EXPECT_EQ(again.protocol.refused, 1) << text.toStdString();

@@ -2,8 +2,7 @@
 #include "imports/tests/childtemplate.h"
 #include "imports/tests/importfixture.h"
 #include "sepa/tests/support/sepafixture.h"
-
-#include <sqlite3.h>
+#include "support/unreadablecolumn.h"
 
 using namespace kita;
 using namespace kita::test;
@@ -207,24 +206,14 @@ TEST_F(NupianTest, AChildWhoseBookingsCannotBeReadIsRefusedAndItsBookingNotDoubl
                        QStringLiteral("Beispiel, Anna"))});
     ASSERT_EQ(run()->kinder.created, 1);
     ASSERT_EQ(count(QStringLiteral("belegung")), 1);
-    static int refusals;
-    refusals = 1;
-    sqlite3 *handle = session.sqlite().handle();
-    // The first read of the bookings' hours is refused.
-    sqlite3_set_authorizer(
-        handle,
-        [](void *, int action, const char *table, const char *column, const char *, const char *) {
-            if (action != SQLITE_READ || refusals == 0 || !table || !column ||
-                qstricmp(table, "belegung") != 0 || qstricmp(column, "buzeitkat") != 0)
-                return SQLITE_OK;
-            --refusals;
-            return SQLITE_DENY;
-        },
-        nullptr);
     const qsizetype told = prompter.messages().size();
-    const auto again = run();
-    sqlite3_set_authorizer(handle, nullptr, nullptr);
-    EXPECT_EQ(refusals, 0);
+    std::unique_ptr<diNupian> again;
+    {
+        // The first read of the bookings' hours is refused.
+        UnreadableColumn refused(session.sqlite().handle(), "belegung", "buzeitkat", {.refused = 1});
+        again = run();
+        EXPECT_EQ(refused.refusals(), 1);
+    }
     EXPECT_EQ(prompter.messages().mid(told).filter(QStringLiteral("nicht gelesen")), QStringList());
     EXPECT_EQ(count(QStringLiteral("belegung")), 1);
     const QString html = again->protocolHtml();

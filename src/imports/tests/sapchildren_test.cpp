@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QMap>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace kita::test {
 namespace {
@@ -345,24 +344,13 @@ TEST_F(SapChildrenTest, AContractWhoseAgreementsCannotBeReadIsRefusedAndNotDoubl
     ASSERT_EQ(imp.nbvnew, 1);
     const QString agreements = QStringLiteral("SELECT count(*) FROM bbeleg WHERE btyp = 'V'");
     ASSERT_EQ(rows(agreements), "1");
-    // The first read of the agreements' contract field is refused.
-    static int refusals;
-    refusals = 1;
-    sqlite3 *handle = session.sqlite().handle();
-    sqlite3_set_authorizer(
-        handle,
-        [](void *, int action, const char *table, const char *column, const char *, const char *) {
-            if (action != SQLITE_READ || refusals == 0 || !table || !column ||
-                qstricmp(table, "bbeleg") != 0 || qstricmp(column, "bzfadnr") != 0)
-                return SQLITE_OK;
-            --refusals;
-            return SQLITE_DENY;
-        },
-        nullptr);
     const qsizetype before = prompter.messages().size();
-    run(imp);
-    sqlite3_set_authorizer(handle, nullptr, nullptr);
-    EXPECT_EQ(refusals, 0);
+    {
+        // The first read of the agreements' contract field is refused.
+        UnreadableColumn refused(session.sqlite().handle(), "bbeleg", "bzfadnr", {.refused = 1});
+        run(imp);
+        EXPECT_EQ(refused.refusals(), 1);
+    }
     EXPECT_EQ(prompter.messages().mid(before), QStringList())
         << prompter.messages().join(u'\n').toStdString();
     EXPECT_EQ(imp.nbvnew, 0);
