@@ -30,6 +30,19 @@ const QString kFormat = QStringLiteral("Die Ausgewählte Tabelle entspricht nich
 
 enum Colour { Green = 1, Gray = 2, Red = 3, Orange = 4 };
 
+// The row's protocol line tells why it was refused: the reader only logs the store's text.
+bool guardiansUnread(QString &why)
+{
+    why = QStringLiteral("Die Bezugspersonen des Kindes konnten nicht gelesen werden");
+    return false;
+}
+
+bool addressesUnread(QString &why)
+{
+    why = QStringLiteral("Die gespeicherten Adressen konnten nicht gelesen werden");
+    return false;
+}
+
 } // namespace
 
 namespace {
@@ -296,7 +309,13 @@ bool diMBSarnow::importRow(RowUnit &unit, QString &why, bool &continued)
     const QString name = getField(cfkindname), vorname = getField(cfkindvorname);
     const QString who = name + u' ' + vorname;
     nkindnr = ngemnr = 0;
-    const qint64 found = isKindInBestand(name, vorname, getField(cfstrasse), getField(cfplz));
+    const std::optional<qint64> stored = isKindInBestand(name, vorname, getField(cfstrasse), getField(cfplz));
+    // Children not read are none the row's child may be made anew beside.
+    if (!stored) {
+        why = QStringLiteral("Die gespeicherten Kinder konnten nicht gelesen werden");
+        return false;
+    }
+    const qint64 found = *stored;
     if (found > 0 && abgleichKinderDaten(unit, found, why)) {
         nkindnr = found;
         continued = true;
@@ -314,15 +333,21 @@ bool diMBSarnow::importRow(RowUnit &unit, QString &why, bool &continued)
     if (!bzname.isEmpty()) {
         const QString bzvorname = getField(cfbzvorname);
         const QString bzwho = bzname + u' ' + bzvorname;
-        qint64 adr = isBezugsperson(bzname, bzvorname);
+        const std::optional<qint64> linked = isBezugsperson(bzname, bzvorname);
+        if (!linked)
+            return guardiansUnread(why);
+        qint64 adr = *linked;
         if (adr > 0) {
             rowLog(QStringLiteral(". - Beitragszahler ") + bzwho +
                        QStringLiteral(" als Bezugsperson vorhanden"),
                    Gray);
             if (!abgleichAdressDaten(unit, adr, true, false, why))
                 return false;
-        } else if ((adr = isAdressInBestand(bzname, bzvorname, getField(cfbzstrasse), getField(cfbzplz))) >
-                   0) {
+        } else if (const std::optional<qint64> known =
+                       isAdressInBestand(bzname, bzvorname, getField(cfbzstrasse), getField(cfbzplz));
+                   !known) {
+            return addressesUnread(why);
+        } else if ((adr = *known) > 0) {
             rowLog(QStringLiteral(". - Beitragszahler ") + bzwho + QStringLiteral(" vorhanden"), Gray);
             if (!abgleichAdressDaten(unit, adr, true, false, why) || !addBezugsperson(unit, adr, why))
                 return false;
@@ -339,12 +364,19 @@ bool diMBSarnow::importRow(RowUnit &unit, QString &why, bool &continued)
         const QString evorname = getField(cfvorname);
         const QString ewho = ename + u' ' + evorname;
         const bool noPayer = bzname.isEmpty();
-        qint64 adr = isBezugsperson(ename, evorname);
+        const std::optional<qint64> linked = isBezugsperson(ename, evorname);
+        if (!linked)
+            return guardiansUnread(why);
+        qint64 adr = *linked;
         if (adr > 0) {
             rowLog(QStringLiteral(". - Bezugsperson ") + ewho + QStringLiteral(" vorhanden"), Gray);
             if (!abgleichAdressDaten(unit, adr, false, noPayer, why))
                 return false;
-        } else if ((adr = isAdressInBestand(ename, evorname, getField(cfstrasse), getField(cfplz))) > 0) {
+        } else if (const std::optional<qint64> known =
+                       isAdressInBestand(ename, evorname, getField(cfstrasse), getField(cfplz));
+                   !known) {
+            return addressesUnread(why);
+        } else if ((adr = *known) > 0) {
             rowLog(QStringLiteral(". - Adresse der Bezugsperson ") + ewho + QStringLiteral(" vorhanden"),
                    Gray);
             if (!abgleichAdressDaten(unit, adr, false, noPayer, why) || !addBezugsperson(unit, adr, why))
@@ -369,21 +401,27 @@ namespace {
 
 // The keys of the client's records of a table at the postcode, with the fields to compare: the
 // names are compared by their keys in the program (sameSurname), the same on either store.
-QueryResult byPostcode(const QString &id, const QString &table, const QString &plz)
+// Nothing when they cannot be read.
+std::optional<QueryResult> byPostcode(const QString &id, const QString &table, const QString &plz)
 {
     QueryResult r;
     const QString key = table == u"kind" ? QStringLiteral("kindnr") : QStringLiteral("adrnr");
-    std::ignore = readDataRows(id, QStringLiteral("%d\\") + table + QStringLiteral(" t"),
-                               QStringLiteral("t.") + key +
-                                   QStringLiteral(" AS nr, t.name, t.vorname, t.plz, t.strasse"),
-                               QStringLiteral("coalesce(trim(t.plz), '') = ?"), {Value(plz.trimmed())},
-                               QStringLiteral("t.") + key, r);
+    ReadFailuresToldByCaller told;
+    if (readDataRows(id, QStringLiteral("%d\\") + table + QStringLiteral(" t"),
+                     QStringLiteral("t.") + key +
+                         QStringLiteral(" AS nr, t.name, t.vorname, t.plz, t.strasse"),
+                     QStringLiteral("coalesce(trim(t.plz), '') = ?"), {Value(plz.trimmed())},
+                     QStringLiteral("t.") + key, r) == ReadOutcome::Failed)
+        return std::nullopt;
     return r;
 }
 
-qint64 firstMatch(const QueryResult &r, const QString &name, const QString &vorname, const QString &strasse,
-                  const QString &plz)
+std::optional<qint64> firstMatch(const std::optional<QueryResult> &read, const QString &name,
+                                 const QString &vorname, const QString &strasse, const QString &plz)
 {
+    if (!read)
+        return std::nullopt;
+    const QueryResult &r = *read;
     const QString street = getStreetStd(strasse);
     for (int i = 0; i < r.size(); ++i)
         if (sameSurname(r.value(i, QStringLiteral("name")).toString(), name) &&
@@ -396,39 +434,45 @@ qint64 firstMatch(const QueryResult &r, const QString &name, const QString &vorn
 
 } // namespace
 
-qint64 diMBSarnow::isKindInBestand(const QString &name, const QString &vorname, const QString &strasse,
-                                   const QString &plz) const
+std::optional<qint64> diMBSarnow::isKindInBestand(const QString &name, const QString &vorname,
+                                                  const QString &strasse, const QString &plz) const
 {
     return firstMatch(byPostcode(QStringLiteral("ki"), QStringLiteral("kind"), plz), name, vorname, strasse,
                       plz);
 }
 
-qint64 diMBSarnow::isAdressInBestand(const QString &name, const QString &vorname, const QString &strasse,
-                                     const QString &plz) const
+std::optional<qint64> diMBSarnow::isAdressInBestand(const QString &name, const QString &vorname,
+                                                    const QString &strasse, const QString &plz) const
 {
     return firstMatch(byPostcode(QStringLiteral("ad"), QStringLiteral("adressen"), plz), name, vorname,
                       strasse, plz);
 }
 
-qint64 diMBSarnow::isBezugsperson(const QString &name, const QString &vorname) const
+std::optional<qint64> diMBSarnow::isBezugsperson(const QString &name, const QString &vorname) const
 {
     if (nkindnr <= 0)
         return 0;
     QueryResult links;
-    if (readDataRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"), QStringLiteral("e.adrnr"),
-                     QStringLiteral("e.kindnr = ?"), {Value(nkindnr)}, QStringLiteral("e.idnr"),
-                     links) != ReadOutcome::Rows)
+    ReadFailuresToldByCaller told;
+    // Guardians not read are none the row's guardian may be linked a second time beside.
+    const ReadOutcome read =
+        readDataRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"), QStringLiteral("e.adrnr"),
+                     QStringLiteral("e.kindnr = ?"), {Value(nkindnr)}, QStringLiteral("e.idnr"), links);
+    if (read == ReadOutcome::Failed)
+        return std::nullopt;
+    if (read == ReadOutcome::None)
         return 0;
     Connection *c = tableConnection(QStringLiteral("adressen"));
     if (!c)
-        return 0;
+        return std::nullopt;
     for (int i = 0; i < links.size(); ++i) {
         const qint64 adrnr = links.value(i, QStringLiteral("adrnr")).toInt();
         QueryResult a;
-        if (c->query(QStringLiteral("SELECT name, vorname FROM ") + tableRef(QStringLiteral("adressen")) +
-                         QStringLiteral(" WHERE adrnr = ?"),
-                     {Value(adrnr)}, a) &&
-            !a.isEmpty() &&
+        if (!c->query(QStringLiteral("SELECT name, vorname FROM ") + tableRef(QStringLiteral("adressen")) +
+                          QStringLiteral(" WHERE adrnr = ?"),
+                      {Value(adrnr)}, a))
+            return std::nullopt;
+        if (!a.isEmpty() &&
             xBaseImportConverter::isSameVorname(a.value(0, QStringLiteral("vorname")).toString(), vorname) &&
             sameSurname(a.value(0, QStringLiteral("name")).toString(), name))
             return adrnr;

@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace kita {
 
@@ -163,11 +164,13 @@ private:
     void endLog();
     void importKinderOfMandant();
     bool importRow(RowUnit &unit, QString &why, bool &continued);
-    qint64 isKindInBestand(const QString &name, const QString &vorname, const QString &strasse,
-                           const QString &plz) const;
-    qint64 isAdressInBestand(const QString &name, const QString &vorname, const QString &strasse,
-                             const QString &plz) const;
-    qint64 isBezugsperson(const QString &name, const QString &vorname) const;
+    // The stored child, address or guardian of the row's: 0 for none, nothing when they
+    // cannot be read.
+    std::optional<qint64> isKindInBestand(const QString &name, const QString &vorname, const QString &strasse,
+                                          const QString &plz) const;
+    std::optional<qint64> isAdressInBestand(const QString &name, const QString &vorname,
+                                            const QString &strasse, const QString &plz) const;
+    std::optional<qint64> isBezugsperson(const QString &name, const QString &vorname) const;
     bool addKind(RowUnit &unit, QString &why);
     bool abgleichKinderDaten(RowUnit &unit, qint64 kindnr, QString &why);
     qint64 addAdresse(RowUnit &unit, bool payer, QString &why);

@@ -538,6 +538,65 @@ TEST_F(SarnowTest, UnreadAgreementsFeeTypesOrGroupsRefuseTheRow)
     }
 }
 
+// Stored children, guardians or addresses that cannot be read are none to make or link anew:
+// the row is refused with that reason once, and no child, address or link is written twice.
+TEST_F(SarnowTest, UnreadStoredChildrenGuardiansOrAddressesRefuseTheRow)
+{
+    const auto row = [](const char *vorname) {
+        return regRow({{"schule", "Grundschule Nord"},
+                       {"name", "Yılmaz"},
+                       {"vorname", QString::fromUtf8(vorname)},
+                       {"anrede", "Frau"},
+                       {"ename", "Yılmaz"},
+                       {"evorname", "Şule"},
+                       {"strasse", "Weg 1"},
+                       {"plz", "93047"},
+                       {"kurz", "2"}});
+    };
+    const auto import = [this] {
+        diMBSarnow imp;
+        imp.lsilent = true;
+        std::tie(imp.dab, imp.dbis) = diMBSarnow::storedPeriod();
+        imp.nbsmanr = 3;
+        EXPECT_TRUE(imp.importFile(file));
+        return imp.protocol;
+    };
+    // Ayşe and her mother stand from a first run; her brother Emre is new, and his mother is
+    // found by her address.
+    writeSheet(file, {kColumns, row("Ayşe")});
+    ASSERT_EQ(import().created, 1);
+    const char *stored =
+        "SELECT (SELECT count(*) FROM kind) || '|' || (SELECT count(*) FROM adressen) || '|' || "
+        "(SELECT count(*) FROM erzber) || '|' || (SELECT count(*) FROM bbeleg)";
+    const QStringList was = rows(stored);
+    struct Case
+    {
+        const char *table, *column, *child, *reason;
+    };
+    const Case cases[] = {
+        {"kind", "strasse", "Ayşe", "Die gespeicherten Kinder konnten nicht gelesen werden"},
+        {"erzber", "adrnr", "Ayşe", "Die Bezugspersonen des Kindes konnten nicht gelesen werden"},
+        {"adressen", "strasse", "Emre", "Die gespeicherten Adressen konnten nicht gelesen werden"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        writeSheet(file, {kColumns, row(c.child)});
+        const qsizetype shown = prompter.messages().size();
+        ImportProtocol protocol{ImportNoun::kinder()};
+        {
+            UnreadableColumn refused(currentSession()->sqlite().handle(), c.table, c.column);
+            protocol = import();
+        }
+        EXPECT_EQ(protocol.refused, 1);
+        // (The run's reads that broke off stop its commit as well.)
+        EXPECT_EQ(protocol.lines.filter(QStringLiteral("Zeile 2")),
+                  QStringList{QStringLiteral("! Zeile 2: Kind Yılmaz %1 nicht importiert: %2")
+                                  .arg(QString::fromUtf8(c.child), QString::fromUtf8(c.reason))});
+        EXPECT_EQ(rows(stored), was);
+        EXPECT_EQ(prompter.messages().mid(shown), QStringList{QStringLiteral("0 Kinder importiert")});
+    }
+}
+
 TEST_F(SarnowTest, HolidayDaysAreBookedAndChargedAndACancelledDialogImportsNothing)
 {
     writeSheet(file, {kColumns,
