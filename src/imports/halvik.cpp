@@ -499,7 +499,13 @@ bool diMBHalvik::importRow(RowUnit &unit, QString &why)
     const QString gfirst = getField("EB1_VORNAME");
     if (!gname.isEmpty()) {
         const QString guardian = gname + u' ' + gfirst;
-        if (const qint64 linked = m_newChild ? 0 : isBezugsperson(gname, gfirst)) {
+        const std::optional<qint64> stored = m_newChild ? 0 : isBezugsperson(gname, gfirst);
+        // Guardians not read are none the row's guardian may be linked a second time beside.
+        if (!stored) {
+            why = QStringLiteral("Die Bezugspersonen des Kindes konnten nicht gelesen werden");
+            return false;
+        }
+        if (const qint64 linked = *stored) {
             addLog(QStringLiteral(". - Bezugsperson ") + guardian + QStringLiteral(" vorhanden"));
             if (!abgleichAdressDaten(unit, linked, why))
                 return false;
@@ -535,14 +541,20 @@ qint64 diMBHalvik::isAdressInBestand(const QString &name, const QString &vorname
     return m_addresses->find(name, vorname, plz, street);
 }
 
-qint64 diMBHalvik::isBezugsperson(const QString &name, const QString &vorname) const
+std::optional<qint64> diMBHalvik::isBezugsperson(const QString &name, const QString &vorname) const
 {
     QueryResult r;
-    if (readDataRows(QStringLiteral("ad"),
-                     QStringLiteral("%d\\erzber e JOIN %d\\adressen a ON a.adrnr = e.adrnr"),
-                     QStringLiteral("a.adrnr, a.name, a.vorname"), QStringLiteral("e.kindnr = ?"),
-                     {Value(nkindnr)}, QStringLiteral("e.idnr"), r) != ReadOutcome::Rows)
-        return 0;
+    ReadOutcome read;
+    {
+        // The row's protocol line tells a failure.
+        ReadFailuresToldByCaller told;
+        read = readDataRows(QStringLiteral("ad"),
+                            QStringLiteral("%d\\erzber e JOIN %d\\adressen a ON a.adrnr = e.adrnr"),
+                            QStringLiteral("a.adrnr, a.name, a.vorname"), QStringLiteral("e.kindnr = ?"),
+                            {Value(nkindnr)}, QStringLiteral("e.idnr"), r);
+    }
+    if (read == ReadOutcome::Failed)
+        return std::nullopt;
     for (int i = 0; i < r.size(); ++i)
         if (importNameKey(r.value(i, QStringLiteral("name")).toString()) == importNameKey(name) &&
             importNameKey(r.value(i, QStringLiteral("vorname")).toString()) == importNameKey(vorname))

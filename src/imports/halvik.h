@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 namespace kita {
 
@@ -74,7 +75,8 @@ private:
                            const QString &street);
     qint64 isAdressInBestand(const QString &name, const QString &vorname, const QString &plz,
                              const QString &street);
-    qint64 isBezugsperson(const QString &name, const QString &vorname) const;
+    // The child's guardian of that name: 0 for none, nothing when they cannot be read.
+    std::optional<qint64> isBezugsperson(const QString &name, const QString &vorname) const;
     bool addKind(RowUnit &unit, QString &why);
     bool abgleichKinderDaten(RowUnit &unit, QString &why);
     qint64 addAdresse(RowUnit &unit, QString &why);
