@@ -285,9 +285,10 @@ int diNupian::importBlock(int row, const Block &b)
 void diNupian::loadKindIds()
 {
     // The reader gives no rows as it gives a failure: the count tells them apart. Without
-    // the map the rows look the ids up in the table.
+    // the map the rows look the ids up in the table, and a row whose look fails tells it.
     const QString from = QStringLiteral("%d\\kind k"), where = QStringLiteral("k.kindid > 0");
     QueryResult n, ids;
+    ReadFailuresToldByCaller told;
     if (readDataRows(QStringLiteral("ki"), from, QStringLiteral("count(*) AS n"), where, {}, QString(), n) !=
         ReadOutcome::Rows)
         return;
@@ -300,13 +301,19 @@ void diNupian::loadKindIds()
         m_kindByKindId->emplace(r.at(0).toInt(), r.at(1).toInt());
 }
 
-qint64 diNupian::keyOf(const QString &id, const QString &from, const QString &key, const QString &where,
-                       const Params &p)
+std::optional<qint64> diNupian::keyOf(const QString &id, const QString &from, const QString &key,
+                                      const QString &where, const Params &p)
 {
     QueryResult r;
-    if (readDataRows(id, from, key, where, p, key, r) != ReadOutcome::Rows || r.isEmpty())
-        return 0;
-    return r.rows.at(0).at(0).toInt();
+    ReadOutcome read;
+    {
+        // The row's protocol line tells a failure.
+        ReadFailuresToldByCaller told;
+        read = readDataRows(id, from, key, where, p, key, r);
+    }
+    if (read == ReadOutcome::Failed)
+        return std::nullopt;
+    return read == ReadOutcome::Rows ? r.rows.at(0).at(0).toInt() : 0;
 }
 
 QString diNupian::dateText(const QDate &d)
@@ -347,8 +354,15 @@ bool diNupian::importKindRow(RowUnit &unit, int row, bool &created, bool &change
         const auto known = m_kindByKindId->find(id);
         kindnr = known == m_kindByKindId->end() ? 0 : known->second;
     } else if (id > 0) {
-        kindnr = keyOf(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
-                       QStringLiteral("k.kindid = ?"), {Value(id)});
+        const std::optional<qint64> stored =
+            keyOf(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+                  QStringLiteral("k.kindid = ?"), {Value(id)});
+        // Children not read are none the row's child may be made anew beside.
+        if (!stored) {
+            why = QStringLiteral("Die gespeicherten Kinder konnten nicht gelesen werden");
+            return false;
+        }
+        kindnr = *stored;
     }
     // A row without an id finds the child of an earlier run by its names and birth date.
     const QDate born = getCellDate(row, 12);

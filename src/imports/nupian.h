@@ -99,12 +99,13 @@ private:
         bool (diNupian::*importRow)(RowUnit &, int, bool &, bool &, QString &);
     };
     int importBlock(int row, const Block &b);
-    // What the rows of both files share: the first key a data reader finds (0 for none),
+    // What the rows of both files share: the first key a data reader finds (0 for none,
+    // nothing when it cannot be read),
     // a date as the protocol shows it, the check that the date columns of a row hold
     // dates where they are filled, and the group of that name, made when missing (0 with
     // why when it cannot be).
-    static qint64 keyOf(const QString &id, const QString &from, const QString &key, const QString &where,
-                        const Params &p);
+    static std::optional<qint64> keyOf(const QString &id, const QString &from, const QString &key,
+                                       const QString &where, const Params &p);
     static QString dateText(const QDate &d);
     bool datesValid(int row, std::initializer_list<int> columns, QString &why) const;
     static qint64 groupNamed(RowUnit &unit, const QString &group, QString &why);

@@ -56,10 +56,18 @@ bool diNupian::importPersonRow(RowUnit &unit, int row, bool &created, bool &chan
     const QString display = C(10) + QStringLiteral(", ") + C(9);
     const QString persid = C(1).trimmed();
     const QString training = C(2).left(2);
-    qint64 adrnr = persid.isEmpty() ? 0
-                                    : keyOf(QStringLiteral("mi"), QStringLiteral("%d\\mitarb m"),
-                                            QStringLiteral("m.adrnr"), QStringLiteral("trim(m.persid) = ?"),
-                                            {Value(persid)});
+    qint64 adrnr = 0;
+    if (!persid.isEmpty()) {
+        const std::optional<qint64> stored =
+            keyOf(QStringLiteral("mi"), QStringLiteral("%d\\mitarb m"), QStringLiteral("m.adrnr"),
+                  QStringLiteral("trim(m.persid) = ?"), {Value(persid)});
+        // Staff not read are none the row's staff member may be made anew beside.
+        if (!stored) {
+            why = QStringLiteral("Die Mitarbeiter konnten nicht gelesen werden");
+            return false;
+        }
+        adrnr = *stored;
+    }
     if (!adrnr) {
         Imported<boadresse> a;
         a.in(unit).cadrtype = QStringLiteral("M");
@@ -128,10 +136,21 @@ bool diNupian::importPersonRow(RowUnit &unit, int row, bool &created, bool &chan
     const QString funktion =
         C(33) == u"Gruppenleitung" ? QStringLiteral("Leitung") : QStringLiteral("Betreuung");
     QueryResult held;
-    if (readDataRows(QStringLiteral("gl"), QStringLiteral("%d\\grultg g"), QStringLiteral("g.glvon, g.glbis"),
-                     QStringLiteral("g.adrnr = ? AND g.grunr = ? AND g.funktion = ?"),
-                     {Value(adrnr), Value(gr), Value(funktion)}, QStringLiteral("g.glvon"),
-                     held) == ReadOutcome::Rows &&
+    ReadOutcome read;
+    {
+        // The row's protocol line tells a failure.
+        ReadFailuresToldByCaller told;
+        read = readDataRows(QStringLiteral("gl"), QStringLiteral("%d\\grultg g"),
+                            QStringLiteral("g.glvon, g.glbis"),
+                            QStringLiteral("g.adrnr = ? AND g.grunr = ? AND g.funktion = ?"),
+                            {Value(adrnr), Value(gr), Value(funktion)}, QStringLiteral("g.glvon"), held);
+    }
+    // Assignments not read are none the period may be given a second time beside.
+    if (read == ReadOutcome::Failed) {
+        why = QStringLiteral("Die Gruppenzuordnungen des Mitarbeiters konnten nicht gelesen werden");
+        return false;
+    }
+    if (read == ReadOutcome::Rows &&
         samePeriod(held, QStringLiteral("glvon"), QStringLiteral("glbis"), beg, end) >= 0)
         return true;
     Imported<bogrultg> g;
@@ -163,10 +182,21 @@ bool diNupian::addAnstellung(RowUnit &unit, qint64 adrnr, double hours, const QD
     const QString qualCode = nupianQualifikation(qualification, training);
     QueryResult r;
     qint64 idnr = 0;
-    if (readDataRows(QStringLiteral("an"), QStringLiteral("%d\\anstell a"),
-                     QStringLiteral("a.idnr, a.beginndat, a.enddat, a.arbzeit, a.qualifik, a.arbbereich"),
-                     QStringLiteral("a.adrnr = ?"), {Value(adrnr)}, QStringLiteral("a.beginndat DESC"),
-                     r) == ReadOutcome::Rows &&
+    ReadOutcome read;
+    {
+        // The row's protocol line tells a failure.
+        ReadFailuresToldByCaller told;
+        read = readDataRows(
+            QStringLiteral("an"), QStringLiteral("%d\\anstell a"),
+            QStringLiteral("a.idnr, a.beginndat, a.enddat, a.arbzeit, a.qualifik, a.arbbereich"),
+            QStringLiteral("a.adrnr = ?"), {Value(adrnr)}, QStringLiteral("a.beginndat DESC"), r);
+    }
+    // Employments not read are none the period may be given a second time beside.
+    if (read == ReadOutcome::Failed) {
+        why = QStringLiteral("Die Anstellungen konnten nicht gelesen werden");
+        return false;
+    }
+    if (read == ReadOutcome::Rows &&
         samePeriod(r, QStringLiteral("beginndat"), QStringLiteral("enddat"), beg, end) >= 0) {
         const int i = samePeriod(r, QStringLiteral("beginndat"), QStringLiteral("enddat"), beg, end);
         QStringList diffs;
