@@ -180,14 +180,26 @@ bool xImportOstrelau::fillSiblingFields(ImportedBo &kind, QString &why)
     const qint64 self = kind.getkey().toInt();
     QueryResult r;
     QList<QPair<QString, QDate>> siblings;
-    if (group > 0 && readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
-                                  QStringLiteral("k.kindnr, k.vorname, k.gebdatum"),
-                                  QStringLiteral("k.gekinr = ? AND k.kindnr <> ? AND k.aktiv = ?"),
-                                  {Value(group), Value(self), Value(true)},
-                                  QStringLiteral("k.gebdatum, k.kindnr"), r) == ReadOutcome::Rows)
+    if (group > 0) {
+        ReadOutcome read;
+        {
+            // The child's protocol line tells a failure.
+            ReadFailuresToldByCaller told;
+            read = readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                                QStringLiteral("k.kindnr, k.vorname, k.gebdatum"),
+                                QStringLiteral("k.gekinr = ? AND k.kindnr <> ? AND k.aktiv = ?"),
+                                {Value(group), Value(self), Value(true)},
+                                QStringLiteral("k.gebdatum, k.kindnr"), r);
+        }
+        // Siblings not read are no count of none to write.
+        if (read == ReadOutcome::Failed) {
+            why = QStringLiteral("Die Geschwister des Kindes konnten nicht gelesen werden");
+            return false;
+        }
         for (int i = 0; i < r.size(); ++i)
             siblings << qMakePair(r.value(i, QStringLiteral("vorname")).toString().trimmed(),
                                   r.value(i, QStringLiteral("gebdatum")).toDate());
+    }
     kind.ds.set(QStringLiteral("anzgeschw"), Value(qint64(siblings.size())));
     for (int i = 0; i < 3; ++i) {
         const QString vn = QStringLiteral("geschw%1vn").arg(i + 1);

@@ -29,7 +29,7 @@ public:
     ImportProtocol protocol{ImportNoun::kinder()};
 
     // How a child's sibling fields read from its sibling group; false with why when a
-    // first name does not fit its field.
+    // first name does not fit its field or the siblings cannot be read.
     static bool fillSiblingFields(ImportedBo &kind, QString &why);
 
 private:

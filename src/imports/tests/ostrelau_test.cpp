@@ -139,6 +139,34 @@ TEST_F(OstrelauTest, UnreadChildrenSetNoSiblingFields)
     EXPECT_EQ(rows("SELECT vorname, anzgeschw, geschw1vn FROM kind ORDER BY kindnr"), before);
 }
 
+// A child whose siblings cannot be read keeps its fields: no count of none is written over
+// them, its line says why once, and the run fails; the other children are set.
+TEST_F(OstrelauTest, AChildWhoseSiblingsCannotBeReadKeepsItsFields)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.kind SET gekinr = 9, anzgeschw = 1, geschw1vn = 'Ben', "
+                                         "geschw1gd = '2022-02-02' WHERE vorname = 'Anna'")));
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.kind SET gekinr = 9 WHERE vorname = 'Ben'")));
+    const char *fields =
+        "SELECT vorname, anzgeschw, geschw1vn, geschw1gd FROM kind WHERE gekinr = 9 ORDER BY "
+        "kindnr";
+    xImportOstrelau imp;
+    bool ok = true;
+    prompter.expectProtocol(QStringLiteral("Kinder geändert: 1"));
+    {
+        // Anna's record is read, then her siblings' first names are refused.
+        UnreadableColumn refused(currentSession()->sqlite().handle(), "kind", "vorname",
+                                 {.letThrough = 1, .refused = 1});
+        ok = imp.setgeschwisterkinder();
+        EXPECT_EQ(refused.refusals(), 1);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(imp.protocol.lines,
+              QStringList{QStringLiteral("Kind Adler, Anna (geb. 01.01.2021) nicht geändert: "
+                                         "Die Geschwister des Kindes konnten nicht gelesen "
+                                         "werden")});
+    EXPECT_EQ(rows(fields), QStringLiteral("Anna|1|Ben|2022-02-02\nBen|1|Anna|2021-01-01"));
+}
+
 TEST_F(OstrelauTest, MeaslesProofsNeedTwoVaccinationsFromTheSecondBirthday)
 {
     xImportOstrelau imp;
