@@ -665,9 +665,19 @@ bool diJvlSAP::addBezugsperson(RowUnit &unit, qint64 kindnr, qint64 adrnr, QStri
     if (adrnr <= 0)
         return true;
     QueryResult a;
-    std::ignore =
-        readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.anrede"),
-                     QStringLiteral("a.adrnr = ?"), {Value(adrnr)}, QString(), a);
+    ReadOutcome read;
+    {
+        // The row's protocol line tells a failure.
+        ReadFailuresToldByCaller told;
+        read =
+            readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.anrede"),
+                         QStringLiteral("a.adrnr = ?"), {Value(adrnr)}, QString(), a);
+    }
+    // A salutation not read is no link without the guardian's relation to the child.
+    if (read == ReadOutcome::Failed) {
+        why = QStringLiteral("Die gespeicherten Adressen konnten nicht gelesen werden");
+        return false;
+    }
     const QString anrede = a.isEmpty() ? QString() : trimmedAt(a, 0, "anrede");
     Imported<boerzber> e;
     if (!e.new_(Value(kindnr))) {
