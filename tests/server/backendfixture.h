@@ -6,13 +6,16 @@
 // in the SQLite session in both cases.
 
 #include "../../src/data/tests/bofixture.h"
+#include "data/bofactory.h"
 #include "data/hooks.h"
 #include "data/odbc.h"
 #include "data/serverupdate.h"
 #include "server/mariadbenv.h"
 
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace kita::test {
 
@@ -69,6 +72,33 @@ protected:
             if (!server().exec(sql))
                 return false;
         return true;
+    }
+
+    // The client tables a test stores in, made in the client's SQLite file where it lacks them
+    // (on the server serverTables() makes them afresh).
+    void makeSqliteTables(const QStringList &tables)
+    {
+        if (onServer())
+            return;
+        for (const QString &t : tables) {
+            if (Catalogue::instance().table(t) && !db().tableExists(t, QStringLiteral("main"))) {
+                ASSERT_TRUE(
+                    Catalogue::createTable(db(), *Catalogue::instance().table(t), QStringLiteral("main")))
+                    << t.toStdString();
+            }
+        }
+    }
+    // A record of the catalogue's data id with those values, stored through its business
+    // object, so that every column gets its default on the server too; its key.
+    qint64 add(const char *dataId, std::initializer_list<std::pair<const char *, Value>> values)
+    {
+        std::unique_ptr<xbo> bo = BoFactory::catalogueBo(QString::fromLatin1(dataId));
+        bo->cautokeymode = QStringLiteral("Md");
+        EXPECT_TRUE(bo->new_()) << dataId;
+        for (const auto &[field, value] : values)
+            bo->ds.set(QString::fromLatin1(field), value);
+        EXPECT_TRUE(bo->write()) << dataId;
+        return bo->getkey().toInt();
     }
 
     // Rows written straight into a server table, each given as the test's own literals

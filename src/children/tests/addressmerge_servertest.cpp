@@ -4,7 +4,6 @@
 
 #include "children/addressmerge.h"
 #include "children/childbos.h"
-#include "data/bofactory.h"
 #include "data/clientschema.h"
 #include "server/backendfixture.h"
 
@@ -25,14 +24,9 @@ protected:
         BackendFixture::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        if (!onServer()) {
-            for (const QString &t : kTables) {
-                if (!db().tableExists(t, QStringLiteral("main"))) {
-                    ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(t),
-                                                       QStringLiteral("main")));
-                }
-            }
-        }
+        makeSqliteTables(kTables);
+        if (HasFatalFailure())
+            return;
         survivor = addAddress("Huber", "Anna");
         dropped = addAddress("Huber", "Anna ");
         other = addAddress("Maier", "Max");
@@ -58,16 +52,6 @@ protected:
         bo.ds.set(QStringLiteral("vorname"), Value(QString::fromUtf8(vorname)));
         EXPECT_TRUE(bo.write());
         return bo.getkey().toInt();
-    }
-    qint64 add(const char *dataId, std::initializer_list<std::pair<const char *, Value>> values)
-    {
-        std::unique_ptr<xbo> bo = BoFactory::catalogueBo(QString::fromLatin1(dataId));
-        bo->cautokeymode = QStringLiteral("Md");
-        EXPECT_TRUE(bo->new_()) << dataId;
-        for (const auto &[field, value] : values)
-            bo->ds.set(QString::fromLatin1(field), value);
-        EXPECT_TRUE(bo->write()) << dataId;
-        return bo->getkey().toInt();
     }
     void exec(const char *sql, const char *name, const Params &p)
     {

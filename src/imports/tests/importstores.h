@@ -6,8 +6,6 @@
 // import's command called as the import bars and the prompt call it (callImportCommand, in a
 // *_server_uitest.cpp, which has the widgets its progress window needs).
 
-#include "data/bofactory.h"
-#include "data/catalogue.h"
 #include "data/clientschema.h"
 #include "imports/forms/importscommands.h"
 #include "server/backendfixture.h"
@@ -36,28 +34,12 @@ protected:
         BackendFixture::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        if (!onServer()) {
-            for (const QString &t : importTables()) {
-                if (Catalogue::instance().table(t) && !db().tableExists(t, QStringLiteral("main"))) {
-                    ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(t),
-                                                       QStringLiteral("main")));
-                }
-            }
-        }
+        makeSqliteTables(importTables());
+        if (HasFatalFailure())
+            return;
         prompter.allowMessages();
         ctx.setFolder(u't', dir.path() + QStringLiteral("/temp/"));
         QDir().mkpath(dir.path() + QStringLiteral("/temp"));
-    }
-    // A record of the catalogue's data id with those values, stored; its key.
-    qint64 add(const char *dataId, std::initializer_list<std::pair<const char *, Value>> values)
-    {
-        std::unique_ptr<xbo> bo = BoFactory::catalogueBo(QString::fromLatin1(dataId));
-        bo->cautokeymode = QStringLiteral("Md");
-        EXPECT_TRUE(bo->new_()) << dataId;
-        for (const auto &[field, value] : values)
-            bo->ds.set(QString::fromLatin1(field), value);
-        EXPECT_TRUE(bo->write()) << dataId;
-        return bo->getkey().toInt();
     }
     // The import command installImportCommands() names so, run with those arguments: its file
     // chosen and its protocol shown through the test's prompter. A name it does not register

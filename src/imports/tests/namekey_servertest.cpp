@@ -3,7 +3,6 @@
 // name whose umlaut lost its dots ("Muller") is another person, and SQLite and the server
 // answer alike.
 
-#include "data/bofactory.h"
 #include "data/clientschema.h"
 #include "imports/brechtal.h"
 #include "imports/staffnumbers.h"
@@ -25,12 +24,9 @@ protected:
         BackendFixture::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        if (!onServer())
-            for (const QString &t : kTables)
-                if (!db().tableExists(t, QStringLiteral("main"))) {
-                    ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(t),
-                                                       QStringLiteral("main")));
-                }
+        makeSqliteTables(kTables);
+        if (HasFatalFailure())
+            return;
         for (const auto &[name, vorname, geb] :
              {std::tuple{"Größ", "Lena", QDate(2021, 4, 3)}, std::tuple{"Müller", "Max", QDate(2021, 4, 4)},
               std::tuple{"Yılmaz", "İlkay", QDate(2021, 4, 5)}}) {
@@ -42,15 +38,6 @@ protected:
                        {"vorname", Value(QString::fromUtf8(vorname))},
                        {"gebdatum", Value(geb)}});
         }
-    }
-    void add(const char *dataId, std::initializer_list<std::pair<const char *, Value>> values)
-    {
-        std::unique_ptr<xbo> bo = BoFactory::catalogueBo(QString::fromLatin1(dataId));
-        bo->cautokeymode = QStringLiteral("Md");
-        ASSERT_TRUE(bo->new_()) << dataId;
-        for (const auto &[field, value] : values)
-            bo->ds.set(QString::fromLatin1(field), value);
-        ASSERT_TRUE(bo->write()) << dataId;
     }
 };
 

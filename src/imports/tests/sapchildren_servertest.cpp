@@ -2,41 +2,22 @@
 // server compares text without regard to case, and a second run finds the child, the
 // payer and the agreement it made.
 
-#include "data/bofactory.h"
-#include "data/clientschema.h"
 #include "imports/sapchildren.h"
 #include "imports/tests/childtemplate.h"
+#include "imports/tests/importstores.h"
 #include "portals/portalimport.h"
-#include "server/backendfixture.h"
 
 namespace kita::test {
 namespace {
 
-const QStringList kTables = {QStringLiteral("kind"),     QStringLiteral("adressen"),
-                             QStringLiteral("erzber"),   QStringLiteral("bbeleg"),
-                             QStringLiteral("bpos"),     QStringLiteral("beitrart"),
-                             QStringLiteral("beitrsma"), QStringLiteral("gemeinde")};
-
-class SapChildrenOnBothStores : public BackendFixture
+class SapChildrenOnBothStores : public ImportStores
 {
 protected:
-    QStringList serverTables() const override { return serviceTables() + kTables; }
     void SetUp() override
     {
-        ASSERT_TRUE(registerClientSchema());
-        BackendFixture::SetUp();
+        ImportStores::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        if (!onServer()) {
-            for (const QString &t : kTables) {
-                if (!db().tableExists(t, QStringLiteral("main"))) {
-                    ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(t),
-                                                       QStringLiteral("main")));
-                }
-            }
-        }
-        ctx.setFolder(u't', dir.path() + QStringLiteral("/temp/"));
-        QDir().mkpath(dir.path() + QStringLiteral("/temp"));
         bartnr =
             add("ba", {{"bez", Value(QStringLiteral("Grundbeitrag"))}, {"id", Value(QStringLiteral("GB"))}});
         // A child born the same day whose surname is the row's but for an umlaut: another
@@ -53,16 +34,6 @@ protected:
                           {"1001", "KITA", "BEIT", "Becker", "Lena", "05.06.2021", "Weg 1 / 90402 Nürnberg",
                            "Frau", "Becker", "Anna", "5000001", "01.09.2025", "GB", "Grundbeitrag"}});
     }
-    qint64 add(const char *dataId, std::initializer_list<std::pair<const char *, Value>> values)
-    {
-        std::unique_ptr<xbo> bo = BoFactory::catalogueBo(QString::fromLatin1(dataId));
-        bo->cautokeymode = QStringLiteral("Md");
-        EXPECT_TRUE(bo->new_()) << dataId;
-        for (const auto &[field, value] : values)
-            bo->ds.set(QString::fromLatin1(field), value);
-        EXPECT_TRUE(bo->write()) << dataId;
-        return bo->getkey().toInt();
-    }
     void run(diJvlSAP &imp, const QString &answer)
     {
         imp.lshowlog = false;
@@ -75,7 +46,7 @@ protected:
     QStringList of(const char *sql)
     {
         QString s = QString::fromUtf8(sql);
-        for (const QString &t : kTables)
+        for (const QString &t : importTables())
             s.replace(u'{' + t + u'}', table(t));
         return storedRows(s);
     }

@@ -3,7 +3,6 @@
 // children, guardians, bookings, agreements and their positions of the first run are found
 // and nothing is made twice, and the spelling stored by the first run stays.
 
-#include "data/bofactory.h"
 #include "data/clientschema.h"
 #include "imports/sarnow.h"
 #include "imports/tests/childtemplate.h"
@@ -36,26 +35,14 @@ protected:
         BackendFixture::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        if (!onServer())
-            for (const QString &t : kTables)
-                if (Catalogue::instance().table(t) && !db().tableExists(t, QStringLiteral("main"))) {
-                    ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(t),
-                                                       QStringLiteral("main")));
-                }
+        makeSqliteTables(kTables);
+        if (HasFatalFailure())
+            return;
         prompter.allowMessages();
         ctx.setFolder(u't', dir.path() + QStringLiteral("/temp/"));
         QDir().mkpath(dir.path() + QStringLiteral("/temp"));
         add("ba", {{"bez", Value(QStringLiteral("lang 1 Tag"))}, {"id", Value(QStringLiteral("L1"))}});
         add("su", {{"bez", Value(QStringLiteral("Grundschule Nord"))}});
-    }
-    void add(const char *dataId, std::initializer_list<std::pair<const char *, Value>> values)
-    {
-        std::unique_ptr<xbo> bo = BoFactory::catalogueBo(QString::fromLatin1(dataId));
-        bo->cautokeymode = QStringLiteral("Md");
-        EXPECT_TRUE(bo->new_()) << dataId;
-        for (const auto &[field, value] : values)
-            bo->ds.set(QString::fromLatin1(field), value);
-        EXPECT_TRUE(bo->write()) << dataId;
     }
     // One run over the rows (surname, first name, guardian's first name, street); the
     // children it made.

@@ -4,7 +4,6 @@
 // "Baren") is another one, which a server's collation alone would take for it; SQLite and the
 // server answer alike.
 
-#include "data/bofactory.h"
 #include "data/clientschema.h"
 #include "imports/importbase.h"
 #include "imports/kindgeneric.h"
@@ -29,12 +28,9 @@ protected:
         BackendFixture::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        if (!onServer())
-            for (const QString &t : kTables)
-                if (!db().tableExists(t, QStringLiteral("main"))) {
-                    ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(t),
-                                                       QStringLiteral("main")));
-                }
+        makeSqliteTables(kTables);
+        if (HasFatalFailure())
+            return;
         group = add("gr", {{"bez", Value(QStringLiteral(" gruppe ş"))}});
         add("gr", {{"bez", Value(QStringLiteral("Bären"))}});
         office = add("ja", {{"bez", Value(QStringLiteral(" jugendamt győr "))}});
@@ -44,16 +40,6 @@ protected:
             store().exec(QStringLiteral("INSERT INTO %1 (bez, mnr) VALUES (?, ?)").arg(table("merkmal")),
                          {Value(QStringLiteral("ılık süt")), Value(appContext().clientNumber())}))
             << store().lastError().toStdString();
-    }
-    qint64 add(const char *dataId, std::initializer_list<std::pair<const char *, Value>> values)
-    {
-        std::unique_ptr<xbo> bo = BoFactory::catalogueBo(QString::fromLatin1(dataId));
-        bo->cautokeymode = QStringLiteral("Md");
-        EXPECT_TRUE(bo->new_()) << dataId;
-        for (const auto &[field, value] : values)
-            bo->ds.set(QString::fromLatin1(field), value);
-        EXPECT_TRUE(bo->write()) << dataId;
-        return bo->getkey().toInt();
     }
     qint64 group = 0, office = 0, school = 0;
 };
