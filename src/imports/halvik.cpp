@@ -88,12 +88,13 @@ public:
     }
 
     // The first record by key whose surname (sameSurname), first name (by its key), postcode
-    // and standardised street are those given; 0 when none or the postcode's records cannot
-    // be read.
-    qint64 find(const QString &name, const QString &vorname, const QString &plz, const QString &street)
+    // and standardised street are those given; 0 when none, nothing when the postcode's
+    // records cannot be read.
+    std::optional<qint64> find(const QString &name, const QString &vorname, const QString &plz,
+                               const QString &street)
     {
         if (!load(plz))
-            return 0;
+            return std::nullopt;
         const auto it = m_index.find({plz, importNameKey(vorname), getStreetStd(street)});
         if (it == m_index.end())
             return 0;
@@ -166,6 +167,8 @@ private:
         QueryResult n, r;
         const QString from = QStringLiteral("%d\\") + m_table + QStringLiteral(" t");
         const QString where = QStringLiteral("trim(t.plz) = ?");
+        // The row's protocol line tells a failure.
+        ReadFailuresToldByCaller told;
         // The reader gives no rows as it gives a failure: the count tells them apart.
         if (readDataRows(m_dataId, from, QStringLiteral("count(*) AS n"), where, {Value(plz)}, QString(),
                          n) != ReadOutcome::Rows)
@@ -479,7 +482,13 @@ bool diMBHalvik::importRow(RowUnit &unit, QString &why)
     const QString vorname = getField("KIND_VORNAME");
     const QString who = name + u' ' + vorname;
     nkindnr = ngemnr = 0;
-    const qint64 existing = isKindInBestand(name, vorname, plz(), getField("EB1_STRASSE"));
+    const std::optional<qint64> stored = isKindInBestand(name, vorname, plz(), getField("EB1_STRASSE"));
+    // Children not read are none the row's child may be made anew beside.
+    if (!stored) {
+        why = QStringLiteral("Die gespeicherten Kinder konnten nicht gelesen werden");
+        return false;
+    }
+    const qint64 existing = *stored;
     // A child made by this row has no guardian, booking or agreement to look for yet.
     m_newChild = existing <= 0;
     if (existing > 0) {
@@ -510,7 +519,13 @@ bool diMBHalvik::importRow(RowUnit &unit, QString &why)
             if (!abgleichAdressDaten(unit, linked, why))
                 return false;
             nadrnr = linked;
-        } else if (const qint64 known = isAdressInBestand(gname, gfirst, plz(), getField("EB1_STRASSE"))) {
+        } else if (const std::optional<qint64> address =
+                       isAdressInBestand(gname, gfirst, plz(), getField("EB1_STRASSE"));
+                   !address) {
+            // Addresses not read are none the guardian may be made anew beside.
+            why = QStringLiteral("Die gespeicherten Adressen konnten nicht gelesen werden");
+            return false;
+        } else if (const qint64 known = *address) {
             addLog(QStringLiteral(". - Adresse der Bezugsperson ") + guardian + QStringLiteral(" vorhanden"));
             if (!abgleichAdressDaten(unit, known, why) || !addBezugsperson(unit, known, why))
                 return false;
@@ -529,14 +544,14 @@ bool diMBHalvik::importRow(RowUnit &unit, QString &why)
 // The first of the client's records whose surname, first name, postcode and standardised
 // street are those given; 0 when none. The names are compared by their keys over the records
 // of the postcode, the same on either store.
-qint64 diMBHalvik::isKindInBestand(const QString &name, const QString &vorname, const QString &plz,
-                                   const QString &street)
+std::optional<qint64> diMBHalvik::isKindInBestand(const QString &name, const QString &vorname,
+                                                  const QString &plz, const QString &street)
 {
     return m_children->find(name, vorname, plz, street);
 }
 
-qint64 diMBHalvik::isAdressInBestand(const QString &name, const QString &vorname, const QString &plz,
-                                     const QString &street)
+std::optional<qint64> diMBHalvik::isAdressInBestand(const QString &name, const QString &vorname,
+                                                    const QString &plz, const QString &street)
 {
     return m_addresses->find(name, vorname, plz, street);
 }

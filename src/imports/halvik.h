@@ -71,10 +71,11 @@ public:
 private:
     void importKinderOfMandant(BatchRun &run);
     bool importRow(RowUnit &unit, QString &why);
-    qint64 isKindInBestand(const QString &name, const QString &vorname, const QString &plz,
-                           const QString &street);
-    qint64 isAdressInBestand(const QString &name, const QString &vorname, const QString &plz,
-                             const QString &street);
+    // The stored child or address of the row's: 0 for none, nothing when they cannot be read.
+    std::optional<qint64> isKindInBestand(const QString &name, const QString &vorname, const QString &plz,
+                                          const QString &street);
+    std::optional<qint64> isAdressInBestand(const QString &name, const QString &vorname, const QString &plz,
+                                            const QString &street);
     // The child's guardian of that name: 0 for none, nothing when they cannot be read.
     std::optional<qint64> isBezugsperson(const QString &name, const QString &vorname) const;
     bool addKind(RowUnit &unit, QString &why);
