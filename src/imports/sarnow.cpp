@@ -630,12 +630,13 @@ bool diMBSarnow::addBezugsperson(RowUnit &unit, qint64 adrnr, QString &why)
     if (adrnr <= 0)
         return true;
     Connection *c = tableConnection(QStringLiteral("adressen"));
-    const QString anrede =
-        c ? c->selectValue(QStringLiteral("SELECT anrede FROM ") + tableRef(QStringLiteral("adressen")) +
-                               QStringLiteral(" WHERE adrnr = ?"),
-                           {Value(adrnr)}, Value(QString()))
-                .toString()
-          : QString();
+    QueryResult a;
+    // A salutation not read is no link without the guardian's relation to the child.
+    if (!c || !c->query(QStringLiteral("SELECT anrede FROM ") + tableRef(QStringLiteral("adressen")) +
+                            QStringLiteral(" WHERE adrnr = ?"),
+                        {Value(adrnr)}, a))
+        return addressesUnread(why);
+    const QString anrede = a.isEmpty() ? QString() : a.value(0, QStringLiteral("anrede")).toString();
     Imported<boerzber> e;
     if (!e.new_(Value(nkindnr))) {
         why = e.geterror();

@@ -539,7 +539,8 @@ TEST_F(SarnowTest, UnreadAgreementsFeeTypesOrGroupsRefuseTheRow)
 }
 
 // Stored children, guardians or addresses that cannot be read are none to make or link anew:
-// the row is refused with that reason once, and no child, address or link is written twice.
+// the row is refused with that reason once, and no child, address or link is written twice,
+// nor a link without the guardian's relation to the child.
 TEST_F(SarnowTest, UnreadStoredChildrenGuardiansOrAddressesRefuseTheRow)
 {
     const auto row = [](const char *vorname) {
@@ -572,11 +573,18 @@ TEST_F(SarnowTest, UnreadStoredChildrenGuardiansOrAddressesRefuseTheRow)
     struct Case
     {
         const char *table, *column, *child, *reason;
+        ColumnReads reads;
     };
     const Case cases[] = {
-        {"kind", "strasse", "Ayşe", "Die gespeicherten Kinder konnten nicht gelesen werden"},
-        {"erzber", "adrnr", "Ayşe", "Die Bezugspersonen des Kindes konnten nicht gelesen werden"},
-        {"adressen", "strasse", "Emre", "Die gespeicherten Adressen konnten nicht gelesen werden"},
+        {"kind", "strasse", "Ayşe", "Die gespeicherten Kinder konnten nicht gelesen werden", {}},
+        {"erzber", "adrnr", "Ayşe", "Die Bezugspersonen des Kindes konnten nicht gelesen werden", {}},
+        {"adressen", "strasse", "Emre", "Die gespeicherten Adressen konnten nicht gelesen werden", {}},
+        // The mother's record is read, then her salutation for Emre's link is refused.
+        {"adressen",
+         "anrede",
+         "Emre",
+         "Die gespeicherten Adressen konnten nicht gelesen werden",
+         {.letThrough = 1, .refused = 1}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.table);
@@ -584,8 +592,9 @@ TEST_F(SarnowTest, UnreadStoredChildrenGuardiansOrAddressesRefuseTheRow)
         const qsizetype shown = prompter.messages().size();
         ImportProtocol protocol{ImportNoun::kinder()};
         {
-            UnreadableColumn refused(currentSession()->sqlite().handle(), c.table, c.column);
+            UnreadableColumn refused(currentSession()->sqlite().handle(), c.table, c.column, c.reads);
             protocol = import();
+            EXPECT_GT(refused.refusals(), 0);
         }
         EXPECT_EQ(protocol.refused, 1);
         // (The run's reads that broke off stop its commit as well.)
