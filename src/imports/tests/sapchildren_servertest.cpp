@@ -18,6 +18,8 @@ protected:
         ImportStores::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
+        // This import runs without a protocol: any message it shows is a fault.
+        prompter.allowMessages(false);
         bartnr =
             add("ba", {{"bez", Value(QStringLiteral("Grundbeitrag"))}, {"id", Value(QStringLiteral("GB"))}});
         // A child born the same day whose surname is the row's but for an umlaut: another
