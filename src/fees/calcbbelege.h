@@ -404,7 +404,7 @@ private:
     // The session's local connection, which holds the cursors.
     Connection *local() const;
     bool appendcursorrow(const BabRow &row);
-    // False when the reading failed; true with the records, none or some, otherwise.
+    // False when the reading failed (noted in creadfailure) or found none.
     bool readrecords(bool vouchers, QList<BeitragsSatz> &out);
     bool readrun(qint64 blaufnr, QList<BeitragsSatz> &out);
     // Reads the statement into the records by the reading's columns; false (with cerror)
