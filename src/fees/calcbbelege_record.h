@@ -99,7 +99,7 @@ enum class SatzFrom : char { K, G, A1, A2, A3, M1, M2, M3, B, VA, OWN, P, U };
 
 struct SatzColumn
 {
-    const char *name;   // the record's, which the fee cursor's column of that name takes
+    const char *name; // the record's, which the fee cursor's column of that name takes
     SatzFrom from;
     const char *column; // in its table; the voucher's field for B, VA and OWN
 };
