@@ -47,42 +47,6 @@ QString feeSection()
 
 } // namespace
 
-const Value &BeitragsSatz::at(const QString &field) const
-{
-    static const Value none;
-    const auto it = m_v.constFind(field);
-    if (it != m_v.constEnd())
-        return *it;
-    qCCritical(lcData, "Feld \"%s\" fehlt im Beitragssatz", qUtf8Printable(field));
-    return none;
-}
-
-QString BeitragsSatz::text(const QString &field) const
-{
-    const Value &v = at(field);
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
-
-qint64 BeitragsSatz::num(const QString &field) const
-{
-    return at(field).toInt();
-}
-
-Money BeitragsSatz::money(const QString &field) const
-{
-    return at(field).toMoney();
-}
-
-QDate BeitragsSatz::date(const QString &field) const
-{
-    return at(field).toDate();
-}
-
-bool BeitragsSatz::flag(const QString &field) const
-{
-    return istrue(at(field));
-}
-
 bocalcbbelege::bocalcbbelege()
 {
     readsettings();
@@ -328,18 +292,19 @@ void bocalcbbelege::setbelegbuchungsdaten(BeitragsSatz &record, bool initial)
 {
     if (akibd.isEmpty())
         akibd << BuchungsZeile();
-    const BuchungsZeile &z = akibd.at(getbuchungsdatenidx(record.num(QStringLiteral("kindnr"))) - 1);
-    record.set(QStringLiteral("mbnr"), Value(z.mbnr));
+    using S = SatzCol;
+    const BuchungsZeile &z = akibd.at(getbuchungsdatenidx(record.num(S::kindnr)) - 1);
+    record.set(S::mbnr, Value(z.mbnr));
     if (initial) {
-        record.set(QStringLiteral("gemnr"), Value(z.gemnr));
-        record.set(QStringLiteral("buzeitkat"), Value(qint64(z.zeitkat)));
+        record.set(S::gemnr, Value(z.gemnr));
+        record.set(S::buzeitkat, Value(qint64(z.zeitkat)));
     }
-    record.set(QStringLiteral("buzeitstd"), Value(Money::fromDouble(z.stunden)));
-    record.set(QStringLiteral("fbzeitkat"), Value(qint64(z.fbzeitkat)));
-    record.set(QStringLiteral("fbmonate"), Value(qint64(z.fbmonate)));
-    record.set(QStringLiteral("bumonate"), Value(qint64(z.bumonate)));
-    record.set(QStringLiteral("bugew"), Value(z.gewichtung));
-    record.set(QStringLiteral("buoptionen"), Value(z.optionen));
+    record.set(S::buzeitstd, Value(Money::fromDouble(z.stunden)));
+    record.set(S::fbzeitkat, Value(qint64(z.fbzeitkat)));
+    record.set(S::fbmonate, Value(qint64(z.fbmonate)));
+    record.set(S::bumonate, Value(qint64(z.bumonate)));
+    record.set(S::bugew, Value(z.gewichtung));
+    record.set(S::buoptionen, Value(z.optionen));
 }
 
 void bocalcbbelege::logkinderohnebeitrag(xlogfile &olog)

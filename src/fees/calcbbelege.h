@@ -5,6 +5,7 @@
 #include "data/connection.h"
 #include "fees/belegpositionen.h"
 #include "fees/calcbbelege_columns.h"
+#include "fees/calcbbelege_record.h"
 #include "fees/feerunreset.h"
 #include "fees/jugendamtprovider.h"
 #include "util/money.h"
@@ -32,30 +33,6 @@ class xIBANValidator;
 class xlogfile;
 class xsepamandat;
 class BabRow;
-
-// One reading record of the billing run: a row of the voucher or agreement reading
-// (child, group, the three payers' addresses and mandates, the voucher's columns and the
-// booking columns filled from the month's booking table), by lower-case column name.
-// A column the record lacks reads as null and is logged under "kita.data" (a misspelt
-// name); valueOr and has are for a column that may be absent.
-class BeitragsSatz
-{
-public:
-    Value value(const QString &field) const { return at(field); }
-    Value valueOr(const QString &field, const Value &def = Value()) const { return m_v.value(field, def); }
-    QString text(const QString &field) const;
-    qint64 num(const QString &field) const;
-    Money money(const QString &field) const;
-    QDate date(const QString &field) const;
-    bool flag(const QString &field) const;
-    void set(const QString &field, const Value &v) { m_v.insert(field, v); }
-    bool has(const QString &field) const { return m_v.contains(field); }
-    const QHash<QString, Value> &values() const { return m_v; }
-
-private:
-    const Value &at(const QString &field) const;
-    QHash<QString, Value> m_v;
-};
 
 // The run record (BLAUF): one per written fee run.
 class boBLauf : public xbo
@@ -427,19 +404,20 @@ private:
     // The session's local connection, which holds the cursors.
     Connection *local() const;
     bool appendcursorrow(const BabRow &row);
-    bool readrecords(bool vouchers, QueryResult &out);
-    bool readrun(qint64 blaufnr, QueryResult &out);
-    QString recordcolumns() const;
+    // False when the reading failed (noted in creadfailure) or found none.
+    bool readrecords(bool vouchers, QList<BeitragsSatz> &out);
+    bool readrun(qint64 blaufnr, QList<BeitragsSatz> &out);
+    // Reads the statement into the records by the reading's columns; false (with cerror)
+    // when the store refused it or gave other columns than it asked for.
+    bool readsaetze(Connection &c, const SatzReading &reading, const CalcSql &s, QList<BeitragsSatz> &out);
+    QString emailfield() const;
     void recordjoins(CalcSql &s, const QString &v) const;
     void mainpayercolumns(BabRow &row, const BeitragsSatz &record) const;
     bool readpositionen();
     // The month's vouchers and positions read as the pending undo leaves them.
     void applypendingundo();
-    BeitragsSatz recordofrow(const QueryResult &rows, int row) const;
-    // The fields a reading record holds that are no columns of the fee cursor: the main
-    // payer's address under the address table's names, the voucher table's own columns and
-    // the voucher's and position's values under "b__" and "p__".
-    const QSet<QString> &recordownfields() const;
+    // The record's columns that the fee cursor has, each into the cursor's column of its name.
+    static void takerecord(BabRow &row, const BeitragsSatz &record);
     bool loadbeleg(const BeitragsSatz &record);
 
     struct DueRow
@@ -449,8 +427,8 @@ private:
         QString gewichtung, optionen;
     };
 
-    QueryResult m_belege;                             // curBBA as read
-    QueryResult m_vereinbarungen;                     // curBVA as read
+    QList<BeitragsSatz> m_belege;                     // curBBA as read
+    QList<BeitragsSatz> m_vereinbarungen;             // curBVA as read
     QList<bool> m_belegtaken;                         // wstatus of curBBA
     QHash<qint64, QList<BelegPosition>> m_positionen; // positions of the read records by parent
     QList<DueRow> m_due;
@@ -459,7 +437,6 @@ private:
         m_offenepositionen;              // fee type and amount of each row of this determination
     std::unique_ptr<Statement> m_insert; // the prepared append to the fee cursor
     bool m_analyse = false;
-    mutable QSet<QString> m_recordownfields;
 };
 
 // ---- run, voucher and invoice numbers: one transaction of the active client's session each

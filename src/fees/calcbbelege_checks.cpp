@@ -347,7 +347,8 @@ void bocalcbbelege::setsepamandat(qint64 kindnr, qint64 adrnr, const QString &sl
 
 void bocalcbbelege::repairbeitragszahler(BeitragsSatz &record)
 {
-    const qint64 kindnr = record.num(QStringLiteral("kindnr"));
+    using S = SatzCol;
+    const qint64 kindnr = record.num(S::kindnr);
     if (kindnr <= 0)
         return;
     const QString email =
@@ -369,24 +370,23 @@ void bocalcbbelege::repairbeitragszahler(BeitragsSatz &record)
         return;
     auto v = [&r](A f) { return r.value(0, f); };
     const qint64 adrnr = v(A::adrnr).toInt();
-    record.set(QStringLiteral("adrnr"), Value(adrnr));
+    record.set(S::adrnr, Value(adrnr));
     // The record names its payer where the rest of the run looks for it.
-    record.set(QStringLiteral("bznr"), Value(adrnr));
-    record.set(QStringLiteral("bzname"), v(A::fname));
-    record.set(QStringLiteral("bznname"), v(A::name));
+    record.set(S::bznr, Value(adrnr));
+    record.set(S::bzname, v(A::fname));
+    record.set(S::bznname, v(A::name));
     // The reading record keeps the main payer's address under the address table's names.
-    const std::pair<A, const char *> same[] = {
-        {A::anrede, "anrede"},   {A::titel, "titel"},     {A::vorname, "vorname"},
-        {A::telefon, "telefon"}, {A::strasse, "strasse"}, {A::lkz, "lkz"},
-        {A::plz, "plz"},         {A::wohnort, "wohnort"}, {A::bankname, "bankname"},
-        {A::kontonr, "kontonr"}, {A::blz, "blz"},         {A::kontoinh, "kontoinh"}};
+    const std::pair<A, S> same[] = {
+        {A::anrede, S::anrede},   {A::titel, S::titel},     {A::vorname, S::vorname},
+        {A::telefon, S::telefon}, {A::strasse, S::strasse}, {A::lkz, S::lkz},
+        {A::plz, S::plz},         {A::wohnort, S::wohnort}, {A::bankname, S::bankname},
+        {A::kontonr, S::kontonr}, {A::blz, S::blz},         {A::kontoinh, S::kontoinh}};
     for (const auto &[column, field] : same)
-        record.set(QString::fromLatin1(field), v(column));
-    record.set(QStringLiteral("email"), v(A::email));
-    record.set(QStringLiteral("afadnr"), v(A::extadrnr));
+        record.set(field, v(column));
+    record.set(S::email, v(A::email));
+    record.set(S::afadnr, v(A::extadrnr));
 
-    const qint64 agreement = record.text(QStringLiteral("btyp")) == u"B" ? record.num(QStringLiteral("bvnr"))
-                                                                         : record.num(QStringLiteral("bgnr"));
+    const qint64 agreement = record.text(S::btyp) == u"B" ? record.num(S::bvnr) : record.num(S::bgnr);
     if (agreement > 0 && oBBeleg)
         oBBeleg->sqlupdate(QStringLiteral("bznr = ?"), QStringLiteral("bgnr = ?"),
                            {Value(adrnr), Value(agreement)});
@@ -394,17 +394,22 @@ void bocalcbbelege::repairbeitragszahler(BeitragsSatz &record)
 
 void bocalcbbelege::setexternbzdebitornr(BeitragsSatz &record)
 {
-    // The record and the voucher name a payer's columns as the fee cursor does.
-    for (const Payer p : {Payer::Bz, Payer::Abz, Payer::Wbz}) {
-        // The main payer's external number is the record's afadnr.
-        const QString field = p == Payer::Bz && record.has(QStringLiteral("afadnr"))
-                                  ? QStringLiteral("afadnr")
-                                  : nameOf(p, PayerCol::AFadNr);
-        const qint64 external = record.num(field);
-        if (!record.flag(nameOf(p, PayerCol::Ext)) || external == 0)
+    using S = SatzCol;
+    // Each payer's mark of an external payer, its external number (the main payer's is the
+    // record's afadnr) and its debtor number, which the voucher names as the fee cursor does.
+    const struct
+    {
+        Payer payer;
+        S ext, external, fadnr;
+    } payers[] = {{Payer::Bz, S::bzext, S::afadnr, S::bzfadnr},
+                  {Payer::Abz, S::abzext, S::abzafadnr, S::abzfadnr},
+                  {Payer::Wbz, S::wbzext, S::wbzafadnr, S::wbzfadnr}};
+    for (const auto &p : payers) {
+        const qint64 external = record.num(p.external);
+        if (!record.flag(p.ext) || external == 0)
             continue;
-        const QString fadnr = nameOf(p, PayerCol::FadNr);
-        record.set(fadnr, Value(external));
+        record.set(p.fadnr, Value(external));
+        const QString fadnr = nameOf(p.payer, PayerCol::FadNr);
         if (oBBeleg && oBBeleg->ds.has(fadnr))
             oBBeleg->ds.set(fadnr, Value(external));
     }

@@ -53,78 +53,6 @@ QString tref(const char *table)
     return tableRef(QString::fromLatin1(table));
 }
 
-// The main payer's address fields that the reading record holds under the address table's
-// own names.
-constexpr const char *kMainPayerAddress[] = {"anrede",  "titel", "vorname", "telefon",  "strasse",
-                                             "lkz",     "plz",   "wohnort", "ortsteil", "bankname",
-                                             "kontonr", "blz",   "iban",    "bic",      "kontoinh"};
-
-// The position's columns of a run's reading, held in the record under "p__".
-constexpr const char *kRunPosition[] = {
-    "bpnr",      "parentnr", "vpnr",     "ptyp",      "pstatus",   "lfdnr",    "bartnr",     "text",
-    "menge",     "ebetrag",  "betragbz", "betragabz", "betragwbz", "betragja", "ebetragabz", "ebetragwbz",
-    "ebetragja", "faellig",  "ausfdat",  "abrlaufnr", "belegnr",   "bmabz",    "bmwbz",      "bmja"};
-
-// The address and mandate columns of a payer slot as the reading record holds them: the
-// main payer's under the address table's names (as in the agreement editor), the others'
-// under their cursor names.
-QString payerColumns(const QString &slot, const QString &a, const QString &m, const QString &email)
-{
-    const bool main = slot == u"bz";
-    auto col = [&](const QString &src, const QString &as) {
-        return a + u'.' + src + QStringLiteral(" AS ") + as;
-    };
-    QStringList c;
-    if (main) {
-        c << col(QStringLiteral("adrnr"), QStringLiteral("adrnr"));
-        for (const char *f : kMainPayerAddress)
-            c << col(QString::fromLatin1(f), QString::fromLatin1(f));
-        c << col(email, QStringLiteral("email")) << col(QStringLiteral("fname"), QStringLiteral("bzname"))
-          << col(QStringLiteral("name"), QStringLiteral("bznname"))
-          << col(QStringLiteral("extadrnr"), QStringLiteral("afadnr"))
-          << col(QStringLiteral("extadrpar"), QStringLiteral("aobjnr"));
-    } else {
-        const QString s = slot;
-        c << col(QStringLiteral("fname"), s + QStringLiteral("name"))
-          << col(QStringLiteral("name"), s + QStringLiteral("nname"));
-        for (const char *f : {"anrede", "titel", "vorname", "telefon", "strasse", "lkz", "plz", "wohnort",
-                              "kontonr", "blz", "iban", "bic"})
-            c << col(QString::fromLatin1(f), s + QString::fromLatin1(f));
-        c << col(email, s + QStringLiteral("email"))
-          << col(QStringLiteral("ortsteil"), s + QStringLiteral("ortteil"))
-          << col(QStringLiteral("bankname"), s + QStringLiteral("banknam"))
-          << col(QStringLiteral("kontoinh"), s + QStringLiteral("kontoin"))
-          << col(QStringLiteral("extadrnr"), s + QStringLiteral("afadnr"));
-    }
-    c << col(QStringLiteral("bzahler"), slot + QStringLiteral("ext"))
-      << col(QStringLiteral("bexpnr"), slot + QStringLiteral("expnr"))
-      << col(QStringLiteral("einrichtng"), slot + QStringLiteral("einr"))
-      << col(QStringLiteral("extadrpar"), slot + QStringLiteral("praefix"));
-    c << m + QStringLiteral(".referenz AS ") + slot + QStringLiteral("mdref")
-      << m + QStringLiteral(".gueltig AS ") + slot + QStringLiteral("mdaktiv")
-      << m + QStringLiteral(".gueltigab AS ") + slot + QStringLiteral("mdseit")
-      << m + QStringLiteral(".letztels AS ") + slot + QStringLiteral("mdls")
-      << m + QStringLiteral(".art AS ") + slot + QStringLiteral("mdart");
-    return c.join(QStringLiteral(", "));
-}
-
-// The columns a voucher record takes from its agreement; the voucher's own values stay
-// in the record under "b__" for the voucher object.
-const QStringList &fromAgreement()
-{
-    static const QStringList f{QStringLiteral("bescheidam"), QStringLiteral("bzzahlart"),
-                               QStringLiteral("abzzahlart"), QStringLiteral("bzsmnr"),
-                               QStringLiteral("abzsmnr"),    QStringLiteral("wbzsmnr")};
-    return f;
-}
-
-// Fields of the reading record that the booking data replace, kept for the voucher object.
-const QStringList &fromBooking()
-{
-    static const QStringList f{QStringLiteral("gemnr"), QStringLiteral("buzeitkat")};
-    return f;
-}
-
 Value emptyOf(const FieldDef &f)
 {
     switch (f.type.unicode()) {
@@ -249,21 +177,10 @@ bool bocalcbbelege::readcursor(std::vector<BabRow> &rows) const
 
 // ---- the readings
 
-// The child's columns, the home group and the three payers' addresses and mandates of v,
-// the agreement (or voucher) that names them, joined to the child k.
-QString bocalcbbelege::recordcolumns() const
+// The address field the fee settings name for e-mail.
+QString bocalcbbelege::emailfield() const
 {
-    const QString email =
-        cbeitragsemailfeld == u"email2" ? QStringLiteral("email2") : QStringLiteral("email");
-    return QStringLiteral(
-               "k.kindnr, k.kindid, k.aufndat, k.austrdat, k.fname AS kindname, k.name AS kiname, "
-               "k.vorname AS kivorname, k.symbol, k.geschlecht, k.gebdatum, k.mbnr, k.mnr, g.grunr AS "
-               "grunr, ") +
-           payerColumns(QStringLiteral("bz"), QStringLiteral("a1"), QStringLiteral("m1"), email) +
-           QStringLiteral(", ") +
-           payerColumns(QStringLiteral("abz"), QStringLiteral("a2"), QStringLiteral("m2"), email) +
-           QStringLiteral(", ") +
-           payerColumns(QStringLiteral("wbz"), QStringLiteral("a3"), QStringLiteral("m3"), email);
+    return cbeitragsemailfeld == u"email2" ? QStringLiteral("email2") : QStringLiteral("email");
 }
 
 void bocalcbbelege::recordjoins(CalcSql &s, const QString &v) const
@@ -294,33 +211,19 @@ void bocalcbbelege::recordjoins(CalcSql &s, const QString &v) const
     }
 }
 
-bool bocalcbbelege::readrecords(bool vouchers, QueryResult &out)
+bool bocalcbbelege::readrecords(bool vouchers, QList<BeitragsSatz> &out)
 {
-    out = QueryResult();
+    out.clear();
     Connection *c = tableConnection(QStringLiteral("bbeleg"));
     if (!c || !oBBeleg)
         return false;
     const QDate d = parameters.daktivdate;
     const Value none = Value(QDate());
     const bool withoutScheme = option(opt::beitragsabrechnungohneschema);
-    // The voucher's own columns, with those its agreement gives the record.
-    oBBeleg->blankdataset();
-    QStringList cols;
-    for (const QString &f : oBBeleg->ds.tableDef()->names()) {
-        if (f == u"kindnr" || f == u"mnr")
-            continue;
-        if (vouchers && fromAgreement().contains(f))
-            cols << QStringLiteral("v.") + f + QStringLiteral(" AS ") + f
-                 << QStringLiteral("b.") + f + QStringLiteral(" AS b__") + f;
-        else
-            cols << QStringLiteral("b.") + f + QStringLiteral(" AS ") + f;
-        if (fromBooking().contains(f))
-            cols << QStringLiteral("b.") + f + QStringLiteral(" AS b__") + f;
-    }
-    cols << QStringLiteral("b.mnr AS b__mnr");
     CalcSql s;
-    s.add(QStringLiteral("SELECT ") + recordcolumns() + QStringLiteral(", ") +
-          cols.join(QStringLiteral(", ")));
+    const SatzReading reading(vouchers ? SatzReading::Kind::Vouchers : SatzReading::Kind::Agreements,
+                              emailfield());
+    s.add(QStringLiteral("SELECT ") + reading.select());
     s.add(QStringLiteral(" FROM ") + tref("kind") + QStringLiteral(" k JOIN ") + tref("bbeleg") +
           QStringLiteral(" b ON b.kindnr = k.kindnr"));
     s.client("bbeleg", "b");
@@ -356,34 +259,43 @@ bool bocalcbbelege::readrecords(bool vouchers, QueryResult &out)
     if (parameters.ngrunr > 0)
         s.add(QStringLiteral(" AND g.grunr = ?"), {Value(parameters.ngrunr)});
     s.add(QStringLiteral(" ORDER BY k.kindnr, b.gueltigvon DESC, b.bgnr"));
-    if (!c->query(s.text, s.params, out)) {
-        cerror = c->lastError();
+    if (!readsaetze(*c, reading, s, out)) {
         notedeterminationreadfailure(c, {"kind", "bbeleg", "gruki", "adressen", "smandat"});
-        out = QueryResult();
         return false;
     }
     return !out.isEmpty();
 }
 
+bool bocalcbbelege::readsaetze(Connection &c, const SatzReading &reading, const CalcSql &s,
+                               QList<BeitragsSatz> &out)
+{
+    out.clear();
+    QueryResult rows;
+    if (!c.query(s.text, s.params, rows)) {
+        cerror = c.lastError();
+        return false;
+    }
+    if (!reading.take(rows, out)) {
+        cerror = QStringLiteral("Die Lesung gab %1 Spalten statt %2")
+                     .arg(rows.columns.isEmpty() ? rows.rows.value(0).size() : rows.columns.size())
+                     .arg(reading.width());
+        qCCritical(lcData).noquote() << cerror;
+        return false;
+    }
+    return true;
+}
+
 // The positions of a stored run with their vouchers, children, groups, payers and mandates
 // as they are now, by voucher number and line.
-bool bocalcbbelege::readrun(qint64 blaufnr, QueryResult &out)
+bool bocalcbbelege::readrun(qint64 blaufnr, QList<BeitragsSatz> &out)
 {
-    out = QueryResult();
+    out.clear();
     Connection *c = tableConnection(QStringLiteral("bpos"));
     if (!c || !oBBeleg)
         return false;
-    oBBeleg->blankdataset();
-    QStringList cols;
-    for (const QString &f : oBBeleg->ds.tableDef()->names())
-        if (f != u"kindnr" && f != u"mnr")
-            cols << QStringLiteral("b.") + f + QStringLiteral(" AS ") + f;
-    for (const char *f : kRunPosition)
-        cols << QStringLiteral("p.") + QString::fromLatin1(f) + QStringLiteral(" AS p__") +
-                    QString::fromLatin1(f);
+    const SatzReading reading(SatzReading::Kind::Run, emailfield());
     CalcSql s;
-    s.add(QStringLiteral("SELECT ") + recordcolumns() + QStringLiteral(", ") +
-          cols.join(QStringLiteral(", ")));
+    s.add(QStringLiteral("SELECT ") + reading.select());
     s.add(QStringLiteral(" FROM ") + tref("bpos") + QStringLiteral(" p JOIN ") + tref("bbeleg") +
           QStringLiteral(" b ON b.bgnr = p.parentnr"));
     s.client("bbeleg", "b");
@@ -393,29 +305,22 @@ bool bocalcbbelege::readrun(qint64 blaufnr, QueryResult &out)
     s.add(QStringLiteral(" WHERE p.abrlaufnr = ?"), {Value(blaufnr)});
     s.client("bpos", "p");
     s.add(QStringLiteral(" ORDER BY p.belegnr, p.lfdnr, p.bpnr"));
-    if (!c->query(s.text, s.params, out)) {
-        cerror = c->lastError();
-        out = QueryResult();
-        return false;
-    }
-    return true;
+    return readsaetze(*c, reading, s, out);
 }
 
-const QSet<QString> &bocalcbbelege::recordownfields() const
+void bocalcbbelege::takerecord(BabRow &row, const BeitragsSatz &record)
 {
-    // Made once the voucher's table is known, with the first record read.
-    if (m_recordownfields.isEmpty() && oBBeleg && oBBeleg->ds.tableDef()) {
-        QSet<QString> &f = m_recordownfields;
-        for (const char *a : kMainPayerAddress)
-            f.insert(QString::fromLatin1(a));
-        for (const char *a : {"adrnr", "email", "afadnr", "aobjnr"})
-            f.insert(QString::fromLatin1(a));
-        for (const char *p : kRunPosition)
-            f.insert(QStringLiteral("p__") + QString::fromLatin1(p));
-        for (const QString &name : oBBeleg->ds.tableDef()->names())
-            f << name << QStringLiteral("b__") + name;
-    }
-    return m_recordownfields;
+    // By the record's column, the cursor's column of the same name, made once from the two
+    // declarations.
+    static const std::array<int, BeitragsSatz::kCount> cursor = [] {
+        std::array<int, BeitragsSatz::kCount> to{};
+        for (size_t i = 0; i < to.size(); ++i)
+            to.at(i) = babColumnIndex(QString::fromLatin1(kSatzColumns.at(i).name));
+        return to;
+    }();
+    for (size_t i = 0; i < cursor.size(); ++i)
+        if (cursor.at(i) >= 0)
+            row.at(cursor.at(i)) = record.value(SatzCol(int(i)));
 }
 
 bool bocalcbbelege::readbelege()
@@ -476,10 +381,6 @@ void bocalcbbelege::applypendingundo()
     // The vouchers the undo opens again: those holding a position of the run, or the
     // month's vouchers marked billed or partly billed.
     QSet<qint64> opened;
-    const int keyCol = m_belege.columnIndex(QStringLiteral("bgnr"));
-    const int statusCol = m_belege.columnIndex(QStringLiteral("bstatus"));
-    if (keyCol < 0 || statusCol < 0)
-        return;
     if (u.kind == MonthUndo::Kind::Run) {
         for (auto it = m_positionen.begin(); it != m_positionen.end(); ++it)
             for (BelegPosition &p : it.value())
@@ -490,54 +391,43 @@ void bocalcbbelege::applypendingundo()
                 }
     } else {
         // The reading holds the month's vouchers of the scheme only, as the undo takes them.
-        for (const QList<Value> &row : std::as_const(m_belege.rows)) {
-            const QString status = row.at(statusCol).toString().trimmed();
+        for (const BeitragsSatz &row : std::as_const(m_belege)) {
+            const QString status = row.value(SatzCol::bstatus).toString().trimmed();
             if (status == u"A" || status == u"T")
-                opened.insert(row.at(keyCol).toInt());
+                opened.insert(row.num(SatzCol::bgnr));
         }
         for (const qint64 key : std::as_const(opened))
             for (BelegPosition &p : m_positionen[key])
                 if (p.pstatus == u"A" || p.pstatus == u"B")
                     p.pstatus.clear();
     }
-    for (QList<Value> &row : m_belege.rows)
-        if (opened.contains(row.at(keyCol).toInt()))
-            row[statusCol] = Value(QString());
-}
-
-BeitragsSatz bocalcbbelege::recordofrow(const QueryResult &rows, int row) const
-{
-    BeitragsSatz rec;
-    const QList<Value> &values = rows.rows.at(row);
-    for (int i = 0; i < rows.columns.size(); ++i)
-        rec.set(rows.columns.at(i).name.toLower(), values.at(i));
-    return rec;
+    for (BeitragsSatz &row : m_belege)
+        if (opened.contains(row.num(SatzCol::bgnr)))
+            row.set(SatzCol::bstatus, Value(QString()));
 }
 
 // ---- matching vouchers and agreements
 
 void bocalcbbelege::scanvereinbarungen()
 {
-    const int keyCol = m_vereinbarungen.columnIndex(QStringLiteral("bgnr"));
-    const int bvCol = m_belege.columnIndex(QStringLiteral("bvnr"));
     // The month's vouchers by agreement, first row first.
     QHash<qint64, int> voucherOf;
     if (lbelege)
-        for (int i = m_belege.size() - 1; i >= 0; --i)
-            voucherOf.insert(m_belege.rows.at(i).at(bvCol).toInt(), i);
+        for (int i = int(m_belege.size()) - 1; i >= 0; --i)
+            voucherOf.insert(m_belege.at(i).num(SatzCol::bvnr), i);
     qint64 previous = -1;
     for (int i = 0; i < m_vereinbarungen.size(); ++i) {
-        const qint64 key = m_vereinbarungen.rows.at(i).at(keyCol).toInt();
+        const qint64 key = m_vereinbarungen.at(i).num(SatzCol::bgnr);
         if (key == previous)
             continue;
         previous = key;
         const auto it = voucherOf.constFind(key);
         if (lbelege && it != voucherOf.constEnd()) {
-            BeitragsSatz rec = recordofrow(m_belege, *it);
+            BeitragsSatz rec = m_belege.at(*it);
             m_belegtaken[*it] = true;
             addbeleg(rec);
         } else {
-            BeitragsSatz rec = recordofrow(m_vereinbarungen, i);
+            BeitragsSatz rec = m_vereinbarungen.at(i);
             addbeleg(rec);
         }
     }
@@ -550,17 +440,16 @@ bool bocalcbbelege::getoffenebelege()
 
 void bocalcbbelege::scanbelege()
 {
-    const int keyCol = m_belege.columnIndex(QStringLiteral("bgnr"));
     qint64 previous = -1;
     for (int i = 0; i < m_belege.size(); ++i) {
         if (m_belegtaken.at(i))
             continue;
-        const qint64 key = m_belege.rows.at(i).at(keyCol).toInt();
+        const qint64 key = m_belege.at(i).num(SatzCol::bgnr);
         if (key == previous)
             continue;
         previous = key;
         m_belegtaken[i] = true;
-        BeitragsSatz rec = recordofrow(m_belege, i);
+        BeitragsSatz rec = m_belege.at(i);
         addbeleg(rec);
     }
 }
@@ -574,12 +463,17 @@ bool bocalcbbelege::loadbeleg(const BeitragsSatz &record)
     for (int row = 1; row <= boBBeleg::nposmax; ++row)
         b.opos(row) = BelegPosition();
     b.nposcount = 0;
-    const bool agreement = record.text(QStringLiteral("btyp")) == u"V";
-    const qint64 key = record.num(QStringLiteral("bgnr"));
-    for (const QString &f : b.ds.tableDef()->names()) {
-        const QString own = QStringLiteral("b__") + f;
-        b.ds.set(f, record.has(own) ? record.value(own) : record.value(f));
-    }
+    const bool agreement = record.text(SatzCol::btyp) == u"V";
+    const qint64 key = record.num(SatzCol::bgnr);
+    // The voucher's fields from the record: its own value where the record keeps one beside
+    // the agreement's or the booking data's.
+    for (const bool own : {false, true})
+        for (size_t i = 0; i < kSatzColumns.size(); ++i) {
+            const SatzColumn &c = kSatzColumns.at(i);
+            if (own ? c.from == SatzFrom::OWN : c.from == SatzFrom::B || c.from == SatzFrom::VA)
+                b.ds.set(QString::fromLatin1(c.column), record.value(SatzCol(int(i))));
+        }
+    b.ds.set(QStringLiteral("kindnr"), record.value(SatzCol::kindnr));
     const QList<BelegPosition> positions = m_positionen.value(key);
     if (agreement) {
         // The month's voucher made from the agreement, in memory: the agreement's payers and
@@ -594,7 +488,7 @@ bool bocalcbbelege::loadbeleg(const BeitragsSatz &record)
         b.ds.set(QStringLiteral("gueltigvon"), Value(first));
         b.ds.set(QStringLiteral("gueltigbis"), Value(first.addMonths(1).addDays(-1)));
         b.ds.set(QStringLiteral("ausfdat"), Value(QDate()));
-        const QDate due = record.date(QStringLiteral("faellig"));
+        const QDate due = record.date(SatzCol::faellig);
         b.ds.set(QStringLiteral("faellig"),
                  Value(due.isValid() ? QDate(njahr, nmonat, qMin(due.day(), first.daysInMonth())) : QDate()));
         for (const QString &f : {QStringLiteral("anldat"), QStringLiteral("aendat")})
@@ -624,7 +518,7 @@ bool bocalcbbelege::loadbeleg(const BeitragsSatz &record)
             p.abrart = obarten->getabrart(p.bartnr);
         }
     } else {
-        b.nbvnr = record.num(QStringLiteral("bvnr"));
+        b.nbvnr = record.num(SatzCol::bvnr);
         b.vkey = Value(key);
         for (const BelegPosition &from : positions) {
             if (b.nposcount >= boBBeleg::nposmax)
@@ -641,19 +535,19 @@ bool bocalcbbelege::loadbeleg(const BeitragsSatz &record)
 
 void bocalcbbelege::addbeleg(BeitragsSatz &record)
 {
+    using S = SatzCol;
     // A child kept without its full name (older data, imported children) is still named in
     // the run's checks, lists and files: by its name and first name, as the child's form
     // writes the full name.
-    if (record.text(QStringLiteral("kindname")).isEmpty())
-        record.set(QStringLiteral("kindname"),
-                   Value(cwc(record.value(QStringLiteral("kiname")).toString().trimmed(),
-                             record.value(QStringLiteral("kivorname")).toString().trimmed())
-                             .toUpper()));
-    const QString status = record.text(QStringLiteral("bstatus"));
+    if (record.text(S::kindname).isEmpty())
+        record.set(S::kindname, Value(cwc(record.value(S::kiname).toString().trimmed(),
+                                          record.value(S::kivorname).toString().trimmed())
+                                          .toUpper()));
+    const QString status = record.text(S::bstatus);
     if (status == u"S" || (parameters.labrechnungsmodus && status == u"A"))
         return;
     if (option(opt::beitragsbelegfaelligkeiten)) {
-        const QDate due = record.date(QStringLiteral("faellig"));
+        const QDate due = record.date(S::faellig);
         if (due.isValid()) {
             // A due day the month does not have falls on the month's last day.
             const QDate first(njahr, nmonat, 1);
@@ -663,34 +557,32 @@ void bocalcbbelege::addbeleg(BeitragsSatz &record)
         }
     }
     setbelegbuchungsdaten(record, true);
-    if (parameters.nmbnr > 0 && record.num(QStringLiteral("mbnr")) != parameters.nmbnr)
+    if (parameters.nmbnr > 0 && record.num(S::mbnr) != parameters.nmbnr)
         return;
     boBBeleg &b = *oBBeleg;
-    b.setbuchungszeitkat(
-        int(record.num(QStringLiteral("buzeitkat"))), int(record.num(QStringLiteral("fbzeitkat"))),
-        int(record.num(QStringLiteral("fbmonate"))), int(record.num(QStringLiteral("bumonate"))),
-        cfbabrechnungsmode, record.money(QStringLiteral("buzeitstd")).toDouble());
-    if (record.num(QStringLiteral("adrnr")) == 0)
+    b.setbuchungszeitkat(int(record.num(S::buzeitkat)), int(record.num(S::fbzeitkat)),
+                         int(record.num(S::fbmonate)), int(record.num(S::bumonate)), cfbabrechnungsmode,
+                         record.money(S::buzeitstd).toDouble());
+    if (record.num(S::adrnr) == 0)
         repairbeitragszahler(record);
     if (!loadbeleg(record))
         return;
     // The booking values were handed over before the voucher was loaded; keep them.
-    b.setbuchungszeitkat(
-        int(record.num(QStringLiteral("buzeitkat"))), int(record.num(QStringLiteral("fbzeitkat"))),
-        int(record.num(QStringLiteral("fbmonate"))), int(record.num(QStringLiteral("bumonate"))),
-        cfbabrechnungsmode, record.money(QStringLiteral("buzeitstd")).toDouble());
+    b.setbuchungszeitkat(int(record.num(S::buzeitkat)), int(record.num(S::fbzeitkat)),
+                         int(record.num(S::fbmonate)), int(record.num(S::bumonate)), cfbabrechnungsmode,
+                         record.money(S::buzeitstd).toDouble());
     if (status != u"A" && option(opt::externbzdebitor))
         setexternbzdebitornr(record);
     const bool subsidy = lvalidatezuschussmonat && b.ispositionwithbarttyp(QStringLiteral("BZ"));
     if (subsidy)
-        record.set(QStringLiteral("buoptionen"), Value(record.text(QStringLiteral("buoptionen")) + u'Z'));
+        record.set(S::buoptionen, Value(record.text(S::buoptionen) + u'Z'));
     // The open positions are priced for the child's booking of the month at the billing
     // day; billed and paid ones keep their amounts.
     b.setbelegpositionen();
     // A subsidy position without an amount in the month (its fee type has no rate valid
     // then) takes nothing off the fee: "0" lets the checks name it.
     if (subsidy && !subsidypriced())
-        record.set(QStringLiteral("buoptionen"), Value(record.text(QStringLiteral("buoptionen")) + u'0'));
+        record.set(S::buoptionen, Value(record.text(S::buoptionen) + u'0'));
     calcbeitragspositionen(record);
     writebeitragspositionen(record);
     if (lshowstatus)
@@ -746,7 +638,7 @@ void bocalcbbelege::calcbeitragspositionen(const BeitragsSatz &record)
     totals.ngesamtbetrag += nsumbzbetrag + nsumabzbetrag + nsumwbzbetrag;
     totals.njagesamtbetrag += nsumjabetrag;
     if (nsumjabetrag > Money()) {
-        oJA->addbetrag(nsumjabetrag, record.num(QStringLiteral("janr")));
+        oJA->addbetrag(nsumjabetrag, record.num(SatzCol::janr));
         ++totals.njakinder;
     }
     auto kind = [&b](const char *f) { return b.ds.value(QString::fromLatin1(f)).toString().trimmed(); };
@@ -783,7 +675,7 @@ void bocalcbbelege::writebeitragsposition(const BeitragsSatz &record, int slot, 
     const BelegPosition &p = b.opos(slot);
     ++totals.nbeitragssaetze;
     BabRow row;
-    row.take(record.values(), recordownfields());
+    takerecord(row, record);
     auto ds = [&b](C c) { return b.ds.value(babColumnName(c)); };
     row[C::setnr] = Value(qint64(totals.nbeitragssaetze));
     row[C::bsetnr] = Value(qint64(bsetnr));
@@ -803,7 +695,7 @@ void bocalcbbelege::writebeitragsposition(const BeitragsSatz &record, int slot, 
                 C::anldat,     C::aendat,     C::anluser,    C::aenuser})
         row[c] = ds(c);
     if (ds(C::mnr).toInt() == 0)
-        row[C::mnr] = record.value(QStringLiteral("b__mnr"));
+        row[C::mnr] = record.value(SatzCol::b_mnr);
     row[C::bgnr] = Value(b.vkey.toInt());
     row[C::bsmaid] = Value(cbeitragsschemaid);
     row[C::fadnr] = ds(C::bzfadnr);
@@ -843,7 +735,7 @@ void bocalcbbelege::writebeitragsposition(const BeitragsSatz &record, int slot, 
     row[C::abrart] = Value(p.abrart);
     row[C::abger] = Value(false);
     m_due << DueRow{p.bartnr, p.betragbz + p.betragabz + p.betragwbz + p.betragja,
-                    record.text(QStringLiteral("bugew")), record.text(QStringLiteral("buoptionen"))};
+                    record.text(SatzCol::bugew), record.text(SatzCol::buoptionen)};
     appendcursorrow(row);
 }
 
@@ -852,18 +744,18 @@ void bocalcbbelege::writebeitragsposition(const BeitragsSatz &record, int slot, 
 void bocalcbbelege::mainpayercolumns(BabRow &row, const BeitragsSatz &record) const
 {
     using C = BabCol;
-    auto rec = [&record](const char *f) { return record.value(QString::fromLatin1(f)); };
-    row[C::bznr] = Value(rec("adrnr").toInt());
+    using S = SatzCol;
+    row[C::bznr] = Value(record.value(S::adrnr).toInt());
     row[C::bzord] = Value(qint64(0));
-    const std::pair<C, const char *> from[] = {
-        {C::bzanrede, "anrede"},     {C::bztitel, "titel"},      {C::bzvorname, "vorname"},
-        {C::bztelefon, "telefon"},   {C::bzemail, "email"},      {C::bzstrasse, "strasse"},
-        {C::bzlkz, "lkz"},           {C::bzplz, "plz"},          {C::bzwohnort, "wohnort"},
-        {C::bzkontonr, "kontonr"},   {C::bzblz, "blz"},          {C::bziban, "iban"},
-        {C::bzbic, "bic"},           {C::bzortteil, "ortsteil"}, {C::bzbankname, "bankname"},
-        {C::bzkontoinh, "kontoinh"}, {C::bzafadnr, "afadnr"}};
+    const std::pair<C, S> from[] = {
+        {C::bzanrede, S::anrede},     {C::bztitel, S::titel},      {C::bzvorname, S::vorname},
+        {C::bztelefon, S::telefon},   {C::bzemail, S::email},      {C::bzstrasse, S::strasse},
+        {C::bzlkz, S::lkz},           {C::bzplz, S::plz},          {C::bzwohnort, S::wohnort},
+        {C::bzkontonr, S::kontonr},   {C::bzblz, S::blz},          {C::bziban, S::iban},
+        {C::bzbic, S::bic},           {C::bzortteil, S::ortsteil}, {C::bzbankname, S::bankname},
+        {C::bzkontoinh, S::kontoinh}, {C::bzafadnr, S::afadnr}};
     for (const auto &[c, f] : from)
-        row[c] = rec(f);
+        row[c] = record.value(f);
 }
 
 // ---- the determination

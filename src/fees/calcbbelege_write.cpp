@@ -619,31 +619,30 @@ bool bocalcbbelege::getbeitragsdatenoflauf(qint64 blaufnr)
     if (!preparebeitragsdatenlauf(parameters.daktivdate))
         return false;
     nkindnr = 0;
-    QueryResult rows;
+    QList<BeitragsSatz> rows;
     if (!readrun(blaufnr, rows) || rows.isEmpty())
         return false;
     // Without its scheme the run would be exported under none; the reader told the failure.
-    if (!setbeitragsschema(rows.value(0, QStringLiteral("bsmanr")).toInt(), true))
+    if (!setbeitragsschema(rows.first().num(SatzCol::bsmanr), true))
         return false;
     if (!createbeitragscursor())
         return false;
     // Each voucher's rows carry its totals and their place in it, as when the run was
     // determined: an exporter that books one line per voucher from them books the run's.
     QHash<qint64, LaufBeleg> vouchers;
-    for (int i = 0; i < rows.size(); ++i) {
-        const BeitragsSatz rec = recordofrow(rows, i);
-        LaufBeleg &v = vouchers[rec.num(QStringLiteral("p__parentnr"))];
-        int k = 0;
-        for (const char *share : {"p__betragbz", "p__betragabz", "p__betragwbz", "p__betragja"})
-            v.sums.at(size_t(k++)) += rec.value(QString::fromLatin1(share)).toMoney();
+    for (const BeitragsSatz &rec : std::as_const(rows)) {
+        LaufBeleg &v = vouchers[rec.num(SatzCol::p_parentnr)];
+        size_t k = 0;
+        for (const SatzCol share :
+             {SatzCol::p_betragbz, SatzCol::p_betragabz, SatzCol::p_betragwbz, SatzCol::p_betragja})
+            v.sums.at(k++) += rec.money(share);
     }
     QHash<qint64, int> placed;
     Connection *l = local();
     Transaction t(*l);
-    for (int i = 0; i < rows.size(); ++i) {
-        BeitragsSatz rec = recordofrow(rows, i);
+    for (BeitragsSatz &rec : rows) {
         setbelegbuchungsdaten(rec, false);
-        const qint64 voucher = rec.num(QStringLiteral("p__parentnr"));
+        const qint64 voucher = rec.num(SatzCol::p_parentnr);
         writebeitragslaufposition(rec, ++placed[voucher], vouchers.value(voucher));
     }
     t.commit();
@@ -654,31 +653,49 @@ void bocalcbbelege::writebeitragslaufposition(BeitragsSatz &record, int bsetnr, 
 {
     using C = BabCol;
     ++totals.nbeitragssaetze;
+    using S = SatzCol;
     BabRow row;
-    row.take(record.values(), recordownfields());
-    auto rec = [&record](const char *f) { return record.value(QString::fromLatin1(f)); };
+    takerecord(row, record);
+    auto rec = [&record](S f) { return record.value(f); };
     mainpayercolumns(row, record);
     // The payer named on the stored voucher, whether or not its address is still there.
-    row[C::bznr] = Value(record.num(QStringLiteral("bznr")));
-    // The position's columns, read under "p__" and the cursor's name.
-    for (C c :
-         {C::bpnr,       C::parentnr,   C::vpnr,      C::ptyp,      C::pstatus,   C::lfdnr,     C::bartnr,
-          C::text,       C::menge,      C::ebetrag,   C::betragbz,  C::betragabz, C::betragwbz, C::betragja,
-          C::ebetragabz, C::ebetragwbz, C::ebetragja, C::abrlaufnr, C::bmabz,     C::bmwbz,     C::bmja})
-        row[c] = record.value(QStringLiteral("p__") + babColumnName(c));
-    const Value belegnr = rec("p__belegnr");
-    const Value due = rec("p__faellig");
-    const Value done = rec("p__ausfdat");
+    row[C::bznr] = Value(record.num(S::bznr));
+    // The position's columns.
+    const std::pair<C, S> position[] = {{C::bpnr, S::p_bpnr},
+                                        {C::parentnr, S::p_parentnr},
+                                        {C::vpnr, S::p_vpnr},
+                                        {C::ptyp, S::p_ptyp},
+                                        {C::pstatus, S::p_pstatus},
+                                        {C::lfdnr, S::p_lfdnr},
+                                        {C::bartnr, S::p_bartnr},
+                                        {C::text, S::p_text},
+                                        {C::menge, S::p_menge},
+                                        {C::ebetrag, S::p_ebetrag},
+                                        {C::betragbz, S::p_betragbz},
+                                        {C::betragabz, S::p_betragabz},
+                                        {C::betragwbz, S::p_betragwbz},
+                                        {C::betragja, S::p_betragja},
+                                        {C::ebetragabz, S::p_ebetragabz},
+                                        {C::ebetragwbz, S::p_ebetragwbz},
+                                        {C::ebetragja, S::p_ebetragja},
+                                        {C::abrlaufnr, S::p_abrlaufnr},
+                                        {C::bmabz, S::p_bmabz},
+                                        {C::bmwbz, S::p_bmwbz},
+                                        {C::bmja, S::p_bmja}};
+    for (const auto &[c, f] : position)
+        row[c] = record.value(f);
+    const Value belegnr = rec(S::p_belegnr);
+    const Value due = rec(S::p_faellig);
+    const Value done = rec(S::p_ausfdat);
     row[C::setnr] = Value(qint64(totals.nbeitragssaetze));
     row[C::bsetnr] = Value(qint64(bsetnr));
     row[C::belegnr] = belegnr;
     row[C::extbelegnr] = belegnr;
     row[C::bzord] = Value(qint64(0));
     row[C::bsmaid] = Value(cbeitragsschemaid);
-    row[C::fadnr] = rec("bzfadnr");
+    row[C::fadnr] = rec(S::bzfadnr);
     row[C::gesbetrag] =
-        Value(record.money(QStringLiteral("bzbetrag")) + record.money(QStringLiteral("abzbetrag")) +
-              record.money(QStringLiteral("jabetrag")));
+        Value(record.money(S::bzbetrag) + record.money(S::abzbetrag) + record.money(S::jabetrag));
     row[C::faellig] = due;
     row[C::pfaellig] = due;
     row[C::ausfdat] = done;
@@ -694,14 +711,14 @@ void bocalcbbelege::writebeitragslaufposition(BeitragsSatz &record, int bsetnr, 
     // The main payer's entered share is not stored: it is what the others' leave, as the
     // billing had it.
     row[C::ebetragbz] =
-        Value(rec("p__ebetrag").toMoney() - (rec("p__ebetragabz").toMoney() + rec("p__ebetragwbz").toMoney() +
-                                             rec("p__ebetragja").toMoney()));
-    const Money bz = rec("p__betragbz").toMoney(), abz = rec("p__betragabz").toMoney(),
-                wbz = rec("p__betragwbz").toMoney(), ja = rec("p__betragja").toMoney();
-    const qint64 bartnr = rec("p__bartnr").toInt();
+        Value(record.money(S::p_ebetrag) -
+              (record.money(S::p_ebetragabz) + record.money(S::p_ebetragwbz) + record.money(S::p_ebetragja)));
+    const Money bz = record.money(S::p_betragbz), abz = record.money(S::p_betragabz),
+                wbz = record.money(S::p_betragwbz), ja = record.money(S::p_betragja);
+    const qint64 bartnr = record.num(S::p_bartnr);
     if (bartnr > 0)
         obarten->addbartbetrag(bartnr, bz + abz + wbz + ja);
-    const qint64 kindnr = record.num(QStringLiteral("kindnr"));
+    const qint64 kindnr = record.num(S::kindnr);
     if (kindnr != nkindnr) {
         nkindnr = kindnr;
         ++totals.nbelege;
@@ -713,17 +730,16 @@ void bocalcbbelege::writebeitragslaufposition(BeitragsSatz &record, int bsetnr, 
     totals.ngesamtbetrag += bz + abz + wbz;
     totals.njagesamtbetrag += ja;
     if (ja > Money())
-        oJA->addbetrag(ja, record.num(QStringLiteral("janr")));
-    addtozahlungsart(bz, record.text(QStringLiteral("bzzahlart")), record.num(QStringLiteral("bznr")));
-    addtozahlungsart(abz, record.text(QStringLiteral("abzzahlart")), record.num(QStringLiteral("abznr")));
-    addtozahlungsart(wbz, record.text(QStringLiteral("wbzzahlart")), record.num(QStringLiteral("wbznr")));
+        oJA->addbetrag(ja, record.num(S::janr));
+    addtozahlungsart(bz, record.text(S::bzzahlart), record.num(S::bznr));
+    addtozahlungsart(abz, record.text(S::abzzahlart), record.num(S::abznr));
+    addtozahlungsart(wbz, record.text(S::wbzzahlart), record.num(S::wbznr));
     // The direct debits and credits of the run as an export books them: one per voucher and
     // payer, of the voucher's total, as the determination of the month counted them.
     if (bsetnr == 1) {
-        const char *kinds[] = {"bzzahlart", "abzzahlart", "wbzzahlart"};
+        const S kinds[] = {S::bzzahlart, S::abzzahlart, S::wbzzahlart};
         for (size_t k = 0; k < 3; ++k)
-            if (!voucher.sums.at(k).isZero() &&
-                record.text(QString::fromLatin1(kinds[k])).trimmed().toUpper() == u"L")
+            if (!voucher.sums.at(k).isZero() && record.text(kinds[k]).toUpper() == u"L")
                 ++totals.nlsanteile;
     }
     appendcursorrow(row);

@@ -227,59 +227,66 @@ TEST_F(RunChecks, AnAgreementWithoutMainPayerTakesTheGuardianWhoPays)
     exec("INSERT INTO main.bbeleg (bgnr, kindnr, btyp, bznr, mnr) VALUES (50, 1, 'V', 0, 5), (51, 1, 'B', 0, "
          "5)");
 
+    using S = SatzCol;
     BeitragsSatz voucher;
-    voucher.set(QStringLiteral("kindnr"), n(1));
-    voucher.set(QStringLiteral("btyp"), t("B"));
-    voucher.set(QStringLiteral("bgnr"), n(51));
-    voucher.set(QStringLiteral("bvnr"), n(50));
+    voucher.set(S::kindnr, n(1));
+    voucher.set(S::btyp, t("B"));
+    voucher.set(S::bgnr, n(51));
+    voucher.set(S::bvnr, n(50));
+    voucher.set(S::iban, t("DE02120300000000202051"));
+    voucher.set(S::bic, t("BYLADEM1001"));
     run->cbeitragsemailfeld = QStringLiteral("email2");
     run->repairbeitragszahler(voucher);
-    EXPECT_EQ(voucher.num(QStringLiteral("adrnr")), 7);
-    EXPECT_EQ(voucher.num(QStringLiteral("bznr")), 7);
-    EXPECT_EQ(voucher.text(QStringLiteral("bzname")), QStringLiteral("Huber, Eva"));
-    EXPECT_EQ(voucher.text(QStringLiteral("bznname")), QStringLiteral("Huber"));
-    EXPECT_EQ(voucher.text(QStringLiteral("vorname")), QStringLiteral("Eva"));
-    EXPECT_EQ(voucher.text(QStringLiteral("email")), QStringLiteral("e2@example.org"));
-    EXPECT_EQ(voucher.text(QStringLiteral("wohnort")), QStringLiteral("Augsburg"));
-    EXPECT_EQ(voucher.num(QStringLiteral("afadnr")), 555);
-    EXPECT_FALSE(voucher.has(QStringLiteral("iban"))); // the account's IBAN and BIC stay the voucher's
-    EXPECT_FALSE(voucher.has(QStringLiteral("bic")));
+    EXPECT_EQ(voucher.num(S::adrnr), 7);
+    EXPECT_EQ(voucher.num(S::bznr), 7);
+    EXPECT_EQ(voucher.text(S::bzname), QStringLiteral("Huber, Eva"));
+    EXPECT_EQ(voucher.text(S::bznname), QStringLiteral("Huber"));
+    EXPECT_EQ(voucher.text(S::vorname), QStringLiteral("Eva"));
+    EXPECT_EQ(voucher.text(S::email), QStringLiteral("e2@example.org"));
+    EXPECT_EQ(voucher.text(S::wohnort), QStringLiteral("Augsburg"));
+    EXPECT_EQ(voucher.num(S::afadnr), 555);
+    // The account's IBAN and BIC stay the voucher's.
+    EXPECT_EQ(voucher.text(S::iban), QStringLiteral("DE02120300000000202051"));
+    EXPECT_EQ(voucher.text(S::bic), QStringLiteral("BYLADEM1001"));
     // The voucher's agreement gets the payer; the voucher itself is written with the run.
     EXPECT_EQ(rows(QStringLiteral("SELECT bgnr, bznr FROM main.bbeleg ORDER BY bgnr")),
               (QStringList{"50|7", "51|0"}));
 
     // Without a guardian who pays nothing changes.
     BeitragsSatz other;
-    other.set(QStringLiteral("kindnr"), n(2));
-    other.set(QStringLiteral("btyp"), t("V"));
-    other.set(QStringLiteral("bgnr"), n(60));
+    other.set(S::kindnr, n(2));
+    other.set(S::btyp, t("V"));
+    other.set(S::bgnr, n(60));
+    other.set(S::bznr, n(3));
     run->repairbeitragszahler(other);
-    EXPECT_FALSE(other.has(QStringLiteral("bznr")));
+    EXPECT_EQ(other.num(S::bznr), 3);
+    EXPECT_TRUE(other.value(S::adrnr).isNull());
 }
 
 TEST_F(RunChecks, ExternalPayersTakeTheirExternalNumberAsDebtorNumber)
 {
+    using S = SatzCol;
     BeitragsSatz r;
     const struct
     {
-        const char *ext, *number, *fadnr;
+        S ext, number, fadnr;
         bool external;
         qint64 external_, fadnr_, want;
     } slots[] = {
-        {"bzext", "afadnr", "bzfadnr", true, 900, 1, 900},
-        {"abzext", "abzafadnr", "abzfadnr", false, 901, 2, 2},
-        {"wbzext", "wbzafadnr", "wbzfadnr", true, 0, 3, 3},
+        {S::bzext, S::afadnr, S::bzfadnr, true, 900, 1, 900},
+        {S::abzext, S::abzafadnr, S::abzfadnr, false, 901, 2, 2},
+        {S::wbzext, S::wbzafadnr, S::wbzfadnr, true, 0, 3, 3},
     };
     for (const auto &s : slots) {
-        r.set(QString::fromLatin1(s.ext), Value(s.external));
-        r.set(QString::fromLatin1(s.number), n(s.external_));
-        r.set(QString::fromLatin1(s.fadnr), n(s.fadnr_));
+        r.set(s.ext, Value(s.external));
+        r.set(s.number, n(s.external_));
+        r.set(s.fadnr, n(s.fadnr_));
     }
     run->oBBeleg->blankdataset();
     run->oBBeleg->ds.set(QStringLiteral("bzfadnr"), n(1));
     run->setexternbzdebitornr(r);
     for (const auto &s : slots)
-        EXPECT_EQ(r.num(QString::fromLatin1(s.fadnr)), s.want) << s.fadnr;
+        EXPECT_EQ(r.num(s.fadnr), s.want) << int(s.fadnr);
     EXPECT_EQ(run->oBBeleg->ds.value(QStringLiteral("bzfadnr")).toInt(), 900);
 }
 

@@ -5,6 +5,7 @@
 #include "billingexpected.h"
 #include "billingfixture.h"
 #include "data/clientschema.h"
+#include "fees/bbeleg.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
 #include "fees/calcbbelege_columns.h"
@@ -366,12 +367,6 @@ TEST(BillingRunRows, AColumnNameTheRowLacksFailsTheTestThatReadsIt)
     EXPECT_EQ(fields.at(BabCol::betragja.index()).name, babColumnName(BabCol::betragja));
     EXPECT_EQ(babColumnIndex(QStringLiteral("abger")), kBabColumnCount - 1);
 
-    BeitragsSatz record;
-    record.set(QStringLiteral("kindnr"), Value(qint64(7)));
-    EXPECT_EQ(failures([&] { EXPECT_EQ(record.num(QStringLiteral("kindnr")), 7); }), 0);
-    EXPECT_EQ(failures([&] { EXPECT_EQ(record.num(QStringLiteral("kinndr")), 0); }), 1);
-    EXPECT_EQ(failures([&] { EXPECT_TRUE(record.valueOr(QStringLiteral("kinndr")).isNull()); }), 0);
-
     QueryResult rows, heads;
     rows.columns = {ColumnInfo{QStringLiteral("belegnr"), u'I'}};
     rows.rows = {{Value(qint64(3))}};
@@ -388,6 +383,56 @@ TEST(BillingRunRows, AColumnNameTheRowLacksFailsTheTestThatReadsIt)
     // A column is named by the cursor's row, so a misspelt one does not compile; one of the
     // cursor's that the rows read for writing lack is logged and reads null.
     EXPECT_EQ(failures([&] { EXPECT_TRUE(cursorRow.value(BabCol::kindnr).isNull()); }), 1);
+}
+
+// A reading's rows are taken into records by the select list the reading was written from: a
+// row of another width is a failed read, and none of its rows is held.
+TEST(BillingRunRows, AReadingsRowsOfAnotherWidthAreAFailedRead)
+{
+    for (const auto kind :
+         {SatzReading::Kind::Vouchers, SatzReading::Kind::Agreements, SatzReading::Kind::Run}) {
+        const SatzReading reading(kind, QStringLiteral("email"));
+        const QStringList select = reading.select().split(QStringLiteral(", "));
+        ASSERT_EQ(select.size(), reading.width());
+        const qsizetype kindnr = select.indexOf(QStringLiteral("k.kindnr AS kindnr"));
+        const qsizetype email = select.indexOf(QStringLiteral("a2.email AS abzemail"));
+        ASSERT_GE(kindnr, 0);
+        ASSERT_GE(email, 0);
+        for (const int extra : {0, -1, 1}) {
+            SCOPED_TRACE(testing::Message() << int(kind) << " width " << extra);
+            QList<Value> row(reading.width() + extra);
+            row[kindnr] = Value(qint64(7));
+            row[email] = Value(QStringLiteral("zeynep.yılmaz@example.org"));
+            QueryResult rows;
+            rows.rows = {row, row};
+            QList<BeitragsSatz> records{BeitragsSatz()};
+            EXPECT_EQ(reading.take(rows, records), extra == 0);
+            ASSERT_EQ(records.size(), extra == 0 ? 2 : 0);
+            if (extra == 0) {
+                EXPECT_EQ(records.at(1).num(SatzCol::kindnr), 7);
+                EXPECT_EQ(records.at(1).text(SatzCol::abzemail), u"zeynep.yılmaz@example.org");
+                EXPECT_TRUE(records.at(1).value(SatzCol::buoptionen).isNull());
+            }
+        }
+    }
+}
+
+// The record's voucher columns are the voucher table's: loading a voucher from a record sets
+// every field of it, none twice from the reading and none the table lacks.
+TEST_F(BillingRun, TheRecordsVoucherColumnsAreTheVoucherTablesColumns)
+{
+    bocalcbbelege run;
+    ASSERT_TRUE(run.oBBeleg);
+    run.oBBeleg->blankdataset();
+    QStringList table = run.oBBeleg->ds.tableDef()->names();
+    QStringList record{QStringLiteral("kindnr")};
+    for (const SatzColumn &c : kSatzColumns)
+        if (c.from == SatzFrom::B || c.from == SatzFrom::VA || c.from == SatzFrom::OWN)
+            if (c.from != SatzFrom::OWN || QString::fromLatin1(c.column) == u"mnr")
+                record << QString::fromLatin1(c.column);
+    table.sort();
+    record.sort();
+    EXPECT_EQ(record, table);
 }
 
 } // namespace kita::test

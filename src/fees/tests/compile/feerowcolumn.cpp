@@ -10,9 +10,16 @@
 // through a template two calls deep, 15 reaches their plain result, 16 names a payer's column by
 // the slot's prefix, 17 takes the cursor's months into a plain result in a helper of another
 // module; none of those compiles.
+// The run's reading record likewise (ROW_CASE 0 reads it by member): 18 reads it by a column's
+// text plainly, 19 through a helper in another file, 20 through a struct that holds the text,
+// 21 names a misspelt member, 22 reaches its values around the members; none of those compiles.
 
 #include "fees/calcbbelege.h"
 #include "fees/feeexport.h"
+
+#if ROW_CASE == 19
+#include "feerecordhelper.h"
+#endif
 
 // A statement's columns as a check declares them.
 enum class CheckCol { adrnr, fname, count_ };
@@ -60,6 +67,12 @@ int firstYear(const kita::bocalcbbelege &run)
     return run.readcursormonths(months) ? int(months.value(0, QStringLiteral("bjahr")).toInt()) : 0;
 }
 } // namespace pages
+#elif ROW_CASE == 20
+struct RecordField
+{
+    QString name;
+    kita::Value of(const kita::BeitragsSatz &record) const { return record.value(name); }
+};
 #endif
 
 } // namespace
@@ -148,5 +161,26 @@ kita::Value checkRowColumn(const kita::bocalcbbelege &run, kita::SelectedRows<Ch
     (void)run;
     (void)declared;
     return kita::Value();
+#endif
+}
+
+kita::Value recordColumn(kita::BeitragsSatz &record)
+{
+#if ROW_CASE == 0
+    record.set(kita::SatzCol::buoptionen, kita::Value(record.text(kita::SatzCol::buoptionen) + u'Z'));
+    return record.num(kita::SatzCol::kindnr) > 0 ? record.value(kita::SatzCol::p_betragbz)
+                                                 : kita::Value(record.money(kita::SatzCol::abzbetrag));
+#elif ROW_CASE == 18
+    return kita::Value(record.num(QStringLiteral("kindnr")));
+#elif ROW_CASE == 19
+    return kita::Value(helpers::childOfRecord(record, QStringLiteral("kindnr")));
+#elif ROW_CASE == 20
+    return RecordField{QStringLiteral("kindnr")}.of(record);
+#elif ROW_CASE == 21
+    return record.value(kita::SatzCol::kinndr);
+#elif ROW_CASE == 22
+    return record.m_v.at(0);
+#else
+    return record.value(kita::SatzCol::kindnr);
 #endif
 }
