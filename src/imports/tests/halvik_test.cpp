@@ -7,6 +7,7 @@
 #include "imports/tests/childtemplate.h"
 #include "sepa/tests/support/sepafixture.h"
 #include "support/initestaccess.h"
+#include "support/unreadablecolumn.h"
 
 #include <QFile>
 #include <sqlite3.h>
@@ -277,6 +278,27 @@ TEST_F(HalvikTest, AColumnTheSheetLacksIsToldOnceAndReadsAsEmpty)
                       {"GS Nord", "Öztürk", "Şükrü", "Herr", "Öztürk", "Ömer", "Hauptstraße 5",
                        "86150 Augsburg", "4711", "45", "13:00", "3a"}});
     EXPECT_TRUE(run()->logLines().filter(QStringLiteral("Der Datei")).isEmpty());
+}
+
+// Fee types that cannot be read are none to make anew: the run stops before its rows with that
+// reason in one box, and nothing is written.
+TEST_F(HalvikTest, ARunWhoseFeeTypesCannotBeReadStopsWithOneBoxAndMakesNone)
+{
+    ASSERT_EQ(run()->ncreated, 3);
+    const QStringList before = totals();
+    const qsizetype told = prompter.messages().size();
+    diMBHalvik again;
+    again.settings = diMBHalvik::storedSettings();
+    {
+        UnreadableColumn refused(session.sqlite().handle(), "beitrart", "bez");
+        EXPECT_FALSE(again.import(file));
+    }
+    const QStringList shown = prompter.messages().mid(told);
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(shown.first().contains(
+        QStringLiteral("Die Beitragsarten des Mandanten konnten nicht gelesen werden")))
+        << shown.first().toStdString();
+    EXPECT_EQ(totals(), before);
 }
 
 } // namespace
