@@ -608,12 +608,17 @@ bool diKindGeneric::importRow(RowUnit &unit, QString &why, bool &updated)
     if (existing == 0 && m_children) {
         existing = m_children->find(name, vorname, geb);
     } else if (existing == 0) {
-        const QList<qint64> found =
+        const std::optional<QList<qint64>> found =
             keysByNames(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
                         {QStringLiteral("k.name"), QStringLiteral("k.vorname")}, {name, vorname},
                         geb.isValid() ? QStringLiteral("k.gebdatum = ?") : QString(),
                         geb.isValid() ? Params{Value(geb)} : Params{});
-        existing = found.isEmpty() ? 0 : found.first();
+        // Children not read are none the row's child may be made anew beside.
+        if (!found) {
+            why = QStringLiteral("Die gespeicherten Kinder konnten nicht gelesen werden");
+            return false;
+        }
+        existing = found->value(0);
     }
 
     if (!m_objects)
@@ -832,8 +837,15 @@ bool diKindGeneric::importRow(RowUnit &unit, QString &why, bool &updated)
         return a.getkey().toInt();
     };
     auto link = [&](qint64 adrnr, int i, bool guardian) -> bool {
-        if (updated && hasGuardianLink(nkindnr, adrnr))
-            return true;
+        if (updated) {
+            const std::optional<bool> linked = hasGuardianLink(nkindnr, adrnr);
+            if (!linked) {
+                why = storedPeopleUnread();
+                return false;
+            }
+            if (*linked)
+                return true;
+        }
         Imported<boerzber> &e = m_objects->erzber;
         if (!e.new_(Value(nkindnr)))
             return false;
@@ -863,18 +875,23 @@ bool diKindGeneric::importRow(RowUnit &unit, QString &why, bool &updated)
         noteImportLink(nkindnr, adrnr);
         return true;
     };
-    // A guardian an earlier row or run made (a sibling's, in a row further on).
-    auto knownAddress = [&](int i, bool payer) -> qint64 {
+    // A guardian an earlier row or run made (a sibling's, in a row further on); nullopt when
+    // the stored ones cannot be read (then none is made anew).
+    auto knownAddress = [&](int i, bool payer) -> std::optional<qint64> {
         const QString p = pf[i] + u'_';
         const auto g = [&](const char *s) { return fieldNamed(*this, p + QLatin1String(s)); };
         // The child's own guardian of those names, wherever the sheet now says she lives.
         if (updated)
-            if (const qint64 own = linkedAddressOf(nkindnr, g("NAME"), g("VORNAME")))
+            if (const std::optional<qint64> own = linkedAddressOf(nkindnr, g("NAME"), g("VORNAME")); own != 0)
                 return own;
         return knownGuardian(g("NAME"), g("VORNAME"),
                              joined({g("STRASSE"), g("HAUSNUMMER"), g("HAUSNUMZUSATZ")}, QStringLiteral(" ")),
                              g("PLZ"),
                              payer ? fieldNamed(*this, cpfbz + QStringLiteral("_IBAN")) : QString());
+    };
+    const auto unread = [&why] {
+        why = storedPeopleUnread();
+        return false;
     };
     for (int i = 0; i < 2; ++i) {
         if (ident[i].isEmpty())
@@ -887,7 +904,9 @@ bool diKindGeneric::importRow(RowUnit &unit, QString &why, bool &updated)
             adr[i] = m_prev.adrnr[i];
         else if (ident[i] == m_prev.ident[other] && m_prev.adrnr[other])
             adr[i] = m_prev.adrnr[other];
-        else if (!(adr[i] = knownAddress(i, payer)) && !(adr[i] = addAddress(i, payer)))
+        else if (const std::optional<qint64> known = knownAddress(i, payer); !known)
+            return unread();
+        else if (!(adr[i] = *known) && !(adr[i] = addAddress(i, payer)))
             return false;
         if (!link(adr[i], i, true))
             return false;
@@ -895,7 +914,9 @@ bool diKindGeneric::importRow(RowUnit &unit, QString &why, bool &updated)
     if (payerIs < 0 && !ident[2].isEmpty()) {
         if (ident[2] == m_prev.ident[2] && m_prev.adrnr[2])
             adr[2] = m_prev.adrnr[2];
-        else if (!(adr[2] = knownAddress(2, true)) && !(adr[2] = addAddress(2, true)))
+        else if (const std::optional<qint64> known = knownAddress(2, true); !known)
+            return unread();
+        else if (!(adr[2] = *known) && !(adr[2] = addAddress(2, true)))
             return false;
         if (!link(adr[2], 2, false))
             return false;
