@@ -95,13 +95,19 @@ const Column kNumberColumns[] = {"GESCHWISTER",
                                  "ESSENSBEITRAG",
                                  "ZUSATZBEITRAG"};
 
-qint64 firstKey(const QString &id, const QString &from, const QString &key, const QString &where,
-                const Params &p)
+// The first key of the rows; 0 when none, nullopt, not yet told, when they cannot be read.
+std::optional<qint64> firstKey(const QString &id, const QString &from, const QString &key,
+                               const QString &where, const Params &p)
 {
     QueryResult r;
-    if (readDataRows(id, from, key, where, p, key, r) != ReadOutcome::Rows || r.isEmpty())
-        return 0;
-    return r.rows.at(0).at(0).toInt();
+    ReadOutcome read;
+    {
+        ReadFailuresToldByCaller told;
+        read = readDataRows(id, from, key, where, p, key, r);
+    }
+    if (read == ReadOutcome::Failed)
+        return std::nullopt;
+    return read == ReadOutcome::Rows ? r.rows.at(0).at(0).toInt() : 0;
 }
 
 // A record of the client's catalogue tables by its trimmed designation, made when missing.
@@ -596,15 +602,21 @@ bool diKindGeneric::importRow(RowUnit &unit, QString &why, bool &updated)
 
     // A child already in the client is updated, not doubled: found by the sheet's id of the
     // child where it gives one, else by the same names and birth date.
-    qint64 existing = 0;
+    std::optional<qint64> byId = 0;
     const qint64 id = qint64(getNumField("KIND_ID"));
     const QString extid = F("KIND_NR");
     if (id > 0)
-        existing = firstKey(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
-                            QStringLiteral("k.kindid = ?"), {Value(id)});
+        byId = firstKey(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+                        QStringLiteral("k.kindid = ?"), {Value(id)});
     else if (!extid.isEmpty())
-        existing = firstKey(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
-                            QStringLiteral("trim(k.extkindid) = ?"), {Value(extid)});
+        byId = firstKey(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+                        QStringLiteral("trim(k.extkindid) = ?"), {Value(extid)});
+    // Children not read are none the row's child may be made anew beside.
+    if (!byId) {
+        why = QStringLiteral("Die gespeicherten Kinder konnten nicht gelesen werden");
+        return false;
+    }
+    qint64 existing = *byId;
     if (existing == 0 && m_children) {
         existing = m_children->find(name, vorname, geb);
     } else if (existing == 0) {
@@ -728,9 +740,17 @@ bool diKindGeneric::importRow(RowUnit &unit, QString &why, bool &updated)
         why = QStringLiteral("Gruppe '%1' konnte nicht angelegt werden").arg(F("GRUPPE"));
         return false;
     }
-    if (gr &&
-        !(updated && firstKey(QStringLiteral("gk"), QStringLiteral("%d\\gruki g"), QStringLiteral("g.gknr"),
-                              QStringLiteral("g.kindnr = ? AND g.grunr = ?"), {Value(nkindnr), Value(gr)}))) {
+    // Assignments not read are none the child may be given a second time.
+    const std::optional<qint64> assigned =
+        gr && updated
+            ? firstKey(QStringLiteral("gk"), QStringLiteral("%d\\gruki g"), QStringLiteral("g.gknr"),
+                       QStringLiteral("g.kindnr = ? AND g.grunr = ?"), {Value(nkindnr), Value(gr)})
+            : 0;
+    if (!assigned) {
+        why = QStringLiteral("Die Gruppenzuordnungen des Kindes konnten nicht gelesen werden");
+        return false;
+    }
+    if (gr && *assigned == 0) {
         Imported<bogruki> &gk = m_objects->gruki;
         if (!gk.new_(Value(nkindnr)))
             return false;

@@ -304,6 +304,46 @@ TEST_F(KindGenericTest, ARowWhoseStoredRecordsOrCodesCannotBeReadIsRefusedAndDou
     }
 }
 
+// A child found by the sheet's number, or its group assignment, that cannot be read is not
+// taken for none: a second run's row is refused with that reason once, with no box, and no
+// child or assignment is made a second time.
+TEST_F(KindGenericTest, ARowWhoseChildByNumberOrAssignmentCannotBeReadIsRefusedAndDoublesNothing)
+{
+    const QString file = dir.path() + QStringLiteral("/kinder.xlsx");
+    writeSheet(file, {{"KIND_NAME", "KIND_VORNAME", "KIND_NR", "GRUPPE", "EINTRITT"},
+                      {"Łukasz", "Jan", "T-7", "Igel", "01.09.2025"}});
+    {
+        diKindGeneric first;
+        ASSERT_TRUE(first.importFile(file));
+        ASSERT_EQ(first.protocol.created, 1) << first.protocol.text().toStdString();
+    }
+    const QString totals =
+        QStringLiteral("SELECT (SELECT count(*) FROM kind) || '/' || (SELECT count(*) FROM gruki)");
+    const QString before = db().selectValue(totals).toString();
+    ASSERT_EQ(before, QStringLiteral("1/1"));
+    const struct
+    {
+        const char *table, *column, *why;
+    } cases[] = {
+        {"kind", "extkindid", "Die gespeicherten Kinder konnten nicht gelesen werden"},
+        {"gruki", "gknr", "Die Gruppenzuordnungen des Kindes konnten nicht gelesen werden"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        const qsizetype told = prompter.messages().size();
+        diKindGeneric again;
+        {
+            UnreadableColumn refused(session.sqlite().handle(), c.table, c.column);
+            ASSERT_TRUE(again.importFile(file));
+        }
+        EXPECT_EQ(prompter.messages().mid(told), QStringList());
+        const QString text = again.protocol.text();
+        EXPECT_EQ(again.protocol.refused, 1) << text.toStdString();
+        EXPECT_EQ(text.count(QString::fromUtf8(c.why)), 1) << text.toStdString();
+        EXPECT_EQ(db().selectValue(totals).toString(), before);
+    }
+}
+
 // Fee types that cannot be read are not taken for none: the row is refused with that reason
 // once, with no box, instead of writing its agreement without the position.
 TEST_F(KindGenericTest, ARowWhoseFeeTypesCannotBeReadWritesNoAgreementWithoutItsPosition)
