@@ -1,4 +1,6 @@
+#include "data/sqliteconnection.h"
 #include "fees/feetypeimport.h"
+#include "fees/tests/support/readcutoff.h"
 #include "imports/easykid.h"
 #include "imports/tests/childtemplate.h"
 #include "sepa/tests/support/sepafixture.h"
@@ -429,6 +431,32 @@ TEST_F(EasyKidTest, AClientWhoseFeeTypesOrPayersCannotBeReadImportsNothingAndDou
         EXPECT_EQ(again.protocol.created + again.protocol.updated, 0) << text.toStdString();
         EXPECT_EQ(rows(totals), before);
     }
+}
+
+// A fee type of a child's agreement that cannot be read is not taken for none: the row is
+// refused with that reason once, with no box, and no agreement is written without its position.
+TEST_F(EasyKidTest, AnAgreementWhoseFeeTypeCannotBeReadIsNotWrittenWithoutItsPosition)
+{
+    const QString file = dir.path() + QStringLiteral("/EasyKid Export.xlsx");
+    writeSheet(file, {kHeader, child(QStringLiteral("Ayşe"), QStringLiteral("01.06.2021"),
+                                     QStringLiteral("Betreuung Krippe ganztags"), QStringLiteral("EK-1"))});
+    const qsizetype told = prompter.messages().size();
+    diKindEasyKid imp;
+    {
+        // The client's catalogue looks its fee types up by name 33 times before the row; the
+        // row's first look-up is broken off.
+        ReadCutOff cut(session, "b.bartnr, b.bez FROM", nullptr, 33);
+        run(file, imp);
+        EXPECT_TRUE(cut.done());
+    }
+    EXPECT_EQ(prompter.messages().mid(told).filter(QStringLiteral("nicht gelesen")), QStringList());
+    const QString text = imp.protocol.text();
+    EXPECT_EQ(imp.protocol.refused, 1) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("Zeile 2 (Klein, Ayşe) abgewiesen: Die Beitragsarten des Mandanten "
+                                        "konnten nicht gelesen werden.")),
+              1)
+        << text.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM bbeleg")), QStringList{"0"});
 }
 
 TEST(EasyKidRules, AreaWordAndKinds)
