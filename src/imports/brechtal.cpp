@@ -88,15 +88,17 @@ QString diXLSBrechtal::getStatusMasernSchutz() const
     return QString();
 }
 
-bool diXLSBrechtal::isKind(const QString &name, const QString &vorname, const QDate &geb) const
+std::optional<bool> diXLSBrechtal::isKind(const QString &name, const QString &vorname, const QDate &geb) const
 {
     // The names by their keys, the same on either store.
-    return !keysByNames(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
-                        {QStringLiteral("k.name"), QStringLiteral("k.vorname")}, {name, vorname},
-                        geb.isValid() ? QStringLiteral("k.gebdatum = ?")
-                                      : QStringLiteral("k.gebdatum IS NULL"),
-                        geb.isValid() ? Params{Value(geb)} : Params{})
-                .isEmpty();
+    const std::optional<QList<qint64>> found =
+        keysByNames(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+                    {QStringLiteral("k.name"), QStringLiteral("k.vorname")}, {name, vorname},
+                    geb.isValid() ? QStringLiteral("k.gebdatum = ?") : QStringLiteral("k.gebdatum IS NULL"),
+                    geb.isValid() ? Params{Value(geb)} : Params{});
+    if (!found)
+        return std::nullopt;
+    return !found->isEmpty();
 }
 
 bool diXLSBrechtal::import()
@@ -262,7 +264,13 @@ bool diXLSBrechtal::importRow(RowUnit &unit, Outcome &outcome, QString &why)
         why = QStringLiteral("Der Nachname des Kindes fehlt");
         return false;
     }
-    if (isKind(name, vorname, geb)) {
+    const std::optional<bool> present = isKind(name, vorname, geb);
+    // Children not read are none the row's child may be made anew beside.
+    if (!present) {
+        why = QStringLiteral("Die gespeicherten Kinder konnten nicht gelesen werden");
+        return false;
+    }
+    if (*present) {
         outcome = Outcome::Present;
         return true;
     }
@@ -323,10 +331,15 @@ bool diXLSBrechtal::importRow(RowUnit &unit, Outcome &outcome, QString &why)
     return true;
 }
 
-void diXLSBrechtal::putNationality(ImportedBo &bo, const QString &prefix, const QString &label)
+bool diXLSBrechtal::putNationality(ImportedBo &bo, const QString &prefix, const QString &label, QString &why)
 {
     const QString second = prefixedField(prefix, "STAATSANG2");
-    const QString code = importCodeOf(QStringLiteral("st"), QStringLiteral("stangeh"), second);
+    const std::optional<QString> read = importCodeOf(QStringLiteral("st"), QStringLiteral("stangeh"), second);
+    if (!read) {
+        why = importCodesUnread(QStringLiteral("stangeh"));
+        return false;
+    }
+    const QString &code = *read;
     if (prefixedField(prefix, "STAATSANG").contains(QStringLiteral("Deutsch"))) {
         bo.ds.set(QStringLiteral("staatsang"), Value(kGerman));
         bo.ds.set(QStringLiteral("doppstaat"), Value(code));
@@ -334,6 +347,7 @@ void diXLSBrechtal::putNationality(ImportedBo &bo, const QString &prefix, const 
         bo.ds.set(QStringLiteral("staatsang"), Value(code));
     }
     addNoteIfDifferent(code, second, label);
+    return true;
 }
 
 qint64 diXLSBrechtal::addKind(RowUnit &unit, Imported<bokind> &kind, QString &why)
@@ -371,7 +385,8 @@ qint64 diXLSBrechtal::addKind(RowUnit &unit, Imported<bokind> &kind, QString &wh
     const QString confession = xBaseImportConverter::getKonfessionID(F("KIND_KONFESSION"));
     kind.ds.set(QStringLiteral("konfess"), Value(confession));
     addNoteIfDifferent(confession, F("KIND_KONFESSION"), QStringLiteral("Konfession"));
-    putNationality(kind, QStringLiteral("KIND"), QStringLiteral("Staatsangehörigkeit"));
+    if (!putNationality(kind, QStringLiteral("KIND"), QStringLiteral("Staatsangehörigkeit"), why))
+        return 0;
     kind.ds.set(QStringLiteral("famsprnd"), Value(F("KIND_SPRICHTDEUTSCH") != u"Ja"));
     addNoteIfDifferent(QString(), F("KIND_HAUPTWOHNSITZ"), QStringLiteral("Hauptwohnsitz"));
     if (F("KIND_BEHINDERT") == u"Ja")
@@ -442,12 +457,20 @@ qint64 diXLSBrechtal::addAdress(RowUnit &unit, const QString &prefix, const QStr
     const QString confession = xBaseImportConverter::getKonfessionID(g("KONFESSION"));
     a.ds.set(QStringLiteral("konfess"), Value(confession));
     addNoteIfDifferent(confession, g("KONFESSION"), QStringLiteral("Konfession ") + relation);
-    putNationality(a, prefix, QStringLiteral("Staatsangehörigkeit ") + relation);
+    if (!putNationality(a, prefix, QStringLiteral("Staatsangehörigkeit ") + relation, why))
+        return 0;
     QString country;
-    if (g("HERKUNFT").contains(QStringLiteral("Deutschland")))
+    if (g("HERKUNFT").contains(QStringLiteral("Deutschland"))) {
         country = kGerman;
-    else
-        country = importCodeOf(QStringLiteral("st"), QStringLiteral("stangeh"), g("HERKUNFT2"));
+    } else {
+        const std::optional<QString> origin =
+            importCodeOf(QStringLiteral("st"), QStringLiteral("stangeh"), g("HERKUNFT2"));
+        if (!origin) {
+            why = importCodesUnread(QStringLiteral("stangeh"));
+            return 0;
+        }
+        country = *origin;
+    }
     a.ds.set(QStringLiteral("herkunft"), Value(country));
     addNoteIfDifferent(country, g("HERKUNFT2"), QStringLiteral("Geburtsland ") + relation);
     if (payer) {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace kita {
 
@@ -149,7 +150,8 @@ public:
     bool setDIVA(const QString &name);
     // The rows of the current facility from ndatarow on.
     void importKind();
-    bool isKind(const QString &name, const QString &vorname, const QDate &geb) const;
+    // Whether the client has the child; nullopt, not yet told, when its children cannot be read.
+    std::optional<bool> isKind(const QString &name, const QString &vorname, const QDate &geb) const;
     // 1, 2 or 3: the prefix of the payer.
     int getBZIdx() const;
     QString getStatusMasernSchutz() const;
@@ -161,8 +163,9 @@ private:
     qint64 addAdress(RowUnit &unit, const QString &prefix, const QString &relation, bool payer, QString &why);
     bool addEB(RowUnit &unit, qint64 adrnr, const QString &relation, QString &why);
     bool addBuchung(RowUnit &unit, QString &why);
-    // The nationality (and second one) of the prefix's columns, with the note's label.
-    void putNationality(ImportedBo &bo, const QString &prefix, const QString &label);
+    // The nationality (and second one) of the prefix's columns, with the note's label; false
+    // with why when the nationalities cannot be read.
+    bool putNationality(ImportedBo &bo, const QString &prefix, const QString &label, QString &why);
 
     // The guardians of the row before in this facility's block.
     struct Previous

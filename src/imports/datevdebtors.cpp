@@ -182,7 +182,12 @@ bool diDatevDEB::importRow(RowUnit &unit, int row, QString &why, RowResult &resu
     const QString famName = getCell(row, FamName), firstName = getCell(row, ChildFirstName);
     // A second run over the list finds the children of the first and updates them.
     // The list has no number of the child: the row's names under the debtor's address.
-    const qint64 known = childOfDebtor(famName, firstName, debnr.trimmed().toLongLong()).kindnr;
+    // Stored children and addresses not read are none the row's child may be made anew beside.
+    const std::optional<ChildOfDebtor> stored =
+        childOfDebtor(famName, firstName, debnr.trimmed().toLongLong());
+    if (!stored)
+        return fail(storedPeopleUnread());
+    const qint64 known = stored->kindnr;
     Imported<bokind> kind;
     if (known > 0 ? !kind.read(Value(known)) : !kind.new_())
         return fail(QStringLiteral("Kind kann nicht angelegt werden: ") + kind.geterror());
@@ -284,7 +289,10 @@ bool diDatevDEB::importRow(RowUnit &unit, int row, QString &why, RowResult &resu
             }
         }
     }
-    if (adrnr > 0 && !(known > 0 && hasGuardianLink(kindnr, adrnr))) {
+    const std::optional<bool> linked = known > 0 && adrnr > 0 ? hasGuardianLink(kindnr, adrnr) : false;
+    if (!linked)
+        return fail(storedPeopleUnread());
+    if (adrnr > 0 && !*linked) {
         Imported<boerzber> e;
         if (!e.new_(Value(kindnr)))
             return fail(QStringLiteral("Bezugsperson kann nicht zugeordnet werden: ") + e.geterror());

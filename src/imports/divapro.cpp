@@ -329,7 +329,23 @@ void diDivaPro::importGruppen(const QString &id)
     m_ocogr.insert(made);
 }
 
-qint64 diDivaPro::writeAddress(RowUnit &unit, const Row &r, const char *flag, bool nationalities)
+bool diDivaPro::putNationalities(ImportedBo &bo, const Row &r, QString &why)
+{
+    for (const auto &[field, column] :
+         {std::pair{"staatsang", "nationalitaetnr"}, std::pair{"doppstaat", "nationalitaetnr_2"}}) {
+        const std::optional<QString> code = importCodeOf(QStringLiteral("st"), QStringLiteral("stangeh"),
+                                                         getNationalitaet(number(r, column)));
+        if (!code) {
+            why = importCodesUnread(QStringLiteral("stangeh"));
+            return false;
+        }
+        put(bo, field, Value(*code));
+    }
+    return true;
+}
+
+qint64 diDivaPro::writeAddress(RowUnit &unit, const Row &r, const char *flag, bool nationalities,
+                               QString &why)
 {
     Imported<boadresse> a;
     if (!a.new_())
@@ -349,14 +365,8 @@ qint64 diDivaPro::writeAddress(RowUnit &unit, const Row &r, const char *flag, bo
     const QString t2 = text(r, "telefon2"), mobile = text(r, "handy");
     put(a, "telnum", Value(t2.isEmpty() && mobile.isEmpty() ? QString() : t2 + u'|' + mobile));
     put(a, "email", Value(divavalue::email(field(r, "email"))));
-    if (nationalities) {
-        put(a, "staatsang",
-            Value(importCodeOf(QStringLiteral("st"), QStringLiteral("stangeh"),
-                               getNationalitaet(number(r, "nationalitaetnr")))));
-        put(a, "doppstaat",
-            Value(importCodeOf(QStringLiteral("st"), QStringLiteral("stangeh"),
-                               getNationalitaet(number(r, "nationalitaetnr_2")))));
-    }
+    if (nationalities && !putNationalities(a, r, why))
+        return 0;
     put(a, flag, Value(true));
     if (!unit.write(a))
         return 0;
@@ -377,8 +387,10 @@ void diDivaPro::importAerzte(const QString &id)
                              "ORDER BY adressennr"),
               {Value(kDoctor), Value(id)})) {
         // Each doctor is one unit: one that cannot be written is named and left out.
-        if (!started ||
-            !runUnit(run, [&](RowUnit &unit) { return writeAddress(unit, r, "arzt", false) > 0; })) {
+        if (!started || !runUnit(run, [&](RowUnit &unit) {
+                QString why;
+                return writeAddress(unit, r, "arzt", false, why) > 0;
+            })) {
             m_ocoad.remove(text(r, "adressennr"));
             protocol.lines << QStringLiteral("Arzt %1 konnte nicht angelegt werden.").arg(text(r, "name1"));
         }
@@ -420,7 +432,7 @@ void diDivaPro::importMitarbeiter(const QString &id)
 bool diDivaPro::importPerson(RowUnit &unit, const Row &r, QString &why)
 {
     const qint64 src = number(r, "adressennr");
-    const qint64 adrnr = writeAddress(unit, r, "mitarb", true);
+    const qint64 adrnr = writeAddress(unit, r, "mitarb", true, why);
     if (!adrnr)
         return false;
     const QList<Row> person =
@@ -531,12 +543,8 @@ bool diDivaPro::importKind(RowUnit &unit, const Row &r, QString &why)
     put(k, "gebdatum", Value(date(r, "geburtsdatum")));
     put(k, "gebort", Value(text(r, "geburtsort")));
     put(k, "telefon", Value(text(r, "telefon")));
-    put(k, "staatsang",
-        Value(importCodeOf(QStringLiteral("st"), QStringLiteral("stangeh"),
-                           getNationalitaet(number(r, "nationalitaetnr")))));
-    put(k, "doppstaat",
-        Value(importCodeOf(QStringLiteral("st"), QStringLiteral("stangeh"),
-                           getNationalitaet(number(r, "nationalitaetnr_2")))));
+    if (!putNationalities(k, r, why))
+        return false;
     put(k, "konfess",
         Value(xBaseImportConverter::getKonfessionID(getKonfession(number(r, "konfession_id")))));
     QStringList languages;
@@ -584,9 +592,10 @@ bool diDivaPro::importKind(RowUnit &unit, const Row &r, QString &why)
                              {Value(kGuardian), field(r, "familie")})) {
         qint64 adrnr = m_ocoad.value(text(g, "adressennr"));
         if (!adrnr)
-            adrnr = writeAddress(unit, g, "erzber", true);
+            adrnr = writeAddress(unit, g, "erzber", true, why);
         if (!adrnr) {
-            why = QStringLiteral("Bezugsperson %1 konnte nicht angelegt werden").arg(text(g, "name1"));
+            if (why.isEmpty())
+                why = QStringLiteral("Bezugsperson %1 konnte nicht angelegt werden").arg(text(g, "name1"));
             return false;
         }
         Imported<boerzber> e;

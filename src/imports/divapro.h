@@ -70,9 +70,13 @@ private:
     QString getSprache(qint64 n);
     QString getKonfession(qint64 n);
     QString getAdrName(qint64 n);
-    // A new address of the row, mapped by its source number; 0 when it was not written.
-    qint64 writeAddress(RowUnit &unit, const QHash<QString, Value> &row, const char *flag,
-                        bool nationalities);
+    // A new address of the row, mapped by its source number; 0 when it was not written (why
+    // set when the nationalities cannot be read).
+    qint64 writeAddress(RowUnit &unit, const QHash<QString, Value> &row, const char *flag, bool nationalities,
+                        QString &why);
+    // The record's nationality and second one by the row's numbers; false with why when the
+    // nationalities cannot be read.
+    bool putNationalities(ImportedBo &bo, const QHash<QString, Value> &row, QString &why);
     bool step(const QString &label);
 
     QHash<QString, qint64> m_ocoad; // source address number -> new address number

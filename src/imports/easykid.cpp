@@ -86,12 +86,18 @@ const Single kSingles[] = {
 };
 const Single kHoliday = {"", "Ferienbuchung", 9.00, "GK$$", "FB", false, "B", "GB", ""};
 
-// The client's fee type of that name, trimmed and case folded; 0 when none.
-qint64 feeTypeByName(const QString &name)
+// The client's fee type of that name, trimmed and case folded; 0 when none, nullopt, not yet
+// told, when the fee types cannot be read.
+std::optional<qint64> feeTypeByName(const QString &name)
 {
+    ReadFailuresToldByCaller told;
     return keyByThingName(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"), QStringLiteral("b.bartnr"),
-                          {QStringLiteral("b.bez")}, name)
-        .value_or(0);
+                          {QStringLiteral("b.bez")}, name);
+}
+
+QString feeTypesUnread()
+{
+    return QStringLiteral("Die Beitragsarten des Mandanten konnten nicht gelesen werden.");
 }
 
 bool addPosition(boBBeleg &bb, qint64 bartnr, Money amount, Money youthOffice = Money(), Money but = Money())
@@ -172,11 +178,19 @@ bool diKindEasyKid::addBeitragsArten(RowUnit &unit, const QString &kinds, QStrin
     // "Kindergarten" is also part of "Kindergartenhort": the kinds are read word by word.
     const QStringList k = kinds.split(QRegularExpression(QStringLiteral("[,;\\s]+")), Qt::SkipEmptyParts);
     const auto has = [&](const char *kind) { return k.contains(QString::fromLatin1(kind)); };
+    // Fee types that cannot be read make none: they may be there already.
+    bool unread = false;
+    const auto known = [&](const QString &name) {
+        const std::optional<qint64> nr = feeTypeByName(name);
+        unread = unread || !nr;
+        return nr;
+    };
     const auto tiered = [&](const Tier &t, const char *costCentre) {
         const QString name = QString::fromUtf8(t.name);
         // A fee type the client has under this name is kept as it is.
-        if (feeTypeByName(name))
-            return true;
+        const std::optional<qint64> nr = known(name);
+        if (nr != 0)
+            return nr.has_value();
         QList<Money> amounts = feeSchedule.value(name, builtInSchedule().value(name));
         amounts << Money();
         return svc.saveBeitragsartBZ(QString(), name, QString::fromLatin1(t.id), QStringLiteral("GB"),
@@ -186,7 +200,11 @@ bool diKindEasyKid::addBeitragsArten(RowUnit &unit, const QString &kinds, QStrin
     const auto single = [&](const Single &s) {
         const QString name = QString::fromUtf8(s.name);
         const QString old = QString::fromUtf8(s.oldName);
-        const QString found = feeTypeByName(old) ? old : feeTypeByName(name) ? name : QString();
+        const std::optional<qint64> byOld = known(old);
+        const std::optional<qint64> byName = byOld == 0 ? known(name) : byOld;
+        if (!byOld || !byName)
+            return false;
+        const QString found = *byOld ? old : *byName ? name : QString();
         bool ok = false;
         if (!found.isEmpty())
             ok = !svc.saveNewBeitragsart(found, name, QString::fromLatin1(s.id), QString::fromLatin1(s.type),
@@ -216,8 +234,12 @@ bool diKindEasyKid::addBeitragsArten(RowUnit &unit, const QString &kinds, QStrin
         if (has(g.kind))
             for (int i = g.first; i < g.first + 3; ++i) {
                 const QString name = QString::fromUtf8(kTiers[i].name);
-                if (!feeTypeByName(name) &&
-                    feeSchedule.value(name, builtInSchedule().value(name)).size() != 9) {
+                const std::optional<qint64> nr = known(name);
+                if (!nr) {
+                    why = feeTypesUnread();
+                    return false;
+                }
+                if (*nr == 0 && feeSchedule.value(name, builtInSchedule().value(name)).size() != 9) {
                     why = QStringLiteral("Für die Beitragsart \u201E%1\u201C fehlen die Beträge der "
                                          "Gebührentabelle (Spalte \u201EBeitragsart\u201C und die Beträge "
                                          "der Buchungszeitkategorien 1 bis 9).")
@@ -237,9 +259,11 @@ bool diKindEasyKid::addBeitragsArten(RowUnit &unit, const QString &kinds, QStrin
         if (!subsidy || has("Kinderkrippe") || has("Kindergarten"))
             ok = ok && single(s);
     }
-    if (!ok)
+    if (unread)
+        why = feeTypesUnread();
+    else if (!ok)
         why = QStringLiteral("Die Beitragsarten des Mandanten konnten nicht angelegt werden.");
-    return ok;
+    return ok && !unread;
 }
 
 bool diKindEasyKid::addJugendamt(RowUnit &unit, QString &why)
@@ -290,9 +314,15 @@ bool diKindEasyKid::addBuT(RowUnit &unit, QString &why)
 {
     const QString name = QStringLiteral("- Bildung und Teilhabe -");
     // The payer's name by its key, the same on either store.
-    nabznr = keysByNames(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.adrnr"),
-                         {QStringLiteral("a.name")}, {name}, QStringLiteral("a.bzahler = ?"), {Value(true)})
-                 .value(0);
+    const std::optional<QList<qint64>> payers =
+        keysByNames(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.adrnr"),
+                    {QStringLiteral("a.name")}, {name}, QStringLiteral("a.bzahler = ?"), {Value(true)});
+    // Payers that cannot be read make none: it may be there already.
+    if (!payers) {
+        why = QStringLiteral("Die Zahler des Mandanten konnten nicht gelesen werden.");
+        return false;
+    }
+    nabznr = payers->value(0);
     if (nabznr > 0)
         return true;
     Imported<boadresse> a;
@@ -439,30 +469,41 @@ bool diKindEasyKid::addBeitrag(RowUnit &unit, qint64 payerNr, QString &why)
         bb.ds.set(QStringLiteral("abzinbp"), Value(true));
     }
     bb.in(unit).nposcount = 0;
+    // A fee type that cannot be read is not taken for none: the agreement is not written
+    // without its position.
+    bool unread = false;
+    const auto feeType = [&unread](const QString &name) {
+        const std::optional<qint64> nr = feeTypeByName(name);
+        unread = unread || !nr;
+        return nr.value_or(0);
+    };
     const QString area = getBereichsBezeichnung(getField("BETREUUNG"));
     const Money care = Money::fromDouble(getNumField("BETREUUNG_BETRAG"));
     const qint64 rank = qint64(getNumField("GESCHWISTER_RANGFOLGE"));
-    addPosition(bb.in(unit), feeTypeByName(QStringLiteral("Gebühr %1 %2. Kind").arg(area).arg(rank)), care,
-                t1);
+    addPosition(bb.in(unit), feeType(QStringLiteral("Gebühr %1 %2. Kind").arg(area).arg(rank)), care, t1);
     const QDate entitled = bobuchungsfaktoren().getzuschussberechtigtab(getDateField("KIND_GEBDATUM"));
     const bool hort = area.contains(QStringLiteral("hort"), Qt::CaseInsensitive);
     if ((!entitled.isValid() || entitled <= dstandardab) && !hort && care > Money()) {
         const Money s = std::min(care, Money::fromWhole(100));
         addPosition(bb.in(unit),
-                    feeTypeByName(s < Money::fromWhole(100) ? QStringLiteral("EB-Zuschuss variabel")
-                                                            : QStringLiteral("EB-Zuschuss")),
+                    feeType(s < Money::fromWhole(100) ? QStringLiteral("EB-Zuschuss variabel")
+                                                      : QStringLiteral("EB-Zuschuss")),
                     -s);
     }
     const Money holiday = Money::fromDouble(getNumField("FERIENBUCHUNG HORT_BETRAG"));
     if (hort && holiday > Money())
-        addPosition(bb.in(unit), feeTypeByName(getField("FERIENBUCHUNG HORT")), holiday);
+        addPosition(bb.in(unit), feeType(getField("FERIENBUCHUNG HORT")), holiday);
     if (!getField("GETRÄNKEGELD").isEmpty())
-        addPosition(bb.in(unit), feeTypeByName(QStringLiteral("Getränkegeld")),
+        addPosition(bb.in(unit), feeType(QStringLiteral("Getränkegeld")),
                     Money::fromDouble(getNumField("GETRÄNKEGELD_BETRAG")));
     const QString meal = getField("ESSENSGELD");
     if (meal.startsWith(QStringLiteral("EG-")))
-        addPosition(bb.in(unit), feeTypeByName(meal), Money::fromDouble(getNumField("ESSENSGELD_BETRAG")),
-                    Money(), t2);
+        addPosition(bb.in(unit), feeType(meal), Money::fromDouble(getNumField("ESSENSGELD_BETRAG")), Money(),
+                    t2);
+    if (unread) {
+        why = feeTypesUnread();
+        return false;
+    }
     if (!unit.write(bb)) {
         why = bb.geterror();
         return false;
@@ -478,8 +519,9 @@ bool diKindEasyKid::addBeitrag(RowUnit &unit, qint64 payerNr, QString &why)
         why = v.geterror();
         return false;
     }
-    if (!addPosition(v.in(unit), feeTypeByName(QStringLiteral("Verwaltungsgebühr")), Money::fromWhole(10))) {
-        why = QStringLiteral("Die Verwaltungsgebühr konnte nicht berechnet werden");
+    if (!addPosition(v.in(unit), feeType(QStringLiteral("Verwaltungsgebühr")), Money::fromWhole(10))) {
+        why =
+            unread ? feeTypesUnread() : QStringLiteral("Die Verwaltungsgebühr konnte nicht berechnet werden");
         return false;
     }
     if (!unit.write(v)) {

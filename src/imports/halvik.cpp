@@ -267,9 +267,18 @@ bool diMBHalvik::createBeitragsarten(RowUnit &, QString &why)
         const QString name = QString::fromUtf8(kFeeTypes[i].name);
         // A fee type of this name from a run before is brought up to date, so that another
         // run leaves one of each; else the fee type it replaces takes its place.
-        const bool again = keyByThingName(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"),
-                                          QStringLiteral("b.bartnr"), {QStringLiteral("b.bez")}, name)
-                               .value_or(0) > 0;
+        // Fee types that cannot be read make none: this one may be there already.
+        std::optional<qint64> known;
+        {
+            ReadFailuresToldByCaller told;
+            known = keyByThingName(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"),
+                                   QStringLiteral("b.bartnr"), {QStringLiteral("b.bez")}, name);
+        }
+        if (!known) {
+            why = QStringLiteral("Die Beitragsarten des Mandanten konnten nicht gelesen werden.");
+            return false;
+        }
+        const bool again = *known > 0;
         m_feeTypes[i] = service.saveBeitragsart(
             again ? name : QString::fromUtf8(kFeeTypes[i].replaces), name, QString::fromLatin1(kFeeIds[i]),
             QStringLiteral("GB"), QStringLiteral("B"), settings.amounts[i], QString(), false, false);

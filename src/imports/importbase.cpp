@@ -162,22 +162,29 @@ ImportKey ImportKey::byId(const QString &dataId, const QString &from, const QStr
     return k;
 }
 
-qint64 ImportKey::find() const
+std::optional<qint64> ImportKey::find() const
 {
     if (m_byNames) {
         if (std::all_of(m_names.begin(), m_names.end(),
                         [](const QString &n) { return n.trimmed().isEmpty(); }))
             return 0;
-        const QList<qint64> keys = keysByNames(m_dataId, m_from, m_key, m_fields, m_names, m_where, m_params);
-        return keys.isEmpty() ? 0 : keys.first();
+        const std::optional<QList<qint64>> keys =
+            keysByNames(m_dataId, m_from, m_key, m_fields, m_names, m_where, m_params);
+        if (!keys)
+            return std::nullopt;
+        return keys->value(0);
     }
     if (m_where.isEmpty())
         return 0;
     QueryResult r;
-    if (readDataRows(m_dataId, m_from, m_key, m_where, m_params, m_key, r) != ReadOutcome::Rows ||
-        r.isEmpty())
-        return 0;
-    return r.rows.at(0).at(0).toInt();
+    ReadOutcome read;
+    {
+        ReadFailuresToldByCaller told;
+        read = readDataRows(m_dataId, m_from, m_key, m_where, m_params, m_key, r);
+    }
+    if (read == ReadOutcome::Failed)
+        return std::nullopt;
+    return read == ReadOutcome::Rows ? r.rows.at(0).at(0).toInt() : 0;
 }
 
 void keepStoredSpelling(xbo &record)
@@ -369,17 +376,20 @@ bool xImportExtXLS::initImportVerzeichnisse()
     return true;
 }
 
-qint64 xChildSheetImport::findChild(const QString &name, const QString &vorname, const QDate &gebdatum)
+std::optional<qint64> xChildSheetImport::findChild(const QString &name, const QString &vorname,
+                                                   const QDate &gebdatum)
 {
     if (name.trimmed().isEmpty() || !gebdatum.isValid())
         return 0;
-    const QList<qint64> found =
+    const std::optional<QList<qint64>> found =
         keysByNames(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
                     {QStringLiteral("k.name"), QStringLiteral("k.vorname")}, {name, vorname},
                     QStringLiteral("k.aktiv = ? AND k.gebdatum = ?"), {Value(true), Value(gebdatum)});
-    if (found.isEmpty())
+    if (!found)
+        return std::nullopt;
+    if (found->isEmpty())
         return 0;
-    return found.size() > 1 ? -1 : found.first();
+    return found->size() > 1 ? -1 : found->first();
 }
 
 QString xChildSheetImport::childField(const QString &prefix, ChildColumn name) const
@@ -399,7 +409,13 @@ qint64 xChildSheetImport::childOfRow(const QString &prefix, QString &why) const
         why = QStringLiteral("%1GEBDATUM '%2' ist kein gültiges Datum").arg(prefix, born);
         return 0;
     }
-    const qint64 k = findChild(name, vorname, geb);
+    const std::optional<qint64> stored = findChild(name, vorname, geb);
+    // Children not read are not told as a child missing.
+    if (!stored) {
+        why = QStringLiteral("Die gespeicherten Kinder konnten nicht gelesen werden");
+        return 0;
+    }
+    const qint64 k = *stored;
     if (k == 0)
         why = QStringLiteral("Kind %1 wurde nicht gefunden").arg(importChildText(name, vorname, geb));
     else if (k < 0)

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace kita {
 
@@ -91,8 +92,9 @@ public:
     // The row whose id field holds the id the file states; none for an empty id or 0.
     static ImportKey byId(const QString &dataId, const QString &from, const QString &key,
                           const QString &idField, const Value &id);
-    // The first record's key; 0 when there is none.
-    qint64 find() const;
+    // The first record's key; 0 when there is none, nullopt, not yet told, when the records
+    // cannot be read (a record made then might be one the store has).
+    std::optional<qint64> find() const;
 
 private:
     ImportKey() = default;
@@ -103,13 +105,21 @@ private:
 };
 
 // The record a row writes: the one its key finds, read (result Updated), else a new one
-// (result Created). False when it cannot be read or made.
-template <class Record> bool recordOfRow(Record &record, const ImportKey &key, RowResult &result)
+// (result Created). False, with why, when the stored records cannot be looked through, or the
+// record cannot be read or made.
+template <class Record>
+bool recordOfRow(Record &record, const ImportKey &key, RowResult &result, QString &why)
 {
-    const qint64 found = key.find();
-    if (found > 0 ? !record.read(Value(found)) : !record.new_())
+    const std::optional<qint64> found = key.find();
+    if (!found) {
+        why = QStringLiteral("Die gespeicherten Datensätze konnten nicht gelesen werden");
         return false;
-    result = found > 0 ? RowResult::Updated : RowResult::Created;
+    }
+    if (*found > 0 ? !record.read(Value(*found)) : !record.new_()) {
+        why = record.geterror();
+        return false;
+    }
+    result = *found > 0 ? RowResult::Updated : RowResult::Created;
     return true;
 }
 
@@ -381,8 +391,10 @@ public:
     QString protocolText() const;
 
     // The active child of the active client with that surname, first name and birth date
-    // (names compared by importNameKey); 0 when none, -1 when several.
-    static qint64 findChild(const QString &name, const QString &vorname, const QDate &gebdatum);
+    // (names compared by importNameKey); 0 when none, -1 when several, nullopt, not yet told,
+    // when the children cannot be read.
+    static std::optional<qint64> findChild(const QString &name, const QString &vorname,
+                                           const QDate &gebdatum);
 
 protected:
     // One row, written in its unit; Changed, Unchanged or Refused (why says why).

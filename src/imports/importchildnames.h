@@ -24,15 +24,16 @@ class ImportChildNames
 public:
     bool load()
     {
-        // The reader gives no rows as it gives a failure: the count tells them apart.
-        QueryResult n, r;
-        if (readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("count(*) AS n"),
-                         QString(), {}, QString(), n) != ReadOutcome::Rows)
-            return false;
-        if (n.rows.at(0).at(0).toInt() == 0)
-            return true;
-        if (readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), kFields, QString(), {},
-                         QStringLiteral("k.kindnr"), r) != ReadOutcome::Rows)
+        // A failure is not told here: without the names the caller tells it, or its rows look
+        // for their children themselves and a row whose look fails tells it.
+        QueryResult r;
+        ReadOutcome read;
+        {
+            ReadFailuresToldByCaller told;
+            read = readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), kFields, QString(), {},
+                                QStringLiteral("k.kindnr"), r);
+        }
+        if (read == ReadOutcome::Failed)
             return false;
         for (int i = 0; i < r.size(); ++i)
             put(r.value(i, QStringLiteral("kindnr")).toInt(), entry(r, i));

@@ -15,7 +15,8 @@ bool putImportTexts(ImportedBo &bo, std::initializer_list<ImportText> texts, QSt
     return true;
 }
 
-QString importCodeOf(const QString &dataId, const QString &table, const QString &text, bool *found)
+std::optional<QString> importCodeOf(const QString &dataId, const QString &table, const QString &text,
+                                    bool *found)
 {
     const QString t = text.trimmed();
     if (found)
@@ -35,10 +36,15 @@ QString importCodeOf(const QString &dataId, const QString &table, const QString 
     QueryResult read;
     const QueryResult *kept = run ? run->rows(lookup) : nullptr;
     if (!kept) {
-        if (readDataRows(dataId, QStringLiteral("%d\\") + table + QStringLiteral(" t"),
-                         QStringLiteral("t.id, t.bez"), QString(), {}, QStringLiteral("t.id"),
-                         read) != ReadOutcome::Rows)
-            return QString();
+        ReadOutcome outcome;
+        {
+            ReadFailuresToldByCaller told;
+            outcome =
+                readDataRows(dataId, QStringLiteral("%d\\") + table + QStringLiteral(" t"),
+                             QStringLiteral("t.id, t.bez"), QString(), {}, QStringLiteral("t.id"), read);
+        }
+        if (outcome == ReadOutcome::Failed)
+            return std::nullopt;
         if (run)
             run->keepRows(lookup, read);
         kept = &read;
@@ -56,17 +62,26 @@ QString importCodeOf(const QString &dataId, const QString &table, const QString 
     return QString();
 }
 
+QString importCodesUnread(const QString &table)
+{
+    return QStringLiteral("Die Einträge der Tabelle %1 konnten nicht gelesen werden").arg(table);
+}
+
 bool putImportCode(ImportedBo &bo, const QString &field, const QString &dataId, const QString &table,
                    const QString &column, const xImportXLS &sheet, QString &why)
 {
     const QString text = sheet.getField(column);
     bool found = false;
-    const QString code = importCodeOf(dataId, table, text, &found);
+    const std::optional<QString> code = importCodeOf(dataId, table, text, &found);
+    if (!code) {
+        why = importCodesUnread(table);
+        return false;
+    }
     if (!found) {
         why = QStringLiteral("%1 '%2' ist nicht bekannt").arg(column, text);
         return false;
     }
-    bo.ds.set(field, Value(code));
+    bo.ds.set(field, Value(*code));
     return true;
 }
 

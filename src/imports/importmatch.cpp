@@ -7,19 +7,32 @@
 
 namespace kita {
 
-QList<qint64> keysByNames(const QString &dataId, const QString &from, const QString &key,
-                          const QStringList &fields, const QStringList &values, const QString &where,
-                          const Params &params)
+namespace {
+
+// A read of the look-ups below, whose failure the row that looked tells.
+ReadOutcome readPeople(const QString &dataId, const QString &from, const QString &fields,
+                       const QString &where, const Params &params, const QString &order, QueryResult &r)
+{
+    ReadFailuresToldByCaller told;
+    return readDataRows(dataId, from, fields, where, params, order, r);
+}
+
+} // namespace
+
+std::optional<QList<qint64>> keysByNames(const QString &dataId, const QString &from, const QString &key,
+                                         const QStringList &fields, const QStringList &values,
+                                         const QString &where, const Params &params)
 {
     QList<qint64> out;
     QStringList wanted;
     for (const QString &v : values)
         wanted << importNameKey(v);
-    QueryResult r;
-    if (fields.size() != values.size() ||
-        readDataRows(dataId, from, key + QStringLiteral(", ") + fields.join(QStringLiteral(", ")), where,
-                     params, key, r) != ReadOutcome::Rows)
+    if (fields.size() != values.size())
         return out;
+    QueryResult r;
+    if (readPeople(dataId, from, key + QStringLiteral(", ") + fields.join(QStringLiteral(", ")), where,
+                   params, key, r) == ReadOutcome::Failed)
+        return std::nullopt;
     for (const auto &row : r.rows) {
         bool same = true;
         for (int i = 0; same && i < wanted.size(); ++i)
@@ -30,8 +43,8 @@ QList<qint64> keysByNames(const QString &dataId, const QString &from, const QStr
     return out;
 }
 
-qint64 knownGuardian(const QString &name, const QString &vorname, const QString &street, const QString &plz,
-                     const QString &iban)
+std::optional<qint64> knownGuardian(const QString &name, const QString &vorname, const QString &street,
+                                    const QString &plz, const QString &iban)
 {
     if (const ImportPeople *people = currentImportPeople())
         return people->guardian(name, vorname, street, plz, iban);
@@ -42,13 +55,13 @@ qint64 knownGuardian(const QString &name, const QString &vorname, const QString 
         return 0;
     QueryResult r;
     // The candidates by postcode or account; their names and streets are compared here.
-    if (readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
-                     QStringLiteral("a.adrnr, a.name, a.vorname, a.strasse, a.plz, a.iban"),
-                     QStringLiteral("a.erzber = ? AND (a.plz = ? OR a.iban = ?)"),
-                     {Value(true), Value(byAddress ? postcode : QStringLiteral("-")),
-                      Value(account.isEmpty() ? QStringLiteral("-") : account)},
-                     QStringLiteral("a.adrnr"), r) != ReadOutcome::Rows)
-        return 0;
+    if (readPeople(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
+                   QStringLiteral("a.adrnr, a.name, a.vorname, a.strasse, a.plz, a.iban"),
+                   QStringLiteral("a.erzber = ? AND (a.plz = ? OR a.iban = ?)"),
+                   {Value(true), Value(byAddress ? postcode : QStringLiteral("-")),
+                    Value(account.isEmpty() ? QStringLiteral("-") : account)},
+                   QStringLiteral("a.adrnr"), r) == ReadOutcome::Failed)
+        return std::nullopt;
     const QString nameKey = importNameKey(name), firstKey = importNameKey(vorname);
     for (const auto &row : r.rows) {
         if (importNameKey(row.at(1).toString()) != nameKey || importNameKey(row.at(2).toString()) != firstKey)
@@ -62,75 +75,96 @@ qint64 knownGuardian(const QString &name, const QString &vorname, const QString 
     return 0;
 }
 
-ChildOfDebtor childOfDebtor(const QString &name, const QString &vorname, qint64 extadrnr)
+std::optional<ChildOfDebtor> childOfDebtor(const QString &name, const QString &vorname, qint64 extadrnr)
 {
     if (const ImportPeople *people = currentImportPeople())
         return people->childOfDebtor(name, vorname, extadrnr);
+    if (extadrnr <= 0 || name.trimmed().isEmpty())
+        return ChildOfDebtor{};
     QueryResult addresses;
-    if (extadrnr <= 0 || name.trimmed().isEmpty() ||
-        readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.adrnr"),
-                     QStringLiteral("a.extadrnr = ?"), {Value(extadrnr)}, QStringLiteral("a.adrnr"),
-                     addresses) != ReadOutcome::Rows)
-        return {};
+    if (readPeople(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.adrnr"),
+                   QStringLiteral("a.extadrnr = ?"), {Value(extadrnr)}, QStringLiteral("a.adrnr"),
+                   addresses) == ReadOutcome::Failed)
+        return std::nullopt;
     // The children linked to those addresses, by key, each with its first such address.
     std::map<qint64, qint64> linked;
     for (const auto &address : addresses.rows) {
         const qint64 adrnr = address.at(0).toInt();
         QueryResult links;
-        if (readDataRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"), QStringLiteral("e.kindnr"),
-                         QStringLiteral("e.adrnr = ?"), {Value(adrnr)}, QStringLiteral("e.kindnr"),
-                         links) != ReadOutcome::Rows)
-            continue;
+        if (readPeople(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"), QStringLiteral("e.kindnr"),
+                       QStringLiteral("e.adrnr = ?"), {Value(adrnr)}, QStringLiteral("e.kindnr"),
+                       links) == ReadOutcome::Failed)
+            return std::nullopt;
         for (const auto &link : links.rows)
             linked.emplace(link.at(0).toInt(), adrnr);
     }
-    for (const auto &[kindnr, adrnr] : linked)
-        if (!keysByNames(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
-                         {QStringLiteral("k.name"), QStringLiteral("k.vorname")}, {name, vorname},
-                         QStringLiteral("k.kindnr = ?"), {Value(kindnr)})
-                 .isEmpty())
-            return {kindnr, adrnr};
-    return {};
+    for (const auto &[kindnr, adrnr] : linked) {
+        const std::optional<QList<qint64>> child =
+            keysByNames(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+                        {QStringLiteral("k.name"), QStringLiteral("k.vorname")}, {name, vorname},
+                        QStringLiteral("k.kindnr = ?"), {Value(kindnr)});
+        if (!child)
+            return std::nullopt;
+        if (!child->isEmpty())
+            return ChildOfDebtor{kindnr, adrnr};
+    }
+    return ChildOfDebtor{};
 }
 
-qint64 addressByNames(const QString &name, const QString &vorname, const QString &street)
+std::optional<qint64> addressByNames(const QString &name, const QString &vorname, const QString &street)
 {
     if (const ImportPeople *people = currentImportPeople())
         return people->addressNamed(name, vorname, street);
-    return keysByNames(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.adrnr"),
-                       {QStringLiteral("a.name"), QStringLiteral("a.vorname"), QStringLiteral("a.strasse")},
-                       {name, vorname, street})
-        .value(0);
+    const std::optional<QList<qint64>> found =
+        keysByNames(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.adrnr"),
+                    {QStringLiteral("a.name"), QStringLiteral("a.vorname"), QStringLiteral("a.strasse")},
+                    {name, vorname, street});
+    if (!found)
+        return std::nullopt;
+    return found->value(0);
 }
 
-qint64 linkedAddressOf(qint64 kindnr, const QString &name, const QString &vorname)
+std::optional<qint64> linkedAddressOf(qint64 kindnr, const QString &name, const QString &vorname)
 {
     if (const ImportPeople *people = currentImportPeople())
         return people->linkedAddressOf(kindnr, name, vorname);
-    QueryResult links;
-    if (kindnr <= 0 || name.trimmed().isEmpty() ||
-        readDataRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"), QStringLiteral("e.adrnr"),
-                     QStringLiteral("e.kindnr = ?"), {Value(kindnr)}, QStringLiteral("e.idnr"),
-                     links) != ReadOutcome::Rows)
+    if (kindnr <= 0 || name.trimmed().isEmpty())
         return 0;
-    for (const auto &link : links.rows)
-        if (!keysByNames(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.adrnr"),
-                         {QStringLiteral("a.name"), QStringLiteral("a.vorname")}, {name, vorname},
-                         QStringLiteral("a.adrnr = ?"), {link.at(0)})
-                 .isEmpty())
+    QueryResult links;
+    if (readPeople(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"), QStringLiteral("e.adrnr"),
+                   QStringLiteral("e.kindnr = ?"), {Value(kindnr)}, QStringLiteral("e.idnr"),
+                   links) == ReadOutcome::Failed)
+        return std::nullopt;
+    for (const auto &link : links.rows) {
+        const std::optional<QList<qint64>> address =
+            keysByNames(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.adrnr"),
+                        {QStringLiteral("a.name"), QStringLiteral("a.vorname")}, {name, vorname},
+                        QStringLiteral("a.adrnr = ?"), {link.at(0)});
+        if (!address)
+            return std::nullopt;
+        if (!address->isEmpty())
             return link.at(0).toInt();
+    }
     return 0;
 }
 
-bool hasGuardianLink(qint64 kindnr, qint64 adrnr)
+std::optional<bool> hasGuardianLink(qint64 kindnr, qint64 adrnr)
 {
     if (const ImportPeople *people = currentImportPeople())
         return people->hasLink(kindnr, adrnr);
     QueryResult r;
-    return readDataRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"), QStringLiteral("e.idnr"),
-                        QStringLiteral("e.kindnr = ? AND e.adrnr = ?"), {Value(kindnr), Value(adrnr)},
-                        QStringLiteral("e.idnr"), r) == ReadOutcome::Rows &&
-           !r.isEmpty();
+    const ReadOutcome read =
+        readPeople(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"), QStringLiteral("e.idnr"),
+                   QStringLiteral("e.kindnr = ? AND e.adrnr = ?"), {Value(kindnr), Value(adrnr)},
+                   QStringLiteral("e.idnr"), r);
+    if (read == ReadOutcome::Failed)
+        return std::nullopt;
+    return read == ReadOutcome::Rows;
+}
+
+QString storedPeopleUnread()
+{
+    return QStringLiteral("Die gespeicherten Kinder und Adressen konnten nicht gelesen werden");
 }
 
 } // namespace kita

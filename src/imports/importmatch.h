@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace kita {
 
@@ -13,19 +14,24 @@ namespace kita {
 
 // The keys (field key, ordered by it) of the rows of from that where and params narrow to
 // (none: all) and whose fields hold, by importNameKey, the values (one a field). Empty when
-// none or when the rows cannot be read.
-QList<qint64> keysByNames(const QString &dataId, const QString &from, const QString &key,
-                          const QStringList &fields, const QStringList &values,
-                          const QString &where = QString(), const Params &params = {});
+// none; nullopt, not yet told, when the rows cannot be read: the row that looked tells it, so
+// that no failed read is taken for a record to make anew.
+[[nodiscard]] std::optional<QList<qint64>>
+keysByNames(const QString &dataId, const QString &from, const QString &key, const QStringList &fields,
+            const QStringList &values, const QString &where = QString(), const Params &params = {});
 
 // Within a run that installed its people (importpeople.h), the look-ups below answer from
 // them instead of reading the store.
 
+// Within a run that did not, a look-up whose rows cannot be read gives nullopt, not yet told:
+// the row that looked tells it, and nothing is made anew for it.
+
 // The guardian address (marked as such) of a person an earlier row or run made: the same
 // name and first name by their keys, with the same street and postcode or, given an IBAN,
 // the same account; 0 when none.
-qint64 knownGuardian(const QString &name, const QString &vorname, const QString &street, const QString &plz,
-                     const QString &iban);
+[[nodiscard]] std::optional<qint64> knownGuardian(const QString &name, const QString &vorname,
+                                                  const QString &street, const QString &plz,
+                                                  const QString &iban);
 
 // How an import without a number of the child finds, on a second run, the child an earlier
 // run made: by its names and its guardian, whose address carries the list's debtor or
@@ -37,13 +43,19 @@ struct ChildOfDebtor
 };
 // The first child of the client with those names (compared by their keys) that has a
 // guardian link to an address whose external address number is extadrnr; zeros when none.
-ChildOfDebtor childOfDebtor(const QString &name, const QString &vorname, qint64 extadrnr);
+[[nodiscard]] std::optional<ChildOfDebtor> childOfDebtor(const QString &name, const QString &vorname,
+                                                         qint64 extadrnr);
 // The first address (by key) whose name, first name and street have the keys of those; 0
 // when none.
-qint64 addressByNames(const QString &name, const QString &vorname, const QString &street);
+[[nodiscard]] std::optional<qint64> addressByNames(const QString &name, const QString &vorname,
+                                                   const QString &street);
 // The first address linked to the child whose names have the keys of those; 0 when none.
-qint64 linkedAddressOf(qint64 kindnr, const QString &name, const QString &vorname);
+[[nodiscard]] std::optional<qint64> linkedAddressOf(qint64 kindnr, const QString &name,
+                                                    const QString &vorname);
 // Whether the child has a guardian link to the address.
-bool hasGuardianLink(qint64 kindnr, qint64 adrnr);
+[[nodiscard]] std::optional<bool> hasGuardianLink(qint64 kindnr, qint64 adrnr);
+
+// The reason a row is refused with when a look-up above gave nullopt.
+QString storedPeopleUnread();
 
 } // namespace kita

@@ -15,20 +15,13 @@ QString accountKey(const QString &iban)
     return QString(iban).remove(u' ').toUpper();
 }
 
-// The rows of a table of the client; true also when it has none (the reader gives no rows
-// as it gives a failure: the count tells them apart).
-bool readAll(const QString &dataId, const QString &from, const QString &fields, const QString &where,
-             const Params &params, const QString &order, QueryResult &r, const QString &filter = QString())
+// The rows of a table of the client, none or failed. A failure is not told here: without the
+// people read the rows look for their records themselves, and a row whose look fails tells it.
+ReadOutcome readAll(const QString &dataId, const QString &from, const QString &fields, const QString &where,
+                    const Params &params, const QString &order, QueryResult &r)
 {
-    QueryResult n;
-    if (readDataRows(dataId, from, QStringLiteral("count(*) AS n"), filter, {}, QString(), n) !=
-        ReadOutcome::Rows)
-        return false;
-    if (n.rows.at(0).at(0).toInt() == 0) {
-        r = QueryResult();
-        return true;
-    }
-    return readDataRows(dataId, from, fields, where, params, order, r) == ReadOutcome::Rows;
+    ReadFailuresToldByCaller told;
+    return readDataRows(dataId, from, fields, where, params, order, r);
 }
 
 const QString kAddressFields =
@@ -40,13 +33,14 @@ const QString kAddressFields =
 bool ImportPeople::load()
 {
     QueryResult addresses, children, links;
-    if (!readAll(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), kAddressFields, QString(), {},
-                 QStringLiteral("a.adrnr"), addresses) ||
-        !readAll(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
-                 QStringLiteral("k.kindnr, k.name, k.vorname"), QString(), {}, QStringLiteral("k.kindnr"),
-                 children) ||
-        !readAll(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"),
-                 QStringLiteral("e.idnr, e.kindnr, e.adrnr"), QString(), {}, QStringLiteral("e.idnr"), links))
+    if (readAll(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), kAddressFields, QString(), {},
+                QStringLiteral("a.adrnr"), addresses) == ReadOutcome::Failed ||
+        readAll(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                QStringLiteral("k.kindnr, k.name, k.vorname"), QString(), {}, QStringLiteral("k.kindnr"),
+                children) == ReadOutcome::Failed ||
+        readAll(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"),
+                QStringLiteral("e.idnr, e.kindnr, e.adrnr"), QString(), {}, QStringLiteral("e.idnr"),
+                links) == ReadOutcome::Failed)
         return false;
     for (const auto &row : addresses.rows)
         putAddress(row.at(0).toInt(),

@@ -22,6 +22,8 @@ namespace kita {
 class ImportPeople
 {
 public:
+    // False, not told, when they cannot be read: the look-ups then read for each row, and a
+    // row whose look fails is refused with that reason.
     bool load();
 
     qint64 guardian(const QString &name, const QString &vorname, const QString &street, const QString &plz,

@@ -95,13 +95,19 @@ const Column kNumberColumns[] = {"GESCHWISTER",
                                  "ESSENSBEITRAG",
                                  "ZUSATZBEITRAG"};
 
-qint64 firstKey(const QString &id, const QString &from, const QString &key, const QString &where,
-                const Params &p)
+// The first key of the rows; 0 when none, nullopt, not yet told, when they cannot be read.
+std::optional<qint64> firstKey(const QString &id, const QString &from, const QString &key,
+                               const QString &where, const Params &p)
 {
     QueryResult r;
-    if (readDataRows(id, from, key, where, p, key, r) != ReadOutcome::Rows || r.isEmpty())
-        return 0;
-    return r.rows.at(0).at(0).toInt();
+    ReadOutcome read;
+    {
+        ReadFailuresToldByCaller told;
+        read = readDataRows(id, from, key, where, p, key, r);
+    }
+    if (read == ReadOutcome::Failed)
+        return std::nullopt;
+    return read == ReadOutcome::Rows ? r.rows.at(0).at(0).toInt() : 0;
 }
 
 // A record of the client's catalogue tables by its trimmed designation, made when missing.
@@ -596,24 +602,35 @@ bool diKindGeneric::importRow(RowUnit &unit, QString &why, bool &updated)
 
     // A child already in the client is updated, not doubled: found by the sheet's id of the
     // child where it gives one, else by the same names and birth date.
-    qint64 existing = 0;
+    std::optional<qint64> byId = 0;
     const qint64 id = qint64(getNumField("KIND_ID"));
     const QString extid = F("KIND_NR");
     if (id > 0)
-        existing = firstKey(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
-                            QStringLiteral("k.kindid = ?"), {Value(id)});
+        byId = firstKey(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+                        QStringLiteral("k.kindid = ?"), {Value(id)});
     else if (!extid.isEmpty())
-        existing = firstKey(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
-                            QStringLiteral("trim(k.extkindid) = ?"), {Value(extid)});
+        byId = firstKey(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+                        QStringLiteral("trim(k.extkindid) = ?"), {Value(extid)});
+    // Children not read are none the row's child may be made anew beside.
+    if (!byId) {
+        why = QStringLiteral("Die gespeicherten Kinder konnten nicht gelesen werden");
+        return false;
+    }
+    qint64 existing = *byId;
     if (existing == 0 && m_children) {
         existing = m_children->find(name, vorname, geb);
     } else if (existing == 0) {
-        const QList<qint64> found =
+        const std::optional<QList<qint64>> found =
             keysByNames(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
                         {QStringLiteral("k.name"), QStringLiteral("k.vorname")}, {name, vorname},
                         geb.isValid() ? QStringLiteral("k.gebdatum = ?") : QString(),
                         geb.isValid() ? Params{Value(geb)} : Params{});
-        existing = found.isEmpty() ? 0 : found.first();
+        // Children not read are none the row's child may be made anew beside.
+        if (!found) {
+            why = QStringLiteral("Die gespeicherten Kinder konnten nicht gelesen werden");
+            return false;
+        }
+        existing = found->value(0);
     }
 
     if (!m_objects)
@@ -723,9 +740,17 @@ bool diKindGeneric::importRow(RowUnit &unit, QString &why, bool &updated)
         why = QStringLiteral("Gruppe '%1' konnte nicht angelegt werden").arg(F("GRUPPE"));
         return false;
     }
-    if (gr &&
-        !(updated && firstKey(QStringLiteral("gk"), QStringLiteral("%d\\gruki g"), QStringLiteral("g.gknr"),
-                              QStringLiteral("g.kindnr = ? AND g.grunr = ?"), {Value(nkindnr), Value(gr)}))) {
+    // Assignments not read are none the child may be given a second time.
+    const std::optional<qint64> assigned =
+        gr && updated
+            ? firstKey(QStringLiteral("gk"), QStringLiteral("%d\\gruki g"), QStringLiteral("g.gknr"),
+                       QStringLiteral("g.kindnr = ? AND g.grunr = ?"), {Value(nkindnr), Value(gr)})
+            : 0;
+    if (!assigned) {
+        why = QStringLiteral("Die Gruppenzuordnungen des Kindes konnten nicht gelesen werden");
+        return false;
+    }
+    if (gr && *assigned == 0) {
         Imported<bogruki> &gk = m_objects->gruki;
         if (!gk.new_(Value(nkindnr)))
             return false;
@@ -832,8 +857,15 @@ bool diKindGeneric::importRow(RowUnit &unit, QString &why, bool &updated)
         return a.getkey().toInt();
     };
     auto link = [&](qint64 adrnr, int i, bool guardian) -> bool {
-        if (updated && hasGuardianLink(nkindnr, adrnr))
-            return true;
+        if (updated) {
+            const std::optional<bool> linked = hasGuardianLink(nkindnr, adrnr);
+            if (!linked) {
+                why = storedPeopleUnread();
+                return false;
+            }
+            if (*linked)
+                return true;
+        }
         Imported<boerzber> &e = m_objects->erzber;
         if (!e.new_(Value(nkindnr)))
             return false;
@@ -863,18 +895,23 @@ bool diKindGeneric::importRow(RowUnit &unit, QString &why, bool &updated)
         noteImportLink(nkindnr, adrnr);
         return true;
     };
-    // A guardian an earlier row or run made (a sibling's, in a row further on).
-    auto knownAddress = [&](int i, bool payer) -> qint64 {
+    // A guardian an earlier row or run made (a sibling's, in a row further on); nullopt when
+    // the stored ones cannot be read (then none is made anew).
+    auto knownAddress = [&](int i, bool payer) -> std::optional<qint64> {
         const QString p = pf[i] + u'_';
         const auto g = [&](const char *s) { return fieldNamed(*this, p + QLatin1String(s)); };
         // The child's own guardian of those names, wherever the sheet now says she lives.
         if (updated)
-            if (const qint64 own = linkedAddressOf(nkindnr, g("NAME"), g("VORNAME")))
+            if (const std::optional<qint64> own = linkedAddressOf(nkindnr, g("NAME"), g("VORNAME")); own != 0)
                 return own;
         return knownGuardian(g("NAME"), g("VORNAME"),
                              joined({g("STRASSE"), g("HAUSNUMMER"), g("HAUSNUMZUSATZ")}, QStringLiteral(" ")),
                              g("PLZ"),
                              payer ? fieldNamed(*this, cpfbz + QStringLiteral("_IBAN")) : QString());
+    };
+    const auto unread = [&why] {
+        why = storedPeopleUnread();
+        return false;
     };
     for (int i = 0; i < 2; ++i) {
         if (ident[i].isEmpty())
@@ -887,7 +924,9 @@ bool diKindGeneric::importRow(RowUnit &unit, QString &why, bool &updated)
             adr[i] = m_prev.adrnr[i];
         else if (ident[i] == m_prev.ident[other] && m_prev.adrnr[other])
             adr[i] = m_prev.adrnr[other];
-        else if (!(adr[i] = knownAddress(i, payer)) && !(adr[i] = addAddress(i, payer)))
+        else if (const std::optional<qint64> known = knownAddress(i, payer); !known)
+            return unread();
+        else if (!(adr[i] = *known) && !(adr[i] = addAddress(i, payer)))
             return false;
         if (!link(adr[i], i, true))
             return false;
@@ -895,7 +934,9 @@ bool diKindGeneric::importRow(RowUnit &unit, QString &why, bool &updated)
     if (payerIs < 0 && !ident[2].isEmpty()) {
         if (ident[2] == m_prev.ident[2] && m_prev.adrnr[2])
             adr[2] = m_prev.adrnr[2];
-        else if (!(adr[2] = knownAddress(2, true)) && !(adr[2] = addAddress(2, true)))
+        else if (const std::optional<qint64> known = knownAddress(2, true); !known)
+            return unread();
+        else if (!(adr[2] = *known) && !(adr[2] = addAddress(2, true)))
             return false;
         if (!link(adr[2], 2, false))
             return false;

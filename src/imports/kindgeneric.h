@@ -90,10 +90,15 @@ bool assignMainGroup(RowUnit &unit, qint64 kindnr, qint64 grunr, const QDate &vo
 // The key of a row of a code table (id and designation bez, such as the confessions
 // "konfess" and nationalities "stangeh") that the text names by its key or designation,
 // case ignored; "" when none. An empty text gives "" with found true. A confession is the
-// import converter's (getKonfessionID).
-QString importCodeOf(const QString &dataId, const QString &table, const QString &text, bool *found = nullptr);
+// import converter's (getKonfessionID). nullopt, not yet told, when the code table cannot be
+// read: the row is refused with importCodesUnread, not with its text as unknown.
+[[nodiscard]] std::optional<QString> importCodeOf(const QString &dataId, const QString &table,
+                                                  const QString &text, bool *found = nullptr);
+// "Die Einträge der Tabelle stangeh konnten nicht gelesen werden": why a row is refused when
+// importCodeOf gave nullopt.
+QString importCodesUnread(const QString &table);
 // Sets field to the code of the column's text (importCodeOf); false with why naming the
-// column when the text names none.
+// column when the text names none, or when the code table cannot be read.
 bool putImportCode(ImportedBo &bo, const QString &field, const QString &dataId, const QString &table,
                    const QString &column, const xImportXLS &sheet, QString &why);
 // The confession and both nationalities from the columns prefix + KONFESSION, STAATSANG

@@ -47,20 +47,30 @@ ReadOutcome rowOfStart(const QString &dataId, const QString &from, const QString
 
 namespace {
 
-// The fee type of that designation, 0 when there is none. A run asks for each name once.
-qint64 feeTypeNamed(const QString &name)
+// The fee type of that designation, 0 when there is none; nullopt, not yet told, when the
+// fee types cannot be read (then nothing is kept, and the row is refused with that reason).
+// A run asks for each name once.
+std::optional<qint64> feeTypeNamed(const QString &name)
 {
     ImportRunLookups *run = ImportRunLookups::current();
     const QString lookup = run ? QStringLiteral("feetype\x1f") + thingNameKey(name) : QString();
     if (run)
         if (const std::optional<qint64> kept = run->key(lookup))
             return *kept;
-    const qint64 nr = keyByThingName(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"),
-                                     QStringLiteral("b.bartnr"), {QStringLiteral("b.bez")}, name)
-                          .value_or(0);
-    if (run)
-        run->keepKey(lookup, nr);
+    std::optional<qint64> nr;
+    {
+        ReadFailuresToldByCaller told;
+        nr = keyByThingName(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"),
+                            QStringLiteral("b.bartnr"), {QStringLiteral("b.bez")}, name);
+    }
+    if (run && nr)
+        run->keepKey(lookup, *nr);
     return nr;
+}
+
+QString feeTypesUnread()
+{
+    return QStringLiteral("Die Beitragsarten des Mandanten konnten nicht gelesen werden");
 }
 
 // The active client's internal facility number, trimmed.
@@ -110,13 +120,17 @@ bool diKindGeneric::saveBeitragsart(RowUnit &unit, const QString &oldName, const
 {
     // The new name first: a fee type renamed or made by an earlier run (or an earlier row
     // of this table) is taken again, so that no run and no client gets a name twice.
-    qint64 nr = feeTypeNamed(name);
-    if (!nr && !oldName.isEmpty())
+    std::optional<qint64> nr = feeTypeNamed(name);
+    if (nr == 0 && !oldName.isEmpty())
         nr = feeTypeNamed(oldName);
-    const bool created = nr == 0;
+    if (!nr) {
+        why = feeTypesUnread();
+        return false;
+    }
+    const bool created = *nr == 0;
     xBeitragsArtenImportService svc;
     ImportedBo ba(svc.oBA);
-    if (created ? !ba.new_() : !ba.read(Value(nr))) {
+    if (created ? !ba.new_() : !ba.read(Value(*nr))) {
         why = ba.geterror();
         return false;
     }
@@ -217,9 +231,14 @@ bool diKindGeneric::addBeitrag(RowUnit &unit, qint64 payerNr, QString &why)
             continue;
         const auto bart = [](const QString &n) { return feeTypeNamed(n); };
         const QString given = F(f.name);
-        qint64 nr = given.isEmpty() ? 0 : bart(given);
-        if (!nr)
-            nr = bart(QString::fromUtf8(f.fallback));
+        std::optional<qint64> found = given.isEmpty() ? std::optional<qint64>(0) : bart(given);
+        if (found == 0)
+            found = bart(QString::fromUtf8(f.fallback));
+        if (!found) {
+            why = feeTypesUnread();
+            return false;
+        }
+        const qint64 nr = *found;
         if (!nr) {
             protocol.lines << QStringLiteral(
                                   "Zeile %1: Beitragsart '%2' nicht gefunden, Position nicht angelegt")

@@ -133,7 +133,11 @@ bool diKORVAAdr::importRow(RowUnit &unit, int row, bool &updated, QString &why)
 
     // A second run finds the child of the first by its names under the guardian of the row's
     // finance address number, updates it and keeps its guardian.
-    const ChildOfDebtor known = childOfDebtor(cfamname, cvorname, fad.trimmed().toLongLong());
+    // Stored children and addresses not read are none the row's child may be made anew beside.
+    const std::optional<ChildOfDebtor> stored = childOfDebtor(cfamname, cvorname, fad.trimmed().toLongLong());
+    if (!stored)
+        return fail(storedPeopleUnread());
+    const ChildOfDebtor known = *stored;
     updated = known.kindnr > 0;
     Imported<bokind> kind;
     if (updated ? !kind.read(Value(known.kindnr)) : !kind.new_())
@@ -206,7 +210,10 @@ bool diKORVAAdr::importRow(RowUnit &unit, int row, bool &updated, QString &why)
         noteImportAddress(a);
         m_adrnr = a.getkey().toInt();
     }
-    if (m_adrnr > 0 && !(updated && hasGuardianLink(kindnr, m_adrnr))) {
+    const std::optional<bool> linked = updated && m_adrnr > 0 ? hasGuardianLink(kindnr, m_adrnr) : false;
+    if (!linked)
+        return fail(storedPeopleUnread());
+    if (m_adrnr > 0 && !*linked) {
         Imported<boerzber> e;
         if (!e.new_(Value(kindnr)))
             return fail(QStringLiteral("Bezugsperson kann nicht zugeordnet werden: ") + e.geterror());

@@ -366,11 +366,17 @@ bool diNupian::importKindRow(RowUnit &unit, int row, bool &created, bool &change
     }
     // A row without an id finds the child of an earlier run by its names and birth date.
     const QDate born = getCellDate(row, 12);
-    if (id <= 0 && !C(4).trimmed().isEmpty() && born.isValid())
-        kindnr = keysByNames(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
-                             {QStringLiteral("k.name"), QStringLiteral("k.vorname")}, {C(4), C(5)},
-                             QStringLiteral("k.gebdatum = ?"), {Value(born)})
-                     .value(0);
+    if (id <= 0 && !C(4).trimmed().isEmpty() && born.isValid()) {
+        const std::optional<QList<qint64>> found =
+            keysByNames(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+                        {QStringLiteral("k.name"), QStringLiteral("k.vorname")}, {C(4), C(5)},
+                        QStringLiteral("k.gebdatum = ?"), {Value(born)});
+        if (!found) {
+            why = QStringLiteral("Die gespeicherten Kinder konnten nicht gelesen werden");
+            return false;
+        }
+        kindnr = found->value(0);
+    }
     const QString town = C(52).trimmed();
     const qint64 gemnr = xBaseImportConverter::getGemeinde(unit, town, C(51).trimmed());
     if (!kindnr) {
@@ -407,14 +413,18 @@ bool diNupian::importKindRow(RowUnit &unit, int row, bool &created, bool &change
         for (const auto &[field, table, id2, column] :
              {std::tuple{"staatsang", "stangeh", "st", 14}, std::tuple{"konfess", "konfess", "ko", 13}}) {
             bool found = false;
-            const QString code =
+            const std::optional<QString> code =
                 importCodeOf(QString::fromLatin1(id2), QString::fromLatin1(table), C(column), &found);
+            if (!code) {
+                why = importCodesUnread(QString::fromLatin1(table));
+                return false;
+            }
             if (!found) {
                 why =
                     QStringLiteral("Spalte %1 '%2' ist kein bekannter Schlüssel").arg(column).arg(C(column));
                 return false;
             }
-            kind.ds.set(QString::fromLatin1(field), Value(code));
+            kind.ds.set(QString::fromLatin1(field), Value(*code));
         }
         if (id > 0)
             kind.ds.set(QStringLiteral("kindid"), Value(id));
@@ -439,7 +449,14 @@ bool diNupian::importKindRow(RowUnit &unit, int row, bool &created, bool &change
             const int b = mother ? 34 : 25;
             if (C(b + 2).isEmpty())
                 continue;
-            qint64 adrnr = C(b + 2).trimmed().isEmpty() ? 0 : addressByNames(C(b + 2), C(b + 1), C(50));
+            const std::optional<qint64> stored =
+                C(b + 2).trimmed().isEmpty() ? 0 : addressByNames(C(b + 2), C(b + 1), C(50));
+            // Addresses not read are none the guardian may be made anew beside.
+            if (!stored) {
+                why = storedPeopleUnread();
+                return false;
+            }
+            qint64 adrnr = *stored;
             if (!adrnr) {
                 Imported<boadresse> a;
                 a.in(unit).cadrtype = QStringLiteral("E");
@@ -468,15 +485,19 @@ bool diNupian::importKindRow(RowUnit &unit, int row, bool &created, bool &change
                                        QStringLiteral("Spalte %1").arg(c.column), why))
                         return false;
                 bool found = false;
-                const QString nat =
+                const std::optional<QString> nat =
                     importCodeOf(QStringLiteral("st"), QStringLiteral("stangeh"), C(b + 4), &found);
+                if (!nat) {
+                    why = importCodesUnread(QStringLiteral("stangeh"));
+                    return false;
+                }
                 if (!found) {
                     why = QStringLiteral("Spalte %1 '%2' ist kein bekannter Schlüssel")
                               .arg(b + 4)
                               .arg(C(b + 4));
                     return false;
                 }
-                a.ds.set(QStringLiteral("staatsang"), Value(nat));
+                a.ds.set(QStringLiteral("staatsang"), Value(*nat));
                 a.ds.set(QStringLiteral("gebdatum"), Value(getCellDate(row, b + 3)));
                 a.ds.set(QStringLiteral("erzber"), Value(true));
                 if (pays) {

@@ -192,7 +192,8 @@ private:
 
 public:
     qint64 getManBereichNr(const QString &name);
-    qint64 getSchuleNr(const QString &name);
+    // The school of that name, 0 when none; nullopt, not yet told, when the schools cannot be read.
+    std::optional<qint64> getSchuleNr(const QString &name);
     int lookups = 0; // lookups of client areas and schools that reached the tables
 
 private:

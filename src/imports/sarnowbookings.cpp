@@ -125,19 +125,22 @@ qint64 diMBSarnow::getManBereichNr(const QString &name)
     return m_nmbnr;
 }
 
-qint64 diMBSarnow::getSchuleNr(const QString &name)
+std::optional<qint64> diMBSarnow::getSchuleNr(const QString &name)
 {
     const QString n = name.trimmed();
     if (n == m_cschule && !n.isEmpty())
         return m_nschulenr;
-    m_cschule = n;
     ++lookups;
-    m_nschulenr = n.isEmpty() ? 0
-                              : keyByThingName(QStringLiteral("su"), QStringLiteral("%d\\schule s"),
-                                               QStringLiteral("s.sunr"),
-                                               {QStringLiteral("s.bez"), QStringLiteral("s.name")}, n)
-                                    .value_or(0);
-    return m_nschulenr;
+    std::optional<qint64> nr = 0;
+    if (!n.isEmpty()) {
+        ReadFailuresToldByCaller told;
+        nr = keyByThingName(QStringLiteral("su"), QStringLiteral("%d\\schule s"), QStringLiteral("s.sunr"),
+                            {QStringLiteral("s.bez"), QStringLiteral("s.name")}, n);
+    }
+    // Schools that cannot be read are asked again by the next row.
+    m_cschule = nr ? n : QString();
+    m_nschulenr = nr.value_or(0);
+    return nr;
 }
 
 bool diMBSarnow::addGruppe(RowUnit &unit, const QString &name, QString &why)
@@ -174,7 +177,12 @@ bool diMBSarnow::fillBooking(ImportedBo &be, const QString &school, QString &why
     be.ds.set(QStringLiteral("zkmanu"), Value(true));
     be.ds.set(QStringLiteral("gemnr"), Value(ngemnr));
     be.ds.set(QStringLiteral("mbnr"), Value(getManBereichNr(school)));
-    be.ds.set(QStringLiteral("schule"), Value(getSchuleNr(school)));
+    const std::optional<qint64> schule = getSchuleNr(school);
+    if (!schule) {
+        why = QStringLiteral("Die Schulen des Mandanten konnten nicht gelesen werden");
+        return false;
+    }
+    be.ds.set(QStringLiteral("schule"), Value(*schule));
     const QString klasse = getField(cfklasse).left(1);
     if (!putImportText(be, QStringLiteral("klassebez"), klasse, cfklasse.text(), why))
         return false;

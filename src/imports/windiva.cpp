@@ -208,8 +208,13 @@ void diWinDiva::importKinder(const QString &facility)
             beBefore = nbenr;
             // A child the client has already (a second run over the file, or the child's
             // rows in a second block) is not created again: its rows are passed over.
-            if (newChild)
-                m_existingChild = row.check.isEmpty() && existingChild();
+            if (newChild) {
+                const std::optional<bool> existing = row.check.isEmpty() ? existingChild() : false;
+                // Children not read are none the row's child may be made anew beside.
+                if (!existing)
+                    row.check = QStringLiteral("Die gespeicherten Kinder konnten nicht gelesen werden");
+                m_existingChild = existing == true;
+            }
             if (newChild && m_existingChild)
                 protocol.lines << QStringLiteral(
                                       "Zeile %1 (%2, %3): das Kind ist schon im Mandanten, seine Zeilen "
@@ -248,18 +253,20 @@ void diWinDiva::importKinder(const QString &facility)
     m_children.reset();
 }
 
-bool diWinDiva::existingChild() const
+std::optional<bool> diWinDiva::existingChild() const
 {
     // The names by their keys, the same on either store; without a birth date any child of
     // those names.
     const bool born = m_cur.gebdatum.isValid();
     if (m_children)
         return m_children->find(m_cur.name, m_cur.vorname, m_cur.gebdatum) > 0;
-    return !keysByNames(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
-                        {QStringLiteral("k.name"), QStringLiteral("k.vorname")}, {m_cur.name, m_cur.vorname},
-                        born ? QStringLiteral("k.gebdatum = ?") : QString(),
-                        born ? Params{Value(m_cur.gebdatum)} : Params{})
-                .isEmpty();
+    const std::optional<QList<qint64>> found = keysByNames(
+        QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+        {QStringLiteral("k.name"), QStringLiteral("k.vorname")}, {m_cur.name, m_cur.vorname},
+        born ? QStringLiteral("k.gebdatum = ?") : QString(), born ? Params{Value(m_cur.gebdatum)} : Params{});
+    if (!found)
+        return std::nullopt;
+    return !found->isEmpty();
 }
 
 bool diWinDiva::importRow(RowUnit &unit, QString &why, bool &created, bool &changed)
@@ -384,13 +391,17 @@ bool diWinDiva::addKind(RowUnit &unit, QString &why)
                  {"konfess", "ko", "konfess", 164}};
     for (const auto &c : codes) {
         bool found = false;
-        const QString code =
+        const std::optional<QString> code =
             importCodeOf(QString::fromLatin1(c.dataId), QString::fromLatin1(c.table), cell(c.column), &found);
+        if (!code) {
+            why = importCodesUnread(QString::fromLatin1(c.table));
+            return false;
+        }
         if (!found) {
             why = QStringLiteral("Spalte %1 '%2' ist nicht bekannt").arg(c.column).arg(cell(c.column));
             return false;
         }
-        kind.ds.set(QString::fromLatin1(c.field), Value(code));
+        kind.ds.set(QString::fromLatin1(c.field), Value(*code));
     }
     ngemnr = xBaseImportConverter::getGemeinde(unit, cell(128), cell(126));
     kind.ds.set(QStringLiteral("gemnr"), Value(ngemnr));

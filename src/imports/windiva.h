@@ -192,7 +192,9 @@ private:
     bool m_havePrev = false;
     bool m_skipChild = false;     // the current child could not be created
     bool m_existingChild = false; // the current child was in the client before
-    bool existingChild() const;
+    // Whether the client has the current child; nullopt, not yet told, when its children
+    // cannot be read.
+    std::optional<bool> existingChild() const;
     // The client's children by their name keys, read once for the facility's rows.
     std::shared_ptr<ImportChildNames> m_children;
 

@@ -147,13 +147,17 @@ bool diWinDiva::importPersonRow(RowUnit &unit, QString &why)
                  {"konfess", "ko", "konfess", 46}};
     for (const auto &c : codes) {
         bool found = false;
-        const QString code =
+        const std::optional<QString> code =
             importCodeOf(QString::fromLatin1(c.dataId), QString::fromLatin1(c.table), cell(c.column), &found);
+        if (!code) {
+            why = importCodesUnread(QString::fromLatin1(c.table));
+            return false;
+        }
         if (!found) {
             why = QStringLiteral("Spalte %1 '%2' ist nicht bekannt").arg(c.column).arg(cell(c.column));
             return false;
         }
-        a.ds.set(QString::fromLatin1(c.field), Value(code));
+        a.ds.set(QString::fromLatin1(c.field), Value(*code));
     }
     // The program keeps no table of family states to take the column's text by.
     if (!cell(42).isEmpty())
@@ -217,9 +221,18 @@ bool diWinDiva::importPersonRow(RowUnit &unit, QString &why)
         const QString group = cell(groupCol);
         if (group.isEmpty())
             continue;
-        const qint64 gr = keyByThingName(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"),
-                                         QStringLiteral("g.grunr"), {QStringLiteral("g.bez")}, group)
-                              .value_or(0);
+        // Groups that cannot be read are none the row's group is missing from.
+        std::optional<qint64> known;
+        {
+            ReadFailuresToldByCaller told;
+            known = keyByThingName(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"),
+                                   QStringLiteral("g.grunr"), {QStringLiteral("g.bez")}, group);
+        }
+        if (!known) {
+            why = QStringLiteral("Die Gruppen des Mandanten konnten nicht gelesen werden");
+            return false;
+        }
+        const qint64 gr = *known;
         if (gr <= 0) {
             protocol.lines << QStringLiteral(
                                   "Zeile %1: Gruppe '%2' gibt es nicht, keine Gruppenleitung angelegt.")

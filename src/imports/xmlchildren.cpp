@@ -300,24 +300,28 @@ QString diXMLKobrel::waitingListNote(const QString &prio, bool siblings, bool in
     return (prios + lines).join(u'\r');
 }
 
-int diXMLKobrel::getGruppenNr(const QString &cName) const
+std::optional<qint64> diXMLKobrel::getGruppenNr(const QString &cName) const
 {
-    return int(keyByThingName(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.grunr"),
-                              {QStringLiteral("g.bez")}, cName)
-                   .value_or(0));
+    ReadFailuresToldByCaller told;
+    return keyByThingName(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.grunr"),
+                          {QStringLiteral("g.bez")}, cName);
 }
 
-bool diXMLKobrel::isKind(const QString &cName, const QString &cVorname, const QDate &dGebDatum) const
+std::optional<bool> diXMLKobrel::isKind(const QString &cName, const QString &cVorname,
+                                        const QDate &dGebDatum) const
 {
     // A registration without a readable birth date matches a child without one.
     // The names by their keys, the same on either store.
     const bool born = dGebDatum.isValid();
-    return !keysByNames(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
-                        {QStringLiteral("k.name"), QStringLiteral("k.vorname")}, {cName, cVorname},
-                        born ? QStringLiteral("k.aktiv = ? AND k.gebdatum = ?")
-                             : QStringLiteral("k.aktiv = ? AND k.gebdatum IS NULL"),
-                        born ? Params{Value(true), Value(dGebDatum)} : Params{Value(true)})
-                .isEmpty();
+    const std::optional<QList<qint64>> found =
+        keysByNames(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
+                    {QStringLiteral("k.name"), QStringLiteral("k.vorname")}, {cName, cVorname},
+                    born ? QStringLiteral("k.aktiv = ? AND k.gebdatum = ?")
+                         : QStringLiteral("k.aktiv = ? AND k.gebdatum IS NULL"),
+                    born ? Params{Value(true), Value(dGebDatum)} : Params{Value(true)});
+    if (!found)
+        return std::nullopt;
+    return !found->isEmpty();
 }
 
 void diXMLKobrel::importKind()
@@ -329,7 +333,14 @@ void diXMLKobrel::importKind()
     const QString name = elementText(kind, QStringLiteral("NAME"));
     const QString vorname = elementText(kind, QStringLiteral("VORNAME"));
     const QString who = html(ceinrichtung) + QStringLiteral(": Kind ") + html(fullName(vorname, name));
-    if (isKind(name, vorname, elementDate(kind, QStringLiteral("GEBDATUM")))) {
+    const std::optional<bool> present = isKind(name, vorname, elementDate(kind, QStringLiteral("GEBDATUM")));
+    // Children not read are none the child may be made anew beside: it waits for the next run.
+    if (!present) {
+        addLog(who + QStringLiteral(" wurde nicht importiert: ") +
+               html(QStringLiteral("Die gespeicherten Kinder konnten nicht gelesen werden")));
+        return;
+    }
+    if (*present) {
         addLog(who + QStringLiteral(" ist bereits vorhanden!"));
         ++nhandled;
         ++ntakencount;
@@ -495,13 +506,18 @@ bool diXMLKobrel::importKB(RowUnit &unit, qint64 nKindNr, const QDate &dAb, QStr
 
 bool diXMLKobrel::importKG(RowUnit &unit, qint64 nKindNr, const QDate &dAb, QString &why)
 {
-    int grunr = getGruppenNr(cbereich);
-    if (grunr <= 0 && !cgruppe.isEmpty()) {
-        grunr = getGruppenNr(cgruppe);
-        if (grunr <= 0)
-            addLog(html(ceinrichtung) + QStringLiteral(": Gruppe ") + html(cgruppe) +
-                   QStringLiteral(" ist nicht vorhanden!"));
+    // Groups that cannot be read are none the child may be left without.
+    std::optional<qint64> found = getGruppenNr(cbereich);
+    if (found == 0 && !cgruppe.isEmpty())
+        found = getGruppenNr(cgruppe);
+    if (!found) {
+        why = QStringLiteral("Die Gruppen des Mandanten konnten nicht gelesen werden");
+        return false;
     }
+    const qint64 grunr = *found;
+    if (grunr <= 0 && !cgruppe.isEmpty())
+        addLog(html(ceinrichtung) + QStringLiteral(": Gruppe ") + html(cgruppe) +
+               QStringLiteral(" ist nicht vorhanden!"));
     if (grunr <= 0)
         return true;
     Imported<bogruki> g;
@@ -510,7 +526,7 @@ bool diXMLKobrel::importKG(RowUnit &unit, qint64 nKindNr, const QDate &dAb, QStr
         return false;
     }
     g.ds.set(QStringLiteral("kindnr"), Value(nKindNr));
-    g.ds.set(QStringLiteral("grunr"), Value(qint64(grunr)));
+    g.ds.set(QStringLiteral("grunr"), Value(grunr));
     g.ds.set(QStringLiteral("gkvon"), Value(dAb));
     g.ds.set(QStringLiteral("typ"), Value(QStringLiteral("1")));
     if (!unit.write(g)) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace kita {
 
@@ -77,8 +78,10 @@ public:
     bool setDIVA();
     void setZeiten();
     void importKind();
-    int getGruppenNr(const QString &cName) const;
-    bool isKind(const QString &cName, const QString &cVorname, const QDate &dGebDatum) const;
+    // The group of that name, 0 when none; nullopt, not yet told, when the groups cannot be read.
+    std::optional<qint64> getGruppenNr(const QString &cName) const;
+    // Whether the client has the child; nullopt, not yet told, when its children cannot be read.
+    std::optional<bool> isKind(const QString &cName, const QString &cVorname, const QDate &dGebDatum) const;
 
     // The waiting-list note of a registration: the priorities, then the sibling and
     // integration words, then the remark, lines separated by CR.

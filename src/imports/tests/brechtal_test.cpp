@@ -7,6 +7,7 @@
 #include "imports/tests/childtemplate.h"
 #include "sepa/tests/support/sepafixture.h"
 #include "support/initestaccess.h"
+#include "support/unreadablecolumn.h"
 
 #include <QFile>
 
@@ -319,6 +320,38 @@ TEST_F(BrechtalTest, AFieldTheFileLacksIsToldAndReadsAsEmpty)
     }
     EXPECT_EQ(rows(QStringLiteral("SELECT vorname, sprache FROM kind ORDER BY kindnr")),
               (QStringList{"Lena|polnisch", "Łucja|"}));
+}
+
+// The client's children or nationalities that cannot be read are not taken for none: the row
+// is refused with that reason once, no child is made or written without its nationality, and
+// the file stays for the next run.
+TEST_F(BrechtalTest, ARowWhoseStoredChildrenOrNationalitiesCannotBeReadIsRefusedAndTheFileStays)
+{
+    const struct
+    {
+        const char *table, *column, *why;
+    } cases[] = {
+        {"kind", "vorname", "Die gespeicherten Kinder konnten nicht gelesen werden"},
+        {"stangeh", "bez", "Die Einträge der Tabelle stangeh konnten nicht gelesen werden"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        writeFile(QStringLiteral("a.xlsx"),
+                  {child(QStringLiteral("Kita Sonnenschein"), QStringLiteral("Ayşe"))});
+        prompter.expectProtocol();
+        std::unique_ptr<diXLSBrechtal> imp;
+        {
+            UnreadableColumn refused(session.sqlite().handle(), c.table, c.column);
+            imp = run();
+        }
+        EXPECT_EQ(imp->nrefused, 1);
+        EXPECT_EQ(imp->nkindercount, 0);
+        const QString text = protocol(*imp);
+        EXPECT_EQ(text.count(QString::fromUtf8(c.why)), 1) << text.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(in() + QStringLiteral("/a.xlsx")));
+        EXPECT_EQ(db().selectValue(QStringLiteral("SELECT count(*) FROM kind")).toInt(), 0);
+        QFile::remove(in() + QStringLiteral("/a.xlsx"));
+    }
 }
 
 TEST_F(BrechtalTest, WhatCannotBeReadIsToldAndNothingMoves)

@@ -236,5 +236,31 @@ TEST_F(DatevDebtorsTest, ACommitThatFailsSaysNothingWasTaken)
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM kind")), "0");
 }
 
+// Guardian links that cannot be read are not taken for none: a second run's rows are refused
+// with that reason once each, with no box, and no child, parent or link is made a second time.
+TEST_F(DatevDebtorsTest, RowsWhoseStoredLinksCannotBeReadAreRefusedAndMakeNothingTwice)
+{
+    run();
+    const QString totals = QStringLiteral("SELECT (SELECT COUNT(*) FROM kind) || '/' || (SELECT COUNT(*) "
+                                          "FROM adressen) || '/' || (SELECT COUNT(*) "
+                                          "FROM erzber) || '/' || (SELECT COUNT(*) FROM bbeleg)");
+    const std::string before = rows(totals);
+    const qsizetype told = prompter.messages().size();
+    std::optional<diDatevDEB> again;
+    {
+        UnreadableColumn refused(session.sqlite().handle(), "erzber", "adrnr");
+        again.emplace(run());
+    }
+    EXPECT_EQ(prompter.messages().mid(told).filter(QStringLiteral("nicht gelesen")), QStringList());
+    const QString text = again->protocol.text();
+    EXPECT_EQ(again->protocol.created + again->protocol.updated, 0) << text.toStdString();
+    EXPECT_EQ(
+        text.count(QStringLiteral("Die gespeicherten Kinder und Adressen konnten nicht gelesen werden")),
+        again->protocol.refused)
+        << text.toStdString();
+    EXPECT_GT(again->protocol.refused, 0);
+    EXPECT_EQ(rows(totals), before);
+}
+
 } // namespace
 } // namespace kita::test

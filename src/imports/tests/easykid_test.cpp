@@ -1,7 +1,10 @@
+#include "data/sqliteconnection.h"
 #include "fees/feetypeimport.h"
+#include "fees/tests/support/readcutoff.h"
 #include "imports/easykid.h"
 #include "imports/tests/childtemplate.h"
 #include "sepa/tests/support/sepafixture.h"
+#include "support/unreadablecolumn.h"
 
 #include <QFile>
 
@@ -389,6 +392,71 @@ TEST_F(EasyKidTest, WithoutTheDistrictsScheduleNoFeeTypeIsPricedAtZero)
     EXPECT_TRUE(
         why.contains(QStringLiteral("Zeile 3 (Gebühr Hort 2. Kind): der Betrag der Buchungszeitkategorie 9")))
         << why.toStdString();
+}
+
+// The client's fee types or payers that cannot be read are none to make anew: the client's
+// rows are passed over with that reason once, with no box, and nothing is written twice.
+TEST_F(EasyKidTest, AClientWhoseFeeTypesOrPayersCannotBeReadImportsNothingAndDoublesNothing)
+{
+    const QString file = dir.path() + QStringLiteral("/EasyKid Export.xlsx");
+    writeSheet(file, {kHeader, child(QStringLiteral("Ayşe"), QStringLiteral("01.06.2021"),
+                                     QStringLiteral("Betreuung Krippe ganztags"), QStringLiteral("EK-1"))});
+    {
+        diKindEasyKid first;
+        run(file, first);
+        ASSERT_EQ(first.protocol.created, 1) << first.protocol.text().toStdString();
+    }
+    const QString totals = QStringLiteral("SELECT (SELECT count(*) FROM beitrart), (SELECT count(*) FROM "
+                                          "adressen), (SELECT count(*) FROM kind), "
+                                          "(SELECT count(*) FROM bbeleg), (SELECT count(*) FROM bpos)");
+    const QStringList before = rows(totals);
+    const struct
+    {
+        const char *table, *column, *why;
+    } cases[] = {
+        {"beitrart", "bez", "Die Beitragsarten des Mandanten konnten nicht gelesen werden."},
+        {"adressen", "name", "Die Zahler des Mandanten konnten nicht gelesen werden."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        const qsizetype told = prompter.messages().size();
+        diKindEasyKid again;
+        {
+            UnreadableColumn refused(session.sqlite().handle(), c.table, c.column);
+            run(file, again);
+        }
+        EXPECT_EQ(prompter.messages().mid(told), QStringList());
+        const QString text = again.protocol.text();
+        EXPECT_EQ(text.count(QString::fromUtf8(c.why)), 1) << text.toStdString();
+        EXPECT_EQ(again.protocol.created + again.protocol.updated, 0) << text.toStdString();
+        EXPECT_EQ(rows(totals), before);
+    }
+}
+
+// A fee type of a child's agreement that cannot be read is not taken for none: the row is
+// refused with that reason once, with no box, and no agreement is written without its position.
+TEST_F(EasyKidTest, AnAgreementWhoseFeeTypeCannotBeReadIsNotWrittenWithoutItsPosition)
+{
+    const QString file = dir.path() + QStringLiteral("/EasyKid Export.xlsx");
+    writeSheet(file, {kHeader, child(QStringLiteral("Ayşe"), QStringLiteral("01.06.2021"),
+                                     QStringLiteral("Betreuung Krippe ganztags"), QStringLiteral("EK-1"))});
+    const qsizetype told = prompter.messages().size();
+    diKindEasyKid imp;
+    {
+        // The client's catalogue looks its fee types up by name 33 times before the row; the
+        // row's first look-up is broken off.
+        ReadCutOff cut(session, "b.bartnr, b.bez FROM", nullptr, 33);
+        run(file, imp);
+        EXPECT_TRUE(cut.done());
+    }
+    EXPECT_EQ(prompter.messages().mid(told).filter(QStringLiteral("nicht gelesen")), QStringList());
+    const QString text = imp.protocol.text();
+    EXPECT_EQ(imp.protocol.refused, 1) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("Zeile 2 (Klein, Ayşe) abgewiesen: Die Beitragsarten des Mandanten "
+                                        "konnten nicht gelesen werden.")),
+              1)
+        << text.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM bbeleg")), QStringList{"0"});
 }
 
 TEST(EasyKidRules, AreaWordAndKinds)

@@ -321,4 +321,25 @@ TEST_F(HalvikTest, AColumnTheSheetLacksIsToldOnceAndReadsAsEmpty)
     EXPECT_TRUE(run()->logLines().filter(QStringLiteral("Der Datei")).isEmpty());
 }
 
+// Fee types that cannot be read are none to make anew: the run stops before its rows with that
+// reason in one box, and nothing is written.
+TEST_F(HalvikTest, ARunWhoseFeeTypesCannotBeReadStopsWithOneBoxAndMakesNone)
+{
+    ASSERT_EQ(run()->ncreated, 3);
+    const QStringList before = totals();
+    const qsizetype told = prompter.messages().size();
+    diMBHalvik again;
+    again.settings = diMBHalvik::storedSettings();
+    {
+        UnreadableColumn refused(session.sqlite().handle(), "beitrart", "bez");
+        EXPECT_FALSE(again.import(file));
+    }
+    const QStringList shown = prompter.messages().mid(told);
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(shown.first().contains(
+        QStringLiteral("Die Beitragsarten des Mandanten konnten nicht gelesen werden")))
+        << shown.first().toStdString();
+    EXPECT_EQ(totals(), before);
+}
+
 } // namespace

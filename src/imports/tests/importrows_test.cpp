@@ -2,6 +2,7 @@
 #include "imports/tests/failcommit.h"
 #include "imports/tests/importfixture.h"
 #include "imports/tests/listimport.h"
+#include "support/unreadablecolumn.h"
 
 using namespace kita;
 using namespace kita::test;
@@ -57,6 +58,33 @@ TEST_F(ImportRowsTest, RowsAreCountedAndRefusedWithTheirLineAndASecondRunFindsTh
         EXPECT_EQ(children(), 2) << run;
     }
     EXPECT_EQ(db().selectValue(QStringLiteral("SELECT COUNT(*) FROM kind WHERE name = 'Weg'")).toInt(), 0);
+}
+
+// Stored children that cannot be read are none the row's child may be made anew beside: the
+// row is refused with that reason once, with no box, and no second child is made.
+TEST_F(ImportRowsTest, ARowWhoseStoredRecordsCannotBeReadIsRefusedAndMakesNoSecondOne)
+{
+    const QString file = list({{"", "Şahin", "Ayşe", "01.02.2021", ""}});
+    ListImport first;
+    ASSERT_TRUE(first.importFile(file));
+    ASSERT_EQ(first.protocol.created, 1) << first.protocol.text().toStdString();
+    const qsizetype told = prompter.messages().size();
+    ListImport again;
+    {
+        UnreadableColumn refused(session.sqlite().handle(), "kind", "vorname");
+        ASSERT_TRUE(again.importFile(file));
+    }
+    EXPECT_EQ(prompter.messages().mid(told), QStringList());
+    EXPECT_EQ(again.protocol.created + again.protocol.updated, 0);
+    EXPECT_EQ(again.protocol.refused, 1);
+    // The refusal says why; a run whose read failed is not kept either.
+    EXPECT_EQ(again.protocol.lines.value(0),
+              QStringLiteral("Zeile 2 (Şahin, Ayşe) abgewiesen: Die gespeicherten "
+                             "Datensätze konnten nicht gelesen werden"))
+        << again.protocol.text().toStdString();
+    EXPECT_EQ(again.protocol.text().count(QStringLiteral("konnten nicht gelesen")), 1)
+        << again.protocol.text().toStdString();
+    EXPECT_EQ(children(), 1);
 }
 
 TEST_F(ImportRowsTest, ACancelKeepsTheRowsBeforeAndACommitThatFailsCountsThemRefused)

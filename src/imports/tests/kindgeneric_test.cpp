@@ -7,6 +7,8 @@
 #include "imports/tests/childtemplate.h"
 #include "imports/tests/failcommit.h"
 #include "sepa/tests/support/sepafixture.h"
+#include "support/statementscut.h"
+#include "support/unreadablecolumn.h"
 #include "support/xlsxreader.h"
 
 #include <memory>
@@ -256,6 +258,116 @@ TEST_F(KindGenericTest, CodesByKeyOrNameAndUnknownOnesRefused)
     EXPECT_EQ(
         db().selectValue(QStringLiteral("SELECT staatsang FROM adressen WHERE name = 'Mama'")).toString(),
         QStringLiteral("163"));
+}
+
+// Stored children, guardians or a code table that cannot be read are none the row may make
+// anew or name as unknown: a second run's row is refused with that reason once, with no box,
+// and nothing is written twice.
+TEST_F(KindGenericTest, ARowWhoseStoredRecordsOrCodesCannotBeReadIsRefusedAndDoublesNothing)
+{
+    ASSERT_TRUE(exec("DELETE FROM stangeh"));
+    ASSERT_TRUE(exec("INSERT INTO stangeh (id, bez) VALUES ('000', 'deutsch')"));
+    const QString file = dir.path() + QStringLiteral("/kinder.xlsx");
+    writeSheet(file, {{"KIND_NAME", "KIND_VORNAME", "KIND_GEBDATUM", "KIND_STAATSANG", "EB1_NAME",
+                       "EB1_VORNAME", "EB1_STRASSE", "EB1_PLZ"},
+                      {"Şahin", "Ayşe", "01.02.2021", "000", "Şahin", "Eva", "Lindenweg 1", "86150"}});
+    {
+        diKindGeneric first;
+        ASSERT_TRUE(first.importFile(file));
+        ASSERT_EQ(first.protocol.created, 1) << first.protocol.text().toStdString();
+    }
+    const QString totals =
+        QStringLiteral("SELECT (SELECT count(*) FROM kind) || '/' || (SELECT count(*) FROM "
+                       "adressen) || '/' || (SELECT count(*) FROM erzber)");
+    const QString before = db().selectValue(totals).toString();
+    const struct
+    {
+        const char *table, *column, *why;
+    } cases[] = {
+        {"kind", "vorname", "Die gespeicherten Kinder konnten nicht gelesen werden"},
+        {"erzber", "adrnr", "Die gespeicherten Kinder und Adressen konnten nicht gelesen werden"},
+        {"stangeh", "bez", "Die Einträge der Tabelle stangeh konnten nicht gelesen werden"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        const qsizetype told = prompter.messages().size();
+        diKindGeneric again;
+        {
+            UnreadableColumn refused(session.sqlite().handle(), c.table, c.column);
+            ASSERT_TRUE(again.importFile(file));
+        }
+        EXPECT_EQ(prompter.messages().mid(told), QStringList());
+        const QString text = again.protocol.text();
+        EXPECT_EQ(again.protocol.refused, 1) << text.toStdString();
+        EXPECT_EQ(text.count(QString::fromUtf8(c.why)), 1) << text.toStdString();
+        EXPECT_EQ(db().selectValue(totals).toString(), before);
+    }
+}
+
+// A child found by the sheet's number, or its group assignment, that cannot be read is not
+// taken for none: a second run's row is refused with that reason once, with no box, and no
+// child or assignment is made a second time.
+TEST_F(KindGenericTest, ARowWhoseChildByNumberOrAssignmentCannotBeReadIsRefusedAndDoublesNothing)
+{
+    const QString file = dir.path() + QStringLiteral("/kinder.xlsx");
+    writeSheet(file, {{"KIND_NAME", "KIND_VORNAME", "KIND_NR", "GRUPPE", "EINTRITT"},
+                      {"Łukasz", "Jan", "T-7", "Igel", "01.09.2025"}});
+    {
+        diKindGeneric first;
+        ASSERT_TRUE(first.importFile(file));
+        ASSERT_EQ(first.protocol.created, 1) << first.protocol.text().toStdString();
+    }
+    const QString totals =
+        QStringLiteral("SELECT (SELECT count(*) FROM kind) || '/' || (SELECT count(*) FROM gruki)");
+    const QString before = db().selectValue(totals).toString();
+    ASSERT_EQ(before, QStringLiteral("1/1"));
+    const struct
+    {
+        const char *table, *column, *why;
+    } cases[] = {
+        {"kind", "extkindid", "Die gespeicherten Kinder konnten nicht gelesen werden"},
+        {"gruki", "gknr", "Die Gruppenzuordnungen des Kindes konnten nicht gelesen werden"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        const qsizetype told = prompter.messages().size();
+        diKindGeneric again;
+        {
+            UnreadableColumn refused(session.sqlite().handle(), c.table, c.column);
+            ASSERT_TRUE(again.importFile(file));
+        }
+        EXPECT_EQ(prompter.messages().mid(told), QStringList());
+        const QString text = again.protocol.text();
+        EXPECT_EQ(again.protocol.refused, 1) << text.toStdString();
+        EXPECT_EQ(text.count(QString::fromUtf8(c.why)), 1) << text.toStdString();
+        EXPECT_EQ(db().selectValue(totals).toString(), before);
+    }
+}
+
+// Fee types that cannot be read are not taken for none: the row is refused with that reason
+// once, with no box, instead of writing its agreement without the position.
+TEST_F(KindGenericTest, ARowWhoseFeeTypesCannotBeReadWritesNoAgreementWithoutItsPosition)
+{
+    const QString file = dir.path() + QStringLiteral("/kinder.xlsx");
+    writeSheet(file,
+               {{"KIND_NAME", "KIND_VORNAME", "EINTRITT", "EB1_NAME", "EB1_VORNAME", "BZ_BEZUGZUKIND",
+                 "BZ_ZAHLUNGSART", "ELTERNBEITRAG_BEZEICHNUNG", "ELTERNBEITRAG"},
+                {"Şahin", "Ayşe", "01.09.2025", "Şahin", "Eva", "Mutter", "Bar", "Grundbeitrag", "150"}});
+    const qsizetype told = prompter.messages().size();
+    diKindGeneric imp;
+    {
+        // The look-up of a fee type by its name breaks off.
+        StatementsCut cut(session, "b.bartnr, b.bez FROM");
+        ASSERT_TRUE(imp.importFile(file));
+        EXPECT_GT(cut.met(), 0);
+    }
+    EXPECT_EQ(prompter.messages().mid(told).filter(QStringLiteral("nicht gelesen")), QStringList());
+    const QString text = imp.protocol.text();
+    EXPECT_EQ(imp.protocol.refused, 1) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("Die Beitragsarten des Mandanten konnten nicht gelesen werden")), 1)
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("nicht gefunden"))) << text.toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM bbeleg")), 0);
 }
 
 TEST_F(KindGenericTest, MinimalSheetByPositionFromRowThree)

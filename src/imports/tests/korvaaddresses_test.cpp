@@ -6,6 +6,7 @@
 #include "imports/tests/childtemplate.h"
 #include "imports/tests/failcommit.h"
 #include "sepa/tests/support/sepafixture.h"
+#include "support/unreadablecolumn.h"
 
 #include <gtest/gtest.h>
 
@@ -199,6 +200,36 @@ TEST_F(KorvaAddressTest, TheClosingMessageCountsWhatWasTaken)
         << prompter.texts().join(u'|').toStdString();
     letCommitsSucceed(db());
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM kind")), "0");
+}
+
+// Guardian links that cannot be read are not taken for none: a second run's row is refused
+// with that reason once, with no box, and no child, guardian or link is made a second time.
+TEST_F(KorvaAddressTest, ARowWhoseStoredLinksCannotBeReadIsRefusedAndMakesNothingTwice)
+{
+    const QString file = dir.file(QStringLiteral("korva.xlsx"));
+    writeSheet(file, {{"KORVA Adressexport"},
+                      {"FAD", "A", "B", "Gruppe", "Kind", "Name", "Vorname", "Anrede", "Titel", "Straße",
+                       "Nr", "Zusatz", "PLZ", "Ort", "Ortsteil"},
+                      {"100", "K1", "2025", "Igel", "Şahin Ayşe", "Şahin", "Anna", "Frau", "", "Hauptstraße",
+                       "5", "", "93047", "Regensburg", ""}});
+    ASSERT_EQ(run(file).protocol.created, 1);
+    const QString totals =
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM kind) || '/' || (SELECT COUNT(*) FROM "
+                       "adressen) || '/' || (SELECT COUNT(*) FROM erzber)");
+    const std::string before = rows(totals);
+    const qsizetype told = prompter.messages().size();
+    ImportProtocol protocol{ImportNoun::kinder()};
+    {
+        UnreadableColumn refused(session.sqlite().handle(), "erzber", "adrnr");
+        protocol = run(file).protocol;
+    }
+    EXPECT_EQ(prompter.messages().mid(told), QStringList());
+    EXPECT_EQ(protocol.refused, 1) << protocol.text().toStdString();
+    EXPECT_EQ(protocol.text().count(
+                  QStringLiteral("Die gespeicherten Kinder und Adressen konnten nicht gelesen werden")),
+              1)
+        << protocol.text().toStdString();
+    EXPECT_EQ(rows(totals), before);
 }
 
 } // namespace

@@ -75,7 +75,7 @@ private:
                                             QStringLiteral("k.kindnr"),
                                             {QStringLiteral("k.name"), QStringLiteral("k.vorname")},
                                             {name, vorname}, QStringLiteral("k.gebdatum = ?"), {Value(born)}),
-                         result))
+                         result, why))
             return false;
         if (!putImportTexts(kind, {{"name", name, "NACHNAME"}, {"vorname", vorname, "VORNAME"}}, why))
             return false;

@@ -211,5 +211,22 @@ TEST_F(OstrelauTest, ChildNumbersAndContactsReplaceOnlyWhatARowFills)
               QStringLiteral("Anna|T-100|0821 5\nBen|T-101|\nClara||"));
 }
 
+// Children that cannot be read are not told as a child missing: the row is refused with that
+// reason once, with no box.
+TEST_F(OstrelauTest, ARowWhoseStoredChildrenCannotBeReadIsNotToldAsNotFound)
+{
+    diTPP imp;
+    imp.cfile = sheet({{"Name", "Vorname", "Gebdatum", "Kind_Nr"}, {"Adler", "Anna", "01.01.2021", "T-100"}});
+    prompter.expectProtocol(QStringLiteral("ein Kind gelesen, 0 übernommen, 1 abgewiesen"));
+    {
+        UnreadableColumn refused(session.sqlite().handle(), "kind", "vorname");
+        EXPECT_TRUE(imp.import());
+    }
+    EXPECT_EQ(imp.protocol.lines.filter(QStringLiteral("Zeile 2")),
+              QStringList{QStringLiteral("Zeile 2 abgewiesen: Die gespeicherten Kinder konnten nicht "
+                                         "gelesen werden")})
+        << imp.protocol.text().toStdString();
+}
+
 } // namespace
 } // namespace kita::test

@@ -493,9 +493,9 @@ TEST_F(SarnowTest, PayerWhoIsTheApplicantIsOneAddressAndASheetWithoutTheKeyColum
     EXPECT_TRUE(prompter.pending().isEmpty());
 }
 
-// The child's agreements, the fee types or the child's groups that cannot be read are none:
-// the row is refused with that reason once, and no agreement or group is written twice or an
-// agreement without its positions.
+// The child's agreements, the fee types, the child's groups or the schools that cannot be read
+// are none: the row is refused with that reason once, and no agreement or group is written
+// twice, no agreement without its positions and no booking without its school.
 TEST_F(SarnowTest, UnreadAgreementsFeeTypesOrGroupsRefuseTheRow)
 {
     struct Case
@@ -506,6 +506,7 @@ TEST_F(SarnowTest, UnreadAgreementsFeeTypesOrGroupsRefuseTheRow)
         {"bbeleg", "bsmanr", "Die Beitragsvereinbarungen des Kindes konnten nicht gelesen werden"},
         {"beitrart", "id", "Die Beitragsarten konnten nicht gelesen werden"},
         {"gruki", "gkvon", "Die Gruppenzuordnungen des Kindes konnten nicht gelesen werden"},
+        {"schule", "bez", "Die Schulen des Mandanten konnten nicht gelesen werden"},
     };
     writeSheet(file, {kColumns, regRow({{"schule", "Grundschule Nord"},
                                         {"name", "Huber"},

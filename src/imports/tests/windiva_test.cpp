@@ -4,6 +4,7 @@
 #include "imports/tests/windivafixture.h"
 #include "imports/windiva.h"
 #include "sepa/tests/support/sepafixture.h"
+#include "support/unreadablecolumn.h"
 #include "users/sysbos.h"
 
 #include <QTemporaryDir>
@@ -270,6 +271,58 @@ TEST_F(WinDivaStaffTest, StaffWithEmploymentAndLeadershipOfExistingGroups)
     EXPECT_EQ(rows(QStringLiteral("SELECT grunr, funktion, glvon FROM grultg")),
               QStringList{"7|Leitung|2020-09-01"});
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM gruppe")), QStringList{"1"}) << "no group is created";
+}
+
+// The client's nationalities or, on a second run, its children that cannot be read are not
+// taken for none: each child's row is refused with that reason once, with no box, and no child
+// is made, none a second time.
+TEST_F(WinDivaTest, AChildWhoseCodesOrStoredChildrenCannotBeReadIsRefusedAndNotDoubled)
+{
+    const QString file = dir.path() + QStringLiteral("/Kinder WinDIVA.xlsx");
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM stangeh")));
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO stangeh (id, bez) VALUES ('000', 'deutsch')")));
+    ChildMonth max = maxHuber(0), lena0 = lena(0);
+    max.byNumber[159] = lena0.byNumber[159] = QStringLiteral("deutsch");
+    writeChildren(file, {max, lena0});
+    const auto refusedRun = [&](const char *table, const char *column, const char *why,
+                                const char *children) {
+        SCOPED_TRACE(table);
+        const qsizetype told = prompter.messages().size();
+        QString text;
+        {
+            UnreadableColumn refused(session.sqlite().handle(), table, column);
+            text = run(file).protocol.text();
+        }
+        EXPECT_EQ(prompter.messages().mid(told), QStringList());
+        EXPECT_EQ(text.count(QString::fromUtf8(why)), 2) << text.toStdString();
+        EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM kind")), QStringList{children});
+    };
+    refusedRun("stangeh", "bez", "Die Einträge der Tabelle stangeh konnten nicht gelesen werden", "0");
+    ASSERT_EQ(run(file).protocol.created, 2);
+    refusedRun("kind", "vorname", "Die gespeicherten Kinder konnten nicht gelesen werden", "2");
+}
+
+// Groups that cannot be read are not taken for none: the staff row that names one is refused
+// with that reason once, instead of being kept without its group leadership as naming a group
+// the client lacks.
+TEST_F(WinDivaStaffTest, AStaffRowWhoseGroupsCannotBeReadIsRefused)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO gruppe (grunr, bez, typ) VALUES (7, 'Bären', '1')")));
+    const QString file = dir.path() + QStringLiteral("/Personal.xlsx");
+    writeStaff(file);
+    diWinDiva imp;
+    imp.setMandantWithName = [](const QString &) { return true; };
+    const qsizetype told = prompter.messages().size();
+    {
+        UnreadableColumn refused(session.sqlite().handle(), "gruppe", "bez");
+        ASSERT_TRUE(imp.importPersonalFile(file)) << imp.protocol.text().toStdString();
+    }
+    EXPECT_EQ(prompter.messages().mid(told), QStringList());
+    const QString text = imp.protocol.text();
+    EXPECT_EQ(text.count(QStringLiteral("Die Gruppen des Mandanten konnten nicht gelesen werden")), 2)
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("gibt es nicht"))) << text.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM anstell")), QStringList{"0"});
 }
 
 TEST_F(WinDivaTest, AFailedCommitOfChildrenImportsNothingAndSaysSo)

@@ -8,6 +8,7 @@
 #include "fees/hooks.h"
 #include "imports/xmlchildren.h"
 #include "support/initestaccess.h"
+#include "support/unreadablecolumn.h"
 
 #include <QDir>
 #include <QFile>
@@ -228,6 +229,38 @@ TEST_F(XmlChildrenTest, AChildWhoseWriteFailsLeavesNothingBehindAndTheRunGoesOn)
     EXPECT_EQ(rows("SELECT zeiten, bez FROM belegung"),
               QStringLiteral("07:00|12:00#07:00|12:00#07:00|12:00#07:00|12:00#07:00|12:00#|07:00 bis 12:00"));
     EXPECT_EQ(rows("SELECT count(*) FROM gruki"), QStringLiteral("0"));
+}
+
+// The client's children or groups that cannot be read are not taken for none: the child is
+// not imported, with that reason once, and no child is made beside one the client may have
+// or left without its group.
+TEST_F(XmlChildrenTest, AChildWhoseStoredChildrenOrGroupsCannotBeReadIsNotImported)
+{
+    const struct
+    {
+        const char *table, *column, *why;
+    } cases[] = {
+        {"kind", "vorname", "Die gespeicherten Kinder konnten nicht gelesen werden"},
+        {"gruppe", "bez", "Die Gruppen des Mandanten konnten nicht gelesen werden"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        write(QString::fromLatin1(c.table) + QStringLiteral(".xml"),
+              record(el("KITANAME", QStringLiteral("Kita Sonne")) + el("KITAART", QStringLiteral("Igel")) +
+                         el("ZEITEN", QStringLiteral("07:00|12:00")),
+                     el("NAME", QStringLiteral("Yılmaz")) + el("VORNAME", QStringLiteral("Ayşe")) +
+                         el("AUFNDAT", QStringLiteral("2025-11-01"))));
+        QString log;
+        {
+            UnreadableColumn refused(session.sqlite().handle(), c.table, c.column);
+            log = run();
+        }
+        EXPECT_EQ(log.count(QString::fromUtf8(c.why)), 1) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("nicht vorhanden"))) << log.toStdString();
+        EXPECT_EQ(rows("SELECT count(*) FROM kind"), QStringLiteral("0"));
+        // The file waits for the next run.
+        EXPECT_TRUE(QFile::remove(source() + u'/' + QString::fromLatin1(c.table) + QStringLiteral(".xml")));
+    }
 }
 
 TEST_F(XmlChildrenTest, MissingFoldersOrFilesStopTheRunWithTheirMessages)
