@@ -107,15 +107,10 @@ void emvertrag::build(xeditmodulframe *frame)
 
 bool emvertrag::beginneditactivedataset(qint64 kindnr)
 {
-    switch (vertrag().getvaliddataset(kindnr, appContext().today())) {
-    case ReadOutcome::Rows:
+    // Contracts that cannot be read (told) open a new one as none in force do: its save reads
+    // them again and is refused.
+    if (vertrag().getvaliddataset(kindnr, appContext().today()) == ReadOutcome::Rows)
         return beginnedit(vertrag().getkey(), Value(kindnr));
-    case ReadOutcome::Failed:
-        // Contracts that cannot be read (told) are no absence of one: no new one is begun.
-        return false;
-    case ReadOutcome::None:
-        break;
-    }
     return beginnedit(Value(QStringLiteral("~NEW~")), Value(kindnr));
 }
 

@@ -3,6 +3,7 @@
 
 #include "children/childbos.h"
 #include "children/childsave.h"
+#include "children/stafffunctions.h"
 #include "children/tests/childclient.h"
 #include "data/clientschema.h"
 #include "support/clientfixture.h"
@@ -46,7 +47,7 @@ protected:
     qint64 kind = 0;
 };
 
-// The checks a child's save asks: each answers "cannot say", never the answer of no rows.
+// The checks a save asks: each answers "cannot say", never the answer of no rows.
 TEST_F(ChildReads, ChecksOverChildrenThatCannotBeReadGiveNoAnswer)
 {
     {
@@ -63,7 +64,16 @@ TEST_F(ChildReads, ChecksOverChildrenThatCannotBeReadGiveNoAnswer)
         UnreadableColumn refused(file(), "belegung", "belvon");
         EXPECT_EQ(k.getdateoffirstbuchung(kind), std::nullopt);
     }
-    EXPECT_EQ(told(), 3);
+    // A staff member's employments, for the leaving.
+    bomitarb staff;
+    ASSERT_TRUE(staff.new_());
+    staff.ds.set(QStringLiteral("adrnr"), Value(qint64(5)));
+    staff.ds.set(QStringLiteral("austrdat"), Value(QDate(2025, 12, 31)));
+    {
+        UnreadableColumn refused(file(), "anstell", "enddat");
+        EXPECT_FALSE(staff.validateaustritt());
+    }
+    EXPECT_EQ(told(), 4);
 }
 
 // A new child whose id would come from children that cannot be read is not saved with one

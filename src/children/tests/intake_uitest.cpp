@@ -10,6 +10,7 @@
 #include "data/mandef.h"
 #include "support/clientfixture.h"
 #include "support/focusprompter.h"
+#include "support/unreadablecolumn.h"
 #include "support/widgets.h"
 #include "ui/forms/bankcontrols.h"
 #include "ui/forms/xform.h"
@@ -178,6 +179,31 @@ TEST_F(Intake, AnIbanComputedFromBankCodeAndAccountPresetsThePayer)
     bank->togglektoblz(true);
     EXPECT_EQ(bank->txtIBAN->text().remove(u' '), QStringLiteral("DE89370400440532013000"));
     EXPECT_TRUE(payer->isChecked());
+}
+
+// Guardians of the child that cannot be read may hold the payer already: an IBAN typed then
+// presets nobody as payer, and the failure is told once.
+TEST_F(Intake, AnIbanPresetsNoPayerOverGuardiansThatCannotBeRead)
+{
+    open();
+    child();
+    for (int i = 0; i < 3; ++i)
+        click("cmdWeiter");
+    ASSERT_EQ(step(), QStringLiteral("Schritt 2a"));
+    auto *bank = qobject_cast<xbanktextbox *>(in("pgErzBer", "cntBank"));
+    ASSERT_NE(bank, nullptr);
+    auto *payer = qobject_cast<QCheckBox *>(in("pgErzBer", "chkBeitrzahl"));
+    ASSERT_NE(payer, nullptr);
+    typeInto(in("pgErzBer", "txtVorname"), QStringLiteral("Şule"));
+    {
+        UnreadableColumn refused(session.sqlite().handle(), "erzber", "beitrzahl");
+        typeInto(bank->txtIBAN, QStringLiteral("DE89370400440532013000"));
+    }
+    EXPECT_FALSE(payer->isChecked());
+    EXPECT_EQ(prompter.messages(),
+              QStringList{
+                  QStringLiteral("Die Daten konnten nicht gelesen werden. Bitte wiederholen Sie den Vorgang; "
+                                 "bleibt der Fehler, wenden Sie sich an Ihre Systembetreuung.")});
 }
 
 TEST_F(Intake, TheBookingStepIsSavedWhenLeftAndADeniedFeeModuleIsSkipped)
