@@ -236,6 +236,9 @@ TEST_F(PeriodSave, APeriodIsNotSavedAgainstStoredPeriodsThatCannotBeRead)
     } cases[] = {
         {"pgGruki", "cboGruppe", "B", "txtGKVon", "gruppe", "bez",
          "SELECT gkvon, gkbis FROM main.gruki ORDER BY gkvon"},
+        // The group's own type, which the assignment stores.
+        {"pgGruki", "cboGruppe", "B", "txtGKVon", "gruppe", "typ",
+         "SELECT gkvon, gkbis FROM main.gruki ORDER BY gkvon"},
         {"pgEssen", "cboeanr_ea", "M", "txtESVon", "essenart", "bez",
          "SELECT esvon, esbis FROM main.essenbuc ORDER BY esvon"},
         {"pgVertrag", nullptr, nullptr, "txtVon", "vertrag", "bez",
