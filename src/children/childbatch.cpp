@@ -74,19 +74,23 @@ struct StoredPeriod
 };
 
 // The child's periods of a table, by first day; the empty dates are read as they
-// are stored on either engine, so the comparisons run here.
-QList<StoredPeriod> childPeriods(const QString &dataId, const QString &table, const QString &key,
-                                 const QString &vonField, const QString &bisField, const QString &refField,
-                                 const QString &typField, qint64 kindnr)
+// are stored on either engine, so the comparisons run here. Nullopt when they cannot be
+// read: they are no absence of periods.
+std::optional<QList<StoredPeriod>> childPeriods(const QString &dataId, const QString &table,
+                                                const QString &key, const QString &vonField,
+                                                const QString &bisField, const QString &refField,
+                                                const QString &typField, qint64 kindnr)
 {
     QueryResult r;
     QList<StoredPeriod> out;
     const QString fields = QStringLiteral("p.") + key + QStringLiteral(", p.") + vonField +
                            QStringLiteral(", p.") + bisField + QStringLiteral(", p.") + refField +
                            QStringLiteral(", p.") + typField;
-    if (!readChildRows(dataId, QStringLiteral("%d\\") + table + QStringLiteral(" p"), fields,
-                       QStringLiteral("p.kindnr = ?"), {kindnr}, QStringLiteral("p.") + vonField, r))
-        return out;
+    const ReadOutcome read =
+        readChildRows(dataId, QStringLiteral("%d\\") + table + QStringLiteral(" p"), fields,
+                      QStringLiteral("p.kindnr = ?"), {kindnr}, QStringLiteral("p.") + vonField, r);
+    if (read == ReadOutcome::Failed)
+        return std::nullopt;
     for (const auto &row : r.rows)
         out << StoredPeriod{row.at(0), row.at(1).toDate(), row.at(2).toDate(), row.at(3).toInt(),
                             row.at(4).toString().trimmed()};
@@ -153,32 +157,37 @@ bool bokind::setaustritt(qint64 kindnr, const QDate &datum, const QString &grund
 bool bobelegung::abschliessen(qint64 kindnr, const QDate &datum)
 {
     cmessage.clear();
-    return closePeriods(*this, kindnr,
-                        childPeriods(QStringLiteral("be"), QStringLiteral("belegung"), QStringLiteral("idnr"),
-                                     QStringLiteral("belvon"), QStringLiteral("belbis"),
-                                     QStringLiteral("kindnr"), QStringLiteral("art"), kindnr),
-                        QStringLiteral("belbis"), datum, QStringLiteral("Buchung"), cmessage);
+    const std::optional<QList<StoredPeriod>> periods = childPeriods(
+        QStringLiteral("be"), QStringLiteral("belegung"), QStringLiteral("idnr"), QStringLiteral("belvon"),
+        QStringLiteral("belbis"), QStringLiteral("kindnr"), QStringLiteral("art"), kindnr);
+    lunread = !periods;
+    return periods && closePeriods(*this, kindnr, *periods, QStringLiteral("belbis"), datum,
+                                   QStringLiteral("Buchung"), cmessage);
 }
 
 bool bogruki::abschliessen(qint64 kindnr, const QDate &datum)
 {
     cmessage.clear();
-    return closePeriods(*this, kindnr,
-                        childPeriods(QStringLiteral("gk"), QStringLiteral("gruki"), QStringLiteral("gknr"),
-                                     QStringLiteral("gkvon"), QStringLiteral("gkbis"),
-                                     QStringLiteral("grunr"), QStringLiteral("typ"), kindnr),
-                        QStringLiteral("gkbis"), datum, QStringLiteral("Gruppenzuordnung"), cmessage);
+    const std::optional<QList<StoredPeriod>> periods = childPeriods(
+        QStringLiteral("gk"), QStringLiteral("gruki"), QStringLiteral("gknr"), QStringLiteral("gkvon"),
+        QStringLiteral("gkbis"), QStringLiteral("grunr"), QStringLiteral("typ"), kindnr);
+    lunread = !periods;
+    return periods && closePeriods(*this, kindnr, *periods, QStringLiteral("gkbis"), datum,
+                                   QStringLiteral("Gruppenzuordnung"), cmessage);
 }
 
 namespace {
-// The child's fee agreements (vouchers of type V).
-bool closeFeeAgreements(xbo &bo, qint64 kindnr, const QDate &datum, QString &message)
+// The child's fee agreements (vouchers of type V); unread is set when they cannot be read.
+bool closeFeeAgreements(xbo &bo, qint64 kindnr, const QDate &datum, QString &message, bool &unread)
 {
+    const std::optional<QList<StoredPeriod>> vouchers = childPeriods(
+        QStringLiteral("bg"), QStringLiteral("bbeleg"), QStringLiteral("bgnr"), QStringLiteral("gueltigvon"),
+        QStringLiteral("gueltigbis"), QStringLiteral("kindnr"), QStringLiteral("btyp"), kindnr);
+    unread = !vouchers;
+    if (!vouchers)
+        return false;
     QList<StoredPeriod> agreements;
-    for (const StoredPeriod &p :
-         childPeriods(QStringLiteral("bg"), QStringLiteral("bbeleg"), QStringLiteral("bgnr"),
-                      QStringLiteral("gueltigvon"), QStringLiteral("gueltigbis"), QStringLiteral("kindnr"),
-                      QStringLiteral("btyp"), kindnr))
+    for (const StoredPeriod &p : *vouchers)
         if (p.typ == u"V")
             agreements << p;
     return closePeriods(bo, kindnr, agreements, QStringLiteral("gueltigbis"), datum,
@@ -188,9 +197,10 @@ bool closeFeeAgreements(xbo &bo, qint64 kindnr, const QDate &datum, QString &mes
 QString clientTitle()
 {
     QueryResult r;
-    if (!readChildRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman m"),
-                       QStringLiteral("m.name, m.name2"), QStringLiteral("m.mannr = ?"),
-                       {appContext().clientNumber()}, QString(), r))
+    // The protocol's heading: a client whose name cannot be read (told) heads it without one.
+    if (readChildRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman m"), QStringLiteral("m.name, m.name2"),
+                      QStringLiteral("m.mannr = ?"), {appContext().clientNumber()}, QString(),
+                      r) != ReadOutcome::Rows)
         return QString();
     const QString name = r.rows.at(0).at(0).toString().trimmed();
     const QString name2 = r.rows.at(0).at(1).toString().trimmed();
@@ -259,6 +269,11 @@ BatchResult austrittkinder(const QList<qint64> &kinder, const AustrittRun &run, 
     std::unique_ptr<xbo> beleg = BoFactory::catalogueBo(QStringLiteral("bg"));
     beleg->lbufferoriginal = true;
     beleg->llogdatachange = true;
+    // A child whose bookings, assignments or agreements cannot be read (told by the reader)
+    // stops the run and undoes it whole: it would stay in care and be billed past its leaving.
+    bool unread = false;
+    // The protocol's lines, written once the run is kept.
+    QList<QPair<QString, int>> kept;
     for (qint64 kindnr : kinder) {
         QList<QPair<QString, int>> lines;
         const bool changed = frame.unit([&] {
@@ -278,22 +293,35 @@ BatchResult austrittkinder(const QList<qint64> &kinder, const AustrittRun &run, 
                 closed(belegung.cmessage);
                 ok = ok && gruki.abschliessen(kindnr, run.datum);
                 closed(gruki.cmessage);
+                unread = belegung.lunread || gruki.lunread;
             }
             if (ok && run.beitraege) {
                 QString message;
-                ok = closeFeeAgreements(*beleg, kindnr, run.datum, message);
+                ok = closeFeeAgreements(*beleg, kindnr, run.datum, message, unread);
                 closed(message);
             }
             // Nothing of a child stays unless all of its changes are written.
             return ok && lock.commit();
         });
+        if (unread)
+            break;
         if (!changed)
             continue;
-        for (const auto &l : std::as_const(lines))
-            frame.line(escaped(l.first).replace(u'\n', QStringLiteral("<br />")), LineColour(l.second));
+        kept << lines;
         result.changed << kindnr;
     }
-    if (!frame.commit()) {
+    if (unread) {
+        frame.rollback();
+        result.changed.clear();
+        frame.line(
+            QStringLiteral("Die Buchungen, Gruppenzuordnungen oder Beitragsvereinbarungen eines Kindes "
+                           "konnten nicht gelesen werden; der Lauf wurde abgebrochen."),
+            LineColour::Red);
+    } else {
+        for (const auto &l : std::as_const(kept))
+            frame.line(escaped(l.first).replace(u'\n', QStringLiteral("<br />")), LineColour(l.second));
+    }
+    if (!unread && !frame.commit()) {
         MsgErr(QStringLiteral("Die Änderungen konnten nicht gespeichert werden:\n") + frame.error());
         result.changed.clear();
     }
@@ -396,9 +424,10 @@ QList<QPair<QString, QString>> batchstatusRows(const QString &criteria, bool adm
 
 namespace {
 
-// Places one child; false when it is skipped.
+// Places one child; false when it is skipped, with unread set when its assignments cannot
+// be read.
 bool assignChild(bogruki &gk, qint64 kindnr, qint64 grunr, const QString &typ, const QDate &s, const QDate &e,
-                 bool extend)
+                 bool extend, bool &unread)
 {
     bokind kind;
     if (!kind.read(Value(kindnr)))
@@ -416,10 +445,16 @@ bool assignChild(bogruki &gk, qint64 kindnr, qint64 grunr, const QString &typ, c
     ChildSaveLock lock(gk, kindnr);
     if (!lock.ok())
         return false;
+    const std::optional<QList<StoredPeriod>> stored = childPeriods(
+        QStringLiteral("gk"), QStringLiteral("gruki"), QStringLiteral("gknr"), QStringLiteral("gkvon"),
+        QStringLiteral("gkbis"), QStringLiteral("grunr"), QStringLiteral("typ"), kindnr);
+    // Assignments that cannot be read (told) are no absence of overlapping ones.
+    if (!stored) {
+        unread = true;
+        return false;
+    }
     QList<StoredPeriod> overlapping;
-    for (const StoredPeriod &p : childPeriods(
-             QStringLiteral("gk"), QStringLiteral("gruki"), QStringLiteral("gknr"), QStringLiteral("gkvon"),
-             QStringLiteral("gkbis"), QStringLiteral("grunr"), QStringLiteral("typ"), kindnr)) {
+    for (const StoredPeriod &p : *stored) {
         const bool endsAfterStart = !p.bis.isValid() || p.bis >= s;
         const bool overlaps = e.isValid() ? p.von.isValid() && p.von <= e && endsAfterStart : endsAfterStart;
         const bool sameKind = typ == u"1" ? p.typ == u"1" : p.ref == grunr;
@@ -498,16 +533,23 @@ BatchResult gruppenzuordnung(const QList<qint64> &kinder, qint64 grunr, const QD
 {
     BatchResult result;
     QueryResult g;
+    // A group that cannot be read (told) places nobody; nothing is written.
     if (grunr <= 0 || !von.isValid() ||
-        !readChildRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.typ"),
-                       QStringLiteral("g.grunr = ?"), {grunr}, QString(), g))
+        readChildRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.typ"),
+                      QStringLiteral("g.grunr = ?"), {grunr}, QString(), g) != ReadOutcome::Rows)
         return result;
     const QString typ =
         g.rows.at(0).at(0).toString().trimmed() == u"1" ? QStringLiteral("1") : QStringLiteral("A");
     bogruki gk;
-    for (qint64 kindnr : kinder)
-        if (assignChild(gk, kindnr, grunr, typ, von, bis, extend))
+    // The first child whose assignments cannot be read ends the run, told once by the
+    // reader; the children placed before it stay placed, each in its own transaction.
+    bool unread = false;
+    for (qint64 kindnr : kinder) {
+        if (assignChild(gk, kindnr, grunr, typ, von, bis, extend, unread))
             result.changed << kindnr;
+        if (unread)
+            break;
+    }
     return result;
 }
 

@@ -46,38 +46,61 @@ bokind::bokind()
     preset(*this, "kind", "kindnr", "ki", "Kind");
 }
 
-qint64 bokind::getkindid()
+std::optional<qint64> bokind::nextkindid()
 {
     QueryResult r;
-    if (!readChildRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
-                       QStringLiteral("max(k.kindid) AS m"), QString(), {}, QString(), r))
+    switch (readChildRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                          QStringLiteral("max(k.kindid) AS m"), QString(), {}, QString(), r)) {
+    case ReadOutcome::Rows:
+        return r.rows.at(0).at(0).toInt() + 1;
+    case ReadOutcome::None:
         return 1;
-    return r.rows.at(0).at(0).toInt() + 1;
+    case ReadOutcome::Failed:
+        break;
+    }
+    return std::nullopt;
+}
+
+qint64 bokind::getkindid()
+{
+    return nextkindid().value_or(1);
 }
 
 bool bokind::beforesavedataset()
 {
-    if (lgivekindid && lnew && ds.value(QStringLiteral("kindid")).toInt() == 0 && !opt::kindidmanuell())
-        ds.set(QStringLiteral("kindid"), Value(getkindid()));
+    if (lgivekindid && lnew && ds.value(QStringLiteral("kindid")).toInt() == 0 && !opt::kindidmanuell()) {
+        // Children that cannot be read (told) give no id: it may be another child's.
+        const std::optional<qint64> id = nextkindid();
+        if (!id)
+            return false;
+        ds.set(QStringLiteral("kindid"), Value(*id));
+    }
     return true;
 }
 
-bool bokind::isuniquekindid(const Value &id, qint64 kindnr, bool alt)
+std::optional<bool> bokind::isuniquekindid(const Value &id, qint64 kindnr, bool alt)
 {
     QueryResult r;
     const QString where = alt ? QStringLiteral("trim(k.altid) = ? AND k.kindnr <> ?")
                               : QStringLiteral("k.kindid = ? AND k.kindnr <> ?");
     const Value v = alt ? Value(id.toString().trimmed()) : Value(id.toInt());
-    return !readChildRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.kindnr"),
-                          where, {v, kindnr}, QString(), r);
+    const ReadOutcome read = readChildRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                                           QStringLiteral("k.kindnr"), where, {v, kindnr}, QString(), r);
+    if (read == ReadOutcome::Failed)
+        return std::nullopt;
+    return read == ReadOutcome::None;
 }
 
-QDate bokind::getdateoffirstbuchung(qint64 kindnr)
+std::optional<QDate> bokind::getdateoffirstbuchung(qint64 kindnr)
 {
     QueryResult r;
-    if (!readChildRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.belvon"),
-                       QStringLiteral("b.kindnr = ? AND b.belvon != ?"), {kindnr, Value(QDate())},
-                       QStringLiteral("b.belvon"), r))
+    const ReadOutcome read =
+        readChildRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.belvon"),
+                      QStringLiteral("b.kindnr = ? AND b.belvon != ?"), {kindnr, Value(QDate())},
+                      QStringLiteral("b.belvon"), r);
+    if (read == ReadOutcome::Failed)
+        return std::nullopt;
+    if (read == ReadOutcome::None)
         return QDate();
     return r.rows.at(0).at(0).toDate();
 }
@@ -98,11 +121,14 @@ bool bokind::adressabgleich()
     if (!changed || trimmed(dso, "strasse").isEmpty())
         return true;
     QueryResult r;
-    if (!readChildRows(QStringLiteral("eb"),
-                       QStringLiteral("%d\\erzber e join %d\\adressen a on a.adrnr = e.adrnr"),
-                       QStringLiteral("a.adrnr, a.strasse, a.plz, a.wohnort, a.vorname, a.name"),
-                       QStringLiteral("e.kindnr = ?"), {ds.value(QStringLiteral("kindnr"))},
-                       QStringLiteral("a.adrnr"), r))
+    const ReadOutcome read = readChildRows(
+        QStringLiteral("eb"), QStringLiteral("%d\\erzber e join %d\\adressen a on a.adrnr = e.adrnr"),
+        QStringLiteral("a.adrnr, a.strasse, a.plz, a.wohnort, a.vorname, a.name"),
+        QStringLiteral("e.kindnr = ?"), {ds.value(QStringLiteral("kindnr"))}, QStringLiteral("a.adrnr"), r);
+    // Guardians that cannot be read (told) are not taken for none living there.
+    if (read == ReadOutcome::Failed)
+        return false;
+    if (read == ReadOutcome::None)
         return true;
     QList<qint64> movers;
     QStringList names;
@@ -151,9 +177,14 @@ bool bokind::validateaustritt()
     for (const auto &p : parts) {
         QueryResult r;
         const QString field = QString::fromLatin1(p.field);
-        if (readChildRows(QString::fromLatin1(p.id), QString::fromLatin1(p.from), field,
+        const ReadOutcome read =
+            readChildRows(QString::fromLatin1(p.id), QString::fromLatin1(p.from), field,
                           QStringLiteral("p.kindnr = ? AND ") + field + QStringLiteral(" > ?"),
-                          {kindnr, austr}, QString(), r))
+                          {kindnr, austr}, QString(), r);
+        // Periods that cannot be read (told) are no absence of later ones.
+        if (read == ReadOutcome::Failed)
+            return false;
+        if (read == ReadOutcome::Rows)
             later << QStringLiteral("- ") + QString::fromLatin1(p.what);
     }
     if (later.isEmpty())
@@ -177,8 +208,9 @@ bool bokind::isinweiterereinrichtung()
 
 namespace {
 // How many rows of each client table (other than the record's own) hold the key in the
-// field, as "TABLE: count" lines by table name.
-QStringList referenceCounts(const QString &field, qint64 key, const QString &ownTable)
+// field, as "TABLE: count" lines by table name; nullopt at the first table that cannot be
+// read (told by the reader), for the counts would say too little.
+std::optional<QStringList> referenceCounts(const QString &field, qint64 key, const QString &ownTable)
 {
     QStringList lines;
     const Catalogue &c = Catalogue::instance();
@@ -193,8 +225,12 @@ QStringList referenceCounts(const QString &field, qint64 key, const QString &own
             continue;
         seen.insert(t->name);
         QueryResult rows;
-        if (readChildRows(id, d->pathMacro + t->name + QStringLiteral(" x"), QStringLiteral("x.") + field,
-                          QStringLiteral("x.") + field + QStringLiteral(" = ?"), {key}, QString(), rows))
+        const ReadOutcome read =
+            readChildRows(id, d->pathMacro + t->name + QStringLiteral(" x"), QStringLiteral("x.") + field,
+                          QStringLiteral("x.") + field + QStringLiteral(" = ?"), {key}, QString(), rows);
+        if (read == ReadOutcome::Failed)
+            return std::nullopt;
+        if (read == ReadOutcome::Rows)
             lines << t->name.toUpper() + QStringLiteral(": ") + QString::number(rows.size());
     }
     return lines;
@@ -213,7 +249,11 @@ QString dorazedeStatus(const Record &ds, const QString &subject)
 
 QString bokind::showreferenzen(qint64 kindnr)
 {
-    const QStringList lines = referenceCounts(QStringLiteral("kindnr"), kindnr, QStringLiteral("kind"));
+    const std::optional<QStringList> counted =
+        referenceCounts(QStringLiteral("kindnr"), kindnr, QStringLiteral("kind"));
+    if (!counted)
+        return QString();
+    const QStringList &lines = *counted;
     const QString text =
         lines.isEmpty()
             ? QStringLiteral("Zum Kind sind keine weiteren Daten gespeichert.")
@@ -245,10 +285,13 @@ QString boadresse::showreferenzen(qint64 adrnr, const QString &role)
     // A guardian first: the children the person is linked to.
     if (role.trimmed().toUpper() == u"E") {
         QueryResult kids;
-        if (readChildRows(QStringLiteral("eb"),
-                          QStringLiteral("%d\\erzber e JOIN %d\\kind k ON k.kindnr = e.kindnr"),
-                          QStringLiteral("k.vorname, k.name, e.bezzukind"), QStringLiteral("e.adrnr = ?"),
-                          {adrnr}, QStringLiteral("k.name, k.vorname"), kids))
+        const ReadOutcome read = readChildRows(
+            QStringLiteral("eb"), QStringLiteral("%d\\erzber e JOIN %d\\kind k ON k.kindnr = e.kindnr"),
+            QStringLiteral("k.vorname, k.name, e.bezzukind"), QStringLiteral("e.adrnr = ?"), {adrnr},
+            QStringLiteral("k.name, k.vorname"), kids);
+        if (read == ReadOutcome::Failed)
+            return QString();
+        if (read == ReadOutcome::Rows)
             for (const auto &r : kids.rows) {
                 const QString bezug = r.value(2).toString().trimmed();
                 lines << QStringLiteral("Bezugsperson von ") +
@@ -258,7 +301,11 @@ QString boadresse::showreferenzen(qint64 adrnr, const QString &role)
         if (!lines.isEmpty())
             lines << QString();
     }
-    lines << referenceCounts(QStringLiteral("adrnr"), adrnr, QStringLiteral("adressen"));
+    const std::optional<QStringList> counted =
+        referenceCounts(QStringLiteral("adrnr"), adrnr, QStringLiteral("adressen"));
+    if (!counted)
+        return QString();
+    lines << *counted;
     const QString text =
         lines.isEmpty()
             ? QStringLiteral("Zur Person sind keine weiteren Daten gespeichert.")
@@ -310,7 +357,7 @@ bool bobelegung::isbuchungwithsamebeginn()
                          QStringLiteral("b.kindnr = ? AND b.belvon = ? AND b.idnr <> ? AND b.art = ?"),
                          {ds.value(QStringLiteral("kindnr")), von, ds.value(QStringLiteral("idnr")).toInt(),
                           ds.value(QStringLiteral("art"))},
-                         QString(), r);
+                         QString(), r) == ReadOutcome::Rows;
 }
 
 bogruki::bogruki()

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
 namespace kita {
 
@@ -17,34 +18,45 @@ class bokind : public xbo
 public:
     bokind();
 
-    // The next free child id.
+    // The next free child id; nullopt when the children cannot be read (told by the
+    // reader), for an id given then may be taken.
+    [[nodiscard]] std::optional<qint64> nextkindid();
+    // As nextkindid, 1 when the children cannot be read.
     qint64 getkindid();
     // True when no child other than kindnr holds the id (the alternative id altid
-    // with alt, else kindid).
-    bool isuniquekindid(const Value &id, qint64 kindnr, bool alt = false);
-    // The earliest begin of the child's bookings; empty when there is none.
-    QDate getdateoffirstbuchung(qint64 kindnr);
+    // with alt, else kindid); nullopt when the children cannot be read (told by the
+    // reader), for then the id may be taken.
+    [[nodiscard]] std::optional<bool> isuniquekindid(const Value &id, qint64 kindnr, bool alt = false);
+    // The earliest begin of the child's bookings; empty when there is none, nullopt when
+    // they cannot be read (told by the reader).
+    [[nodiscard]] std::optional<QDate> getdateoffirstbuchung(qint64 kindnr);
     // True when the child of the current record is in the facility at some time
     // between the dates (admitted on or before to, not left before from).
     bool isineinrichtung(const QDate &from, const QDate &to) const;
     // Guardians stored under the child's former address: asks whether they move
     // with the child, and when so gives them the new address. False when a change
-    // of theirs could not be written (the save is refused then).
+    // of theirs could not be written or when they cannot be read (told by the reader):
+    // the save is refused then.
     bool adressabgleich();
     // With a leaving date: refuses (false, after telling which) when bookings, group
-    // assignments or meal bookings of the child begin after the leaving date.
+    // assignments or meal bookings of the child begin after the leaving date, or when
+    // they cannot be read (told by the reader).
     bool validateaustritt();
     // On admission: when the child is still registered for other facilities (its
     // wish and alternative facilities), asks whether it is admitted all the same.
     bool isinweiterereinrichtung();
-    // Shows how many rows of each table refer to the child; the text shown.
+    // Shows how many rows of each table refer to the child; the text shown, empty when
+    // they cannot be read (told by the reader, nothing else shown).
     QString showreferenzen(qint64 kindnr);
     // A text describing the child's DORAZEDE link.
     QString getdorazedestatusinfo() const;
     // The child of the current record falls under the city's funding formula (its mark
     // mff "J").
     bool ismffkind() const;
-    // A sibling-group number that no child holds yet.
+    // A sibling-group number that no child holds yet; nullopt when the children cannot be
+    // read (told by the reader).
+    [[nodiscard]] std::optional<qint64> nextgekinr();
+    // As nextgekinr, 1 when the children cannot be read.
     qint64 getnewgekinr();
     // A new child as a sibling of that child: its family data and guardians taken over,
     // both in one sibling group. The new child's number, 0 when none was made.
@@ -77,7 +89,8 @@ public:
     boadresse();
     QString cadrtype;
     // Shows where the address is used: for a guardian (role "E") the children it is
-    // linked to, then the rows of each table that refer to it; the text shown.
+    // linked to, then the rows of each table that refer to it; the text shown, empty when
+    // they cannot be read (told by the reader, nothing else shown).
     QString showreferenzen(qint64 adrnr, const QString &role);
     // A text describing the address's DORAZEDE link.
     QString getdorazedestatusinfo() const;
@@ -95,8 +108,9 @@ public:
     bool isbuchungwithsamebeginn();
     // Ends the child's bookings that run past the date on it and removes those that
     // begin after it; one line per change in cmessage. False when one could not be
-    // written.
+    // written, or when they cannot be read: then lunread is set, and nothing is written.
     bool abschliessen(qint64 kindnr, const QDate &datum);
+    bool lunread = false;
 };
 
 // A child's group assignment (GRUKI), meal booking (ESSENBUC) and a staff member's
@@ -107,6 +121,7 @@ public:
     bogruki();
     // As the bookings' abschliessen, for the group assignments.
     bool abschliessen(qint64 kindnr, const QDate &datum);
+    bool lunread = false;
 };
 class boessenbuc : public xbo
 {

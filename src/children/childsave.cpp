@@ -28,20 +28,23 @@ Connection *connectionOf(const xbo &bo)
 }
 } // namespace
 
-bool readChildRows(const QString &dataId, const QString &from, const QString &fields, const QString &where,
-                   const Params &params, const QString &order, QueryResult &rows)
+ReadOutcome readChildRows(const QString &dataId, const QString &from, const QString &fields,
+                          const QString &where, const Params &params, const QString &order, QueryResult &rows)
 {
-    return readDataRows(dataId, from, fields, where, params, order, rows) == ReadOutcome::Rows;
+    return readDataRows(dataId, from, fields, where, params, order, rows);
 }
 
-bool childNamedBorn(const QString &name, const QString &vorname, const QDate &geb)
+std::optional<bool> childNamedBorn(const QString &name, const QString &vorname, const QDate &geb)
 {
+    if (!geb.isValid())
+        return false;
     // The candidates by birth date; their names are compared here by the key.
     QueryResult born;
-    if (!geb.isValid() || !readChildRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
-                                         QStringLiteral("k.name, k.vorname"),
-                                         QStringLiteral("k.gebdatum = ?"), {geb}, QString(), born))
-        return false;
+    const ReadOutcome read =
+        readChildRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"), QStringLiteral("k.name, k.vorname"),
+                      QStringLiteral("k.gebdatum = ?"), {geb}, QString(), born);
+    if (read == ReadOutcome::Failed)
+        return std::nullopt;
     const QString nameKey = importNameKey(name), firstKey = importNameKey(vorname);
     for (const auto &row : born.rows)
         if (importNameKey(row.at(0).toString()) == nameKey && importNameKey(row.at(1).toString()) == firstKey)
@@ -178,8 +181,8 @@ PeriodTable periodTable(PeriodKind kind)
 }
 } // namespace
 
-QList<PeriodConflict> storedPeriodConflicts(PeriodKind kind, qint64 kindnr, qint64 key, const QDate &b,
-                                            const QDate &e)
+std::optional<QList<PeriodConflict>> storedPeriodConflicts(PeriodKind kind, qint64 kindnr, qint64 key,
+                                                           const QDate &b, const QDate &e)
 {
     QList<PeriodConflict> out;
     if (!b.isValid())
@@ -199,9 +202,10 @@ QList<PeriodConflict> storedPeriodConflicts(PeriodKind kind, qint64 kindnr, qint
     if (kind == PeriodKind::Gruppe)
         where += QStringLiteral(" AND g.typ = '1'");
     QueryResult rows;
-    if (!readChildRows(QString::fromLatin1(t.dataId), QString::fromLatin1(t.from),
-                       QString::fromLatin1(t.fields), where, params, von, rows))
-        return out;
+    const ReadOutcome read = readChildRows(QString::fromLatin1(t.dataId), QString::fromLatin1(t.from),
+                                           QString::fromLatin1(t.fields), where, params, von, rows);
+    if (read == ReadOutcome::Failed)
+        return std::nullopt;
     for (int i = 0; i < rows.size(); ++i) {
         PeriodConflict c;
         c.key = rows.rows.at(i).at(0).toInt();
@@ -261,7 +265,11 @@ PeriodSave savePeriodChecked(const xbo &bo, PeriodKind kind, qint64 kindnr, qint
         QList<PeriodConflict> asked;
         QList<PeriodConflict> accepted;
         if (check) {
-            asked = storedPeriodConflicts(kind, kindnr, key, b, e);
+            const std::optional<QList<PeriodConflict>> stored =
+                storedPeriodConflicts(kind, kindnr, key, b, e);
+            if (!stored)
+                return PeriodSave::Failed;
+            asked = *stored;
             int refused = 0;
             accepted = askPeriodConflicts(kind, asked, &refused);
             // A declined resolution refuses the save before anything is written.
@@ -271,10 +279,17 @@ PeriodSave savePeriodChecked(const xbo &bo, PeriodKind kind, qint64 kindnr, qint
         ChildSaveLock lock(bo, kindnr);
         if (!lock.ok())
             return PeriodSave::Failed;
-        if (check && !samePeriodConflicts(storedPeriodConflicts(kind, kindnr, key, b, e), asked)) {
-            // Stored meanwhile by another workstation: the answers were about other periods.
-            lock.rollback();
-            continue;
+        if (check) {
+            const std::optional<QList<PeriodConflict>> now = storedPeriodConflicts(kind, kindnr, key, b, e);
+            if (!now) {
+                lock.rollback();
+                return PeriodSave::Failed;
+            }
+            if (!samePeriodConflicts(*now, asked)) {
+                // Stored meanwhile by another workstation: the answers were about other periods.
+                lock.rollback();
+                continue;
+            }
         }
         if (check && applyPeriodResolutions(kind, b, e, accepted) > 0) {
             lock.rollback();

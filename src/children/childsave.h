@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/connection.h"
+#include "data/readoutcome.h"
 
 #include <QDate>
 #include <QList>
@@ -13,14 +14,17 @@ namespace kita {
 class xbo;
 
 // Rows of a query through the data reader (the client filter added on a server),
-// in the current session; false when none were found or the read failed.
-bool readChildRows(const QString &dataId, const QString &from, const QString &fields, const QString &where,
-                   const Params &params, const QString &order, QueryResult &rows);
+// in the current session: rows, none, or the read failed (told as readDataRows tells it).
+ReadOutcome readChildRows(const QString &dataId, const QString &from, const QString &fields,
+                          const QString &where, const Params &params, const QString &order,
+                          QueryResult &rows);
 
 // Whether the client has a child born on geb whose name and first name have the name key
 // (util/namekey.h) of those, so that a new child typed as another is asked about alike on
-// either store; false when none or when the children cannot be read.
-bool childNamedBorn(const QString &name, const QString &vorname, const QDate &geb);
+// either store; nullopt when the children cannot be read (told by the reader), for then
+// nobody can say the child is not there already.
+[[nodiscard]] std::optional<bool> childNamedBorn(const QString &name, const QString &vorname,
+                                                 const QDate &geb);
 
 // The transaction of a save that must see the child's stored periods as they are:
 // it begins at once (immediate locally, so no other workstation writes meanwhile)
@@ -73,9 +77,10 @@ QString periodResolveText(PeriodKind kind, const PeriodConflict &c);
 
 // The stored periods of the child that overlap b..e, ordered by begin, without the
 // edited record (key): group assignments of regular groups only, every meal
-// booking, every contract.
-QList<PeriodConflict> storedPeriodConflicts(PeriodKind kind, qint64 kindnr, qint64 key, const QDate &b,
-                                            const QDate &e);
+// booking, every contract. Nullopt when the periods cannot be read (told by the reader):
+// they are no absence of conflicts.
+[[nodiscard]] std::optional<QList<PeriodConflict>>
+storedPeriodConflicts(PeriodKind kind, qint64 kindnr, qint64 key, const QDate &b, const QDate &e);
 
 // Asks about each conflict; the ones the user accepts to resolve, and in `refused`
 // how many were declined. Asked before the save's transaction begins, so that no
@@ -106,7 +111,8 @@ enum class PeriodSave { Saved, Unresolved, Failed };
 // they are still those answered are the resolutions applied and the record written
 // by `write` (false rolls everything back). When another workstation changed the
 // child's periods in between, the user is asked again about what is stored now.
-// With `check` false no overlap is looked at (an unchanged period).
+// With `check` false no overlap is looked at (an unchanged period). Periods that cannot
+// be read (told by the reader) fail the save before anything is written.
 PeriodSave savePeriodChecked(const xbo &bo, PeriodKind kind, qint64 kindnr, qint64 key, const QDate &b,
                              const QDate &e, bool check, const std::function<bool()> &write);
 

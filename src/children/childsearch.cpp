@@ -190,11 +190,13 @@ QList<qint64> xdebtorcriterion::childrenOfDebtor(qint64 debtor)
 {
     QList<qint64> out;
     QueryResult r;
-    if (debtor <= 0 ||
-        !readChildRows(QStringLiteral("bp"), QStringLiteral("%d\\bbeleg p"),
-                       QStringLiteral("DISTINCT p.kindnr"),
-                       QStringLiteral("(p.bzfadnr = ? OR p.abzfadnr = ? OR p.wbzfadnr = ?)"),
-                       {Value(debtor), Value(debtor), Value(debtor)}, QStringLiteral("p.kindnr"), r))
+    // A search's list: agreements that cannot be read (told) list no child, and nothing
+    // else is said about them.
+    if (debtor <= 0 || readChildRows(QStringLiteral("bp"), QStringLiteral("%d\\bbeleg p"),
+                                     QStringLiteral("DISTINCT p.kindnr"),
+                                     QStringLiteral("(p.bzfadnr = ? OR p.abzfadnr = ? OR p.wbzfadnr = ?)"),
+                                     {Value(debtor), Value(debtor), Value(debtor)},
+                                     QStringLiteral("p.kindnr"), r) != ReadOutcome::Rows)
         return out;
     for (const auto &row : r.rows)
         out << row.at(0).toInt();

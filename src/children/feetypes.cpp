@@ -14,9 +14,10 @@ bool FeeTypeLookup::read()
     abart.clear();
     nbartcount = 0;
     QueryResult r;
-    if (!readChildRows(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"),
-                       QStringLiteral("b.bartnr, b.bez, b.status, b.variabel"),
-                       QStringLiteral("b.bartnr > 0"), {}, QStringLiteral("b.bez, b.bartnr"), r))
+    // The lookup fills choices: fee types that cannot be read (told) offer none.
+    if (readChildRows(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"),
+                      QStringLiteral("b.bartnr, b.bez, b.status, b.variabel"), QStringLiteral("b.bartnr > 0"),
+                      {}, QStringLiteral("b.bez, b.bartnr"), r) != ReadOutcome::Rows)
         return false;
     for (const auto &row : r.rows)
         abart << Beitragsart{row.value(0).toInt(), row.value(1).toString().trimmed(),

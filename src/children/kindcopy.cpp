@@ -28,13 +28,24 @@ bool bokind::ismffkind() const
                                  {appContext().clientNumber()}, false));
 }
 
-qint64 bokind::getnewgekinr()
+std::optional<qint64> bokind::nextgekinr()
 {
     QueryResult r;
-    if (!readChildRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
-                       QStringLiteral("max(k.gekinr) AS m"), QString(), {}, QString(), r))
+    switch (readChildRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                          QStringLiteral("max(k.gekinr) AS m"), QString(), {}, QString(), r)) {
+    case ReadOutcome::Rows:
+        return r.rows.at(0).at(0).toInt() + 1;
+    case ReadOutcome::None:
         return 1;
-    return r.rows.at(0).at(0).toInt() + 1;
+    case ReadOutcome::Failed:
+        break;
+    }
+    return std::nullopt;
+}
+
+qint64 bokind::getnewgekinr()
+{
+    return nextgekinr().value_or(1);
 }
 
 qint64 bokind::copykind(qint64 kindnr)
@@ -46,8 +57,13 @@ qint64 bokind::copykind(qint64 kindnr)
     if (!lock.ok())
         return 0;
     qint64 gekinr = source.ds.value(QStringLiteral("gekinr")).toInt();
+    // Children that cannot be read (told) give no numbers: they may be others'. The lock
+    // rolls back what was written.
     if (gekinr <= 0) {
-        gekinr = getnewgekinr();
+        const std::optional<qint64> next = nextgekinr();
+        if (!next)
+            return 0;
+        gekinr = *next;
         source.ds.set(QStringLiteral("gekinr"), Value(gekinr));
         if (!source.write())
             return 0;
@@ -59,15 +75,21 @@ qint64 bokind::copykind(qint64 kindnr)
         sibling.ds.set(QString::fromLatin1(f), source.ds.value(QString::fromLatin1(f)));
     sibling.ds.set(QStringLiteral("gekinr"), Value(gekinr));
     sibling.ds.set(QStringLiteral("status"), Value(QStringLiteral("-")));
-    sibling.ds.set(QStringLiteral("kindid"), Value(getkindid()));
+    const std::optional<qint64> id = nextkindid();
+    if (!id)
+        return 0;
+    sibling.ds.set(QStringLiteral("kindid"), Value(*id));
     sibling.ds.set(QStringLiteral("fname"),
                    Value(source.ds.value(QStringLiteral("name")).toString().trimmed().toUpper()));
     if (!sibling.write())
         return 0;
     const qint64 newnr = sibling.ds.value(QStringLiteral("kindnr")).toInt();
     QueryResult links;
-    readChildRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"), QStringLiteral("e.idnr"),
-                  QStringLiteral("e.kindnr = ?"), {kindnr}, QStringLiteral("e.lfdnr"), links);
+    // Guardians that cannot be read (told) make no copy without them.
+    if (readChildRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"), QStringLiteral("e.idnr"),
+                      QStringLiteral("e.kindnr = ?"), {kindnr}, QStringLiteral("e.lfdnr"),
+                      links) == ReadOutcome::Failed)
+        return 0;
     for (const auto &row : links.rows) {
         boerzber from, to;
         if (!from.read(row.at(0)) || !to.new_(Value(newnr)))

@@ -72,9 +72,9 @@ std::optional<bool> bomitarb::isuniquemabid(qint64 id, qint64 adrnr)
 QDate bomitarb::getdateoffirstanstellung(qint64 adrnr)
 {
     QueryResult r;
-    if (adrnr <= 0 ||
-        !readChildRows(QStringLiteral("an"), QStringLiteral("%d\\anstell a"), QStringLiteral("a.beginndat"),
-                       QStringLiteral("a.adrnr = ?"), {adrnr}, QStringLiteral("a.beginndat"), r))
+    if (adrnr <= 0 || readChildRows(QStringLiteral("an"), QStringLiteral("%d\\anstell a"),
+                                    QStringLiteral("a.beginndat"), QStringLiteral("a.adrnr = ?"), {adrnr},
+                                    QStringLiteral("a.beginndat"), r) != ReadOutcome::Rows)
         return QDate();
     for (const auto &row : r.rows)
         if (row.at(0).toDate().isValid())
@@ -87,10 +87,15 @@ bool bomitarb::validateaustritt()
     const QDate leave = ds.value(QStringLiteral("austrdat")).toDate();
     const qint64 adrnr = ds.value(QStringLiteral("adrnr")).toInt();
     QueryResult r;
-    if (!leave.isValid() || adrnr <= 0 ||
-        !readChildRows(QStringLiteral("an"), QStringLiteral("%d\\anstell a"),
-                       QStringLiteral("a.beginndat, a.enddat"), QStringLiteral("a.adrnr = ?"), {adrnr},
-                       QStringLiteral("a.beginndat"), r))
+    if (!leave.isValid() || adrnr <= 0)
+        return true;
+    const ReadOutcome read = readChildRows(
+        QStringLiteral("an"), QStringLiteral("%d\\anstell a"), QStringLiteral("a.beginndat, a.enddat"),
+        QStringLiteral("a.adrnr = ?"), {adrnr}, QStringLiteral("a.beginndat"), r);
+    // Employments that cannot be read (told) are no absence of open ones.
+    if (read == ReadOutcome::Failed)
+        return false;
+    if (read == ReadOutcome::None)
         return true;
     int open = 0;
     for (const auto &row : r.rows) {
@@ -139,9 +144,10 @@ QDate newFuehrungszeugnisDate(const QDate &stored, const QDate &start)
 QString getTypOfFunktion(qint64 funr)
 {
     QueryResult r;
+    // A type that cannot be read (told) presets none: the user sees it and chooses one.
     if (funr <= 0 ||
-        !readChildRows(QStringLiteral("fu"), QStringLiteral("%d\\funktion f"), QStringLiteral("f.typ"),
-                       QStringLiteral("f.funr = ?"), {funr}, QString(), r))
+        readChildRows(QStringLiteral("fu"), QStringLiteral("%d\\funktion f"), QStringLiteral("f.typ"),
+                      QStringLiteral("f.funr = ?"), {funr}, QString(), r) != ReadOutcome::Rows)
         return QString();
     return r.rows.at(0).at(0).toString().trimmed();
 }
@@ -150,8 +156,9 @@ QList<QPair<qint64, QString>> funktionen()
 {
     QList<QPair<qint64, QString>> out;
     QueryResult r;
+    // A list for a choice: one that cannot be read (told) offers nothing.
     if (readChildRows(QStringLiteral("fu"), QStringLiteral("%d\\funktion f"), QStringLiteral("f.funr, f.bez"),
-                      QString(), {}, QStringLiteral("f.bez"), r))
+                      QString(), {}, QStringLiteral("f.bez"), r) == ReadOutcome::Rows)
         for (const auto &row : r.rows)
             out << qMakePair(row.at(0).toInt(), row.at(1).toString().trimmed());
     return out;
@@ -172,11 +179,12 @@ QList<QPair<qint64, QString>> mitarbeiterImZeitraum(const QDate &from, const QDa
     QList<QPair<qint64, QString>> out;
     // Staff without an entry date were never employed as far as the list knows.
     const Value none{QDate()};
-    if (!readChildRows(
+    // A list for a choice: one that cannot be read (told) offers nobody.
+    if (readChildRows(
             QStringLiteral("mi"), QStringLiteral("%d\\mitarb m join %d\\adressen a on a.adrnr = m.adrnr"),
             QStringLiteral("m.adrnr, a.name, a.vorname"),
             QStringLiteral("m.eintrdatum <= ? AND m.eintrdatum != ? AND (m.austrdat >= ? OR m.austrdat = ?)"),
-            {to, none, from, none}, QStringLiteral("a.name, a.vorname"), r))
+            {to, none, from, none}, QStringLiteral("a.name, a.vorname"), r) != ReadOutcome::Rows)
         return out;
     for (const auto &row : r.rows)
         out << qMakePair(row.at(0).toInt(),
@@ -187,9 +195,10 @@ QList<QPair<qint64, QString>> mitarbeiterImZeitraum(const QDate &from, const QDa
 QString mitarbeiterName(qint64 adrnr)
 {
     QueryResult r;
-    if (adrnr <= 0 || !readChildRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
-                                     QStringLiteral("a.name, a.vorname"), QStringLiteral("a.adrnr = ?"),
-                                     {adrnr}, QString(), r))
+    // A name for a choice's entry: one that cannot be read (told) shows none.
+    if (adrnr <= 0 || readChildRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
+                                    QStringLiteral("a.name, a.vorname"), QStringLiteral("a.adrnr = ?"),
+                                    {adrnr}, QString(), r) != ReadOutcome::Rows)
         return QString();
     return r.rows.at(0).at(0).toString().trimmed() + u' ' + r.rows.at(0).at(1).toString().trimmed();
 }

@@ -24,16 +24,19 @@ bovertrag::bovertrag()
             .foreigndsid = "ki"});
 }
 
-bool bovertrag::getvaliddataset(qint64 kindnr, const QDate &date)
+ReadOutcome bovertrag::getvaliddataset(qint64 kindnr, const QDate &date)
 {
     QueryResult r;
-    if (!readChildRows(QStringLiteral("vg"), QStringLiteral("%d\\vertrag v"), QStringLiteral("v.vgnr"),
-                       QStringLiteral("v.kindnr = ? AND v.vertragvon != ? AND v.vertragvon <= ? AND "
-                                      "(v.vertragbis >= ? OR v.vertragbis = ?)"),
-                       {kindnr, Value(QDate()), date, date, Value(QDate())},
-                       QStringLiteral("v.vertragvon DESC"), r))
-        return false;
-    return read(r.rows.at(0).at(0), true);
+    const ReadOutcome found = readChildRows(
+        QStringLiteral("vg"), QStringLiteral("%d\\vertrag v"), QStringLiteral("v.vgnr"),
+        QStringLiteral("v.kindnr = ? AND v.vertragvon != ? AND v.vertragvon <= ? AND "
+                       "(v.vertragbis >= ? OR v.vertragbis = ?)"),
+        {kindnr, Value(QDate()), date, date, Value(QDate())}, QStringLiteral("v.vertragvon DESC"), r);
+    if (found != ReadOutcome::Rows)
+        return found;
+    if (read(r.rows.at(0).at(0), true))
+        return ReadOutcome::Rows;
+    return readFailed(*this) ? ReadOutcome::Failed : ReadOutcome::None;
 }
 
 QList<QPair<QString, QString>> vertragStatusRows()

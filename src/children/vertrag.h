@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/bo.h"
+#include "data/readoutcome.h"
 
 #include <QDate>
 #include <QList>
@@ -15,8 +16,9 @@ class bovertrag : public xbo
 public:
     bovertrag();
     // Reads the child's contract in force on the date (the latest begun when several
-    // are); false when none is.
-    bool getvaliddataset(qint64 kindnr, const QDate &date);
+    // are): Rows when it was read, None when none is in force, Failed when the contracts
+    // or the contract cannot be read (told by the reader).
+    ReadOutcome getvaliddataset(qint64 kindnr, const QDate &date);
 };
 
 // The rows of the contract status list (stored value, text), in their order.

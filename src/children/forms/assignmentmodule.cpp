@@ -122,29 +122,38 @@ void emzuordnung::build(xeditmodulframe *frame)
     });
 }
 
-void emzuordnung::setgruppe(qint64 grunr)
+bool emzuordnung::setgruppe(qint64 grunr)
 {
     cgrutyp.clear();
+    if (grunr <= 0)
+        return true;
     QueryResult r;
-    if (grunr > 0 &&
+    const ReadOutcome read =
         readChildRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.typ"),
-                      QStringLiteral("g.grunr = ?"), {grunr}, QString(), r))
+                      QStringLiteral("g.grunr = ?"), {grunr}, QString(), r);
+    if (read == ReadOutcome::Rows)
         cgrutyp = r.rows.at(0).at(0).toString().trimmed();
+    // A type that cannot be read leaves none: the periods are then looked at as a regular
+    // group's are, never passed over.
+    return read != ReadOutcome::Failed;
 }
 
 void emzuordnung::showkonflikte()
 {
+    // A warning beside the fields only: rows that cannot be read show none and are told by
+    // the save, which reads them again and is refused, not once more at every field left.
+    ReadFailuresToldByCaller toldBySave;
     ctKonflikt->hide();
     if (lgruppe) {
-        setgruppe(ds().value(QStringLiteral("grunr")).toInt());
-        if (cgrutyp == u"A")
+        if (!setgruppe(ds().value(QStringLiteral("grunr")).toInt()) || cgrutyp == u"A")
             return;
     }
     const PeriodKind kind = lgruppe ? PeriodKind::Gruppe : PeriodKind::Essen;
     QStringList lines;
-    for (const PeriodConflict &c : storedPeriodConflicts(
-             kind, ds().value(QStringLiteral("kindnr")).toInt(), ds().value(bo()->ckeyfield).toInt(),
-             ds().value(vonField()).toDate(), ds().value(bisField()).toDate()))
+    const std::optional<QList<PeriodConflict>> found = storedPeriodConflicts(
+        kind, ds().value(QStringLiteral("kindnr")).toInt(), ds().value(bo()->ckeyfield).toInt(),
+        ds().value(vonField()).toDate(), ds().value(bisField()).toDate());
+    for (const PeriodConflict &c : found.value_or(QList<PeriodConflict>()))
         lines << periodWarning(kind, c.action);
     txtKonflikt->setText(lines.join(u'\n'));
     ctKonflikt->setVisible(!lines.isEmpty());
@@ -185,7 +194,9 @@ bool emzuordnung::beforesavedataset()
                        QStringLiteral(" kann nicht hinter dem\nAustrittsdatum (") + DateToC(dkindaustritt) +
                        QStringLiteral(") des Kindes liegen!"));
     if (lgruppe) {
-        setgruppe(ds().value(QStringLiteral("grunr")).toInt());
+        // The assignment is not stored without its group's type.
+        if (!setgruppe(ds().value(QStringLiteral("grunr")).toInt()))
+            return false;
         ds().set(QStringLiteral("typ"), Value(cgrutyp));
     }
     return xeditmodul::beforesavedataset();

@@ -26,7 +26,8 @@ public:
     xdatetextbox *txtVon = nullptr, *txtBis = nullptr;
     QWidget *ctKonflikt = nullptr;
     QLabel *txtKonflikt = nullptr;
-    void setgruppe(qint64 grunr);
+    // Reads the group's type into cgrutyp; false when it cannot be read (told by the reader).
+    bool setgruppe(qint64 grunr);
     // Shows the overlaps of the current period in the conflict panel.
     void showkonflikte();
 

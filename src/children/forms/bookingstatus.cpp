@@ -101,9 +101,10 @@ QString embuchungsstatus::getgemeinde(qint64 gemnr)
         return QString();
     if (gemnr != ngemnr) {
         QueryResult r;
+        // A name shown in the status: one that cannot be read (told) shows none.
         cgemeinde = readChildRows(QStringLiteral("ge"), QStringLiteral("%d\\gemeinde g"),
                                   QStringLiteral("g.bez, g.name"), QStringLiteral("g.gemnr = ?"), {gemnr},
-                                  QString(), r)
+                                  QString(), r) == ReadOutcome::Rows
                         ? r.rows.at(0).at(0).toString().trimmed()
                         : QString();
         if (cgemeinde.isEmpty() && !r.isEmpty())

@@ -42,8 +42,10 @@ public:
             cboWert->addItem(QString(), QString());
             if (mm) {
                 QueryResult r;
+                // A choice: features that cannot be read (told) offer none.
                 if (readChildRows(QStringLiteral("mm"), QStringLiteral("%d\\merkmal m"),
-                                  QStringLiteral("m.bez"), QString(), {}, QStringLiteral("m.bez"), r))
+                                  QStringLiteral("m.bez"), QString(), {}, QStringLiteral("m.bez"),
+                                  r) == ReadOutcome::Rows)
                     for (const auto &row : r.rows)
                         if (const QString bez = row.at(0).toString().trimmed(); !bez.isEmpty())
                             cboWert->addItem(bez, bez);

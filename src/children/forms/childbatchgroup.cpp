@@ -52,8 +52,10 @@ public:
         cboGruppe->setMaxVisibleItems(10);
         cboGruppe->addItem(QString(), QVariant());
         QueryResult r;
+        // A choice: groups that cannot be read (told) offer none.
         if (readChildRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"),
-                          QStringLiteral("g.grunr, g.bez, g.typ"), QString(), {}, QStringLiteral("g.bez"), r))
+                          QStringLiteral("g.grunr, g.bez, g.typ"), QString(), {}, QStringLiteral("g.bez"),
+                          r) == ReadOutcome::Rows)
             for (const auto &row : r.rows)
                 cboGruppe->addItem(row.at(0).toString() + QStringLiteral(" ") +
                                        row.at(1).toString().trimmed(),
@@ -97,9 +99,10 @@ private:
     QString typOf(qint64 grunr) const
     {
         QueryResult r;
+        // Only presets the tick box; the run reads the group's type again itself.
         if (grunr <= 0 ||
-            !readChildRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.typ"),
-                           QStringLiteral("g.grunr = ?"), {grunr}, QString(), r))
+            readChildRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.typ"),
+                          QStringLiteral("g.grunr = ?"), {grunr}, QString(), r) != ReadOutcome::Rows)
             return QString();
         return r.rows.at(0).at(0).toString().trimmed();
     }

@@ -136,7 +136,8 @@ private:
         list->clear();
         QueryResult r;
         const Params k{kindnr()};
-        bool found = false;
+        // The list only shows: records that cannot be read (told) leave it empty.
+        ReadOutcome found = ReadOutcome::None;
         if (f == erzFrame)
             found = readChildRows(QStringLiteral("eb"),
                                   QStringLiteral("%d\\erzber e join %d\\adressen a on a.adrnr = e.adrnr"),
@@ -161,7 +162,7 @@ private:
             found = readChildRows(QStringLiteral("vg"), QStringLiteral("%d\\vertrag p"),
                                   QStringLiteral("p.vgnr, p.bez, p.vertragvon, p.vertragbis"),
                                   QStringLiteral("p.kindnr = ?"), k, QStringLiteral("p.vertragvon"), r);
-        if (!found)
+        if (found != ReadOutcome::Rows)
             return;
         for (const auto &row : r.rows) {
             QString text;

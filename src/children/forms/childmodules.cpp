@@ -36,9 +36,10 @@ QList<QPair<Value, QString>> gemeinden()
     // No municipality is the empty row.
     QList<QPair<Value, QString>> rows{{Value(qint64(0)), QString()}};
     QueryResult r;
+    // A choice: municipalities that cannot be read (told) offer only the empty row.
     if (readChildRows(QStringLiteral("ge"), QStringLiteral("%d\\gemeinde g"),
                       QStringLiteral("g.gemnr, g.bez, g.name"), QString(), {},
-                      QStringLiteral("g.bez, g.name"), r))
+                      QStringLiteral("g.bez, g.name"), r) == ReadOutcome::Rows)
         for (const auto &row : r.rows) {
             const QString bez = row.at(1).toString().trimmed();
             rows << qMakePair(Value(row.at(0).toInt()), bez.isEmpty() ? row.at(2).toString().trimmed() : bez);
@@ -51,8 +52,9 @@ QList<QPair<Value, QString>> essenarten()
 {
     QList<QPair<Value, QString>> rows;
     QueryResult r;
+    // A choice: meal types that cannot be read (told) offer none.
     if (readChildRows(QStringLiteral("ea"), QStringLiteral("%d\\essenart a"), QStringLiteral("a.eanr, a.bez"),
-                      QString(), {}, QStringLiteral("a.bez"), r))
+                      QString(), {}, QStringLiteral("a.bez"), r) == ReadOutcome::Rows)
         for (const auto &row : r.rows)
             rows << qMakePair(Value(row.at(0).toInt()), row.at(1).toString().trimmed());
     return rows;

@@ -290,11 +290,12 @@ void txtbeitragszahler::filllist(qint64 nkindnr)
     cboAdr->clear();
     cboAdr->addItem(QString(), QStringLiteral("0"));
     QueryResult r;
-    if (nkindnr > 0 &&
-        readChildRows(QStringLiteral("eb"),
-                      QStringLiteral("%d\\erzber e join %d\\adressen a on a.adrnr = e.adrnr"),
-                      QStringLiteral("e.adrnr, a.name, a.vorname, e.bezzukind"),
-                      QStringLiteral("e.kindnr = ?"), {nkindnr}, QStringLiteral("a.name, a.vorname"), r))
+    // A choice: guardians that cannot be read (told) offer only the empty row.
+    if (nkindnr > 0 && readChildRows(QStringLiteral("eb"),
+                                     QStringLiteral("%d\\erzber e join %d\\adressen a on a.adrnr = e.adrnr"),
+                                     QStringLiteral("e.adrnr, a.name, a.vorname, e.bezzukind"),
+                                     QStringLiteral("e.kindnr = ?"), {nkindnr},
+                                     QStringLiteral("a.name, a.vorname"), r) == ReadOutcome::Rows)
         for (const auto &row : r.rows) {
             QString text = row.value(1).toString().trimmed() + u' ' + row.value(2).toString().trimmed();
             const QString bezug = row.value(3).toString().trimmed();
@@ -316,9 +317,10 @@ void txtbeitragszahler::setadress(qint64 nadrnr)
     }
     int i = cboAdr->findData(QString::number(nadrnr));
     QueryResult r;
+    // The entry of the payer shown: one that cannot be read (told) shows none.
     if (i < 0 && readChildRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
                                QStringLiteral("a.einrichtng, a.name, a.vorname, a.wohnort"),
-                               QStringLiteral("a.adrnr = ?"), {nadrnr}, QString(), r)) {
+                               QStringLiteral("a.adrnr = ?"), {nadrnr}, QString(), r) == ReadOutcome::Rows) {
         const auto &row = r.rows.at(0);
         const QString facility = row.value(0).toString().trimmed();
         const QString person =

@@ -107,7 +107,9 @@ void emvertrag::build(xeditmodulframe *frame)
 
 bool emvertrag::beginneditactivedataset(qint64 kindnr)
 {
-    if (vertrag().getvaliddataset(kindnr, appContext().today()))
+    // Contracts that cannot be read (told) open a new one as none in force do: its save reads
+    // them again and is refused.
+    if (vertrag().getvaliddataset(kindnr, appContext().today()) == ReadOutcome::Rows)
         return beginnedit(vertrag().getkey(), Value(kindnr));
     return beginnedit(Value(QStringLiteral("~NEW~")), Value(kindnr));
 }
@@ -117,8 +119,15 @@ int emvertrag::validatezuordnungskonflikt(bool lmsgonly)
     const QDate von = dateOf(ds(), "vertragvon");
     const QDate bis = dateOf(ds(), "vertragbis");
     const qint64 kindnr = ds().value(QStringLiteral("kindnr")).toInt();
-    const QList<PeriodConflict> found = storedPeriodConflicts(
-        PeriodKind::Vertrag, kindnr, ds().value(QStringLiteral("vgnr")).toInt(), von, bis);
+    // A warning beside the fields only: contracts that cannot be read show none and are told
+    // by the save, which reads them again and is refused, not once more at every field left.
+    std::optional<QList<PeriodConflict>> stored;
+    {
+        ReadFailuresToldByCaller toldBySave;
+        stored = storedPeriodConflicts(PeriodKind::Vertrag, kindnr,
+                                       ds().value(QStringLiteral("vgnr")).toInt(), von, bis);
+    }
+    const QList<PeriodConflict> found = stored.value_or(QList<PeriodConflict>());
     int open = 0;
     QStringList lines;
     if (lmsgonly) {
@@ -196,6 +205,8 @@ bool emvertrag::writedataset()
     const PeriodSave saved =
         savePeriodChecked(*bo(), PeriodKind::Vertrag, kindnr, ds().value(QStringLiteral("vgnr")).toInt(), von,
                           bis, moved, [this] { return bo()->write(); });
+    if (saved == PeriodSave::Failed)
+        return false;
     validatezuordnungskonflikt(true);
     if (saved == PeriodSave::Unresolved)
         return MsgInfo(QStringLiteral("Sie haben nicht alle Zuordnungskonflikte aufgelöst.\nDer Vertrag kann "

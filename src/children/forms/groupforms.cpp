@@ -174,10 +174,16 @@ protected:
         // Two groups of one name cannot be told apart in any list or choice.
         const QString name = ds().value(QStringLiteral("bez")).toString().trimmed();
         QueryResult others;
-        if (!name.isEmpty() &&
-            readChildRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.bez"),
-                          QStringLiteral("g.grunr <> ?"),
-                          {Value(ds().value(QStringLiteral("grunr")).toInt())}, QString(), others))
+        const ReadOutcome read =
+            name.isEmpty()
+                ? ReadOutcome::None
+                : readChildRows(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.bez"),
+                                QStringLiteral("g.grunr <> ?"),
+                                {Value(ds().value(QStringLiteral("grunr")).toInt())}, QString(), others);
+        // Groups that cannot be read (told) may hold the name already: the group is not saved.
+        if (read == ReadOutcome::Failed)
+            return false;
+        if (read == ReadOutcome::Rows)
             for (const auto &row : std::as_const(others.rows))
                 if (row.at(0).toString().trimmed().compare(name, Qt::CaseInsensitive) == 0)
                     return MsgInfo(QStringLiteral("Es gibt bereits eine Gruppe mit dem Namen '") + name +

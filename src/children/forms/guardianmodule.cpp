@@ -469,9 +469,10 @@ void emerzber::findadresse(const QString &nameIn, const QString &vornameIn)
         where += QStringLiteral(" AND upper(a.vorname) LIKE ?");
         params << vorname.toUpper() + u'%';
     }
-    if (!readChildRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
-                       QStringLiteral("a.adrnr, a.name, a.vorname, a.strasse, a.wohnort"), where, params,
-                       QStringLiteral("a.name, a.vorname"), r))
+    // A choice offered: addresses that cannot be read (told) offer none, as none found do.
+    if (readChildRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
+                      QStringLiteral("a.adrnr, a.name, a.vorname, a.strasse, a.wohnort"), where, params,
+                      QStringLiteral("a.name, a.vorname"), r) != ReadOutcome::Rows)
         return;
     auto *pick = new dpfAdressen(r);
     ManagedForm *f = pick->shell();
@@ -512,22 +513,25 @@ void emerzber::presetbeitrzahl()
     }
     if (marked)
         return;
-    // Another guardian of the child who pays or has a valid account leaves the choice to the user
-    // (a read finds no rows as false).
+    // Another guardian of the child who pays or has a valid account leaves the choice to the user;
+    // so do guardians or accounts that cannot be read (told): they may be such a one.
     QueryResult others;
-    readChildRows(
+    const ReadOutcome read = readChildRows(
         QStringLiteral("eb"), QStringLiteral("%d\\erzber e"), QStringLiteral("e.adrnr, e.beitrzahl"),
         QStringLiteral("e.kindnr = ? AND e.idnr <> ?"),
         {ds().value(QStringLiteral("kindnr")), Value(qint64(ds().value(QStringLiteral("idnr")).toInt()))},
         QString(), others);
-    for (int i = 0; i < others.size(); ++i) {
+    if (read == ReadOutcome::Failed)
+        return;
+    for (int i = 0; read == ReadOutcome::Rows && i < others.size(); ++i) {
         if (others.value(i, QStringLiteral("beitrzahl")).toBool())
             return;
         QueryResult a;
-        readChildRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"), QStringLiteral("a.iban"),
-                      QStringLiteral("a.adrnr = ?"), {others.value(i, QStringLiteral("adrnr"))}, QString(),
-                      a);
-        if (!a.isEmpty() && account(a.value(0, QStringLiteral("iban")).toString()))
+        const ReadOutcome iban = readChildRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
+                                               QStringLiteral("a.iban"), QStringLiteral("a.adrnr = ?"),
+                                               {others.value(i, QStringLiteral("adrnr"))}, QString(), a);
+        if (iban == ReadOutcome::Failed ||
+            (iban == ReadOutcome::Rows && account(a.value(0, QStringLiteral("iban")).toString())))
             return;
     }
     ds().set(QStringLiteral("beitrzahl"), Value(true));

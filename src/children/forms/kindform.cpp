@@ -449,12 +449,13 @@ void frmkind::settaskindikator()
     QueryResult r;
     const QString ref = gettaskref();
     const bool on = opt::ltasks.value().toBool();
+    // Tasks that cannot be read (told) hide the mark rather than show a count of them.
     const qint64 n =
         on && readChildRows(QStringLiteral("xt"), QStringLiteral("%s\\tasks t"),
                             QStringLiteral("count(*) AS n"),
                             QStringLiteral("(t.erl = 0 OR t.erl IS NULL) AND (t.did1 = ? OR t.did2 = ? OR "
                                            "t.did3 = ?)"),
-                            {ref, ref, ref}, QString(), r)
+                            {ref, ref, ref}, QString(), r) == ReadOutcome::Rows
             ? r.rows.at(0).at(0).toInt()
             : 0;
     cntTaskInidkator->setText(QStringLiteral("✔ ") + QString::number(n));

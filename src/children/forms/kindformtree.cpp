@@ -76,8 +76,11 @@ Rows read(const char *dataId, const char *from, const char *fields, const char *
           const char *order)
 {
     Rows rows;
-    readChildRows(QString::fromLatin1(dataId), QString::fromLatin1(from), QString::fromLatin1(fields),
-                  QString::fromLatin1(where), params, QString::fromLatin1(order), rows.r);
+    // The tree only shows: a branch whose rows cannot be read (told) stays empty.
+    if (readChildRows(QString::fromLatin1(dataId), QString::fromLatin1(from), QString::fromLatin1(fields),
+                      QString::fromLatin1(where), params, QString::fromLatin1(order),
+                      rows.r) != ReadOutcome::Rows)
+        rows.r = QueryResult();
     return rows;
 }
 

@@ -343,10 +343,13 @@ bool emkind::beforesavedataset()
     const QString vorname = r.value(QStringLiteral("vorname")).toString().trimmed();
     const QDate geb = r.value(QStringLiteral("gebdatum")).toDate();
     if (lnew && !name.isEmpty() && !vorname.isEmpty() && geb.isValid()) {
-        if (childNamedBorn(name, vorname, geb) &&
-            !MsgYesNo(QStringLiteral(
-                "Ein Kind mit diesem Namen und dem angegebenen Geburtsdatum ist bereits angelegt.\n"
-                "Wollen Sie das neue Kind trotzdem speichern?")))
+        // Children that cannot be read (told) may hold this one already: it is not saved.
+        const std::optional<bool> named = childNamedBorn(name, vorname, geb);
+        if (!named)
+            return false;
+        if (*named && !MsgYesNo(QStringLiteral(
+                          "Ein Kind mit diesem Namen und dem angegebenen Geburtsdatum ist bereits angelegt.\n"
+                          "Wollen Sie das neue Kind trotzdem speichern?")))
             return false;
     }
     r.set(QStringLiteral("fname"), Value(cwc(name, vorname).toUpper()));

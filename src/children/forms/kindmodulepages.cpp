@@ -362,7 +362,12 @@ void emkind::buildaufnahme(FormBuilder &b, xeditmodulframe *frame)
         const QDate anm = ds().value(QStringLiteral("anmdat")).toDate();
         if (anm.isValid() && d < anm)
             return refuse(QStringLiteral("Das Aufnahmedatum kann nicht vor dem Anmeldedatum liegen."));
-        const QDate first = kind().getdateoffirstbuchung(ds().value(QStringLiteral("kindnr")).toInt());
+        // Bookings that cannot be read (told) are no absence of an earlier one.
+        const std::optional<QDate> read =
+            kind().getdateoffirstbuchung(ds().value(QStringLiteral("kindnr")).toInt());
+        if (!read)
+            return false;
+        const QDate first = *read;
         if (first.isValid() && d > first)
             return refuse(
                 QStringLiteral("Der Beginn der ersten Buchung (") + DateToC(first) +
@@ -413,8 +418,14 @@ void emkind::buildaufnahme(FormBuilder &b, xeditmodulframe *frame)
     txtKindID->setMaxLength(9);
     txtKindID->check([this](InputControl &c) {
         const qint64 v = c.value().toInt();
-        if (!c.valuechanged() || v == 0 ||
-            kind().isuniquekindid(Value(v), ds().value(QStringLiteral("kindnr")).toInt()))
+        if (!c.valuechanged() || v == 0)
+            return true;
+        // Children that cannot be read (told) may hold the id: refused, the typed id kept.
+        const std::optional<bool> unique =
+            kind().isuniquekindid(Value(v), ds().value(QStringLiteral("kindnr")).toInt());
+        if (!unique)
+            return false;
+        if (*unique)
             return true;
         MsgInfo(
             QStringLiteral("Die angegebene ID-Nummer '") + QString::number(v) +
@@ -428,8 +439,14 @@ void emkind::buildaufnahme(FormBuilder &b, xeditmodulframe *frame)
     txtAltID->setMaxLength(12);
     txtAltID->check([this](InputControl &c) {
         const QString v = c.value().toString().trimmed();
-        if (!c.valuechanged() || v.isEmpty() ||
-            kind().isuniquekindid(Value(v), ds().value(QStringLiteral("kindnr")).toInt(), true))
+        if (!c.valuechanged() || v.isEmpty())
+            return true;
+        // Children that cannot be read (told) may hold the id: refused, the typed id kept.
+        const std::optional<bool> unique =
+            kind().isuniquekindid(Value(v), ds().value(QStringLiteral("kindnr")).toInt(), true);
+        if (!unique)
+            return false;
+        if (*unique)
             return true;
         MsgInfo(QStringLiteral("Die angegebene alternative Kind-ID '") + v +
                 QStringLiteral(

@@ -260,9 +260,15 @@ emkinddata::emkinddata(const QString &name, QWidget *parent)
     b.field(QStringLiteral("Ext-ID"), id);
     id->check([this](InputControl &c) {
         const qint64 v = c.value().toInt();
-        if (!c.valuechanged() || v == 0 ||
+        if (!c.valuechanged() || v == 0)
+            return true;
+        // Children that cannot be read (told) may hold the id: refused, the typed id kept.
+        const std::optional<bool> unique =
             static_cast<bokind *>(em()->bo())
-                ->isuniquekindid(Value(v), em()->ds().value(QStringLiteral("kindnr")).toInt()))
+                ->isuniquekindid(Value(v), em()->ds().value(QStringLiteral("kindnr")).toInt());
+        if (!unique)
+            return false;
+        if (*unique)
             return true;
         MsgInfo(QStringLiteral("Die angegebene ID-Nummer '") + QString::number(v) +
                 QStringLiteral("' ist bereits einem anderen Kind zugeordnet!\nBitte vergeben Sie eine andere "
@@ -363,10 +369,13 @@ emkindblock::emkindblock(const QString &name, QWidget *parent)
         b.date(QStringLiteral("txtAufnDatum"), QStringLiteral("Aufnahme"), QStringLiteral("aufndat"));
     aufn.check([this](InputControl &c) {
         auto *kind = static_cast<bokind *>(em()->bo());
-        return tell(
-            aufndatumCheck(c.value().toDate(), appContext().today(), shownDate(this, "txtGebDatum"),
-                           em()->ds().value(QStringLiteral("anmdat")).toDate(),
-                           kind->getdateoffirstbuchung(em()->ds().value(QStringLiteral("kindnr")).toInt())));
+        // Bookings that cannot be read (told) are no absence of an earlier one.
+        const std::optional<QDate> first =
+            kind->getdateoffirstbuchung(em()->ds().value(QStringLiteral("kindnr")).toInt());
+        if (!first)
+            return false;
+        return tell(aufndatumCheck(c.value().toDate(), appContext().today(), shownDate(this, "txtGebDatum"),
+                                   em()->ds().value(QStringLiteral("anmdat")).toDate(), *first));
     });
     auto &austr =
         b.date(QStringLiteral("txtAustrDatum"), QStringLiteral("Austritt"), QStringLiteral("austrdat"));

@@ -145,9 +145,10 @@ void emgewichtung::fillschulen()
 {
     QList<QPair<Value, QString>> schools{{Value(qint64(0)), QString()}};
     QueryResult r;
+    // A choice: schools that cannot be read (told) offer only the empty row.
     if (readChildRows(QStringLiteral("su"), QStringLiteral("%d\\schule s"),
                       QStringLiteral("s.sunr, s.bez, s.name"), QString(), {}, QStringLiteral("s.bez, s.name"),
-                      r))
+                      r) == ReadOutcome::Rows)
         for (const auto &x : r.rows) {
             const QString bez = x.at(1).toString().trimmed();
             schools << qMakePair(Value(x.at(0).toInt()), bez.isEmpty() ? x.at(2).toString().trimmed() : bez);

@@ -9,6 +9,7 @@
 #include "data/clientschema.h"
 #include "data/sysids.h"
 #include "support/clientfixture.h"
+#include "support/unreadablecolumn.h"
 
 #include <QFileInfo>
 
@@ -345,6 +346,33 @@ TEST_F(ChildBatch, GroupAssignmentCases)
     }
 }
 
+// How often the reader told that rows cannot be read.
+int readFailuresTold(const ScriptedPrompter &prompter)
+{
+    int n = 0;
+    for (const QString &m : prompter.messages())
+        n += m.contains(QStringLiteral("Die Daten konnten nicht gelesen werden")) ? 1 : 0;
+    return n;
+}
+
+// A group run does not place a child whose assignments cannot be read as if it had none:
+// it would be in two main groups at once. The run ends there, told once.
+TEST_F(ChildBatch, AGroupRunPlacesNoChildWhoseAssignmentsCannotBeRead)
+{
+    const qint64 a = child(), b = child();
+    assign(a, main1, d(2024, 9, 1), {});
+    assign(b, main1, d(2024, 9, 1), {});
+    BatchResult r;
+    {
+        UnreadableColumn refused(session.sqlite().handle(), "gruki", "typ");
+        r = gruppenzuordnung({a, b}, main2, d(2025, 9, 1), {}, false);
+    }
+    EXPECT_EQ(r.changed, QList<qint64>{});
+    EXPECT_EQ(assignments(a), QStringList{"Bären: 2024-09-01-"});
+    EXPECT_EQ(assignments(b), QStringList{"Bären: 2024-09-01-"});
+    EXPECT_EQ(readFailuresTold(prompter), 1);
+}
+
 TEST_F(ChildBatch, ChildIdsComeFromTheCounterAndAreNeverGivenTwice)
 {
     const qint64 old = child(d(2020, 9, 1), {}, 119);
@@ -418,6 +446,61 @@ TEST_F(ChildBatch, LeavingWithTheFeeBoxEndsOnlyTheFeeAgreements)
     EXPECT_EQ(TestClient::queryRows(db(), QStringLiteral("SELECT belbis FROM main.belegung")),
               QStringList{""});
     EXPECT_TRUE(QFileInfo::exists(file));
+}
+
+// A leaving run whose children's bookings, assignments or fee agreements cannot be read
+// sets no leaving at all: taken for none, the periods would run on past the leaving and
+// be billed. The run is undone whole and the failure told once.
+TEST_F(ChildBatch, ALeavingRunIsUndoneWholeWhenAChildsPeriodsCannotBeRead)
+{
+    const struct
+    {
+        const char *table, *column;
+        bool buchungen, beitraege;
+    } cases[] = {
+        {"belegung", "art", true, false},
+        {"gruki", "typ", true, false},
+        {"bbeleg", "btyp", false, true},
+    };
+    // The client's names, for the protocol's head.
+    ASSERT_TRUE(db().exec(QStringLiteral("CREATE TABLE sys.sysman (mannr INTEGER, name TEXT, name2 TEXT)")));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.kind")));
+        const qint64 a = child(), b = child();
+        for (const qint64 k : {a, b}) {
+            addRecord(QStringLiteral("be"), {{QStringLiteral("kindnr"), Value(k)},
+                                             {QStringLiteral("belvon"), Value(d(2024, 9, 1))}});
+            assign(k, main1, d(2024, 9, 1), {});
+            addRecord(QStringLiteral("bg"), {{QStringLiteral("kindnr"), Value(k)},
+                                             {QStringLiteral("btyp"), Value(QStringLiteral("V"))},
+                                             {QStringLiteral("gueltigvon"), Value(d(2024, 9, 1))}});
+        }
+        const auto stored = [&] {
+            return TestClient::queryRows(
+                db(), QStringLiteral("SELECT (SELECT group_concat(austrdat) FROM main.kind), "
+                                     "(SELECT group_concat(belbis) FROM main.belegung), "
+                                     "(SELECT group_concat(gkbis) FROM main.gruki), "
+                                     "(SELECT group_concat(gueltigbis) FROM main.bbeleg)"));
+        };
+        const QStringList before = stored();
+        AustrittRun run;
+        run.datum = d(2025, 12, 31);
+        run.buchungen = c.buchungen;
+        run.beitraege = c.beitraege;
+        const int told = readFailuresTold(prompter);
+        BatchResult r;
+        {
+            UnreadableColumn refused(session.sqlite().handle(), c.table, c.column);
+            r = austrittkinder({a, b}, run, nullptr);
+        }
+        EXPECT_EQ(r.changed, QList<qint64>{});
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(readFailuresTold(prompter) - told, 1);
+        for (const char *sql :
+             {"DELETE FROM main.belegung", "DELETE FROM main.gruki", "DELETE FROM main.bbeleg"})
+            ASSERT_TRUE(db().exec(QString::fromLatin1(sql)));
+    }
 }
 
 } // namespace

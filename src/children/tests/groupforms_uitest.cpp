@@ -14,6 +14,7 @@
 #include "reports/xreport.h"
 #include "support/clientfixture.h"
 #include "support/testoutput.h"
+#include "support/unreadablecolumn.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/selectlistmodul.h"
@@ -194,6 +195,25 @@ TEST_F(GroupForms, ASecondGroupOfTheSameNameIsRefused)
     clickButton(window.data(), QStringLiteral("cmdOK"));
     EXPECT_EQ(bez(nr), QStringLiteral("Igel"));
     EXPECT_TRUE(prompter.satisfied());
+}
+
+// A group whose name cannot be compared with the stored groups' (told once) is not saved:
+// it might be a second of one name.
+TEST_F(GroupForms, AGroupIsNotSavedAgainstNamesThatCannotBeRead)
+{
+    addGroup("Igel");
+    const qint64 nr = addGroup("Maus");
+    open("demgruppe", {Value(nr)});
+    typeInto(window.data(), QStringLiteral("txtBez"), QStringLiteral("Igel"));
+    prompter.expectMessage(QStringLiteral("Die Daten konnten nicht gelesen werden."));
+    {
+        UnreadableColumn refused(session.sqlite().handle(), "gruppe", "bez");
+        clickButton(window.data(), QStringLiteral("cmdOK"));
+    }
+    EXPECT_EQ(bez(nr), QStringLiteral("Maus"));
+    EXPECT_EQ(prompter.messages().size(), 1) << prompter.messages().join(u'\n').toStdString();
+    EXPECT_TRUE(prompter.satisfied())
+        << prompter.unexpected().join(u'\n').toStdString() << prompter.pending().join(u'\n').toStdString();
 }
 
 TEST_F(GroupForms, TheSyncButtonSavesTheGroupAndAsksBeforeItSynchronises)

@@ -10,6 +10,7 @@
 #include "data/mandef.h"
 #include "support/clientfixture.h"
 #include "support/focusprompter.h"
+#include "support/unreadablecolumn.h"
 #include "support/widgets.h"
 #include "ui/forms/bankcontrols.h"
 #include "ui/forms/xform.h"
@@ -69,6 +70,19 @@ protected:
         return rows(QStringLiteral("SELECT count(*) FROM main.") + QString::fromLatin1(table)).value(0);
     }
     QStringList rows(const QString &sql) { return queryRows(db(), sql); }
+    // A new child entered and its first guardian's step reached: its bank box and payer box.
+    void toFirstGuardian(xbanktextbox *&bank, QCheckBox *&payer)
+    {
+        open();
+        child();
+        for (int i = 0; i < 3; ++i)
+            click("cmdWeiter");
+        ASSERT_EQ(step(), QStringLiteral("Schritt 2a"));
+        bank = qobject_cast<xbanktextbox *>(in("pgErzBer", "cntBank"));
+        ASSERT_NE(bank, nullptr);
+        payer = qobject_cast<QCheckBox *>(in("pgErzBer", "chkBeitrzahl"));
+        ASSERT_NE(payer, nullptr);
+    }
 
     FormFactory *saved = nullptr;
 };
@@ -161,15 +175,9 @@ TEST_F(Intake, AnIbanComputedFromBankCodeAndAccountPresetsThePayer)
     ASSERT_TRUE(bindBankKit());
     ctx.setFlag(AppFlag::BlzKtoTest, true);
     const auto unbind = qScopeGuard([] { unbindBankKit(); });
-    open();
-    child();
-    for (int i = 0; i < 3; ++i)
-        click("cmdWeiter");
-    ASSERT_EQ(step(), QStringLiteral("Schritt 2a"));
-    auto *bank = qobject_cast<xbanktextbox *>(in("pgErzBer", "cntBank"));
-    ASSERT_NE(bank, nullptr);
-    auto *payer = qobject_cast<QCheckBox *>(in("pgErzBer", "chkBeitrzahl"));
-    ASSERT_NE(payer, nullptr);
+    xbanktextbox *bank = nullptr;
+    QCheckBox *payer = nullptr;
+    ASSERT_NO_FATAL_FAILURE(toFirstGuardian(bank, payer));
     EXPECT_FALSE(payer->isChecked());
     typeInto(in("pgErzBer", "txtVorname"), QStringLiteral("Şule"));
     bank->togglektoblz(false);
@@ -178,6 +186,25 @@ TEST_F(Intake, AnIbanComputedFromBankCodeAndAccountPresetsThePayer)
     bank->togglektoblz(true);
     EXPECT_EQ(bank->txtIBAN->text().remove(u' '), QStringLiteral("DE89370400440532013000"));
     EXPECT_TRUE(payer->isChecked());
+}
+
+// Guardians of the child that cannot be read may hold the payer already: an IBAN typed then
+// presets nobody as payer, and the failure is told once.
+TEST_F(Intake, AnIbanPresetsNoPayerOverGuardiansThatCannotBeRead)
+{
+    xbanktextbox *bank = nullptr;
+    QCheckBox *payer = nullptr;
+    ASSERT_NO_FATAL_FAILURE(toFirstGuardian(bank, payer));
+    typeInto(in("pgErzBer", "txtVorname"), QStringLiteral("Şule"));
+    {
+        UnreadableColumn refused(session.sqlite().handle(), "erzber", "beitrzahl");
+        typeInto(bank->txtIBAN, QStringLiteral("DE89370400440532013000"));
+    }
+    EXPECT_FALSE(payer->isChecked());
+    EXPECT_EQ(prompter.messages(),
+              QStringList{
+                  QStringLiteral("Die Daten konnten nicht gelesen werden. Bitte wiederholen Sie den Vorgang; "
+                                 "bleibt der Fehler, wenden Sie sich an Ihre Systembetreuung.")});
 }
 
 TEST_F(Intake, TheBookingStepIsSavedWhenLeftAndADeniedFeeModuleIsSkipped)

@@ -64,8 +64,10 @@ protected:
 
 TEST_F(StoredPeriods, InterruptingAPeriodIsUndoneWhenTheSaveIsRefused)
 {
-    const QList<PeriodConflict> found =
+    const std::optional<QList<PeriodConflict>> stored =
         storedPeriodConflicts(PeriodKind::Gruppe, kind, 0, QDate(2024, 3, 1), QDate(2024, 3, 31));
+    ASSERT_TRUE(stored);
+    const QList<PeriodConflict> &found = *stored;
     ASSERT_EQ(found.size(), 1); // the action group does not count
     EXPECT_EQ(found.first().action, PeriodAction::U);
     EXPECT_EQ(found.first().name, QStringLiteral("Bären"));
@@ -92,8 +94,10 @@ TEST_F(StoredPeriods, InterruptingAPeriodIsUndoneWhenTheSaveIsRefused)
 
 TEST_F(StoredPeriods, ADeclinedQuestionLeavesTheOverlapOpen)
 {
-    const QList<PeriodConflict> found =
+    const std::optional<QList<PeriodConflict>> stored =
         storedPeriodConflicts(PeriodKind::Gruppe, kind, 0, QDate(2024, 3, 1), QDate());
+    ASSERT_TRUE(stored);
+    const QList<PeriodConflict> &found = *stored;
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found.first().action, PeriodAction::V);
     bogruki bo;

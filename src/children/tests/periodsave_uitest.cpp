@@ -9,6 +9,7 @@
 #include "data/session.h"
 #include "data/sqliteconnection.h"
 #include "support/clientfixture.h"
+#include "support/unreadablecolumn.h"
 #include "support/widgets.h"
 #include "ui/forms/xform.h"
 #include "util/scriptedprompter.h"
@@ -223,6 +224,52 @@ TEST_F(PeriodSave, APeriodStoredByAnotherWorkstationDuringTheQuestionIsAskedAbou
         << watching.unexpected().join(u'\n').toStdString() << watching.pending().join(u'\n').toStdString();
     EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT gkvon, gkbis FROM main.gruki ORDER BY gkvon")),
               (QStringList{"2023-09-01|2023-12-31", "2024-01-01|"}));
+}
+
+// A new period whose child's stored periods cannot be read is not saved as if it ran into
+// none: the failure is told once and the table stays as it was.
+TEST_F(PeriodSave, APeriodIsNotSavedAgainstStoredPeriodsThatCannotBeRead)
+{
+    const struct
+    {
+        const char *page, *combo, *keys, *from, *table, *column, *rows;
+    } cases[] = {
+        {"pgGruki", "cboGruppe", "B", "txtGKVon", "gruppe", "bez",
+         "SELECT gkvon, gkbis FROM main.gruki ORDER BY gkvon"},
+        // The group's own type, which the assignment stores.
+        {"pgGruki", "cboGruppe", "B", "txtGKVon", "gruppe", "typ",
+         "SELECT gkvon, gkbis FROM main.gruki ORDER BY gkvon"},
+        {"pgEssen", "cboeanr_ea", "M", "txtESVon", "essenart", "bez",
+         "SELECT esvon, esbis FROM main.essenbuc ORDER BY esvon"},
+        {"pgVertrag", nullptr, nullptr, "txtVon", "vertrag", "bez",
+         "SELECT vertragvon, vertragbis FROM main.vertrag ORDER BY vertragvon"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.page);
+        ASSERT_NO_FATAL_FAILURE(storeOld(QString::fromLatin1(k.page)));
+        // A form of its own for each case: the refused save leaves the new period in it.
+        delete window;
+        ASSERT_NO_FATAL_FAILURE(showModule(QStringLiteral("frmKindModule"), {Value(qint64(1))}));
+        auto *pages = control<QTabWidget>(form, QStringLiteral("pgfModule"));
+        pages->setCurrentWidget(control<QWidget>(form, QString::fromLatin1(k.page))->parentWidget());
+        clickButton(form, QStringLiteral("cmdNew"));
+        if (k.combo)
+            pick(in(k.page, k.combo), QString::fromLatin1(k.keys));
+        typeInto(in(k.page, k.from), QStringLiteral("01.01.2024"));
+        ScriptedPrompter watching;
+        ScopedPrompter scoped(&watching);
+        watching.expectMessage(
+            QStringLiteral("Die Daten konnten nicht gelesen werden. Bitte wiederholen Sie den "
+                           "Vorgang; bleibt der Fehler, wenden Sie sich an Ihre Systembetreuung."));
+        {
+            UnreadableColumn refused(session.sqlite().handle(), k.table, k.column);
+            clickButton(form, QStringLiteral("cmdSave"));
+        }
+        EXPECT_TRUE(watching.satisfied()) << watching.unexpected().join(u'\n').toStdString()
+                                          << watching.pending().join(u'\n').toStdString();
+        EXPECT_EQ(queryRows(db(), QString::fromLatin1(k.rows)), QStringList{"2023-09-01|"});
+        EXPECT_EQ(session.connection().transactionDepth(), 0);
+    }
 }
 
 } // namespace

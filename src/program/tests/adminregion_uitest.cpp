@@ -24,6 +24,7 @@ namespace {
 
 const QString kAdminPassword = QStringLiteral("Sonne#2026x");
 const QString kPassword = QStringLiteral("Kita!Mond25");
+const QString kBankOffer = QStringLiteral("Das Bankleitzahlenverzeichnis ist leer");
 
 class AdministratorRegion : public ::testing::Test
 {
@@ -50,6 +51,32 @@ protected:
 
     QString systemValue(const QString &sql) { return systemValueAt(home, sql); }
 
+    // The first start of the installation as its user does it: the passwords, the first
+    // client of these names, the second region of the list, the bank directory skipped.
+    void firstStart(const QString &facility, const QString &name, const QString &id)
+    {
+        answerFirstStartDialogs(kAdminPassword, kPassword);
+        whenModalTitled(
+            QStringLiteral("Mandant hinzufügen"),
+            [=](QWidget *w) {
+                typeInto(w, QStringLiteral("txtEinrichtng"), facility);
+                typeInto(w, QStringLiteral("txtName"), name);
+                typeInto(w, QStringLiteral("txtId"), id);
+                clickButton(w, QStringLiteral("cmdOK"));
+            },
+            1500);
+        whenModalTitled(
+            QStringLiteral("Gebietsversion auswählen"),
+            [](QWidget *w) {
+                control<QListWidget>(w, QStringLiteral("lstDioezesen"))->setCurrentRow(1);
+                clickButton(w, QStringLiteral("cmdOK"));
+            },
+            1500);
+        prompter.expectChoice(kBankOffer, QStringLiteral("S"));
+        ASSERT_EQ(start(), 0);
+        ASSERT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    }
+
     QTemporaryDir dir;
     QString home;
     ScriptedPrompter prompter;
@@ -63,27 +90,8 @@ protected:
 // the login before the main window.
 TEST_F(AdministratorRegion, TheAdministratorTypesTheRegionAtEveryLogin)
 {
-    answerFirstStartDialogs(kAdminPassword, kPassword);
-    whenModalTitled(
-        QStringLiteral("Mandant hinzufügen"),
-        [](QWidget *w) {
-            typeInto(w, QStringLiteral("txtEinrichtng"), QStringLiteral("Kita Sonnenschein"));
-            typeInto(w, QStringLiteral("txtName"), QStringLiteral("Kindergarten Sonnenschein"));
-            typeInto(w, QStringLiteral("txtId"), QStringLiteral("SONNE"));
-            clickButton(w, QStringLiteral("cmdOK"));
-        },
-        1500);
-    whenModalTitled(
-        QStringLiteral("Gebietsversion auswählen"),
-        [](QWidget *w) {
-            control<QListWidget>(w, QStringLiteral("lstDioezesen"))->setCurrentRow(1);
-            clickButton(w, QStringLiteral("cmdOK"));
-        },
-        1500);
-    const QString bankOffer = QStringLiteral("Das Bankleitzahlenverzeichnis ist leer");
-    prompter.expectChoice(bankOffer, QStringLiteral("S"));
-    ASSERT_EQ(start(), 0);
-    ASSERT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    ASSERT_NO_FATAL_FAILURE(firstStart(QStringLiteral("Kita Sonnenschein"),
+                                       QStringLiteral("Kindergarten Sonnenschein"), QStringLiteral("SONNE")));
     ASSERT_EQ(systemValue(QStringLiteral("SELECT dioezese FROM sys.sysuse")), QStringLiteral("K"));
 
     const QString asked = QStringLiteral("Geben Sie das Diözesankennzeichen an.");
@@ -103,7 +111,7 @@ TEST_F(AdministratorRegion, TheAdministratorTypesTheRegionAtEveryLogin)
         prompter.expectInput(asked, QString::fromLatin1(c.answer));
         const bool works = *c.region != 0;
         if (works)
-            prompter.expectChoice(bankOffer, QStringLiteral("S"));
+            prompter.expectChoice(kBankOffer, QStringLiteral("S"));
         else
             prompter.expectMessage(QStringLiteral(
                 "Ohne Diözesankennzeichen ist keine Anmeldung als Systemadministrator möglich."));
@@ -131,26 +139,8 @@ TEST_F(AdministratorRegion, TheAdministratorTypesTheRegionAtEveryLogin)
 // client, and a batch backup logs in as the batch account and runs.
 TEST_F(AdministratorRegion, ABatchJobRunsOnceTheFirstStartWasDone)
 {
-    answerFirstStartDialogs(kAdminPassword, kPassword);
-    whenModalTitled(
-        QStringLiteral("Mandant hinzufügen"),
-        [](QWidget *w) {
-            typeInto(w, QStringLiteral("txtEinrichtng"), QStringLiteral("Kita Şafak"));
-            typeInto(w, QStringLiteral("txtName"), QStringLiteral("Kindergarten Şafak"));
-            typeInto(w, QStringLiteral("txtId"), QStringLiteral("SAFAK"));
-            clickButton(w, QStringLiteral("cmdOK"));
-        },
-        1500);
-    whenModalTitled(
-        QStringLiteral("Gebietsversion auswählen"),
-        [](QWidget *w) {
-            control<QListWidget>(w, QStringLiteral("lstDioezesen"))->setCurrentRow(1);
-            clickButton(w, QStringLiteral("cmdOK"));
-        },
-        1500);
-    prompter.expectChoice(QStringLiteral("Das Bankleitzahlenverzeichnis ist leer"), QStringLiteral("S"));
-    ASSERT_EQ(start(), 0);
-    ASSERT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    ASSERT_NO_FATAL_FAILURE(firstStart(QStringLiteral("Kita Şafak"), QStringLiteral("Kindergarten Şafak"),
+                                       QStringLiteral("SAFAK")));
     EXPECT_EQ(systemValue(QStringLiteral("SELECT mangrpnr || '|' || trim(dioezese) FROM sys.sysmgr")),
               QStringLiteral("1|K"));
     EXPECT_EQ(systemValue(QStringLiteral("SELECT group_concat(mannr || '|' || mangrpnr) FROM sys.sysmgm")),

@@ -127,6 +127,26 @@ protected:
         useFixtureOdbcIni();
     }
 
+    // The first start's dialogs as its user answers them: the passwords, the first client
+    // "sonne" (with the facility number, when one is given), the region offered and the
+    // bank directory skipped.
+    void answerFirstStart(const QString &facilityNumber = QString())
+    {
+        answerFirstStartDialogs(kAdminPassword, kPassword);
+        whenModalTitled(
+            QStringLiteral("Mandant hinzufügen"),
+            [facilityNumber](QWidget *w) {
+                if (!facilityNumber.isEmpty())
+                    typeInto(w, QStringLiteral("txtEinrnummer"), facilityNumber);
+                newClient(w, QStringLiteral("sonne"), QStringLiteral("Kita Sonnenschein"),
+                          QStringLiteral("Kindergarten Sonnenschein"), QStringLiteral("Passau"));
+            },
+            1500);
+        whenModalTitled(
+            QStringLiteral("Gebietsversion auswählen"),
+            [](QWidget *w) { clickButton(w, QStringLiteral("cmdOK")); }, 1500);
+        prompter.expectChoice(QStringLiteral("Das Bankleitzahlenverzeichnis ist leer"), QStringLiteral("S"));
+    }
     QString start(std::function<void()> act = {})
     {
         QString caption;
@@ -164,18 +184,7 @@ protected:
 
 TEST_F(ServerClients, FirstLoginFirstClientAndItsRecordsLandOnTheServerKeptApartFromTheSecond)
 {
-    answerFirstStartDialogs(kAdminPassword, kPassword);
-    whenModalTitled(
-        QStringLiteral("Mandant hinzufügen"),
-        [](QWidget *w) {
-            newClient(w, QStringLiteral("sonne"), QStringLiteral("Kita Sonnenschein"),
-                      QStringLiteral("Kindergarten Sonnenschein"), QStringLiteral("Passau"));
-        },
-        1500);
-    whenModalTitled(
-        QStringLiteral("Gebietsversion auswählen"),
-        [](QWidget *w) { clickButton(w, QStringLiteral("cmdOK")); }, 1500);
-    prompter.expectChoice(QStringLiteral("Das Bankleitzahlenverzeichnis ist leer"), QStringLiteral("S"));
+    answerFirstStart();
     QStringList seen;
     const QString caption = start([this, &seen] {
         // A group of the first client, through its record form.
@@ -252,19 +261,7 @@ TEST_F(ServerClients, FirstLoginFirstClientAndItsRecordsLandOnTheServerKeptApart
 // list's record form at once and at the next start.
 TEST_F(ServerClients, TheTitleBarFollowsTheFacilityNumberChangedInTheClientList)
 {
-    answerFirstStartDialogs(kAdminPassword, kPassword);
-    whenModalTitled(
-        QStringLiteral("Mandant hinzufügen"),
-        [](QWidget *w) {
-            typeInto(w, QStringLiteral("txtEinrnummer"), QStringLiteral("09 187 100"));
-            newClient(w, QStringLiteral("sonne"), QStringLiteral("Kita Sonnenschein"),
-                      QStringLiteral("Kindergarten Sonnenschein"), QStringLiteral("Passau"));
-        },
-        1500);
-    whenModalTitled(
-        QStringLiteral("Gebietsversion auswählen"),
-        [](QWidget *w) { clickButton(w, QStringLiteral("cmdOK")); }, 1500);
-    prompter.expectChoice(QStringLiteral("Das Bankleitzahlenverzeichnis ist leer"), QStringLiteral("S"));
+    answerFirstStart(QStringLiteral("09 187 100"));
     QString changed;
     const QString first = start([this, &changed] {
         QWidget *list = openForm(QStringLiteral("dsfsysman"));
@@ -322,18 +319,7 @@ TEST_F(ServerClients, TheTitleBarFollowsTheFacilityNumberChangedInTheClientList)
 // SEPA run and the export refuse in the same words, writing nothing.
 TEST_F(ServerClients, AfterAStartThatCouldNotRepairTheDatabaseTheBillingAndTheSepaRunRefuse)
 {
-    answerFirstStartDialogs(kAdminPassword, kPassword);
-    whenModalTitled(
-        QStringLiteral("Mandant hinzufügen"),
-        [](QWidget *w) {
-            newClient(w, QStringLiteral("sonne"), QStringLiteral("Kita Sonnenschein"),
-                      QStringLiteral("Kindergarten Sonnenschein"), QStringLiteral("Passau"));
-        },
-        1500);
-    whenModalTitled(
-        QStringLiteral("Gebietsversion auswählen"),
-        [](QWidget *w) { clickButton(w, QStringLiteral("cmdOK")); }, 1500);
-    prompter.expectChoice(QStringLiteral("Das Bankleitzahlenverzeichnis ist leer"), QStringLiteral("S"));
+    answerFirstStart();
     start();
     if (HasFailure())
         return;
