@@ -276,10 +276,15 @@ bool boextanstellungsdaten::getkitajahrpersonal(int year, const QString &mode, q
     const qint64 filter = qMax<qint64>(0, nmabnr);
     initkitajahr(year, mode);
     oAN->ldump = ldump;
+    lfehlzeitenunread = false;
     QueryResult rows;
     if (readpaedpersonal(oKJ->dkitajahrbeg, oKJ->dkitajahrend, rows, QString(), {}, filter)) {
         // The year's absences of the staff gone through below, read once for all of them.
         m_yearabsences = detail::readStaffAbsencesByStaff(filter, oKJ->dkitajahrbeg, oKJ->dkitajahrend);
+        lfehlzeitenunread = !m_yearabsences;
+    }
+    // Staff whose absences cannot be read are not counted as if never absent: none are.
+    if (m_yearabsences) {
         oAN->dimanstellarray(nanstellcount, nabrmonate);
         QSet<qint64> persons;
         for (int r = 0; r < rows.size(); ++r)
@@ -311,6 +316,8 @@ bool boextanstellungsdaten::getkitajahrpersonal(int year, const QString &mode, q
         m_yearabsences.reset();
     }
     sumtagesarbeitszeiten();
+    if (lfehlzeitenunread)
+        return false;
     if (nabrjahr >= 2022)
         getbonuspersonal(year, cmode, filter);
     return nperscount > 0;

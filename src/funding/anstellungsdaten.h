@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/connection.h"
+#include "data/readoutcome.h"
 #include "funding/anstellungen.h"
 #include "util/value.h"
 
@@ -39,6 +40,8 @@ public:
     QString czmonate, csmonate, camonate;
     QString cfehltage;
     bool lignorefehlzeiten = false;
+    // The last read of the year's staff stopped, for their absences could not be read.
+    bool lfehlzeitenunread = false;
     bool lmanbereichsfilter = false;
     qint64 nmbnr = 0;
     int nabrjahr = 0;
@@ -135,7 +138,7 @@ public:
     bool getbonuspersonal(int year, const QString &mode, qint64 nmabnr = 0);
 
     // Absences and shortfall days
-    bool readfehlzeiten(qint64 nmabnr, const QDate &beg, const QDate &end, QueryResult &rows) const;
+    ReadOutcome readfehlzeiten(qint64 nmabnr, const QDate &beg, const QDate &end, QueryResult &rows) const;
     void getpersonfehlzeiten(qint64 adrnr, int nidx);
     QString setfehlzeitunterbrechungen(const QString &cfz) const;
     void setmonatsfehltage(int nidx, const QString &cfz, const QString &cquali);

@@ -145,6 +145,7 @@ bool boanstellungsdaten::getkitajahrpersonal(int year)
     dimpersarray(1);
     initperssummen();
     oKJ->initkitajahr(year);
+    lfehlzeitenunread = false;
     QueryResult rows;
     if (readpaedpersonal(oKJ->dkitajahrbeg, oKJ->dkitajahrend, rows)) {
         QSet<qint64> persons;
@@ -159,6 +160,8 @@ bool boanstellungsdaten::getkitajahrpersonal(int year)
             if (adrnr != last) {
                 if (idx > 0)
                     getpersonfehlzeiten(last, idx);
+                if (lfehlzeitenunread)
+                    break;
                 ++idx;
                 last = adrnr;
                 auto &p = apers[size_t(idx)];
@@ -195,9 +198,10 @@ bool boanstellungsdaten::getkitajahrpersonal(int year)
                 lastEnd = b.addDays(-1);
             }
         }
-        if (idx > 0)
+        if (idx > 0 && !lfehlzeitenunread)
             getpersonfehlzeiten(last, idx);
-        nperscount = idx;
+        // Staff whose absences cannot be read are not counted as if never absent: none are.
+        nperscount = lfehlzeitenunread ? 0 : idx;
     }
     sumtagesarbeitszeiten();
     return nperscount > 0;
@@ -312,12 +316,12 @@ void boanstellungsdaten::sumkitajahrwochenstunden()
     }
 }
 
-bool boanstellungsdaten::readfehlzeiten(qint64 nmabnr, const QDate &beg, const QDate &end,
-                                        QueryResult &rows) const
+ReadOutcome boanstellungsdaten::readfehlzeiten(qint64 nmabnr, const QDate &beg, const QDate &end,
+                                               QueryResult &rows) const
 {
     rows = QueryResult();
     if (lignorefehlzeiten)
-        return false;
+        return ReadOutcome::None;
     return detail::readStaffAbsences(nmabnr, beg, end, rows);
 }
 
@@ -326,7 +330,10 @@ void boanstellungsdaten::getpersonfehlzeiten(qint64 adrnr, int nidx)
     const size_t p = size_t(nidx);
     QString cfz(oKJ->ntage, u' ');
     QueryResult rows;
-    if (readfehlzeiten(adrnr, oKJ->dkitajahrbeg, oKJ->dkitajahrend, rows)) {
+    const ReadOutcome read = readfehlzeiten(adrnr, oKJ->dkitajahrbeg, oKJ->dkitajahrend, rows);
+    if (read == ReadOutcome::Failed)
+        lfehlzeitenunread = true;
+    if (read == ReadOutcome::Rows) {
         for (int r = 0; r < rows.size(); ++r) {
             const QDate e0 = rows.value(r, QStringLiteral("enddat")).toDate();
             const QDate first =
@@ -363,7 +370,8 @@ QString boanstellungsdaten::setpersonfehlzeiten(qint64 adrnr) const
 {
     QString cfz(oKJ->ntage, u' ');
     QueryResult rows;
-    if (readfehlzeiten(adrnr, oKJ->dkitajahrbeg, oKJ->dkitajahrend, rows))
+    // Absences that cannot be read mark no day; the reader has told it.
+    if (readfehlzeiten(adrnr, oKJ->dkitajahrbeg, oKJ->dkitajahrend, rows) == ReadOutcome::Rows)
         for (int r = 0; r < rows.size(); ++r) {
             const QDate e0 = rows.value(r, QStringLiteral("enddat")).toDate();
             const QDate first =

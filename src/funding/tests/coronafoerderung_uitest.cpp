@@ -166,26 +166,34 @@ TEST_F(CoronaFoerderung, WithoutBookingsOnlyTheSumIsListed)
     }
 }
 
-// Bookings of the refund's period that cannot be read are no finding that there are none:
-// the reader tells the failure once, and the form shows no figures of the unread bookings.
-TEST_F(CoronaFoerderung, UnreadBookingsShowNoFiguresAndNoMissingBookings)
+// Bookings of the refund's period or the staff's absences that cannot be read are no finding
+// that there are none: the reader tells the failure once, and the form shows no figures of
+// what it could not read.
+TEST_F(CoronaFoerderung, UnreadBookingsOrAbsencesShowNoFiguresAndNoMissingBookings)
 {
-    const qsizetype before = prompter.messages().size();
-    prompter.expectMessage(QStringLiteral("Die Daten konnten nicht gelesen werden."));
-    bool reached = false;
-    ifModalTitled(QStringLiteral("Übernahme der Elternbeiträge (Beitragserstattung Corona-Pandemie)"),
-                  [&](QWidget *dialog) {
-                      reached = true;
-                      closeModalWindow(dialog);
-                  });
+    const struct
     {
-        UnreadableColumn refused(currentSession()->sqlite().handle(), "belegung", "belbis");
-        registry.doform(QStringLiteral("frmShowFoerderungCorona"), {Value(qint64(2020))});
+        const char *table, *column;
+    } cases[] = {{"belegung", "belbis"}, {"termin", "fehlzeit"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        const qsizetype before = prompter.messages().size();
+        prompter.expectMessage(QStringLiteral("Die Daten konnten nicht gelesen werden."));
+        bool reached = false;
+        ifModalTitled(QStringLiteral("Übernahme der Elternbeiträge (Beitragserstattung Corona-Pandemie)"),
+                      [&](QWidget *dialog) {
+                          reached = true;
+                          closeModalWindow(dialog);
+                      });
+        {
+            UnreadableColumn refused(currentSession()->sqlite().handle(), c.table, c.column);
+            registry.doform(QStringLiteral("frmShowFoerderungCorona"), {Value(qint64(2020))});
+        }
+        EXPECT_FALSE(reached);
+        const QStringList told = prompter.messages().mid(before);
+        ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+        EXPECT_TRUE(told.first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")));
     }
-    EXPECT_FALSE(reached);
-    const QStringList told = prompter.messages().mid(before);
-    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
-    EXPECT_TRUE(told.first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")));
 }
 
 TEST_F(CoronaFoerderung, EveryMunicipalityGoesIntoTheSpreadsheet)
