@@ -62,6 +62,22 @@ protected:
         registry.doform(QStringLiteral("frmShowFoerderungCorona"), {Value(qint64(year))});
         EXPECT_TRUE(reached);
     }
+    // The folders and the empty workbook a spreadsheet is made from, and an opener that
+    // opens nothing.
+    void spreadsheetFolders()
+    {
+        ctx.setPath(Folder::Sys, dir.path() + QStringLiteral("/system/"));
+        ctx.setPath(Folder::Tmp, dir.path() + QStringLiteral("/tmp/"));
+        QDir().mkpath(dir.path() + QStringLiteral("/system/base/xls"));
+        QDir().mkpath(dir.path() + QStringLiteral("/tmp"));
+        {
+            xcalcdocument basis;
+            ASSERT_TRUE(basis.newdocument());
+            ASSERT_TRUE(basis.savedocument(dir.path() + QStringLiteral("/system/base/xls/basis.xlsx")));
+        }
+        ctx.setOption(QStringLiteral("officecalcversion"), QStringLiteral("OOC"));
+        xoffice::setOpener([](const QString &, const QString &, const QString &) { return true; });
+    }
     static QStringList row(const xctgrid *g, int r)
     {
         QStringList out;
@@ -198,17 +214,7 @@ TEST_F(CoronaFoerderung, UnreadBookingsOrAbsencesShowNoFiguresAndNoMissingBookin
 
 TEST_F(CoronaFoerderung, EveryMunicipalityGoesIntoTheSpreadsheet)
 {
-    ctx.setPath(Folder::Sys, dir.path() + QStringLiteral("/system/"));
-    ctx.setPath(Folder::Tmp, dir.path() + QStringLiteral("/tmp/"));
-    QDir().mkpath(dir.path() + QStringLiteral("/system/base/xls"));
-    QDir().mkpath(dir.path() + QStringLiteral("/tmp"));
-    {
-        xcalcdocument basis;
-        ASSERT_TRUE(basis.newdocument());
-        ASSERT_TRUE(basis.savedocument(dir.path() + QStringLiteral("/system/base/xls/basis.xlsx")));
-    }
-    ctx.setOption(QStringLiteral("officecalcversion"), QStringLiteral("OOC"));
-    xoffice::setOpener([](const QString &, const QString &, const QString &) { return true; });
+    ASSERT_NO_FATAL_FAILURE(spreadsheetFolders());
     QString file;
     open(2020, [&](frmShowFoerderungCorona *f) {
         prompter.expectMessage(QStringLiteral("Die Tabelle wurde in die Datei"));
@@ -260,17 +266,7 @@ TEST_F(CoronaFoerderung, EveryMunicipalityGoesIntoTheSpreadsheet)
 // tells the failure once and no file is made.
 TEST_F(CoronaFoerderung, AnUnreadFacilityWritesNoSpreadsheet)
 {
-    ctx.setPath(Folder::Sys, dir.path() + QStringLiteral("/system/"));
-    ctx.setPath(Folder::Tmp, dir.path() + QStringLiteral("/tmp/"));
-    QDir().mkpath(dir.path() + QStringLiteral("/system/base/xls"));
-    QDir().mkpath(dir.path() + QStringLiteral("/tmp"));
-    {
-        xcalcdocument basis;
-        ASSERT_TRUE(basis.newdocument());
-        ASSERT_TRUE(basis.savedocument(dir.path() + QStringLiteral("/system/base/xls/basis.xlsx")));
-    }
-    ctx.setOption(QStringLiteral("officecalcversion"), QStringLiteral("OOC"));
-    xoffice::setOpener([](const QString &, const QString &, const QString &) { return true; });
+    ASSERT_NO_FATAL_FAILURE(spreadsheetFolders());
     QString file = QStringLiteral("-");
     QStringList told;
     open(2020, [&](frmShowFoerderungCorona *f) {
