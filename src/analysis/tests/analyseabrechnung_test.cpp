@@ -3,6 +3,7 @@
 #include "analysis/analyseabrechnung.h"
 #include "analysisfixture.h"
 #include "funding/anstellungsdaten.h"
+#include "support/unreadablecolumn.h"
 #include "util/options.h"
 
 namespace kita::test {
@@ -73,6 +74,27 @@ TEST_F(AnalysisBuild, MoreThanNinetyNineMunicipalitiesFailTheBuildAndStoreNothin
     EXPECT_EQ(count("angb"), 0);
     EXPECT_TRUE(
         shown().contains(QStringLiteral("Derzeit können nur maximal 99 Gemeinden verarbeitet werden!")))
+        << shown().toStdString();
+}
+
+// Staff absences that cannot be read store no analysis without its staff: the protocol tells
+// the failure once and names no staff as missing.
+TEST_F(AnalysisBuild, UnreadStaffAbsencesStoreNoAnalysis)
+{
+    prompter.expectProtocol(QStringLiteral("Die Fehlzeiten des Personals konnten nicht gelesen werden."));
+    boanalyseabrechnung e;
+    qint64 annr = -1;
+    {
+        UnreadableColumn refused(currentSession()->sqlite().handle(), "termin", "fehlzeit");
+        annr = e.createistanalyse(2024);
+    }
+    EXPECT_EQ(annr, 0);
+    EXPECT_EQ(count("analyse"), 0);
+    EXPECT_EQ(count("anpe"), 0);
+    EXPECT_EQ(
+        e.cprotokoll.count(QStringLiteral("Die Fehlzeiten des Personals konnten nicht gelesen werden.")), 1);
+    EXPECT_FALSE(shown().contains(QStringLiteral("keine Angaben zum Personal"))) << shown().toStdString();
+    EXPECT_FALSE(shown().contains(QStringLiteral("Die Daten konnten nicht gelesen werden")))
         << shown().toStdString();
 }
 
