@@ -38,10 +38,10 @@ bool boanalyseabrechnung::getpersonaldaten()
         ReadFailuresToldByCaller told;
         found = ad->getkitajahrpersonal(year, mode);
     }
-    // Staff whose absences cannot be read are not stored as no staff.
-    if (ad->lfehlzeitenunread) {
+    // Staff or absences that cannot be read are not stored as no staff.
+    if (ad->lpersonalunread) {
         m_lesefehler = true;
-        protokollfehler(QStringLiteral("<p>Die Fehlzeiten des Personals konnten nicht gelesen werden.</p>"));
+        protokollfehler(QStringLiteral("<p>Die Angaben zum Personal konnten nicht gelesen werden.</p>"));
         return false;
     }
     const int offset = ad->nabrmonate - kAnalysisMonths;

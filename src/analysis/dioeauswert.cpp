@@ -448,7 +448,7 @@ void bodioeauswert::writestichtagauswert()
     const QString n = QStringLiteral("N");
     runfacilities([&](int running) {
         ada.getkitajahrabrechnungsdaten(year, false, false, QStringLiteral("K"));
-        m_runUnread = ada.ad->lfehlzeitenunread;
+        m_runUnread = ada.ad->lpersonalunread;
         if (m_runUnread)
             return;
         boabrechnungsdatenprovider &dp = *ada.DP;

@@ -40,8 +40,9 @@ public:
     QString czmonate, csmonate, camonate;
     QString cfehltage;
     bool lignorefehlzeiten = false;
-    // The last read of the year's staff stopped, for their absences could not be read.
-    bool lfehlzeitenunread = false;
+    // The last read of the year's staff stopped, for the staff or their absences could not be
+    // read (the caller tells it).
+    bool lpersonalunread = false;
     bool lmanbereichsfilter = false;
     qint64 nmbnr = 0;
     int nabrjahr = 0;
@@ -163,8 +164,9 @@ public:
     int getmabidxofadrnr(qint64 adrnr) const;
 
 private:
-    bool readAnstell(const QString &fields, const QDate &beg, const QDate &end, bool stay, QueryResult &rows,
-                     const std::function<void(class xdatareader &)> &where, const QString &order) const;
+    ReadOutcome readAnstell(const QString &fields, const QDate &beg, const QDate &end, bool stay,
+                            QueryResult &rows, const std::function<void(class xdatareader &)> &where,
+                            const QString &order) const;
     double creditableHours(const QueryResult &rows, int row) const;
     void dumpPerson(int nidx);
     int dayOf(const QDate &d) const;

@@ -37,8 +37,9 @@ public:
     QString czmonate, csmonate;
     QString cfehltage;
     bool lignorefehlzeiten = false;
-    // The last read of the year's staff stopped, for their absences could not be read.
-    bool lfehlzeitenunread = false;
+    // The last read of the year's staff stopped, for the staff or their absences could not be
+    // read (the caller tells it).
+    bool lpersonalunread = false;
     bool lmanbereichsfilter = false;
     qint64 nmbnr = 0;
     static constexpr int nabrmonate = 12, nabrbegmon = 1, nabrendmon = 12, nsummonate = 12, nsumidx = 13;

@@ -74,7 +74,7 @@ void boextanstellungsdaten::getpersonfehlzeiten(qint64 adrnr, int nidx)
     };
     const ReadOutcome read = readfehlzeiten(adrnr, oKJ->dkitajahrbeg, oKJ->dkitajahrend, rows);
     if (read == ReadOutcome::Failed)
-        lfehlzeitenunread = true;
+        lpersonalunread = true;
     if (read == ReadOutcome::Rows) {
         for (int r = 0; r < rows.size(); ++r) {
             const QDate b0 = rows.value(r, QStringLiteral("beginndat")).toDate();

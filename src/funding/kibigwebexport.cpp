@@ -528,8 +528,8 @@ bool boextkibigexport::getpersonaldaten()
     }
     er.personal.clear();
     er.bonus.clear();
-    if (ad.lfehlzeitenunread) {
-        oLog->adderror(QStringLiteral("<p>Die Fehlzeiten des Personals konnten nicht gelesen werden.</p>"));
+    if (ad.lpersonalunread) {
+        oLog->adderror(QStringLiteral("<p>Die Angaben zum Personal konnten nicht gelesen werden.</p>"));
         return false;
     }
     if (ad.nperscount == 0 && ad.nbonuscount == 0) {

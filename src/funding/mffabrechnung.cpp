@@ -294,8 +294,8 @@ bool bomffabrechnung::getpersonaldaten()
         ReadFailuresToldByCaller told;
         ad.getkitajahrpersonal(nabryear);
     }
-    if (ad.lfehlzeitenunread) {
-        oLog->adderror(QStringLiteral("<p>Die Fehlzeiten des Personals konnten nicht gelesen werden.</p>"));
+    if (ad.lpersonalunread) {
+        oLog->adderror(QStringLiteral("<p>Die Angaben zum Personal konnten nicht gelesen werden.</p>"));
         return false;
     }
     if (ad.nperscount > 0)

@@ -21,10 +21,10 @@ namespace kita::detail {
 
 // Employments of a period joined with the staff record and the address: staff
 // addresses only, the employment valid in the period and, with stay, the staff
-// member's stay too; with an area number the employments of that client area. False
-// when nothing was read.
-bool readStaffRows(const QString &fields, const QDate &beg, const QDate &end, bool stay, qint64 area,
-                   QueryResult &rows, const std::function<void(xdatareader &)> &where, const QString &order);
+// member's stay too; with an area number the employments of that client area.
+ReadOutcome readStaffRows(const QString &fields, const QDate &beg, const QDate &end, bool stay, qint64 area,
+                          QueryResult &rows, const std::function<void(xdatareader &)> &where,
+                          const QString &order);
 // The creditable weekly hours of a read row (arbzeitb when above 0), in an area its share.
 double areaHours(const QueryResult &rows, int row, qint64 area);
 

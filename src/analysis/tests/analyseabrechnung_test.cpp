@@ -77,25 +77,37 @@ TEST_F(AnalysisBuild, MoreThanNinetyNineMunicipalitiesFailTheBuildAndStoreNothin
         << shown().toStdString();
 }
 
-// Staff absences that cannot be read store no analysis without its staff: the protocol tells
-// the failure once and names no staff as missing.
-TEST_F(AnalysisBuild, UnreadStaffAbsencesStoreNoAnalysis)
+// Staff or their absences that cannot be read store no analysis without its staff: the
+// protocol tells the failure once and names no staff as missing.
+TEST_F(AnalysisBuild, UnreadStaffOrAbsencesStoreNoAnalysis)
 {
-    prompter.expectProtocol(QStringLiteral("Die Fehlzeiten des Personals konnten nicht gelesen werden."));
-    boanalyseabrechnung e;
-    qint64 annr = -1;
+    const struct
     {
-        UnreadableColumn refused(currentSession()->sqlite().handle(), "termin", "fehlzeit");
-        annr = e.createistanalyse(2024);
+        const char *table, *column;
+    } cases[] = {{"termin", "fehlzeit"}, {"anstell", "arbzeitb"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        prompter.expectProtocol(QStringLiteral("Die Angaben zum Personal konnten nicht gelesen werden."));
+        const qsizetype before = prompter.prompts().size();
+        boanalyseabrechnung e;
+        qint64 annr = -1;
+        {
+            UnreadableColumn refused(currentSession()->sqlite().handle(), c.table, c.column);
+            annr = e.createistanalyse(2024);
+        }
+        EXPECT_EQ(annr, 0);
+        EXPECT_EQ(count("analyse"), 0);
+        EXPECT_EQ(count("anpe"), 0);
+        EXPECT_EQ(
+            e.cprotokoll.count(QStringLiteral("Die Angaben zum Personal konnten nicht gelesen werden.")), 1);
+        QStringList texts;
+        for (const auto &p : prompter.prompts().mid(before))
+            texts << p.text;
+        EXPECT_FALSE(texts.join(u'|').contains(QStringLiteral("keine Angaben zum Personal")))
+            << texts.join(u'|').toStdString();
+        EXPECT_FALSE(texts.join(u'|').contains(QStringLiteral("Die Daten konnten nicht gelesen werden")))
+            << texts.join(u'|').toStdString();
     }
-    EXPECT_EQ(annr, 0);
-    EXPECT_EQ(count("analyse"), 0);
-    EXPECT_EQ(count("anpe"), 0);
-    EXPECT_EQ(
-        e.cprotokoll.count(QStringLiteral("Die Fehlzeiten des Personals konnten nicht gelesen werden.")), 1);
-    EXPECT_FALSE(shown().contains(QStringLiteral("keine Angaben zum Personal"))) << shown().toStdString();
-    EXPECT_FALSE(shown().contains(QStringLiteral("Die Daten konnten nicht gelesen werden")))
-        << shown().toStdString();
 }
 
 TEST_F(AnalysisBuild, AChildWithAGapIsNamedEscapedInTheProtocolAndKeepsItsLine)

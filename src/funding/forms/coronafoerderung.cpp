@@ -174,8 +174,8 @@ bool frmShowFoerderungCorona::getbeitragsdaten(qint64 nGemeindeNr)
         }
     }
     boADA->getkitajahrabrechnungsdaten(njahr, false, false, QStringLiteral("K"));
-    // Staff whose absences the reader could not read (it has told it) give no amounts.
-    if (boADA->ad->lfehlzeitenunread)
+    // Staff or absences the reader could not read (it has told it) give no amounts.
+    if (boADA->ad->lpersonalunread)
         return false;
     boFD->aebebetrag = {};
     boFD->calculatefoerderung(QStringLiteral("K"));

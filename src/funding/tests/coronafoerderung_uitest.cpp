@@ -182,7 +182,7 @@ TEST_F(CoronaFoerderung, WithoutBookingsOnlyTheSumIsListed)
     }
 }
 
-// Bookings of the refund's period or the staff's absences that cannot be read are no finding
+// Bookings of the refund's period, the staff or their absences that cannot be read are no finding
 // that there are none: the reader tells the failure once, and the form shows no figures of
 // what it could not read.
 TEST_F(CoronaFoerderung, UnreadBookingsOrAbsencesShowNoFiguresAndNoMissingBookings)
@@ -190,7 +190,7 @@ TEST_F(CoronaFoerderung, UnreadBookingsOrAbsencesShowNoFiguresAndNoMissingBookin
     const struct
     {
         const char *table, *column;
-    } cases[] = {{"belegung", "belbis"}, {"termin", "fehlzeit"}};
+    } cases[] = {{"belegung", "belbis"}, {"termin", "fehlzeit"}, {"anstell", "arbzeitb"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.table);
         const qsizetype before = prompter.messages().size();

@@ -111,7 +111,7 @@ TEST_F(KibigWebExport, AClientWithoutFacilityDataWarnsAndOneWithoutBookingsIsAnE
         logText(none).contains(QStringLiteral("Keine Buchungen für den Abrechungszeitraum vorhanden.")));
 }
 
-// The facility's data, its closing times or the staff's absences that cannot be read are no
+// The facility's data, its closing times or the staff and their absences that cannot be read are no
 // facility without them: the determination fails with the reason in its log, told once, and
 // names nothing missing.
 TEST_F(KibigWebExport, FacilityDataClosingTimesOrAbsencesThatCannotBeReadFailTheDetermination)
@@ -123,7 +123,8 @@ TEST_F(KibigWebExport, FacilityDataClosingTimesOrAbsencesThatCannotBeReadFailThe
         {"facility", "sysman", "trname2", "Die Angaben zur Einrichtung konnten nicht gelesen werden."},
         {"closing times", "termin", "betreff",
          "Die Schließzeiten der Einrichtung konnten nicht gelesen werden."},
-        {"absences", "termin", "fehlzeit", "Die Fehlzeiten des Personals konnten nicht gelesen werden."},
+        {"absences", "termin", "fehlzeit", "Die Angaben zum Personal konnten nicht gelesen werden."},
+        {"employments", "anstell", "arbzeitb", "Die Angaben zum Personal konnten nicht gelesen werden."},
     };
     static const char *refusedTable, *refusedColumn;
     sqlite3 *handle = session.sqlite().handle();

@@ -149,7 +149,7 @@ TEST_F(MffAbrechnung, TheFacilityCheckNamesWhatIsMissing)
         << protocol().toStdString();
 }
 
-// The facility's record, its bank account, the municipalities, the staff's absences or the
+// The facility's record, its bank account, the municipalities, the staff, their absences or the
 // children's month data that cannot be read fails the run with that reason in the protocol,
 // told there once: nothing of them is named as missing, and no header is filled without them.
 TEST_F(MffAbrechnung, AnUnreadFacilityOrBankFailsTheRunWithThatReason)
@@ -163,7 +163,8 @@ TEST_F(MffAbrechnung, AnUnreadFacilityOrBankFailsTheRunWithThatReason)
         {"sysman", "transprech", "<p>Die Angaben zur Einrichtung konnten nicht gelesen werden.</p>"},
         {"sysmba", "kontoinh", "<p>Die Bankverbindung der Einrichtung konnte nicht gelesen werden.</p>"},
         {"gemeinde", "ansprechp", "<p>Die Gemeinden konnten nicht gelesen werden.</p>"},
-        {"termin", "fehlzeit", "<p>Die Fehlzeiten des Personals konnten nicht gelesen werden.</p>"},
+        {"termin", "fehlzeit", "<p>Die Angaben zum Personal konnten nicht gelesen werden.</p>"},
+        {"anstell", "arbzeitb", "<p>Die Angaben zum Personal konnten nicht gelesen werden.</p>"},
         {"kindmff", "bmonat",
          "<p>Die Monatsdaten der Kinder zur Förderformel konnten nicht gelesen werden.</p>"},
     };
