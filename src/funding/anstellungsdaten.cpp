@@ -88,8 +88,9 @@ ReadOutcome readStaffRows(const QString &fields, const QDate &beg, const QDate &
 {
     rows = QueryResult();
     Session *s = currentSession();
+    // Without an open session there is no store the rows are kept in, as before any login.
     if (!s || !s->isOpen())
-        return ReadOutcome::Failed;
+        return ReadOutcome::None;
     xdatareader dr;
     dr.setfromfields(QStringLiteral("an"), kFrom, area > 0 ? fields + kAreaFields : fields);
     if (stay)
@@ -111,8 +112,9 @@ ReadOutcome readStaffRows(const QString &fields, const QDate &beg, const QDate &
         return rows.isEmpty() ? ReadOutcome::None : ReadOutcome::Rows;
     }
     static const QString kScratch = QStringLiteral("curfundingan");
+    // The reader finds no rows as false too; only its error is a failure.
     if (!dr.read(kScratch))
-        return ReadOutcome::Failed;
+        return dr.lerror ? ReadOutcome::Failed : ReadOutcome::None;
     const bool ok = cursor::read(s->connection(), kScratch, rows);
     cursor::drop(s->connection(), kScratch);
     if (!ok)
