@@ -32,7 +32,18 @@ bool boanalyseabrechnung::getpersonaldaten()
     ad->lmanbereichsfilter = nmbnr > 0;
     ad->nmbnr = nmbnr;
     apersonal.clear();
-    const bool found = ad->getkitajahrpersonal(year, mode);
+    bool found = false;
+    {
+        // The protocol tells a failure, once, as what it means for the analysis.
+        ReadFailuresToldByCaller told;
+        found = ad->getkitajahrpersonal(year, mode);
+    }
+    // Staff or absences that cannot be read are not stored as no staff.
+    if (ad->lpersonalunread) {
+        m_lesefehler = true;
+        protokollfehler(QStringLiteral("<p>Die Angaben zum Personal konnten nicht gelesen werden.</p>"));
+        return false;
+    }
     const int offset = ad->nabrmonate - kAnalysisMonths;
     for (int i = 1; found && i <= ad->nperscount; ++i) {
         const auto &p = ad->apers[size_t(i)];

@@ -95,24 +95,29 @@ Value boanalysedatenprovider::getpersonalstundenabweichung(int nmon) const
                     true);
 }
 
-double boanalysedatenprovider::geteinrichtungsplaetze() const
+std::optional<double> boanalysedatenprovider::geteinrichtungsplaetze() const
 {
     QueryResult r;
-    if (readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
+    const ReadOutcome read =
+        readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
                      QStringLiteral("s.pludrei, s.plregel, s.plinteg, s.plschueler"),
-                     QStringLiteral("s.mannr = ?"), {Value(engineopt::mannr())}, QString(),
-                     r) != ReadOutcome::Rows)
-        return 0;
+                     QStringLiteral("s.mannr = ?"), {Value(engineopt::mannr())}, QString(), r);
+    if (read == ReadOutcome::Failed)
+        return std::nullopt;
+    if (read != ReadOutcome::Rows)
+        return 0.0;
     double places = 0;
     for (const char *f : {"pludrei", "plregel", "plinteg", "plschueler"})
         places += r.value(0, QString::fromLatin1(f)).toDouble();
     return places;
 }
 
-double boanalysedatenprovider::getauslastung() const
+std::optional<double> boanalysedatenprovider::getauslastung() const
 {
-    const double places = geteinrichtungsplaetze();
-    return places > 0 ? round2(number([this] { return getdurchschnittkinder(); }) * 100.0 / places) : 0.0;
+    const std::optional<double> places = geteinrichtungsplaetze();
+    if (!places)
+        return std::nullopt;
+    return *places > 0 ? round2(number([this] { return getdurchschnittkinder(); }) * 100.0 / *places) : 0.0;
 }
 
 void boanalysedatenprovider::initanalyse(int njahr)

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace kita {
 
@@ -38,8 +39,9 @@ public:
     virtual Value getfoerderbetrag(int nmon) const;
     Value getfachkraftstundenabweichung(int nmon) const;
     Value getpersonalstundenabweichung(int nmon) const;
-    double getauslastung() const;
-    double geteinrichtungsplaetze() const;
+    // None when the facility's places could not be read (the reader has told it).
+    std::optional<double> getauslastung() const;
+    std::optional<double> geteinrichtungsplaetze() const;
     void initanalyse(int njahr);
 
     // No value in the base: a derived provider supplies them.

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cmath>
+#include <optional>
 
 namespace kita {
 
@@ -205,29 +206,37 @@ struct StaffBlocks
     }
 };
 
-QHash<QString, QString> berufsgruppen()
+// None when they could not be read (the reader has told it).
+std::optional<QHash<QString, QString>> berufsgruppen()
 {
     QHash<QString, QString> kbez;
     QueryResult r;
-    if (readDataRows(QStringLiteral("xk"), QStringLiteral("%s\\bergruk g"), QStringLiteral("g.id, g.kbez"),
-                     QString(), {}, QString(), r) == ReadOutcome::Rows)
+    const ReadOutcome read = readDataRows(QStringLiteral("xk"), QStringLiteral("%s\\bergruk g"),
+                                          QStringLiteral("g.id, g.kbez"), QString(), {}, QString(), r);
+    if (read == ReadOutcome::Failed)
+        return std::nullopt;
+    if (read == ReadOutcome::Rows)
         for (int i = 0; i < r.size(); ++i)
             kbez.insert(r.value(i, QStringLiteral("id")).toString().trimmed(),
                         r.value(i, QStringLiteral("kbez")).toString().trimmed());
     return kbez;
 }
 
-// The latest payroll month with a professional group: group and pay group.
-QPair<QString, QString> letzteberufsgruppe(qint64 persnr)
+// The latest payroll month with a professional group: group and pay group; none when the
+// months could not be read (the reader has told it).
+std::optional<QPair<QString, QString>> letzteberufsgruppe(qint64 persnr)
 {
     QueryResult r;
-    if (readDataRows(QStringLiteral("py"), QStringLiteral("%d\\persma m"),
-                     QStringLiteral("m.bergru, m.tarifgru"),
-                     QStringLiteral("m.persnr = ? AND m.bergru <> ''"), {Value(persnr)},
-                     QStringLiteral("m.jahr DESC, m.monat DESC"), r) != ReadOutcome::Rows)
-        return {};
-    return {r.value(0, QStringLiteral("bergru")).toString().trimmed(),
-            r.value(0, QStringLiteral("tarifgru")).toString().trimmed()};
+    const ReadOutcome read = readDataRows(QStringLiteral("py"), QStringLiteral("%d\\persma m"),
+                                          QStringLiteral("m.bergru, m.tarifgru"),
+                                          QStringLiteral("m.persnr = ? AND m.bergru <> ''"), {Value(persnr)},
+                                          QStringLiteral("m.jahr DESC, m.monat DESC"), r);
+    if (read == ReadOutcome::Failed)
+        return std::nullopt;
+    if (read != ReadOutcome::Rows)
+        return QPair<QString, QString>();
+    return QPair<QString, QString>(r.value(0, QStringLiteral("bergru")).toString().trimmed(),
+                                   r.value(0, QStringLiteral("tarifgru")).toString().trimmed());
 }
 
 const QStringList kBefristet{QStringLiteral("400"), QStringLiteral("402"), QStringLiteral("403"),
@@ -275,11 +284,20 @@ bool openanalysebook(WorkbookFrame &frame, xcalcdocument &doc, const QString &na
     return true;
 }
 
+// A workbook whose data could not all be read is not written: the reader has told it.
+bool abandoned(WorkbookFrame &frame)
+{
+    frame.close();
+    return false;
+}
+
 } // namespace
 
 bool fillanalysecalc(boanalyseabrechnung &ana, const QString &cinfo, const QString &cmode)
 {
     const AnalyseEinrichtung er = geteinrichtungsdaten();
+    if (er.unread)
+        return false;
     QString folder;
     const QString target = analysetarget(er.edvnr, &folder);
     WorkbookFrame frame(QStringLiteral("Abrechnung via ") + xoffice::calcName());
@@ -350,6 +368,8 @@ bool fillanalysecalc(boanalyseabrechnung &ana, const QString &cinfo, const QStri
             doc.setcellnn(43, 2, fd->getzuschussvorschulkinder(13));
         }
         const HaushaltZeile hh = readhaushalt(y);
+        if (hh.unread)
+            return abandoned(frame);
         if (hh.found) {
             money(doc, 37, 7, hh.ca[12]);
             money(doc, 38, 7, hh.sachkosten());
@@ -374,6 +394,8 @@ bool fillanalysecalc(boanalyseabrechnung &ana, const QString &cinfo, const QStri
             p.kosten += c;
         if (l.persnr != 0) {
             const PayrollPerson pp = readpayrollperson(l.persnr);
+            if (pp.unread)
+                return abandoned(frame);
             p.befristung = getubrbefdatum(pp, kBefristet);
             p.unterbrechung = getubrbefdatum(pp, kUnterbrochen);
             p.kuendfrist = getkuendfrist(pp.eintrdat, pp.gebdatum, appContext().today());
@@ -381,16 +403,21 @@ bool fillanalysecalc(boanalyseabrechnung &ana, const QString &cinfo, const QStri
                 continue;
             if (p.bergru.isEmpty()) {
                 const auto g = letzteberufsgruppe(l.persnr);
-                p.bergru = g.first;
-                p.tarifgru = g.second;
+                if (!g)
+                    return abandoned(frame);
+                p.bergru = g->first;
+                p.tarifgru = g->second;
             }
         }
         ++counts[StaffBlocks::group(l.mainQuali())];
         listed << p;
     }
+    const std::optional<QHash<QString, QString>> groups = berufsgruppen();
+    if (!groups)
+        return abandoned(frame);
+    const QHash<QString, QString> &kbez = *groups;
     StaffBlocks blocks;
     blocks.layout(doc, counts);
-    const QHash<QString, QString> kbez = berufsgruppen();
     int n[4] = {0, 0, 0, 0};
     for (const Listed &p : listed) {
         const int g = StaffBlocks::group(p.line->mainQuali());
@@ -479,6 +506,8 @@ bool fillanalysealt(boanalyseabrechnung &ana)
         for (int c = 1; c <= 12; ++c)
             money(doc, 34 + area + off, c + 3, ana.oangb.akibei[size_t(c)][size_t(area)]);
     const AnalyseEinrichtung er = geteinrichtungsdaten();
+    if (er.unread)
+        return abandoned(frame);
     text(doc, 1, 1, er.name);
     text(doc, 1, 15, er.edvnr);
     text(doc, 3, 3, er.einrart);
@@ -489,15 +518,20 @@ bool fillanalysealt(boanalyseabrechnung &ana)
 bool fillanalysekjcalc(boanalyseabrechnung &ana, const QString &cinfo, qint64 nfannr, const QString &cmode)
 {
     const AnalyseEinrichtung er = geteinrichtungsdaten();
+    if (er.unread)
+        return false;
     // The following Didi year's analysis in an engine of its own, for this workbook only.
     boanalyseabrechnung second;
     second.cabrmode = QStringLiteral("K");
     qint64 istnr = 0;
     int year2 = 0;
     QueryResult r;
-    if (readDataRows(QStringLiteral("na"), QStringLiteral("%d\\analyse a"),
-                     QStringLiteral("a.istnr, a.kitajahr, a.mode"), QStringLiteral("a.annr = ?"),
-                     {Value(nfannr)}, QString(), r) == ReadOutcome::Rows) {
+    const ReadOutcome following = readDataRows(QStringLiteral("na"), QStringLiteral("%d\\analyse a"),
+                                               QStringLiteral("a.istnr, a.kitajahr, a.mode"),
+                                               QStringLiteral("a.annr = ?"), {Value(nfannr)}, QString(), r);
+    if (following == ReadOutcome::Failed)
+        return false;
+    if (following == ReadOutcome::Rows) {
         istnr = r.value(0, QStringLiteral("istnr")).toInt();
         year2 = int(r.value(0, QStringLiteral("kitajahr")).toInt());
         const QString mode = r.value(0, QStringLiteral("mode")).toString().trimmed();
@@ -558,6 +592,8 @@ bool fillanalysekjcalc(boanalyseabrechnung &ana, const QString &cinfo, qint64 nf
     text(doc, 34, 9, infotext(cinfo));
     money(doc, 36, 7, getruecklagenpauschale(next.ki(4, KiCol::Kinder)));
     const HaushaltZeile hh = readhaushalt(y + 1);
+    if (hh.unread)
+        return abandoned(frame);
     if (hh.found) {
         money(doc, 37, 2, hh.ce[5]);
         money(doc, 39, 2, hh.ce[3]);
@@ -587,6 +623,8 @@ bool fillanalysekjcalc(boanalyseabrechnung &ana, const QString &cinfo, qint64 nf
             for (int m = 1; m <= 4; ++m)
                 l.kosten += second.apersonal.at(p.other - 1).costs[size_t(m - 1)];
         const PayrollPerson pp = readpayrollperson(p.persnr);
+        if (pp.unread)
+            return abandoned(frame);
         l.befristung = getubrbefdatum(pp, {QStringLiteral("400")});
         if (l.befristung.isEmpty())
             l.unterbrechung = getubrbefdatum(pp, {QStringLiteral("138"), QStringLiteral("139")});
@@ -596,9 +634,12 @@ bool fillanalysekjcalc(boanalyseabrechnung &ana, const QString &cinfo, qint64 nf
         ++counts[StaffBlocks::group(p.quali)];
         listed << l;
     }
+    const std::optional<QHash<QString, QString>> groups = berufsgruppen();
+    if (!groups)
+        return abandoned(frame);
+    const QHash<QString, QString> &kbez = *groups;
     StaffBlocks blocks;
     blocks.layout(doc, counts);
-    const QHash<QString, QString> kbez = berufsgruppen();
     int n[4] = {0, 0, 0, 0};
     for (const Listed &l : listed) {
         const int g = StaffBlocks::group(l.p.quali);

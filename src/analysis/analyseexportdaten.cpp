@@ -32,6 +32,7 @@ AnalyseEinrichtung geteinrichtungsdaten()
 {
     AnalyseEinrichtung a;
     const EinrichtRow e = readeinricht();
+    a.unread = e.read == ReadOutcome::Failed;
     if (!e.found)
         return a;
     a.found = true;
@@ -39,9 +40,11 @@ AnalyseEinrichtung geteinrichtungsdaten()
     a.name = (e.ktname1 + u' ' + e.ktname2).trimmed();
     a.ort = e.ort;
     QueryResult r;
-    if (readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"), QStringLiteral("s.einrart"),
-                     QStringLiteral("s.mannr = ?"), {Value(engineopt::mannr())}, QString(),
-                     r) == ReadOutcome::Rows)
+    const ReadOutcome kind =
+        readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"), QStringLiteral("s.einrart"),
+                     QStringLiteral("s.mannr = ?"), {Value(engineopt::mannr())}, QString(), r);
+    a.unread = kind == ReadOutcome::Failed;
+    if (kind == ReadOutcome::Rows)
         a.einrart = einrarttext(r.value(0, QStringLiteral("einrart")).toString());
     return a;
 }
@@ -75,11 +78,13 @@ PayrollPerson readpayrollperson(qint64 persnr)
 {
     PayrollPerson p;
     QueryResult r;
-    if (readDataRows(
-            QStringLiteral("pe"), QStringLiteral("%d\\personal p"),
-            QStringLiteral("p.eintrdat, p.austrdat, p.gebdatum, p.wv1dat, p.wv1grund, p.wv2dat, "
-                           "p.wv2grund, p.wv3dat, p.wv3grund, p.wv4dat, p.wv4grund, p.wv5dat, p.wv5grund"),
-            QStringLiteral("p.persnr = ?"), {Value(persnr)}, QString(), r) != ReadOutcome::Rows)
+    const ReadOutcome read = readDataRows(
+        QStringLiteral("pe"), QStringLiteral("%d\\personal p"),
+        QStringLiteral("p.eintrdat, p.austrdat, p.gebdatum, p.wv1dat, p.wv1grund, p.wv2dat, "
+                       "p.wv2grund, p.wv3dat, p.wv3grund, p.wv4dat, p.wv4grund, p.wv5dat, p.wv5grund"),
+        QStringLiteral("p.persnr = ?"), {Value(persnr)}, QString(), r);
+    p.unread = read == ReadOutcome::Failed;
+    if (read != ReadOutcome::Rows)
         return p;
     p.found = true;
     p.eintrdat = r.value(0, QStringLiteral("eintrdat")).toDate();
@@ -139,6 +144,7 @@ QString getkuendfrist(const QDate &eintrdat, const QDate &gebdatum, const QDate 
 QString getkuendfristofperson(qint64 persnr)
 {
     QueryResult r;
+    // A shown text: a record that cannot be read shows none after the reader's one box.
     if (persnr <= 0 || readDataRows(QStringLiteral("pe"), QStringLiteral("%d\\personal p"),
                                     QStringLiteral("p.eintrdat, p.gebdatum"), QStringLiteral("p.persnr = ?"),
                                     {Value(persnr)}, QString(), r) != ReadOutcome::Rows)

@@ -12,10 +12,12 @@
 namespace kita {
 
 // The facility as the analysis workbooks name it (from the client's EINRICHT row and
-// the facility kind of the client record); found is false without an EINRICHT row.
+// the facility kind of the client record); found is false without an EINRICHT row, unread
+// when either could not be read (the reader has told it).
 struct AnalyseEinrichtung
 {
     bool found = false;
+    bool unread = false;
     QString edvnr;
     QString name; // ktname1 and ktname2 joined by a blank
     QString ort;
@@ -39,10 +41,12 @@ struct PersonalAbgleich
 QList<PersonalAbgleich> personalabgleich(const QList<AnalysisStaffLine> &own,
                                          const QList<AnalysisStaffLine> &other);
 
-// A staff member's payroll record (PERSONAL) with the five dated entries.
+// A staff member's payroll record (PERSONAL) with the five dated entries; unread when it
+// could not be read (the reader has told it).
 struct PayrollPerson
 {
     bool found = false;
+    bool unread = false;
     QDate eintrdat, austrdat, gebdatum;
     QDate wvdat[5];
     QString wvgrund[5];

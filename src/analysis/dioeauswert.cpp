@@ -5,6 +5,7 @@
 #include "data/changelog.h"
 #include "data/datareader.h"
 #include "funding/abrechnungsdaten.h"
+#include "funding/anstellungsdaten.h"
 #include "kitayear/belegungsdaten.h"
 #include "kitayear/kindbelegung.h"
 #include "ui/statuscontrol.h"
@@ -135,25 +136,26 @@ bool bodioeauswert::seteinrichtung(qint64 mannr)
     return m_mp.setmandant(mannr) && appContext().clientNumber() == mannr;
 }
 
-bool bodioeauswert::readeinrichtung(qint64 mannr)
+ReadOutcome bodioeauswert::readeinrichtung(qint64 mannr)
 {
     curDM.clear();
     ceinrichtung.clear();
     if (mannr <= 0)
-        return false;
+        return ReadOutcome::None;
     QueryResult r;
-    if (readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman"),
+    const ReadOutcome read =
+        readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman"),
                      QStringLiteral("mannr, einrnummer, einrnrkir, steinrnr, stregio, ansprechp, einrart, "
                                     "einrichtng, name, name2, ort, plz, strasse, telefon, trname, trname2, "
                                     "trort, trplz, trstrasse, trtelefon, trvertr, plregel, pludrei, "
                                     "plschueler, stinteg, plinteg, plallg, zielas"),
-                     QStringLiteral("mannr = ?"), {Value(mannr)}, QString(), r) != ReadOutcome::Rows ||
-        r.isEmpty())
-        return false;
+                     QStringLiteral("mannr = ?"), {Value(mannr)}, QString(), r);
+    if (read != ReadOutcome::Rows)
+        return read;
     for (int c = 0; c < r.columns.size(); ++c)
         curDM.insert(r.columns.at(c).name.toLower(), r.rows.first().value(c));
     ceinrichtung = joined(curDM, "name", "name2");
-    return true;
+    return ReadOutcome::Rows;
 }
 
 void bodioeauswert::filleinrdatenzeile()
@@ -200,6 +202,7 @@ bool bodioeauswert::doauswert()
 {
     anichtgeoeffnet.clear();
     nreported = 0;
+    m_runUnread = false;
     if (ctablename.trimmed().isEmpty() || causwerttype.trimmed().isEmpty())
         return false;
     const QHash<QString, void (bodioeauswert::*)()> writers{
@@ -264,6 +267,10 @@ bool bodioeauswert::doauswert()
         throw;
     }
     status.closestatus();
+    if (m_runUnread) {
+        out.abort();
+        return false;
+    }
     if (!out.closeauswert())
         return false;
     changeLog().addmsg(QStringLiteral("GLOBAUSW"),
@@ -286,13 +293,23 @@ void bodioeauswert::runfacilities(const FacilityWriter &write)
             ++running;
             if (!seteinrichtung(mannr)) {
                 // Named with its record of the shared system tables.
-                anichtgeoeffnet << (readeinrichtung(mannr) ? ceinrichtung : QString::number(mannr));
+                const ReadOutcome named = readeinrichtung(mannr);
+                m_runUnread = named == ReadOutcome::Failed;
+                if (m_runUnread)
+                    break;
+                anichtgeoeffnet << (named == ReadOutcome::Rows ? ceinrichtung : QString::number(mannr));
                 curDM.clear();
                 continue;
             }
-            if (!readeinrichtung(mannr))
+            const ReadOutcome read = readeinrichtung(mannr);
+            m_runUnread = read == ReadOutcome::Failed;
+            if (m_runUnread)
+                break;
+            if (read != ReadOutcome::Rows)
                 continue;
             write(running);
+            if (m_runUnread)
+                break;
             progress(running);
         }
     }
@@ -383,10 +400,20 @@ void bodioeauswert::writeeinrichtauswert()
         }
         QueryResult r;
         QString last;
-        if (readDataRows(QStringLiteral("ki"), QStringLiteral("kind"),
-                         QStringLiteral("MAX(aendat) AS aendat"), QString(), {}, QString(),
-                         r) == ReadOutcome::Rows &&
-            !r.isEmpty()) {
+        const ReadOutcome changed =
+            readDataRows(QStringLiteral("ki"), QStringLiteral("kind"),
+                         QStringLiteral("MAX(aendat) AS aendat"), QString(), {}, QString(), r);
+        QueryResult a;
+        const ReadOutcome counted =
+            changed == ReadOutcome::Failed
+                ? ReadOutcome::Failed
+                : readDataRows(QStringLiteral("ad"), QStringLiteral("adressen"),
+                               QStringLiteral("COUNT(*) AS n"), QStringLiteral("ehrenamtl = ? AND aktiv = ?"),
+                               {Value(true), Value(true)}, QString(), a);
+        m_runUnread = counted == ReadOutcome::Failed;
+        if (m_runUnread)
+            return;
+        if (changed == ReadOutcome::Rows && !r.isEmpty()) {
             const Value v = r.rows.first().value(0);
             QDate d = v.type() == u'T' ? v.toDateTime().date() : v.type() == u'D' ? v.toDate() : QDate();
             if (!d.isValid() && v.isString())
@@ -396,12 +423,8 @@ void bodioeauswert::writeeinrichtauswert()
         }
         out.caption(QStringLiteral("Letzte Änderung"));
         out.writefield(Value(last));
-        QueryResult a;
         qint64 volunteers = 0;
-        if (readDataRows(QStringLiteral("ad"), QStringLiteral("adressen"), QStringLiteral("COUNT(*) AS n"),
-                         QStringLiteral("ehrenamtl = ? AND aktiv = ?"), {Value(true), Value(true)}, QString(),
-                         a) == ReadOutcome::Rows &&
-            !a.isEmpty())
+        if (counted == ReadOutcome::Rows && !a.isEmpty())
             volunteers = a.rows.first().value(0).toInt();
         out.caption(QStringLiteral("Ehrenamtliche"));
         out.writefield(Value(QString::number(volunteers)));
@@ -425,6 +448,9 @@ void bodioeauswert::writestichtagauswert()
     const QString n = QStringLiteral("N");
     runfacilities([&](int running) {
         ada.getkitajahrabrechnungsdaten(year, false, false, QStringLiteral("K"));
+        m_runUnread = ada.ad->lpersonalunread;
+        if (m_runUnread)
+            return;
         boabrechnungsdatenprovider &dp = *ada.DP;
         const auto &w = ada.ad->awostunden;
         auto hours = [&](int c) { return m >= 1 && size_t(m) < w.size() ? w[size_t(m)][size_t(c)] : 0.0; };

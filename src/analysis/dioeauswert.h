@@ -2,6 +2,7 @@
 
 #include "analysis/dioeausgabe.h"
 #include "analysis/dioeplaetze.h"
+#include "data/readoutcome.h"
 #include "users/manprovider.h"
 #include "util/value.h"
 
@@ -72,7 +73,7 @@ public:
     bool fillmanarray();
     // The facility becomes the active client; false when it could not be opened.
     bool seteinrichtung(qint64 mannr);
-    bool readeinrichtung(qint64 mannr);
+    ReadOutcome readeinrichtung(qint64 mannr);
     // The facility data block: 13 fields in the workbook, 18 in CSV; the workbook's
     // heading names them.
     void filleinrdatenzeile();
@@ -129,7 +130,9 @@ private:
 
     boManProvider m_mp;
     bool m_clientsUnread = false; // the last fillmanarray could not read the clients (told)
-    int m_firstmonth = 9;         // the first month of a group of writegroup
+    // A read of the run failed (the reader told it): the run stops and its file is not written.
+    bool m_runUnread = false;
+    int m_firstmonth = 9; // the first month of a group of writegroup
 };
 
 } // namespace kita

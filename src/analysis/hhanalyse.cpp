@@ -24,10 +24,12 @@ HaushaltZeile readhaushalt(int nyear, const QString &typ)
     for (int i = 1; i <= 21; ++i)
         fields << QStringLiteral("h.ca%1").arg(i);
     QueryResult r;
-    if (readDataRows(QStringLiteral("hh"), QStringLiteral("%d\\haushalt h"),
+    const ReadOutcome read =
+        readDataRows(QStringLiteral("hh"), QStringLiteral("%d\\haushalt h"),
                      fields.join(QStringLiteral(", ")), QStringLiteral("h.jahr = ? AND h.typ = ?"),
-                     {Value(qint64(nyear)), Value(typ)}, QStringLiteral("h.idnr"), r) != ReadOutcome::Rows ||
-        r.isEmpty())
+                     {Value(qint64(nyear)), Value(typ)}, QStringLiteral("h.idnr"), r);
+    z.unread = read == ReadOutcome::Failed;
+    if (read != ReadOutcome::Rows || r.isEmpty())
         return z;
     z.found = true;
     for (int i = 1; i <= 10; ++i)

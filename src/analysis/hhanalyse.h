@@ -34,10 +34,12 @@ public:
 // The reserve flat rate of a facility with that many children.
 Money ruecklagenpauschale(int nkinder);
 
-// Amounts of a budget row (HAUSHALT) read the same way wherever a workbook needs them.
+// Amounts of a budget row (HAUSHALT) read the same way wherever a workbook needs them;
+// unread when the row could not be read (the reader has told it).
 struct HaushaltZeile
 {
     bool found = false;
+    bool unread = false;
     Money ce[11]; // ce1 .. ce10 at 1 .. 10
     Money ca[22]; // ca1 .. ca21 at 1 .. 21
 

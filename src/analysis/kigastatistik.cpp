@@ -188,6 +188,7 @@ bool CreateKigaStatistik(const QString &title)
         }
     QStringList merkmale;
     QueryResult mm;
+    // Captions of a page: attributes that cannot be read show none after the reader's one box.
     if (readDataRows(QStringLiteral("mm"), QStringLiteral("%d\\merkmal"), QStringLiteral("bez"), QString(),
                      {}, QStringLiteral("bez"), mm) == ReadOutcome::Rows)
         for (int i = 0; i < mm.size(); ++i)

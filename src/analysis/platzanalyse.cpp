@@ -18,15 +18,17 @@ double place(const boextbelegungsdaten &obd, int m, int column)
 
 } // namespace
 
-double licensedplaces()
+std::optional<double> licensedplaces()
 {
     QueryResult r;
-    if (readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
+    const ReadOutcome read =
+        readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
                      QStringLiteral("s.plallg, s.plregel, s.plinteg, s.plschueler, s.pludrei"),
-                     QStringLiteral("s.mannr = ?"), {engineopt::mannr()}, QString(),
-                     r) != ReadOutcome::Rows ||
-        r.isEmpty())
-        return 0;
+                     QStringLiteral("s.mannr = ?"), {engineopt::mannr()}, QString(), r);
+    if (read == ReadOutcome::Failed)
+        return std::nullopt;
+    if (read != ReadOutcome::Rows || r.isEmpty())
+        return 0.0;
     double p = 0;
     for (const char *f : {"plallg", "plregel", "plinteg", "plschueler", "pludrei"})
         p += r.value(0, QString::fromLatin1(f)).toDouble();

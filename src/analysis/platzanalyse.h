@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace kita {
 
@@ -12,8 +13,9 @@ class boextbelegungsdaten;
 using AnalysisLines = QList<QStringList>;
 
 // The facility's licensed places: the client record's general, regular, integrative,
-// school-child and under-three places together; 0 when the record cannot be read.
-double licensedplaces();
+// school-child and under-three places together; 0 without the record, none when it cannot
+// be read (the reader has told it).
+std::optional<double> licensedplaces();
 
 // The calendar month (1..12) of a data month of the occupancy figures: data laid out
 // from May (year mode E) starts in May, all other layouts in September.

@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kita {
@@ -76,8 +77,9 @@ public:
     Value getdurchschnittbuchungszeitkategorie(int m, const QString &mode = QString()) const;
     QString getfkqstring(int m) const;
     bool islandmonat(int m) const;
-    double geteinrichtungsplaetze() const;
-    double getauslastung() const;
+    // None when the facility's places could not be read (the reader has told it).
+    std::optional<double> geteinrichtungsplaetze() const;
+    std::optional<double> getauslastung() const;
     void initanalyse(int year) { nabrjahr = year; }
 
 private:

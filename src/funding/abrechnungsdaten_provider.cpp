@@ -249,23 +249,28 @@ QString boabrechnungsdatenprovider::getfkqstring(int m) const
     return t;
 }
 
-double boabrechnungsdatenprovider::geteinrichtungsplaetze() const
+std::optional<double> boabrechnungsdatenprovider::geteinrichtungsplaetze() const
 {
     QueryResult r;
-    if (readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
-                     QStringLiteral("s.pludrei, s.plregel, s.plinteg, s.plschueler"),
-                     QStringLiteral("s.mannr = ?"), {engineopt::mannr()}, QString(), r) != ReadOutcome::Rows)
-        return 0;
+    const ReadOutcome read = readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
+                                          QStringLiteral("s.pludrei, s.plregel, s.plinteg, s.plschueler"),
+                                          QStringLiteral("s.mannr = ?"), {engineopt::mannr()}, QString(), r);
+    if (read == ReadOutcome::Failed)
+        return std::nullopt;
+    if (read != ReadOutcome::Rows)
+        return 0.0;
     return r.value(0, QStringLiteral("pludrei")).toDouble() +
            r.value(0, QStringLiteral("plregel")).toDouble() +
            r.value(0, QStringLiteral("plinteg")).toDouble() +
            r.value(0, QStringLiteral("plschueler")).toDouble();
 }
 
-double boabrechnungsdatenprovider::getauslastung() const
+std::optional<double> boabrechnungsdatenprovider::getauslastung() const
 {
-    const double places = geteinrichtungsplaetze();
-    return places > 0 ? round2(kinder(nabrmonate + 1, KiCol::Kinder) * 100.0 / places) : 0.0;
+    const std::optional<double> places = geteinrichtungsplaetze();
+    if (!places)
+        return std::nullopt;
+    return *places > 0 ? round2(kinder(nabrmonate + 1, KiCol::Kinder) * 100.0 / *places) : 0.0;
 }
 
 // ---- the factor 4.5 + x

@@ -71,9 +71,10 @@ qint64 boextanstellungsdaten::getmanbereichsnr() const
     return nmbnr > 0 ? nmbnr : engineopt::manbernr();
 }
 
-bool boextanstellungsdaten::readAnstell(const QString &fields, const QDate &beg, const QDate &end, bool stay,
-                                        QueryResult &rows, const std::function<void(xdatareader &)> &where,
-                                        const QString &order) const
+ReadOutcome boextanstellungsdaten::readAnstell(const QString &fields, const QDate &beg, const QDate &end,
+                                               bool stay, QueryResult &rows,
+                                               const std::function<void(xdatareader &)> &where,
+                                               const QString &order) const
 {
     return detail::readStaffRows(fields, beg, end, stay, ismanbereichsfilter() ? getmanbereichsnr() : 0, rows,
                                  where, order);
@@ -81,13 +82,15 @@ bool boextanstellungsdaten::readAnstell(const QString &fields, const QDate &beg,
 
 namespace detail {
 
-bool readStaffRows(const QString &fields, const QDate &beg, const QDate &end, bool stay, qint64 area,
-                   QueryResult &rows, const std::function<void(xdatareader &)> &where, const QString &order)
+ReadOutcome readStaffRows(const QString &fields, const QDate &beg, const QDate &end, bool stay, qint64 area,
+                          QueryResult &rows, const std::function<void(xdatareader &)> &where,
+                          const QString &order)
 {
     rows = QueryResult();
     Session *s = currentSession();
+    // Without an open session there is no store the rows are kept in, as before any login.
     if (!s || !s->isOpen())
-        return false;
+        return ReadOutcome::None;
     xdatareader dr;
     dr.setfromfields(QStringLiteral("an"), kFrom, area > 0 ? fields + kAreaFields : fields);
     if (stay)
@@ -103,14 +106,20 @@ bool readStaffRows(const QString &fields, const QDate &beg, const QDate &end, bo
     // cursor after. A server's rows still go through one, which gives them the types of
     // the program's tables.
     const DataIdDef *an = Catalogue::instance().dataId(QStringLiteral("an"));
-    if (!(appContext().serverMode() && an && an->server))
-        return dr.readrows(rows) && !rows.isEmpty();
+    if (!(appContext().serverMode() && an && an->server)) {
+        if (!dr.readrows(rows))
+            return ReadOutcome::Failed;
+        return rows.isEmpty() ? ReadOutcome::None : ReadOutcome::Rows;
+    }
     static const QString kScratch = QStringLiteral("curfundingan");
+    // The reader finds no rows as false too; only its error is a failure.
     if (!dr.read(kScratch))
-        return false;
+        return dr.lerror ? ReadOutcome::Failed : ReadOutcome::None;
     const bool ok = cursor::read(s->connection(), kScratch, rows);
     cursor::drop(s->connection(), kScratch);
-    return ok && !rows.isEmpty();
+    if (!ok)
+        return ReadOutcome::Failed;
+    return rows.isEmpty() ? ReadOutcome::None : ReadOutcome::Rows;
 }
 
 double areaHours(const QueryResult &rows, int row, qint64 area)
@@ -146,7 +155,7 @@ bool boextanstellungsdaten::readpaedpersonal(const QDate &beg, const QDate &end,
     lfilterpaedpersonal = true;
     lfiltersonstpersonal = false;
     nanstellcount = 0;
-    const bool ok = readAnstell(
+    const ReadOutcome read = readAnstell(
         QStringLiteral(
             "m.eintrdatum, m.austrdat, m.mabid, m.persid, a.idnr, a.beginndat, a.enddat, a.arbzeit, "
             "a.arbzeitb, a.persbonus, a.zeiten, a.qualifik, a.beginnmode, a.endmode, ad.name, "
@@ -173,6 +182,9 @@ bool boextanstellungsdaten::readpaedpersonal(const QDate &beg, const QDate &end,
                 dr.addwherestr(filter, filterParams);
         },
         QStringLiteral("ad.fname, a.adrnr, a.beginndat desc"));
+    if (read == ReadOutcome::Failed)
+        lpersonalunread = true;
+    const bool ok = read == ReadOutcome::Rows;
     if (ok)
         nanstellcount = rows.size();
     return ok;
@@ -276,10 +288,15 @@ bool boextanstellungsdaten::getkitajahrpersonal(int year, const QString &mode, q
     const qint64 filter = qMax<qint64>(0, nmabnr);
     initkitajahr(year, mode);
     oAN->ldump = ldump;
+    lpersonalunread = false;
     QueryResult rows;
     if (readpaedpersonal(oKJ->dkitajahrbeg, oKJ->dkitajahrend, rows, QString(), {}, filter)) {
         // The year's absences of the staff gone through below, read once for all of them.
         m_yearabsences = detail::readStaffAbsencesByStaff(filter, oKJ->dkitajahrbeg, oKJ->dkitajahrend);
+        lpersonalunread = !m_yearabsences;
+    }
+    // Staff whose absences cannot be read are not counted as if never absent: none are.
+    if (m_yearabsences) {
         oAN->dimanstellarray(nanstellcount, nabrmonate);
         QSet<qint64> persons;
         for (int r = 0; r < rows.size(); ++r)
@@ -311,6 +328,8 @@ bool boextanstellungsdaten::getkitajahrpersonal(int year, const QString &mode, q
         m_yearabsences.reset();
     }
     sumtagesarbeitszeiten();
+    if (lpersonalunread)
+        return false;
     if (nabrjahr >= 2022)
         getbonuspersonal(year, cmode, filter);
     return nperscount > 0;
@@ -689,7 +708,7 @@ int boextanstellungsdaten::getmaxfkminusmonat() const
 bool boextanstellungsdaten::readbonuspersonal(const QDate &beg, const QDate &end, QueryResult &rows,
                                               qint64 nmabnr)
 {
-    return readAnstell(
+    const ReadOutcome read = readAnstell(
         QStringLiteral(
             "m.mabid, m.persid, m.eintrdatum, m.austrdat, a.idnr, a.beginndat, a.enddat, a.arbzeit, "
             "a.arbzeitb, a.persbonus, a.qualifik, a.adrnr, ad.name, ad.vorname, ad.fname"),
@@ -702,6 +721,9 @@ bool boextanstellungsdaten::readbonuspersonal(const QDate &beg, const QDate &end
             dr.addwherestr(q.text, q.params);
         },
         QStringLiteral("a.adrnr, a.qualifik, a.beginndat desc"));
+    if (read == ReadOutcome::Failed)
+        lpersonalunread = true;
+    return read == ReadOutcome::Rows;
 }
 
 bool boextanstellungsdaten::getbonuspersonal(int year, const QString &mode, qint64 nmabnr)

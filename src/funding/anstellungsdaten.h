@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/connection.h"
+#include "data/readoutcome.h"
 #include "funding/anstellungen.h"
 #include "util/value.h"
 
@@ -39,6 +40,9 @@ public:
     QString czmonate, csmonate, camonate;
     QString cfehltage;
     bool lignorefehlzeiten = false;
+    // The last read of the year's staff stopped, for the staff or their absences could not be
+    // read (the caller tells it).
+    bool lpersonalunread = false;
     bool lmanbereichsfilter = false;
     qint64 nmbnr = 0;
     int nabrjahr = 0;
@@ -135,7 +139,7 @@ public:
     bool getbonuspersonal(int year, const QString &mode, qint64 nmabnr = 0);
 
     // Absences and shortfall days
-    bool readfehlzeiten(qint64 nmabnr, const QDate &beg, const QDate &end, QueryResult &rows) const;
+    ReadOutcome readfehlzeiten(qint64 nmabnr, const QDate &beg, const QDate &end, QueryResult &rows) const;
     void getpersonfehlzeiten(qint64 adrnr, int nidx);
     QString setfehlzeitunterbrechungen(const QString &cfz) const;
     void setmonatsfehltage(int nidx, const QString &cfz, const QString &cquali);
@@ -160,8 +164,9 @@ public:
     int getmabidxofadrnr(qint64 adrnr) const;
 
 private:
-    bool readAnstell(const QString &fields, const QDate &beg, const QDate &end, bool stay, QueryResult &rows,
-                     const std::function<void(class xdatareader &)> &where, const QString &order) const;
+    ReadOutcome readAnstell(const QString &fields, const QDate &beg, const QDate &end, bool stay,
+                            QueryResult &rows, const std::function<void(class xdatareader &)> &where,
+                            const QString &order) const;
     double creditableHours(const QueryResult &rows, int row) const;
     void dumpPerson(int nidx);
     int dayOf(const QDate &d) const;

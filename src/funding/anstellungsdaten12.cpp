@@ -111,7 +111,7 @@ void boanstellungsdaten::dimpersarray(int n)
 bool boanstellungsdaten::readpaedpersonal(const QDate &beg, const QDate &end, QueryResult &rows)
 {
     const bool area = lmanbereichsfilter && (nmbnr > 0 || engineopt::manbernr() > 0);
-    return detail::readStaffRows(
+    const ReadOutcome read = detail::readStaffRows(
         QStringLiteral(
             "m.eintrdatum, m.austrdat, m.mabid, a.idnr, a.beginndat, a.enddat, a.arbzeit, a.arbzeitb, "
             "a.qualifik, ad.fname, a.adrnr"),
@@ -123,12 +123,15 @@ bool boanstellungsdaten::readpaedpersonal(const QDate &beg, const QDate &end, Qu
             dr.addwherestr(q.text, q.params);
         },
         QStringLiteral("a.adrnr, a.beginndat desc"));
+    if (read == ReadOutcome::Failed)
+        lpersonalunread = true;
+    return read == ReadOutcome::Rows;
 }
 
 bool boanstellungsdaten::readersatzpersonal(const QDate &beg, const QDate &end, QueryResult &rows)
 {
     const bool area = lmanbereichsfilter && (nmbnr > 0 || engineopt::manbernr() > 0);
-    return detail::readStaffRows(
+    const ReadOutcome read = detail::readStaffRows(
         QStringLiteral("m.mabid, a.idnr, a.beginndat, a.enddat, a.arbzeit, a.qualifik, ad.fname, a.adrnr"),
         beg, end, false, area ? (nmbnr > 0 ? nmbnr : engineopt::manbernr()) : 0, rows,
         [](xdatareader &dr) {
@@ -138,6 +141,9 @@ bool boanstellungsdaten::readersatzpersonal(const QDate &beg, const QDate &end, 
             dr.addwherestr(q.text, q.params);
         },
         QStringLiteral("a.adrnr, a.beginndat desc"));
+    if (read == ReadOutcome::Failed)
+        lpersonalunread = true;
+    return read == ReadOutcome::Rows;
 }
 
 bool boanstellungsdaten::getkitajahrpersonal(int year)
@@ -145,6 +151,7 @@ bool boanstellungsdaten::getkitajahrpersonal(int year)
     dimpersarray(1);
     initperssummen();
     oKJ->initkitajahr(year);
+    lpersonalunread = false;
     QueryResult rows;
     if (readpaedpersonal(oKJ->dkitajahrbeg, oKJ->dkitajahrend, rows)) {
         QSet<qint64> persons;
@@ -159,6 +166,8 @@ bool boanstellungsdaten::getkitajahrpersonal(int year)
             if (adrnr != last) {
                 if (idx > 0)
                     getpersonfehlzeiten(last, idx);
+                if (lpersonalunread)
+                    break;
                 ++idx;
                 last = adrnr;
                 auto &p = apers[size_t(idx)];
@@ -195,9 +204,10 @@ bool boanstellungsdaten::getkitajahrpersonal(int year)
                 lastEnd = b.addDays(-1);
             }
         }
-        if (idx > 0)
+        if (idx > 0 && !lpersonalunread)
             getpersonfehlzeiten(last, idx);
-        nperscount = idx;
+        // Staff whose absences cannot be read are not counted as if never absent: none are.
+        nperscount = lpersonalunread ? 0 : idx;
     }
     sumtagesarbeitszeiten();
     return nperscount > 0;
@@ -312,12 +322,12 @@ void boanstellungsdaten::sumkitajahrwochenstunden()
     }
 }
 
-bool boanstellungsdaten::readfehlzeiten(qint64 nmabnr, const QDate &beg, const QDate &end,
-                                        QueryResult &rows) const
+ReadOutcome boanstellungsdaten::readfehlzeiten(qint64 nmabnr, const QDate &beg, const QDate &end,
+                                               QueryResult &rows) const
 {
     rows = QueryResult();
     if (lignorefehlzeiten)
-        return false;
+        return ReadOutcome::None;
     return detail::readStaffAbsences(nmabnr, beg, end, rows);
 }
 
@@ -326,7 +336,10 @@ void boanstellungsdaten::getpersonfehlzeiten(qint64 adrnr, int nidx)
     const size_t p = size_t(nidx);
     QString cfz(oKJ->ntage, u' ');
     QueryResult rows;
-    if (readfehlzeiten(adrnr, oKJ->dkitajahrbeg, oKJ->dkitajahrend, rows)) {
+    const ReadOutcome read = readfehlzeiten(adrnr, oKJ->dkitajahrbeg, oKJ->dkitajahrend, rows);
+    if (read == ReadOutcome::Failed)
+        lpersonalunread = true;
+    if (read == ReadOutcome::Rows) {
         for (int r = 0; r < rows.size(); ++r) {
             const QDate e0 = rows.value(r, QStringLiteral("enddat")).toDate();
             const QDate first =
@@ -363,7 +376,8 @@ QString boanstellungsdaten::setpersonfehlzeiten(qint64 adrnr) const
 {
     QString cfz(oKJ->ntage, u' ');
     QueryResult rows;
-    if (readfehlzeiten(adrnr, oKJ->dkitajahrbeg, oKJ->dkitajahrend, rows))
+    // Absences that cannot be read mark no day; the reader has told it.
+    if (readfehlzeiten(adrnr, oKJ->dkitajahrbeg, oKJ->dkitajahrend, rows) == ReadOutcome::Rows)
         for (int r = 0; r < rows.size(); ++r) {
             const QDate e0 = rows.value(r, QStringLiteral("enddat")).toDate();
             const QDate first =

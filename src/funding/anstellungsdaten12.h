@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/connection.h"
+#include "data/readoutcome.h"
 #include "kitayear/anstellungsreader.h"
 #include "util/value.h"
 
@@ -36,6 +37,9 @@ public:
     QString czmonate, csmonate;
     QString cfehltage;
     bool lignorefehlzeiten = false;
+    // The last read of the year's staff stopped, for the staff or their absences could not be
+    // read (the caller tells it).
+    bool lpersonalunread = false;
     bool lmanbereichsfilter = false;
     qint64 nmbnr = 0;
     static constexpr int nabrmonate = 12, nabrbegmon = 1, nabrendmon = 12, nsummonate = 12, nsumidx = 13;
@@ -75,7 +79,7 @@ public:
     void dimpersarray(int n);
     void initperssummen();
 
-    bool readfehlzeiten(qint64 nmabnr, const QDate &beg, const QDate &end, QueryResult &rows) const;
+    ReadOutcome readfehlzeiten(qint64 nmabnr, const QDate &beg, const QDate &end, QueryResult &rows) const;
     void getpersonfehlzeiten(qint64 adrnr, int nidx);
     QString setpersonfehlzeiten(qint64 adrnr) const;
     void getkitajahrfehltage(int year, bobelegungsdaten &obd);

@@ -11,19 +11,18 @@ namespace kita {
 
 namespace detail {
 
-bool readStaffAbsences(qint64 nmabnr, const QDate &beg, const QDate &end, QueryResult &rows)
+ReadOutcome readStaffAbsences(qint64 nmabnr, const QDate &beg, const QDate &end, QueryResult &rows)
 {
     return readDataRows(
-               QStringLiteral("te"), QStringLiteral("%d\\termin t"),
-               QStringLiteral("t.termid, t.beginndat, t.enddat, t.typ"),
-               QStringLiteral(
-                   "t.adrnr = ? and t.fehlzeit = ? and (t.storno = ? or t.storno is null) and "
-                   "((t.beginndat >= ? and t.beginndat <= ?) or (t.beginndat < ? and t.enddat >= ?))"),
-               {nmabnr, true, false, beg, end, beg, beg}, QStringLiteral("t.beginndat"),
-               rows) == ReadOutcome::Rows;
+        QStringLiteral("te"), QStringLiteral("%d\\termin t"),
+        QStringLiteral("t.termid, t.beginndat, t.enddat, t.typ"),
+        QStringLiteral("t.adrnr = ? and t.fehlzeit = ? and (t.storno = ? or t.storno is null) and "
+                       "((t.beginndat >= ? and t.beginndat <= ?) or (t.beginndat < ? and t.enddat >= ?))"),
+        {nmabnr, true, false, beg, end, beg, beg}, QStringLiteral("t.beginndat"), rows);
 }
 
-QHash<qint64, QueryResult> readStaffAbsencesByStaff(qint64 nmabnr, const QDate &beg, const QDate &end)
+std::optional<QHash<qint64, QueryResult>> readStaffAbsencesByStaff(qint64 nmabnr, const QDate &beg,
+                                                                   const QDate &end)
 {
     QHash<qint64, QueryResult> out;
     QueryResult all;
@@ -31,12 +30,18 @@ QHash<qint64, QueryResult> readStaffAbsencesByStaff(qint64 nmabnr, const QDate &
         QStringLiteral("t.fehlzeit = ? and (t.storno = ? or t.storno is null) and "
                        "((t.beginndat >= ? and t.beginndat <= ?) or (t.beginndat < ? and t.enddat >= ?))");
     const bool one = nmabnr > 0;
-    if (readDataRows(QStringLiteral("te"), QStringLiteral("%d\\termin t"),
-                     QStringLiteral("t.adrnr, t.termid, t.beginndat, t.enddat, t.typ"),
-                     (one ? QStringLiteral("t.adrnr = ? and ") : QString()) + period,
-                     (one ? Params{nmabnr} : Params()) + Params{true, false, beg, end, beg, beg},
-                     QStringLiteral("t.beginndat"), all) != ReadOutcome::Rows)
+    switch (readDataRows(QStringLiteral("te"), QStringLiteral("%d\\termin t"),
+                         QStringLiteral("t.adrnr, t.termid, t.beginndat, t.enddat, t.typ"),
+                         (one ? QStringLiteral("t.adrnr = ? and ") : QString()) + period,
+                         (one ? Params{nmabnr} : Params()) + Params{true, false, beg, end, beg, beg},
+                         QStringLiteral("t.beginndat"), all)) {
+    case ReadOutcome::Failed:
+        return std::nullopt;
+    case ReadOutcome::None:
         return out;
+    case ReadOutcome::Rows:
+        break;
+    }
     for (auto &row : all.rows) {
         QueryResult &mine = out[row.value(0).toInt()];
         if (mine.columns.isEmpty())
@@ -48,12 +53,12 @@ QHash<qint64, QueryResult> readStaffAbsencesByStaff(qint64 nmabnr, const QDate &
 
 } // namespace detail
 
-bool boextanstellungsdaten::readfehlzeiten(qint64 nmabnr, const QDate &beg, const QDate &end,
-                                           QueryResult &rows) const
+ReadOutcome boextanstellungsdaten::readfehlzeiten(qint64 nmabnr, const QDate &beg, const QDate &end,
+                                                  QueryResult &rows) const
 {
     if (m_yearabsences && beg == oKJ->dkitajahrbeg && end == oKJ->dkitajahrend) {
         rows = m_yearabsences->value(nmabnr);
-        return !rows.isEmpty();
+        return rows.isEmpty() ? ReadOutcome::None : ReadOutcome::Rows;
     }
     return detail::readStaffAbsences(nmabnr, beg, end, rows);
 }
@@ -67,7 +72,10 @@ void boextanstellungsdaten::getpersonfehlzeiten(qint64 adrnr, int nidx)
         const size_t i = size_t(d);
         return afkstd[i][p] > 0 || aekstd[i][p] > 0 || azkstd[i] > 0 || askstd[i] > 0 || aakstd[i] > 0;
     };
-    if (readfehlzeiten(adrnr, oKJ->dkitajahrbeg, oKJ->dkitajahrend, rows)) {
+    const ReadOutcome read = readfehlzeiten(adrnr, oKJ->dkitajahrbeg, oKJ->dkitajahrend, rows);
+    if (read == ReadOutcome::Failed)
+        lpersonalunread = true;
+    if (read == ReadOutcome::Rows) {
         for (int r = 0; r < rows.size(); ++r) {
             const QDate b0 = rows.value(r, QStringLiteral("beginndat")).toDate();
             const QDate e0 = rows.value(r, QStringLiteral("enddat")).toDate();

@@ -107,19 +107,21 @@ bool boextanstellungsdaten::getanstellungsdaten(const QDate &ref, qint64 grunr)
     nmabcount = 0;
     amab.assign(1, {});
     QueryResult rows;
-    const bool ok = readAnstell(
-        QStringLiteral("ad.fname, a.adrnr, a.idnr, a.beginndat, a.enddat, a.arbzeit, a.arbzeitb, a.zeiten, "
-                       "a.qualifik, a.mbnr1"),
-        ref, ref, true, rows,
-        [&](xdatareader &dr) {
-            if (grunr > 0) {
-                dr.addjoinstr(QStringLiteral("join %d\\grultg gl on gl.adrnr = a.adrnr"));
-                dr.addwherestr(QStringLiteral("gl.grunr = ?"), {grunr});
-                dr.addwherevalidondate(QStringLiteral("gl.glvon"), QStringLiteral("gl.glbis"), ref,
-                                       Value(ref));
-            }
-        },
-        QStringLiteral("ad.fname, a.adrnr, a.beginndat desc"));
+    const bool ok =
+        readAnstell(
+            QStringLiteral(
+                "ad.fname, a.adrnr, a.idnr, a.beginndat, a.enddat, a.arbzeit, a.arbzeitb, a.zeiten, "
+                "a.qualifik, a.mbnr1"),
+            ref, ref, true, rows,
+            [&](xdatareader &dr) {
+                if (grunr > 0) {
+                    dr.addjoinstr(QStringLiteral("join %d\\grultg gl on gl.adrnr = a.adrnr"));
+                    dr.addwherestr(QStringLiteral("gl.grunr = ?"), {grunr});
+                    dr.addwherevalidondate(QStringLiteral("gl.glvon"), QStringLiteral("gl.glbis"), ref,
+                                           Value(ref));
+                }
+            },
+            QStringLiteral("ad.fname, a.adrnr, a.beginndat desc")) == ReadOutcome::Rows;
     if (!ok)
         return false;
     detail::walkCurrentEmployments(
@@ -154,21 +156,22 @@ void boextanstellungsdaten::getpersonalwochenstunden(const QDate &ref, qint64 gr
     nwochenstundensoll = nfkwochenstundensoll = nekwochenstundensoll = 0;
     const QDate check = QDate(ref.year(), ref.month(), ref.daysInMonth());
     QueryResult rows;
-    const bool ok = readAnstell(
-        QStringLiteral("a.adrnr, a.idnr, a.beginndat, a.enddat, a.arbzeit, a.arbzeitb, a.qualifik"), check,
-        check, true, rows,
-        [&](xdatareader &dr) {
-            dr.addwherestr(QStringLiteral("(a.ersatzkr = ? or a.ersatzkr is null)"), {false});
-            const SqlCondition q =
-                BuildWhereIn(QStringLiteral("A,E,S,H,P,K,O,B,G"), QStringLiteral("a.qualifik"));
-            dr.addwherestr(q.text, q.params);
-            // Any assignment to the group counts; a member's repeated rows are skipped below.
-            if (grunr > 0) {
-                dr.addjoinstr(QStringLiteral("join %d\\grultg gl on gl.adrnr = a.adrnr"));
-                dr.addwherestr(QStringLiteral("gl.grunr = ?"), {grunr});
-            }
-        },
-        QStringLiteral("ad.fname, a.adrnr, a.beginndat desc"));
+    const bool ok =
+        readAnstell(
+            QStringLiteral("a.adrnr, a.idnr, a.beginndat, a.enddat, a.arbzeit, a.arbzeitb, a.qualifik"),
+            check, check, true, rows,
+            [&](xdatareader &dr) {
+                dr.addwherestr(QStringLiteral("(a.ersatzkr = ? or a.ersatzkr is null)"), {false});
+                const SqlCondition q =
+                    BuildWhereIn(QStringLiteral("A,E,S,H,P,K,O,B,G"), QStringLiteral("a.qualifik"));
+                dr.addwherestr(q.text, q.params);
+                // Any assignment to the group counts; a member's repeated rows are skipped below.
+                if (grunr > 0) {
+                    dr.addjoinstr(QStringLiteral("join %d\\grultg gl on gl.adrnr = a.adrnr"));
+                    dr.addwherestr(QStringLiteral("gl.grunr = ?"), {grunr});
+                }
+            },
+            QStringLiteral("ad.fname, a.adrnr, a.beginndat desc")) == ReadOutcome::Rows;
     if (!ok)
         return;
     detail::walkCurrentEmployments(

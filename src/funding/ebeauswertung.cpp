@@ -304,8 +304,13 @@ void boEBEAuswertung::addsollbeitragssatz(qint64 nKindNr)
             boBBeleg &bv = *oBV;
             bv.lfilterabgerechnet = false;
             bv.lsumarten = false;
-            if (!bv.read(r.value(row, QStringLiteral("bgnr")), true))
+            if (!bv.read(r.value(row, QStringLiteral("bgnr")), true)) {
+                // A voucher that cannot be read is not left out of the sums (the reader has told it).
+                m_readFailed = readFailed(bv);
+                if (m_readFailed)
+                    return;
                 continue;
+            }
             const QDate von = bv.ds.value(QStringLiteral("gueltigvon")).toDate();
             const QDate bis = bv.ds.value(QStringLiteral("gueltigbis")).toDate();
             for (int m = nmonatvon; m <= nmonatbis; ++m) {
@@ -377,8 +382,13 @@ void boEBEAuswertung::addistbeitragssatz(qint64 nKindNr)
             boBBeleg &bv = *oBV;
             bv.lfilterabgerechnet = true;
             bv.lsumarten = false;
-            if (!bv.read(r.value(row, QStringLiteral("bgnr")), true))
+            if (!bv.read(r.value(row, QStringLiteral("bgnr")), true)) {
+                // A voucher that cannot be read is not left out of the sums (the reader has told it).
+                m_readFailed = readFailed(bv);
+                if (m_readFailed)
+                    return;
                 continue;
+            }
             bv.calcsummen(cbbereich.isEmpty() ? QString() : QStringLiteral("C:") + cbbereich);
             if (bv.ds.value(QStringLiteral("bstatus")).toString().trimmed() != u"S")
                 abet[size_t(m)] += bv.nsumbz + bv.nsumabz + bv.nsumwbz + bv.nsumja;

@@ -199,7 +199,10 @@ bool boextkibigexport::getabrechnungsdaten()
                   QStringLiteral(" Kinder eine gültige Betreuungsbuchung.</b></p>"));
         if (!lexportnurkinder) {
             status.showstatus(QStringLiteral("Personaldaten werden ermittelt...") + caddstatus);
-            getpersonaldaten();
+            if (!getpersonaldaten()) {
+                status.closestatus();
+                return false;
+            }
         }
     }
     status.showstatus(QStringLiteral("Einrichtungsdaten werden ermittelt...") + caddstatus);
@@ -515,12 +518,20 @@ QString boextkibigexport::gethauptfoerdergemeinde(const QString &gem, const QStr
     return best;
 }
 
-void boextkibigexport::getpersonaldaten()
+bool boextkibigexport::getpersonaldaten()
 {
     boextanstellungsdaten &ad = *boAbrD->ad;
-    ad.getkitajahranstelldaten(nabryear, *boAbrD->bd, QStringLiteral("K"));
+    {
+        // The protocol tells a failure, once, as what it means for the export.
+        ReadFailuresToldByCaller told;
+        ad.getkitajahranstelldaten(nabryear, *boAbrD->bd, QStringLiteral("K"));
+    }
     er.personal.clear();
     er.bonus.clear();
+    if (ad.lpersonalunread) {
+        oLog->adderror(QStringLiteral("<p>Die Angaben zum Personal konnten nicht gelesen werden.</p>"));
+        return false;
+    }
     if (ad.nperscount == 0 && ad.nbonuscount == 0) {
         oLog->adderror(
             QStringLiteral("<p>&nbsp;<br><font color=\"red\"><b>Es konnten keine Angaben zum Personal "
@@ -530,7 +541,7 @@ void boextkibigexport::getpersonaldaten()
             QStringLiteral("richtig angelegt haben. Überprüfen Sie insbesondere das Eintritts- und "
                            "Austrittsdatum sowie die angelegten Anstellungen.") +
             QStringLiteral("<br>&nbsp;</p>"));
-        return;
+        return true;
     }
     if (optionOn(opt::altpersid, false))
         for (int p = 1; p <= ad.nperscount; ++p) {
@@ -542,6 +553,7 @@ void boextkibigexport::getpersonaldaten()
                           ad.apers[size_t(p)][26].toString().toHtmlEscaped());
         }
     oLog->add(QStringLiteral("<br><p>") + countpersonalinabrechnungszeitraum() + QStringLiteral("</p>"));
+    return true;
 }
 
 QString boextkibigexport::countpersonalinabrechnungszeitraum()

@@ -69,7 +69,8 @@ public:
     void savebelegungssatz(boextkindbelegung &kb);
     static QString validategewichtungen(const QString &gew);
     static QString gethauptfoerdergemeinde(const QString &gem, const QString &gew);
-    void getpersonaldaten();
+    // False when the run stops: the staff could not be read whole (the protocol says so).
+    bool getpersonaldaten();
     QString countpersonalinabrechnungszeitraum();
     void geteinrichtungsdaten();
     // The operator name and facility number of the active client, without log lines.

@@ -12,6 +12,8 @@ namespace {
 QString clientname()
 {
     QueryResult r;
+    // A caption of the log: after the reader's one box the number names the client; the
+    // client's own data read apart stop its export when they fail.
     if (readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"), QStringLiteral("s.name, s.name2"),
                      QStringLiteral("s.mannr = ?"), {appContext().clientNumber()}, QString(),
                      r) != ReadOutcome::Rows)

@@ -68,8 +68,7 @@ bool bomffabrechnung::getabrechnungsdaten(bool lohneeinrichtungsdaten)
     nabrmonat = dstichtag.isValid() ? (dstichtag.month() + 3) % 12 + 1 : 1;
     if (getbuchungsdaten()) {
         addzusammenfassung();
-        getpersonaldaten();
-        if (!lohneeinrichtungsdaten)
+        if (getpersonaldaten() && !lohneeinrichtungsdaten)
             geteinrichtungsdaten();
     } else if (!m_unread) {
         oLog->adderror(QStringLiteral(
@@ -147,7 +146,8 @@ bool bomffabrechnung::getbuchungsdaten()
     }
     ngemcount = boAbrD->ngemregcount;
     status.closestatus();
-    return nkinder > 0;
+    // Counts of children whose month data could not be read are no counts to sum up.
+    return nkinder > 0 && !m_unread;
 }
 
 bool bomffabrechnung::getgemeindedaten()
@@ -256,8 +256,19 @@ void bomffabrechnung::savebelegungssatz()
         const int year = nabrmonat <= 4 ? nabryear : nabryear + 1;
         const int month = (nabrmonat + 7) % 12 + 1;
         boKindMFF km;
-        if (km.readmonat(kb.nkindnr, year, month) && km.ds.value(QStringLiteral("geschword")).toInt() == 3)
+        ReadOutcome stored;
+        {
+            // The protocol tells a failure, once, as what it means for the settlement.
+            ReadFailuresToldByCaller told;
+            stored = km.readmonat(kb.nkindnr, year, month);
+        }
+        if (stored == ReadOutcome::Failed && !m_unread) {
+            m_unread = true;
+            oLog->adderror(QStringLiteral(
+                "<p>Die Monatsdaten der Kinder zur Förderformel konnten nicht gelesen werden.</p>"));
+        } else if (stored == ReadOutcome::Rows && km.ds.value(QStringLiteral("geschword")).toInt() == 3) {
             ++ndrittkinder;
+        }
     }
     const QString err = kb.cerr.trimmed();
     if (err.isEmpty() && note.isEmpty())
@@ -275,12 +286,20 @@ void bomffabrechnung::savebelegungssatz()
         oLog->addwarning(note);
 }
 
-void bomffabrechnung::getpersonaldaten()
+bool bomffabrechnung::getpersonaldaten()
 {
     boanstellungsdaten &ad = *boAbrD->ad;
-    ad.getkitajahrpersonal(nabryear);
+    {
+        // The protocol tells a failure, once, as what it means for the settlement.
+        ReadFailuresToldByCaller told;
+        ad.getkitajahrpersonal(nabryear);
+    }
+    if (ad.lpersonalunread) {
+        oLog->adderror(QStringLiteral("<p>Die Angaben zum Personal konnten nicht gelesen werden.</p>"));
+        return false;
+    }
     if (ad.nperscount > 0)
-        return;
+        return true;
     oLog->adderror(
         QStringLiteral("<p>&nbsp;<br><span class=\"red\"><b>Es konnten keine Angaben zum Personal ermittelt "
                        "werden!</b></span><br>") +
@@ -289,6 +308,7 @@ void bomffabrechnung::getpersonaldaten()
         QStringLiteral(
             "richtig angelegt haben. Überprüfen Sie insbesondere das Eintritts- und Austrittsdatum "
             "sowie die angelegten Anstellungen.<br>&nbsp;</p>"));
+    return true;
 }
 
 void bomffabrechnung::geteinrichtungsdaten()

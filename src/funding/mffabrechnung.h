@@ -87,7 +87,8 @@ public:
     void initprotokoll();
     void addtoprotokoll(int gemnr, const QString &gemname, const QString &kindname, int gewkat, int kibigkat,
                         int zeitkat);
-    virtual void getpersonaldaten();
+    // False when the run stops: the staff could not be read whole (the protocol says so).
+    virtual bool getpersonaldaten();
     void geteinrichtungsdaten();
     bool isvalidexportpath();
     // The workbook; true when it was written.

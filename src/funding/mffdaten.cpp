@@ -65,6 +65,7 @@ QString getmffbetragsinfo(qint64 rate)
 {
     QString name, period;
     QueryResult r;
+    // A caption: after the reader's one box it names the rate by its key alone.
     if (readDataRows(QStringLiteral("bb"),
                      QStringLiteral("%d\\bartbetr a JOIN %d\\beitrart b ON b.bartnr = a.bartnr"),
                      QStringLiteral("b.bez, a.gueltigvon, a.gueltigbis"), QStringLiteral("a.idnr = ?"),
@@ -91,25 +92,35 @@ boKindMFF::boKindMFF()
             .appendonsave = true});
 }
 
-bool boKindMFF::readmonat(qint64 kindnr, int year, int month)
+ReadOutcome boKindMFF::readmonat(qint64 kindnr, int year, int month)
 {
     QueryResult r;
     // The child's table answers for the client filter of a server.
-    if (kindnr > 0 &&
-        readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kindmff m"), QStringLiteral("m.kmnr"),
-                     QStringLiteral("m.kindnr = ? AND m.bjahr = ? AND m.bmonat = ?"),
-                     {Value(kindnr), Value(qint64(year)), Value(qint64(month))}, QStringLiteral("m.kmnr"),
-                     r) == ReadOutcome::Rows &&
-        !r.isEmpty() && read(r.value(0, QStringLiteral("kmnr")), true))
-        return true;
+    const ReadOutcome found =
+        kindnr > 0
+            ? readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kindmff m"), QStringLiteral("m.kmnr"),
+                           QStringLiteral("m.kindnr = ? AND m.bjahr = ? AND m.bmonat = ?"),
+                           {Value(kindnr), Value(qint64(year)), Value(qint64(month))},
+                           QStringLiteral("m.kmnr"), r)
+            : ReadOutcome::None;
+    if (found == ReadOutcome::Rows && !r.isEmpty()) {
+        if (read(r.value(0, QStringLiteral("kmnr")), true))
+            return ReadOutcome::Rows;
+        if (readFailed(*this)) {
+            blankdataset();
+            return ReadOutcome::Failed;
+        }
+    }
     blankdataset();
-    return false;
+    return found == ReadOutcome::Failed ? ReadOutcome::Failed : ReadOutcome::None;
 }
 
 bool readmffbeleg(qint64 bgnr, MffBeleg &beleg)
 {
     beleg = MffBeleg();
     QueryResult r;
+    // A voucher that cannot be read names no child: after the reader's one box the form
+    // takes nothing over for it.
     if (bgnr <= 0 ||
         readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
                      QStringLiteral("b.kindnr, b.bjahr, b.bmonat"), QStringLiteral("b.bgnr = ?"),

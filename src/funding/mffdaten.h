@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/bo.h"
+#include "data/readoutcome.h"
 #include "util/money.h"
 
 #include <QList>
@@ -45,9 +46,9 @@ class boKindMFF : public xbo
 {
 public:
     boKindMFF();
-    // Reads the child's row of the month into ds as it is stored now; false (ds blank) when
-    // there is none.
-    bool readmonat(qint64 kindnr, int year, int month);
+    // Reads the child's row of the month into ds as it is stored now; ds is blank when there
+    // is none or it could not be read (the reader has told it).
+    ReadOutcome readmonat(qint64 kindnr, int year, int month);
 };
 
 // The child and month of a fee voucher or agreement (BBELEG); false when the voucher

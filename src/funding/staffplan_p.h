@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/connection.h"
+#include "data/readoutcome.h"
 
 #include <QDate>
 #include <QHash>
@@ -9,6 +10,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace kita {
@@ -19,19 +21,20 @@ namespace kita::detail {
 
 // Employments of a period joined with the staff record and the address: staff
 // addresses only, the employment valid in the period and, with stay, the staff
-// member's stay too; with an area number the employments of that client area. False
-// when nothing was read.
-bool readStaffRows(const QString &fields, const QDate &beg, const QDate &end, bool stay, qint64 area,
-                   QueryResult &rows, const std::function<void(xdatareader &)> &where, const QString &order);
+// member's stay too; with an area number the employments of that client area.
+ReadOutcome readStaffRows(const QString &fields, const QDate &beg, const QDate &end, bool stay, qint64 area,
+                          QueryResult &rows, const std::function<void(xdatareader &)> &where,
+                          const QString &order);
 // The creditable weekly hours of a read row (arbzeitb when above 0), in an area its share.
 double areaHours(const QueryResult &rows, int row, qint64 area);
 
 // A staff member's absences (appointments marked as absence, not cancelled) that touch
-// the period from beg to end, by their begin; false when none was read.
-bool readStaffAbsences(qint64 nmabnr, const QDate &beg, const QDate &end, QueryResult &rows);
+// the period from beg to end, by their begin.
+ReadOutcome readStaffAbsences(qint64 nmabnr, const QDate &beg, const QDate &end, QueryResult &rows);
 // The same for every staff member at once (nmabnr 0) or for one, in one query, by
-// address number.
-QHash<qint64, QueryResult> readStaffAbsencesByStaff(qint64 nmabnr, const QDate &beg, const QDate &end);
+// address number; none when they could not be read.
+std::optional<QHash<qint64, QueryResult>> readStaffAbsencesByStaff(qint64 nmabnr, const QDate &beg,
+                                                                   const QDate &end);
 
 // One operating day of the year's shortfall check, in its row z: the staffing ratio
 // and quota (columns 1, 2) and, on a short day (ratio above the minimum minR, or a

@@ -80,12 +80,13 @@ double bozuschussabrechnung::perszusatz(int i) const
     return ad.aperszk[size_t(i)][size_t(nabrmonat)];
 }
 
-void bozuschussabrechnung::getpersonaldaten()
+bool bozuschussabrechnung::getpersonaldaten()
 {
-    bomffabrechnung::getpersonaldaten();
+    if (!bomffabrechnung::getpersonaldaten())
+        return false;
     const int count = boAbrD->ad->nperscount;
     if (count <= 0)
-        return;
+        return true;
     int f = 0, e = 0, z = 0;
     for (int i = 1; i <= count; ++i) {
         const QString c = persklasse(i);
@@ -103,6 +104,7 @@ void bozuschussabrechnung::getpersonaldaten()
         text += QStringLiteral("<br>Es wurden ") + QString::number(z) +
                 QStringLiteral(" Zusatzkräfte ermittelt.");
     oLog->add(text + QStringLiteral("</b></p>"));
+    return true;
 }
 
 void bozuschussabrechnung::calcrestgemeinden(int nstartgem, int nendgem)

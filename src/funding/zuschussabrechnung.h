@@ -21,7 +21,7 @@ public:
     // written, weighting category w (1-5), booking-time category t (1-9).
     std::array<std::array<int, 10>, 6> arestkb{};
 
-    void getpersonaldaten() override;
+    bool getpersonaldaten() override;
 
     // The KFA table; true when every workbook was written.
     bool fillkfacalc();

@@ -329,7 +329,8 @@ void smanstellungen::showfehlzeiten(qint64 adrnr, int row, const QDate &from, co
         return;
     boextanstellungsdaten ad;
     QueryResult r;
-    if (!ad.readfehlzeiten(adrnr, from, to, r))
+    // Bars of absences that cannot be read stay away after the reader's one box.
+    if (ad.readfehlzeiten(adrnr, from, to, r) != ReadOutcome::Rows)
         return;
     for (int i = 0; i < r.size(); ++i) {
         const QDate b = r.value(i, QStringLiteral("beginndat")).toDate();

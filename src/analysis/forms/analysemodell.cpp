@@ -276,6 +276,7 @@ QString emanalyse::istdatum()
 {
     QueryResult r;
     const qint64 ist = ds().value(QStringLiteral("istnr")).toInt();
+    // A caption: a date that cannot be read shows none after the reader's one box.
     if (ist <= 0 ||
         readDataRows(QStringLiteral("na"), QStringLiteral("%d\\analyse a"), QStringLiteral("a.datum"),
                      QStringLiteral("a.annr = ?"), {Value(ist)}, QString(), r) != ReadOutcome::Rows ||
@@ -288,6 +289,7 @@ QString emanalyse::istdatum()
 QString emanalyse::areaname(qint64 nmbnr)
 {
     QueryResult r;
+    // A caption: a name that cannot be read shows none after the reader's one box.
     if (nmbnr <= 0 ||
         readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"), QStringLiteral("s.einrichtng"),
                      QStringLiteral("s.mannr = ?"), {Value(nmbnr)}, QString(), r) != ReadOutcome::Rows ||

@@ -53,6 +53,7 @@ QLabel *legend(QGridLayout *g, int row, const char *key, const char *text, QWidg
 QString bereichkurzname(qint64 area)
 {
     QueryResult r;
+    // A caption: a name that cannot be read shows none after the reader's one box.
     if (readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"), QStringLiteral("s.kname"),
                      QStringLiteral("s.mannr = ?"), {Value(area)}, QString(), r) != ReadOutcome::Rows ||
         r.isEmpty())

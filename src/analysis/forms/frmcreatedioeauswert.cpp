@@ -186,6 +186,7 @@ void frmcreatedioeauswert::fillgroups()
     cboManGroups->clear();
     cboManGroups->addItem(QStringLiteral("- Alle Einrichtungen - "), QStringLiteral("A"));
     QueryResult r;
+    // A list to choose from: groups that cannot be read are not offered after the reader's box.
     if (readDataRows(QStringLiteral("xg"), QStringLiteral("%s\\sysmgr"), QStringLiteral("mangrpnr, name"),
                      QStringLiteral("dioezese = ?"), {Value(currentUser().cdioezese.trimmed())},
                      QStringLiteral("name"), r) == ReadOutcome::Rows)

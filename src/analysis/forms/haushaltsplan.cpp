@@ -85,6 +85,7 @@ bool frmhaushaltsplan::Init(bool skipAfterInit)
         return false;
     QList<QPair<Value, QString>> rows{{Value(qint64(0)), QString()}};
     QueryResult r;
+    // A list to choose from: schemes that cannot be read are not offered after the reader's box.
     if (readDataRows(QStringLiteral("bs"), QStringLiteral("%d\\beitrsma"), QStringLiteral("bsmanr, bez"),
                      QString(), {}, QStringLiteral("bez"), r) == ReadOutcome::Rows)
         for (int i = 0; i < r.size(); ++i)

@@ -147,6 +147,7 @@ void emanalyse::send()
     }
     QueryResult man;
     QString to, client, town;
+    // A prefill of the message the user sends: after the reader's one box it stays empty to type.
     if (readDataRows(QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
                      QStringLiteral("s.name, s.name2, s.ort, s.tremail"), QStringLiteral("s.mannr = ?"),
                      {appContext().clientNumber()}, QString(), man) == ReadOutcome::Rows &&

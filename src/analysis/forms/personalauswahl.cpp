@@ -42,7 +42,8 @@ dpfpersonal::dpfpersonal(const QString &edvnr)
     grdPersonal->verticalHeader()->hide();
     grdPersonal->horizontalHeader()->setStretchLastSection(true);
     QueryResult r;
-    // The data reader keeps to the active client's rows: the facility's payroll.
+    // The data reader keeps to the active client's rows: the facility's payroll. A list to
+    // choose from: after the reader's one box it stays empty and nothing is chosen.
     if (readDataRows(QStringLiteral("pe"), QStringLiteral("%d\\personal p"),
                      QStringLiteral("p.persnr, p.name, p.vorname, p.gebdatum"), QString(), {},
                      QStringLiteral("p.name, p.vorname, p.persnr"), r) == ReadOutcome::Rows) {

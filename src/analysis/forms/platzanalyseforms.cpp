@@ -90,11 +90,13 @@ QString frmshowplatzanalyse::printtitle() const
 
 void frmshowplatzanalyse::showplatzanalyse()
 {
+    // Places that cannot be read give no utilisation: the list stays empty after the reader's box.
+    const std::optional<double> places = licensedplaces();
     fill(*ctgAbr, QStringLiteral("Monat"), 100,
          {QStringLiteral("Kiga-Plätze"), QStringLiteral("Krippenpl."), QStringLiteral("Schulkinder"),
           QStringLiteral("Ingerativ"), QStringLiteral("Plätze ges."), QStringLiteral("Plätze lt. BE"),
           QStringLiteral("Auslastung")},
-         80, platzauslastunglines(*obd, licensedplaces()));
+         80, places ? platzauslastunglines(*obd, *places) : AnalysisLines());
 }
 
 frmshowplaetzeeingruppierung::frmshowplaetzeeingruppierung(boextbelegungsdaten *figures, int year,

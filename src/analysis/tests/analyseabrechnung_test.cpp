@@ -3,6 +3,7 @@
 #include "analysis/analyseabrechnung.h"
 #include "analysisfixture.h"
 #include "funding/anstellungsdaten.h"
+#include "support/unreadablecolumn.h"
 #include "util/options.h"
 
 namespace kita::test {
@@ -74,6 +75,39 @@ TEST_F(AnalysisBuild, MoreThanNinetyNineMunicipalitiesFailTheBuildAndStoreNothin
     EXPECT_TRUE(
         shown().contains(QStringLiteral("Derzeit können nur maximal 99 Gemeinden verarbeitet werden!")))
         << shown().toStdString();
+}
+
+// Staff or their absences that cannot be read store no analysis without its staff: the
+// protocol tells the failure once and names no staff as missing.
+TEST_F(AnalysisBuild, UnreadStaffOrAbsencesStoreNoAnalysis)
+{
+    const struct
+    {
+        const char *table, *column;
+    } cases[] = {{"termin", "fehlzeit"}, {"anstell", "arbzeitb"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        prompter.expectProtocol(QStringLiteral("Die Angaben zum Personal konnten nicht gelesen werden."));
+        const qsizetype before = prompter.prompts().size();
+        boanalyseabrechnung e;
+        qint64 annr = -1;
+        {
+            UnreadableColumn refused(currentSession()->sqlite().handle(), c.table, c.column);
+            annr = e.createistanalyse(2024);
+        }
+        EXPECT_EQ(annr, 0);
+        EXPECT_EQ(count("analyse"), 0);
+        EXPECT_EQ(count("anpe"), 0);
+        EXPECT_EQ(
+            e.cprotokoll.count(QStringLiteral("Die Angaben zum Personal konnten nicht gelesen werden.")), 1);
+        QStringList texts;
+        for (const auto &p : prompter.prompts().mid(before))
+            texts << p.text;
+        EXPECT_FALSE(texts.join(u'|').contains(QStringLiteral("keine Angaben zum Personal")))
+            << texts.join(u'|').toStdString();
+        EXPECT_FALSE(texts.join(u'|').contains(QStringLiteral("Die Daten konnten nicht gelesen werden")))
+            << texts.join(u'|').toStdString();
+    }
 }
 
 TEST_F(AnalysisBuild, AChildWithAGapIsNamedEscapedInTheProtocolAndKeepsItsLine)

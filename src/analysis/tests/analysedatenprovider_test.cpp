@@ -78,14 +78,14 @@ TEST_F(ModelProvider, FiguresOfTheActualAnalysisAsNumbersAndTexts)
     ASSERT_TRUE(
         db().exec(QStringLiteral("INSERT INTO sys.sysman (mannr, id, pludrei, plregel, plinteg, plschueler) "
                                  "VALUES (1, 'K01', 10, 60, 5, 5)")));
-    EXPECT_DOUBLE_EQ(p.geteinrichtungsplaetze(), 80);
-    EXPECT_DOUBLE_EQ(p.getauslastung(), 77.09) << "61.67 children";
+    EXPECT_EQ(p.geteinrichtungsplaetze(), 80.0);
+    EXPECT_EQ(p.getauslastung(), 77.09) << "61.67 children";
 }
 
 TEST_F(ModelProvider, BudgetResultAndTheFallbacksOfEmptyDivisions)
 {
     boanalysemodelldatenprovider p;
-    EXPECT_DOUBLE_EQ(p.getauslastung(), 0) << "no client row";
+    EXPECT_EQ(p.getauslastung(), 0.0) << "no client row";
     EXPECT_DOUBLE_EQ(p.getanteilpersonalkostenanfoerderung(), 0);
     EXPECT_DOUBLE_EQ(p.getsachkostenprokind(), 0);
     EXPECT_FALSE(p.getanalyse(2024, QStringLiteral("M"))) << "no main analysis";

@@ -6,6 +6,7 @@
 #include "analysis/tests/workbookreadback.h"
 #include "analysis/tests/yearformsfixture.h"
 #include "funding/tests/fundingfixture.h"
+#include "support/unreadablecolumn.h"
 #include "users/usertables.h"
 #include "util/options.h"
 
@@ -157,6 +158,39 @@ TEST_F(AnalysisWorkbooks, CalendarYearHeadingsAndTheOlderLayout)
     prompter.expectMessage("Analyse-Tabelle konnte in dem angegebenen Verzeichnis");
     EXPECT_FALSE(fillanalysecalc(e, QString(), QString()));
     EXPECT_TRUE(prompter.satisfied()) << prompter.pending().join(u'\n').toStdString();
+}
+
+// A workbook whose facility, budget or professional groups cannot be read is not written
+// without them: the reader tells the failure once, and no file is made or shown.
+TEST_F(AnalysisWorkbooks, AWorkbookWhoseDataCannotBeReadIsNotWritten)
+{
+    boanalyseabrechnung e;
+    loaded(e, 2024);
+    sql(QStringLiteral("INSERT INTO main.haushalt (idnr, jahr, typ, ca12) VALUES (1, 2024, 'H', ?)"),
+        {Value(Money::fromWhole(6000))});
+    ctx.setSilent(false);
+    opt::llumo.set(Value(true));
+    const struct
+    {
+        const char *table, *column;
+    } cases[] = {{"einricht", "ktname2"}, {"sysman", "einrart"}, {"haushalt", "ca12"}, {"bergruk", "kbez"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        const qsizetype before = prompter.messages().size();
+        prompter.expectMessage(QStringLiteral("Die Daten konnten nicht gelesen werden."));
+        bool written = true;
+        {
+            UnreadableColumn refused(currentSession()->sqlite().handle(), c.table, c.column);
+            written = fillanalysecalc(e, QString(), QString());
+        }
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
+        EXPECT_TRUE(QDir(dir.path() + QStringLiteral("/docs/analysen")).entryList(QDir::Files).isEmpty());
+        const QStringList told = prompter.messages().mid(before);
+        ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+        EXPECT_TRUE(told.first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")));
+    }
+    opt::llumo.set(Value(false));
 }
 
 TEST_F(AnalysisWorkbooks, CalendarYearFromTwoDidiYears)

@@ -736,6 +736,24 @@ TEST_P(CentralEvaluations, AFacilityThatCannotBeOpenedIsNamedAndTheOthersAreWrit
     EXPECT_EQ(storedCount(QStringLiteral("chlog")), 1);
 }
 
+// A facility's figure that cannot be read stops the run: the reader tells the failure once,
+// and no file is written or logged as written with the facility's row short of it.
+TEST_P(CentralEvaluations, AReadThatFailsMidRunWritesNoFile)
+{
+    exec("ALTER TABLE %1 RENAME COLUMN aendat TO aendat_alt", "kind");
+    bodioeauswert run;
+    choose(run, "Einricht", "deinricht", "CSV");
+    const qsizetype before = prompter.messages().size();
+    prompter.expectMessage(QStringLiteral("Die Daten konnten nicht gelesen werden."));
+    EXPECT_FALSE(run.doauswert());
+    const QStringList told = prompter.messages().mid(before);
+    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told.first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")));
+    EXPECT_TRUE(outputFiles().isEmpty()) << outputFiles().join(u' ').toStdString();
+    EXPECT_EQ(storedCount(QStringLiteral("chlog")), 0);
+    EXPECT_EQ(appContext().clientNumber(), 1);
+}
+
 TEST_P(CentralEvaluations, AnExceptionMidRunLeavesNoFileAndTheStartingClientActive)
 {
     throwing = 8;

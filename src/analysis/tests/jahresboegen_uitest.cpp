@@ -3,6 +3,7 @@
 #include "analysis/forms/jahresboegenform.h"
 #include "analysis/tests/yearformsfixture.h"
 #include "ui/forms/controls.h"
+#include "users/usertables.h"
 #include "users/xuser.h"
 
 #include <QCheckBox>
@@ -47,7 +48,10 @@ TEST_F(YearForms, DialogWritesTheChosenWorkbookOfTheTypedYear)
     EXPECT_FALSE(QFile::exists(printed.first()));
     EXPECT_EQ(shown.size(), 1);
 
-    // The analysis workbook of the Didi year, into the documents folder's "analysen".
+    // The analysis workbook of the Didi year, into the documents folder's "analysen"; it names
+    // the facility kind of the client record.
+    ASSERT_TRUE(createUserTables(db()));
+    sql(QStringLiteral("INSERT INTO sys.sysman (mannr, id, einrart) VALUES (1, 'K01', 'G')"));
     QDir().mkpath(dir.path() + QStringLiteral("/docs/analysen"));
     QTest::mouseClick(f.optAnalyse, Qt::LeftButton);
     QTest::mouseClick(f.cmdOK, Qt::LeftButton);

@@ -9,6 +9,7 @@
 #include "reports/auswert.h"
 #include "reports/display.h"
 #include "reports/hooks.h"
+#include "support/unreadablecolumn.h"
 #include "support/widgets.h"
 #include "ui/forms/grids.h"
 #include "ui/formsregistry.h"
@@ -148,6 +149,26 @@ TEST_F(PlaceLists, UtilisationListsTheFirstTwelveDataMonthsByKindOfPlace)
         EXPECT_EQ(line(f.ctgAbr, 1), c.second) << c.mode;
         EXPECT_EQ(f.ctgAbr->cell(11, 0), QString::fromUtf8(c.lastMonth)) << c.mode;
     }
+}
+
+// Licensed places that cannot be read are no facility without places: the reader tells the
+// failure once and the list shows no months with 0 places.
+TEST_F(PlaceLists, UnreadPlacesListNoUtilisation)
+{
+    setPlaces(30, 10);
+    auto d = figures(QStringLiteral("B"));
+    d->addkindplatz(1, 1, QString());
+    frmshowplatzanalyse f(d.get());
+    const qsizetype before = prompter.messages().size();
+    prompter.expectMessage(QStringLiteral("Die Daten konnten nicht gelesen werden."));
+    {
+        UnreadableColumn refused(currentSession()->sqlite().handle(), "sysman", "plinteg");
+        ASSERT_TRUE(f.Init());
+    }
+    EXPECT_EQ(f.ctgAbr->model()->rowCount(), 0);
+    const QStringList told = prompter.messages().mid(before);
+    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told.first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")));
 }
 
 TEST_F(PlaceLists, GroupingCountsPlacesWithTwoForUnderThreeAndThreeForIntegrative)

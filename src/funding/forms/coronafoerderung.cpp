@@ -174,6 +174,9 @@ bool frmShowFoerderungCorona::getbeitragsdaten(qint64 nGemeindeNr)
         }
     }
     boADA->getkitajahrabrechnungsdaten(njahr, false, false, QStringLiteral("K"));
+    // Staff or absences the reader could not read (it has told it) give no amounts.
+    if (boADA->ad->lpersonalunread)
+        return false;
     boFD->aebebetrag = {};
     boFD->calculatefoerderung(QStringLiteral("K"));
     return true;

@@ -136,9 +136,13 @@ void frmEditMFFMonatsdaten::showmonat()
 {
     const QString jm = cboMonat->currentData().toString();
     boKindMFF &km = m_km;
-    const bool stored = jm.size() == 6 && km.readmonat(nkindnr, jm.left(4).toInt(), jm.mid(4).toInt());
+    const ReadOutcome read =
+        jm.size() == 6 ? km.readmonat(nkindnr, jm.left(4).toInt(), jm.mid(4).toInt()) : ReadOutcome::None;
+    const bool stored = read == ReadOutcome::Rows;
     m_stored = stored;
     showfields(stored);
+    // A month that could not be read is not taken over as a new one (the reader has told it).
+    cmdOK->setEnabled(nkindnr > 0 && read != ReadOutcome::Failed);
 }
 
 void frmEditMFFMonatsdaten::showfields(bool stored)
@@ -209,7 +213,11 @@ bool frmEditMFFMonatsdaten::savemonat()
     const QList<std::pair<QString, Value>> values = fieldValues();
     bool meanwhile = false;
     if (!m_stored) {
-        meanwhile = km.readmonat(nkindnr, year, month);
+        const ReadOutcome again = km.readmonat(nkindnr, year, month);
+        // Not known whether it is stored: not added a second time (the reader has told it).
+        if (again == ReadOutcome::Failed)
+            return false;
+        meanwhile = again == ReadOutcome::Rows;
         if (meanwhile) {
             km.readAsEmpty();
         } else {

@@ -62,6 +62,22 @@ protected:
         registry.doform(QStringLiteral("frmShowFoerderungCorona"), {Value(qint64(year))});
         EXPECT_TRUE(reached);
     }
+    // The folders and the empty workbook a spreadsheet is made from, and an opener that
+    // opens nothing.
+    void spreadsheetFolders()
+    {
+        ctx.setPath(Folder::Sys, dir.path() + QStringLiteral("/system/"));
+        ctx.setPath(Folder::Tmp, dir.path() + QStringLiteral("/tmp/"));
+        QDir().mkpath(dir.path() + QStringLiteral("/system/base/xls"));
+        QDir().mkpath(dir.path() + QStringLiteral("/tmp"));
+        {
+            xcalcdocument basis;
+            ASSERT_TRUE(basis.newdocument());
+            ASSERT_TRUE(basis.savedocument(dir.path() + QStringLiteral("/system/base/xls/basis.xlsx")));
+        }
+        ctx.setOption(QStringLiteral("officecalcversion"), QStringLiteral("OOC"));
+        xoffice::setOpener([](const QString &, const QString &, const QString &) { return true; });
+    }
     static QStringList row(const xctgrid *g, int r)
     {
         QStringList out;
@@ -166,41 +182,39 @@ TEST_F(CoronaFoerderung, WithoutBookingsOnlyTheSumIsListed)
     }
 }
 
-// Bookings of the refund's period that cannot be read are no finding that there are none:
-// the reader tells the failure once, and the form shows no figures of the unread bookings.
-TEST_F(CoronaFoerderung, UnreadBookingsShowNoFiguresAndNoMissingBookings)
+// Bookings of the refund's period, the staff or their absences that cannot be read are no finding
+// that there are none: the reader tells the failure once, and the form shows no figures of
+// what it could not read.
+TEST_F(CoronaFoerderung, UnreadBookingsOrAbsencesShowNoFiguresAndNoMissingBookings)
 {
-    const qsizetype before = prompter.messages().size();
-    prompter.expectMessage(QStringLiteral("Die Daten konnten nicht gelesen werden."));
-    bool reached = false;
-    ifModalTitled(QStringLiteral("Übernahme der Elternbeiträge (Beitragserstattung Corona-Pandemie)"),
-                  [&](QWidget *dialog) {
-                      reached = true;
-                      closeModalWindow(dialog);
-                  });
+    const struct
     {
-        UnreadableColumn refused(currentSession()->sqlite().handle(), "belegung", "belbis");
-        registry.doform(QStringLiteral("frmShowFoerderungCorona"), {Value(qint64(2020))});
+        const char *table, *column;
+    } cases[] = {{"belegung", "belbis"}, {"termin", "fehlzeit"}, {"anstell", "arbzeitb"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        const qsizetype before = prompter.messages().size();
+        prompter.expectMessage(QStringLiteral("Die Daten konnten nicht gelesen werden."));
+        bool reached = false;
+        ifModalTitled(QStringLiteral("Übernahme der Elternbeiträge (Beitragserstattung Corona-Pandemie)"),
+                      [&](QWidget *dialog) {
+                          reached = true;
+                          closeModalWindow(dialog);
+                      });
+        {
+            UnreadableColumn refused(currentSession()->sqlite().handle(), c.table, c.column);
+            registry.doform(QStringLiteral("frmShowFoerderungCorona"), {Value(qint64(2020))});
+        }
+        EXPECT_FALSE(reached);
+        const QStringList told = prompter.messages().mid(before);
+        ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+        EXPECT_TRUE(told.first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")));
     }
-    EXPECT_FALSE(reached);
-    const QStringList told = prompter.messages().mid(before);
-    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
-    EXPECT_TRUE(told.first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")));
 }
 
 TEST_F(CoronaFoerderung, EveryMunicipalityGoesIntoTheSpreadsheet)
 {
-    ctx.setPath(Folder::Sys, dir.path() + QStringLiteral("/system/"));
-    ctx.setPath(Folder::Tmp, dir.path() + QStringLiteral("/tmp/"));
-    QDir().mkpath(dir.path() + QStringLiteral("/system/base/xls"));
-    QDir().mkpath(dir.path() + QStringLiteral("/tmp"));
-    {
-        xcalcdocument basis;
-        ASSERT_TRUE(basis.newdocument());
-        ASSERT_TRUE(basis.savedocument(dir.path() + QStringLiteral("/system/base/xls/basis.xlsx")));
-    }
-    ctx.setOption(QStringLiteral("officecalcversion"), QStringLiteral("OOC"));
-    xoffice::setOpener([](const QString &, const QString &, const QString &) { return true; });
+    ASSERT_NO_FATAL_FAILURE(spreadsheetFolders());
     QString file;
     open(2020, [&](frmShowFoerderungCorona *f) {
         prompter.expectMessage(QStringLiteral("Die Tabelle wurde in die Datei"));
@@ -252,17 +266,7 @@ TEST_F(CoronaFoerderung, EveryMunicipalityGoesIntoTheSpreadsheet)
 // tells the failure once and no file is made.
 TEST_F(CoronaFoerderung, AnUnreadFacilityWritesNoSpreadsheet)
 {
-    ctx.setPath(Folder::Sys, dir.path() + QStringLiteral("/system/"));
-    ctx.setPath(Folder::Tmp, dir.path() + QStringLiteral("/tmp/"));
-    QDir().mkpath(dir.path() + QStringLiteral("/system/base/xls"));
-    QDir().mkpath(dir.path() + QStringLiteral("/tmp"));
-    {
-        xcalcdocument basis;
-        ASSERT_TRUE(basis.newdocument());
-        ASSERT_TRUE(basis.savedocument(dir.path() + QStringLiteral("/system/base/xls/basis.xlsx")));
-    }
-    ctx.setOption(QStringLiteral("officecalcversion"), QStringLiteral("OOC"));
-    xoffice::setOpener([](const QString &, const QString &, const QString &) { return true; });
+    ASSERT_NO_FATAL_FAILURE(spreadsheetFolders());
     QString file = QStringLiteral("-");
     QStringList told;
     open(2020, [&](frmShowFoerderungCorona *f) {

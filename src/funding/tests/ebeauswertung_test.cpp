@@ -183,6 +183,8 @@ TEST_F(EbeAuswertung, AFailedReadWritesNoWorkbook)
         {"agreements", "bbeleg", false},
         {"vouchers", "bbeleg", true},
         {"municipality", "gemeinde", false},
+        {"positions of the agreements", "bpos", false},
+        {"positions of the vouchers", "bpos", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -8,6 +8,7 @@
 #include "kitayear/foerderwerte.h"
 #include "kitayear/kitajahr.h"
 #include "support/clientfixture.h"
+#include "support/unreadablecolumn.h"
 #include "users/usertables.h"
 
 #include <cmath>
@@ -385,8 +386,17 @@ TEST_F(FacilityPlaces, TheUtilisationIsTheAverageChildrenOverThePlacesOfTheClien
     a.bd->resetdata();
     a.DP->nabrmonate = 16;
     a.bd->akinder[17][KiCol::Kinder] = 30;
-    EXPECT_DOUBLE_EQ(a.DP->geteinrichtungsplaetze(), 40);
-    EXPECT_DOUBLE_EQ(a.DP->getauslastung(), 75);
+    EXPECT_EQ(a.DP->geteinrichtungsplaetze(), 40.0);
+    EXPECT_EQ(a.DP->getauslastung(), 75.0);
+
+    // Places that cannot be read are none to divide by: told once by the reader, no figure.
+    prompter.expectMessage(QStringLiteral("Die Daten konnten nicht gelesen werden."));
+    const qsizetype before = prompter.messages().size();
+    {
+        UnreadableColumn refused(currentSession()->sqlite().handle(), "sysman", "plinteg");
+        EXPECT_EQ(a.DP->getauslastung(), std::nullopt);
+    }
+    EXPECT_EQ(prompter.messages().size() - before, 1) << prompter.messages().join(u'\n').toStdString();
 }
 
 } // namespace

@@ -111,9 +111,10 @@ TEST_F(KibigWebExport, AClientWithoutFacilityDataWarnsAndOneWithoutBookingsIsAnE
         logText(none).contains(QStringLiteral("Keine Buchungen für den Abrechungszeitraum vorhanden.")));
 }
 
-// The facility's data or its closing times that cannot be read are no facility without them:
-// the determination fails with the reason in its log, told once, and names nothing missing.
-TEST_F(KibigWebExport, FacilityDataOrClosingTimesThatCannotBeReadFailTheDetermination)
+// The facility's data, its closing times or the staff and their absences that cannot be read are no
+// facility without them: the determination fails with the reason in its log, told once, and
+// names nothing missing.
+TEST_F(KibigWebExport, FacilityDataClosingTimesOrAbsencesThatCannotBeReadFailTheDetermination)
 {
     const struct
     {
@@ -122,6 +123,8 @@ TEST_F(KibigWebExport, FacilityDataOrClosingTimesThatCannotBeReadFailTheDetermin
         {"facility", "sysman", "trname2", "Die Angaben zur Einrichtung konnten nicht gelesen werden."},
         {"closing times", "termin", "betreff",
          "Die Schließzeiten der Einrichtung konnten nicht gelesen werden."},
+        {"absences", "termin", "fehlzeit", "Die Angaben zum Personal konnten nicht gelesen werden."},
+        {"employments", "anstell", "arbzeitb", "Die Angaben zum Personal konnten nicht gelesen werden."},
     };
     static const char *refusedTable, *refusedColumn;
     sqlite3 *handle = session.sqlite().handle();
@@ -148,6 +151,7 @@ TEST_F(KibigWebExport, FacilityDataOrClosingTimesThatCannotBeReadFailTheDetermin
         const QString log = logText(e);
         EXPECT_EQ(log.count(QString::fromUtf8(c.why)), 1) << log.toStdString();
         EXPECT_FALSE(log.contains(QStringLiteral("Kein Name des Trägers angegeben"))) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("keine Angaben zum Personal"))) << log.toStdString();
     }
 }
 

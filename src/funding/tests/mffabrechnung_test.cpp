@@ -149,9 +149,9 @@ TEST_F(MffAbrechnung, TheFacilityCheckNamesWhatIsMissing)
         << protocol().toStdString();
 }
 
-// The facility's record, its bank account or the municipalities that cannot be read fails the run with that
-// reason in the protocol, told there once: nothing of them is named as missing, and no
-// header is filled without them.
+// The facility's record, its bank account, the municipalities, the staff, their absences or the
+// children's month data that cannot be read fails the run with that reason in the protocol,
+// told there once: nothing of them is named as missing, and no header is filled without them.
 TEST_F(MffAbrechnung, AnUnreadFacilityOrBankFailsTheRunWithThatReason)
 {
     struct Case
@@ -163,6 +163,10 @@ TEST_F(MffAbrechnung, AnUnreadFacilityOrBankFailsTheRunWithThatReason)
         {"sysman", "transprech", "<p>Die Angaben zur Einrichtung konnten nicht gelesen werden.</p>"},
         {"sysmba", "kontoinh", "<p>Die Bankverbindung der Einrichtung konnte nicht gelesen werden.</p>"},
         {"gemeinde", "ansprechp", "<p>Die Gemeinden konnten nicht gelesen werden.</p>"},
+        {"termin", "fehlzeit", "<p>Die Angaben zum Personal konnten nicht gelesen werden.</p>"},
+        {"anstell", "arbzeitb", "<p>Die Angaben zum Personal konnten nicht gelesen werden.</p>"},
+        {"kindmff", "bmonat",
+         "<p>Die Monatsdaten der Kinder zur Förderformel konnten nicht gelesen werden.</p>"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.table);

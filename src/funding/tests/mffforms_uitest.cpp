@@ -7,6 +7,7 @@
 #include "io/listexport.h"
 #include "support/clientfixture.h"
 #include "support/otherprogram.h"
+#include "support/statementscut.h"
 #include "support/unreadablecolumn.h"
 #include "support/widgets.h"
 #include "support/xlsxreader.h"
@@ -21,6 +22,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+#include <optional>
 
 namespace kita::test {
 namespace {
@@ -305,6 +307,52 @@ TEST_F(MffForms, TakenOverMonthDataAreKeptPerChildAndMonth)
         });
     EXPECT_FALSE(result.toBool());
     EXPECT_EQ(monthRows().size(), 1);
+}
+
+// A month that cannot be read is not taken for one not stored: the reader tells the failure
+// once, and the month is not added beside the stored one, whether its read failed when it was
+// shown or when it was taken over after another workstation stored it meanwhile.
+TEST_F(MffForms, AMonthThatCannotBeReadIsNotAddedASecondTime)
+{
+    const struct
+    {
+        const char *what;
+        bool cutWhenShown;
+    } cases[] = {{"shown", true}, {"taken over", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM main.kindmff");
+        if (c.cutWhenShown)
+            exec("INSERT INTO main.kindmff (kmnr, kindnr, bjahr, bmonat, bereich, buzeitkat, einkkat, "
+                 "geschword, ermgrund, besgeb, besgeberm, verpflgeb) VALUES (1, 1, 2021, 10, '2', 6, 3, 2, "
+                 "'', "
+                 "1110000, 530000, 625000)");
+        const qsizetype before = prompter.messages().size();
+        prompter.expectMessage(QStringLiteral("Die Daten konnten nicht gelesen werden."));
+        std::optional<StatementsCut> cut;
+        if (c.cutWhenShown)
+            cut.emplace(*currentSession(), "m.bmonat = ?");
+        const Value result = open<frmEditMFFMonatsdaten>(
+            QStringLiteral("frmEditMFFMonatsdaten"),
+            {Value(qint64(1)), Value(QStringLiteral("Oktober 2021"))}, [&](frmEditMFFMonatsdaten *f) {
+                typeInto(f->txtBesGeb, QStringLiteral("90"));
+                if (!c.cutWhenShown) {
+                    exec(
+                        "INSERT INTO main.kindmff (kmnr, kindnr, bjahr, bmonat, bereich, buzeitkat, einkkat, "
+                        "geschword, ermgrund, besgeb, besgeberm, verpflgeb) VALUES (1, 1, 2021, 10, '2', 6, "
+                        "3, 2, '', 1110000, 530000, 625000)");
+                    cut.emplace(*currentSession(), "m.bmonat = ?");
+                }
+                clickButton(f, QStringLiteral("Übernehmen"));
+                clickButton(f, QStringLiteral("Abbruch"));
+            });
+        cut.reset();
+        EXPECT_FALSE(result.toBool());
+        EXPECT_EQ(monthRows(), QStringList({QStringLiteral("1|2021|10|2|6|3|2||111.0000|53.0000|62.5000")}));
+        const QStringList told = prompter.messages().mid(before);
+        ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+        EXPECT_TRUE(told.first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")));
+    }
 }
 
 TEST_F(MffForms, AnAmountThatIsNoAmountIsRefused)
