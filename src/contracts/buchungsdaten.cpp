@@ -167,7 +167,7 @@ void bovertragsbuchungsdaten::getbuchungstextbausteine()
     put("tb", "bvschlussbemerk", Value(text("BVSCHLUSSBEMERK")));
 }
 
-bool bovertragsbuchungsdaten::getbuchung(const QDate &gebdatum)
+ReadOutcome bovertragsbuchungsdaten::getbuchung(const QDate &gebdatum)
 {
     initbuchungsdaten();
     getbuchungstextbausteine();
@@ -182,12 +182,17 @@ bool bovertragsbuchungsdaten::getbuchung(const QDate &gebdatum)
         boextkindbelegung &k = *m_kb;
         const qint64 idnr = k.getbuchungsfeld(nbelegungidnr, QStringLiteral("IdNr")).toInt();
         QueryResult r;
-        if (idnr > 0 &&
-            readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"),
-                         QStringLiteral("b.belvon, b.belbis, b.gemnr, b.bez, b.einschul, b.mittagvpfl, "
-                                        "b.klasse, b.betrstd, b.klassebez, b.schule, b.mbnr, b.buzeitkat"),
-                         QStringLiteral("b.idnr = ?"), {Value(idnr)}, QString(), r) == ReadOutcome::Rows &&
-            !r.isEmpty()) {
+        const ReadOutcome got =
+            idnr <= 0 ? ReadOutcome::None
+                      : readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"),
+                                     QStringLiteral("b.belvon, b.belbis, b.gemnr, b.bez, b.einschul, "
+                                                    "b.mittagvpfl, b.klasse, b.betrstd, b.klassebez, "
+                                                    "b.schule, b.mbnr, b.buzeitkat"),
+                                     QStringLiteral("b.idnr = ?"), {Value(idnr)}, QString(), r);
+        // A booking not read is not printed with its period and school left empty.
+        if (got == ReadOutcome::Failed)
+            return got;
+        if (got == ReadOutcome::Rows && !r.isEmpty()) {
             belvon = r.value(0, QStringLiteral("belvon")).toDate();
             storedCategory = int(r.value(0, QStringLiteral("buzeitkat")).toInt());
             const QDate belbis = r.value(0, QStringLiteral("belbis")).toDate();
@@ -206,9 +211,14 @@ bool bovertragsbuchungsdaten::getbuchung(const QDate &gebdatum)
             const qint64 schule = r.value(0, QStringLiteral("schule")).toInt();
             set("schule", Value(schule));
             QueryResult s;
-            if (schule > 0 && readDataRows(QStringLiteral("su"), QStringLiteral("%d\\schulen s"),
+            const ReadOutcome school =
+                schule <= 0 ? ReadOutcome::None
+                            : readDataRows(QStringLiteral("su"), QStringLiteral("%d\\schulen s"),
                                            QStringLiteral("s.name"), QStringLiteral("s.schulnr = ?"),
-                                           {Value(schule)}, QString(), s) == ReadOutcome::Rows)
+                                           {Value(schule)}, QString(), s);
+            if (school == ReadOutcome::Failed)
+                return school;
+            if (school == ReadOutcome::Rows)
                 set("schulname", Value(s.first().toString().trimmed()));
             set("hges", Value(round2(Value(r.value(0, QStringLiteral("betrstd"))).toMoney().toDouble())));
             // The booking's client area names the part of the facility; without one (or
@@ -327,7 +337,7 @@ bool bovertragsbuchungsdaten::getbuchung(const QDate &gebdatum)
         }
         setbuchungsinfo(main, category, alternatives);
     }
-    return chosen;
+    return chosen ? ReadOutcome::Rows : ReadOutcome::None;
 }
 
 void bovertragsbuchungsdaten::definereportvarsbuchung(xllreport &ll)

@@ -41,7 +41,7 @@ protected:
         run.dstichtag = stichtag;
         run.daufnahmedatum = aufn;
         EXPECT_NE(data.setbuchung(key), ReadOutcome::Failed);
-        return data.getbuchung(geb);
+        return data.getbuchung(geb) == ReadOutcome::Rows;
     }
     static QString bb(const char *field)
     {
@@ -291,7 +291,7 @@ TEST_F(BookingData, BeforeTwoThousandEighteenTheHolidayTableIsPartOfTheBookingBl
     off.nkindnr = holidayChild(f, QDate(2017, 9, 1), QDate(2017, 10, 2), QDate(2018, 7, 31), 20);
     off.dstichtag = QDate(2017, 10, 10);
     EXPECT_NE(data.setbuchung(0), ReadOutcome::Failed);
-    ASSERT_TRUE(data.getbuchung(QDate(2012, 1, 1)));
+    ASSERT_EQ(data.getbuchung(QDate(2012, 1, 1)), ReadOutcome::Rows);
     EXPECT_TRUE(bb("buchung").contains(QStringLiteral("1 Monat")));
     EXPECT_FALSE(bb("buchung").contains(QStringLiteral("Anmeldung im Zeitraum der")));
 }
