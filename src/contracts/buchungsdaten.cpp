@@ -410,17 +410,16 @@ void bovertragsbuchungsdaten::initessendaten()
         es.addProperty(QString::fromLatin1(m), Value(QString()));
 }
 
-bool bovertragsbuchungsdaten::getessendaten(qint64 nKindNr, const QDate &date)
+ReadOutcome bovertragsbuchungsdaten::getessendaten(qint64 nKindNr, const QDate &date)
 {
     initessendaten();
     QueryResult r;
-    if (readDataRows(
-            QStringLiteral("es"),
-            QStringLiteral("%d\\essenbuc p left join %d\\essenart a on a.eanr = p.eanr"),
-            QStringLiteral("p.esnr, p.esvon, p.esbis, p.esmo, p.esdi, p.esmi, p.esdo, p.esfr, p.essa, a.bez"),
-            QStringLiteral("p.kindnr = ?"), {Value(nKindNr)}, QStringLiteral("p.esnr"),
-            r) != ReadOutcome::Rows)
-        return false;
+    const ReadOutcome got = readDataRows(
+        QStringLiteral("es"), QStringLiteral("%d\\essenbuc p left join %d\\essenart a on a.eanr = p.eanr"),
+        QStringLiteral("p.esnr, p.esvon, p.esbis, p.esmo, p.esdi, p.esmi, p.esdo, p.esfr, p.essa, a.bez"),
+        QStringLiteral("p.kindnr = ?"), {Value(nKindNr)}, QStringLiteral("p.esnr"), r);
+    if (got != ReadOutcome::Rows)
+        return got;
     for (int i = 0; i < r.size(); ++i) {
         const QDate von = r.value(i, QStringLiteral("esvon")).toDate();
         const QDate bis = r.value(i, QStringLiteral("esbis")).toDate();
@@ -446,9 +445,9 @@ bool bovertragsbuchungsdaten::getessendaten(qint64 nKindNr, const QDate &date)
                 es.setProperty(QString::fromLatin1(d.flag), Value(mark(on)));
         }
         es.setProperty(QStringLiteral("wochentage"), Value(names.join(QStringLiteral(", "))));
-        return true;
+        return ReadOutcome::Rows;
     }
-    return false;
+    return ReadOutcome::None;
 }
 
 } // namespace kita

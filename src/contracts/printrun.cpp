@@ -289,8 +289,12 @@ bool bovertragsdruck::prepare()
         lreadfailed = true;
         return false;
     }
-    if (istrue(opt::lessen.value()))
-        boVBuD->getessendaten(nkindnr, dstichtag);
+    // A meal booking not read is not printed as none (the reader told it).
+    if (istrue(opt::lessen.value()) && boVBuD->getessendaten(nkindnr, dstichtag) == ReadOutcome::Failed) {
+        lisbuchung = lisbeitrag = false;
+        lreadfailed = true;
+        return false;
+    }
     if (goLL()) {
         boVD->definereportvars(ll());
         boVBuD->definereportvarsbuchung(ll());

@@ -105,8 +105,9 @@ public:
     void initbuchungsdaten();
     void getbuchungstextbausteine();
     void initessendaten();
-    // es from the child's meal booking valid on the date; false without one.
-    bool getessendaten(qint64 nKindNr, const QDate &date);
+    // es from the child's meal booking valid on the date: Rows with one, None without, Failed
+    // when the meal bookings could not be read (told by the reader), which is not "no meal".
+    ReadOutcome getessendaten(qint64 nKindNr, const QDate &date);
     void definereportvarsbuchung(xllreport &ll);
     // The merge fields of booking and fee, "name|rule" joined by ";".
     static QString definesbvars();

@@ -192,7 +192,13 @@ int boKindExporter::writekinderdaten()
         }
         dr.lisbuchung = booking == ReadOutcome::Rows;
         dr.lisbeitrag = fee == ReadOutcome::Rows;
-        const bool hasMeal = dr.boVBuD->getessendaten(kindnr, stichtag);
+        const ReadOutcome meal = dr.boVBuD->getessendaten(kindnr, stichtag);
+        // Not read (the reader told it), the child is not one without a meal: the file is given up.
+        if (meal == ReadOutcome::Failed) {
+            m_childrenunread = true;
+            break;
+        }
+        const bool hasMeal = meal == ReadOutcome::Rows;
         if (ki && ki->value(QStringLiteral("extkindid")).toString().trimmed().isEmpty()) {
             const QString id = setextkindid(kindnr);
             if (!id.isEmpty())

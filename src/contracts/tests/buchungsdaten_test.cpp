@@ -222,14 +222,14 @@ TEST_F(BookingData, MealBookingOfTheDate)
                                            "esmo, esdi, esmi, esdo, esfr, essa) "
                                            "VALUES (1, ?, 1, '2024-09-01', '', 1, 1, 0, 0, 0, 1)"),
                             {Value(k)}));
-    ASSERT_TRUE(data.getessendaten(k, QDate(2024, 10, 1)));
+    ASSERT_EQ(data.getessendaten(k, QDate(2024, 10, 1)), ReadOutcome::Rows);
     const DataObject *es = globals().object(QStringLiteral("es"));
     EXPECT_EQ(es->value(QStringLiteral("wochentage")).toString(),
               QStringLiteral("Montag, Dienstag, Samstag"));
     EXPECT_EQ(es->value(QStringLiteral("essenart")).toString(), QStringLiteral("Mittagessen"));
     EXPECT_EQ(es->value(QStringLiteral("esmo")).toString(), QStringLiteral("\\'fe"));
     EXPECT_EQ(es->value(QStringLiteral("esmi")).toString(), QStringLiteral("\\'a8"));
-    EXPECT_FALSE(data.getessendaten(k, QDate(2024, 8, 1)));
+    EXPECT_EQ(data.getessendaten(k, QDate(2024, 8, 1)), ReadOutcome::None);
     EXPECT_EQ(globals().object(QStringLiteral("es"))->value(QStringLiteral("essennr")).toInt(), 0);
     globals().releaseObject(QStringLiteral("es"));
 }
