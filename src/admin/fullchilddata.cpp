@@ -330,8 +330,16 @@ bool createFullKindDatenCursor(const QString &cursorName, const QDate &stichtag)
             skipped << skippedChild(kindnr);
             continue;
         }
-        dr.lisbuchung = dr.boVBuD->getbuchung(field("ki", QStringLiteral("gebdatum")).toDate());
-        dr.lisbeitrag = dr.boVBuD->getbeitrag();
+        const ReadOutcome booking = dr.boVBuD->getbuchung(field("ki", QStringLiteral("gebdatum")).toDate());
+        const ReadOutcome fee = booking == ReadOutcome::Failed ? booking : dr.boVBuD->getbeitrag();
+        // A booking or agreement not read (the reader told it) is no child without one: the
+        // evaluation is given up rather than shown with empty columns.
+        if (fee == ReadOutcome::Failed) {
+            failed = true;
+            break;
+        }
+        dr.lisbuchung = booking == ReadOutcome::Rows;
+        dr.lisbeitrag = fee == ReadOutcome::Rows;
         QHash<QString, Value> row;
         for (const Column &col : columns()) {
             QString v = col.value().trimmed();

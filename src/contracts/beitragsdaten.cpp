@@ -218,7 +218,7 @@ void bovertragsbuchungsdaten::initbeitragsdaten()
     es.addProperty(QStringLiteral("bzbetrag"), Value(Money()));
 }
 
-bool bovertragsbuchungsdaten::getbeitrag()
+ReadOutcome bovertragsbuchungsdaten::getbeitrag()
 {
     initbeitragsdaten();
     if (!m_bg)
@@ -226,7 +226,11 @@ bool bovertragsbuchungsdaten::getbeitrag()
     if (nkindbetridnr > 0) {
         put("ma", "glaeubigerid", Value(getSEPAGLIDOfBank(nmandantbanknr)));
         m_bg->lpositionen = true;
-        if (m_bg->read(Value(nkindbetridnr))) {
+        const bool read = m_bg->read(Value(nkindbetridnr));
+        // An agreement not read is no child without a fee rate: the reader's box told it.
+        if (!read && readFailed(*m_bg))
+            return ReadOutcome::Failed;
+        if (read) {
             // The positions are priced for the reference date and the booking of that date,
             // in memory only: the print shows what the agreement costs then.
             const QDate ref = bovdr && bovdr->dstichtag.isValid() ? bovdr->dstichtag : appContext().today();
@@ -240,14 +244,14 @@ bool bovertragsbuchungsdaten::getbeitrag()
             getbeitragszeitraum();
             getbeitragstextbausteine();
             getbeitragbetraege(QString());
-            getbeitragzahlerdaten(QStringLiteral("B"));
-            getbeitragtabelle();
-            return true;
+            if (!getbeitragzahlerdaten(QStringLiteral("B")) || !getbeitragtabelle())
+                return ReadOutcome::Failed;
+            return ReadOutcome::Rows;
         }
     }
     if (!lsilent)
         MsgInfo(QStringLiteral("Keinen gültigen Beitragssatz gefunden!"));
-    return false;
+    return ReadOutcome::None;
 }
 
 qint64 bovertragsbuchungsdaten::createbeitragsvereinbarung(const QDate &start)
@@ -297,7 +301,7 @@ bool bovertragsbuchungsdaten::getnextbeitragsvereinbarung()
                 nbvidx = 0;
                 return false;
             }
-            return getbeitrag();
+            return getbeitrag() == ReadOutcome::Rows;
         }
         nbvidx = 0;
         return false;
@@ -307,8 +311,9 @@ bool bovertragsbuchungsdaten::getnextbeitragsvereinbarung()
         const bool read = setbeitrag(list.value(0), QDate()) != ReadOutcome::Failed;
         abvnummern = list;
         nbvcount = int(list.size());
+        // The walk ends here either way; a failure to read the first one again was told.
         if (read)
-            getbeitrag();
+            (void)getbeitrag();
     }
     nbvidx = 0;
     return false;
@@ -424,7 +429,7 @@ void bovertragsbuchungsdaten::getbeitragbetraege(const QString &mode)
     }
 }
 
-void bovertragsbuchungsdaten::getbeitragzahlerdaten(const QString &mode)
+bool bovertragsbuchungsdaten::getbeitragzahlerdaten(const QString &mode)
 {
     const QString p = mode == u"A"   ? QStringLiteral("abz")
                       : mode == u"W" ? QStringLiteral("wbz")
@@ -451,8 +456,7 @@ void bovertragsbuchungsdaten::getbeitragzahlerdaten(const QString &mode)
     else
         m_sm->nsmnr = 0;
     setmandatdaten();
-    if (bovd)
-        bovd->getbeitragszahlerdaten(adrnr, mode == u"B" ? QString() : mode);
+    return !bovd || bovd->getbeitragszahlerdaten(adrnr, mode == u"B" ? QString() : mode);
 }
 
 void bovertragsbuchungsdaten::setmandatdaten()

@@ -167,7 +167,7 @@ void bovertragsbuchungsdaten::getbuchungstextbausteine()
     put("tb", "bvschlussbemerk", Value(text("BVSCHLUSSBEMERK")));
 }
 
-bool bovertragsbuchungsdaten::getbuchung(const QDate &gebdatum)
+ReadOutcome bovertragsbuchungsdaten::getbuchung(const QDate &gebdatum)
 {
     initbuchungsdaten();
     getbuchungstextbausteine();
@@ -182,12 +182,17 @@ bool bovertragsbuchungsdaten::getbuchung(const QDate &gebdatum)
         boextkindbelegung &k = *m_kb;
         const qint64 idnr = k.getbuchungsfeld(nbelegungidnr, QStringLiteral("IdNr")).toInt();
         QueryResult r;
-        if (idnr > 0 &&
-            readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"),
-                         QStringLiteral("b.belvon, b.belbis, b.gemnr, b.bez, b.einschul, b.mittagvpfl, "
-                                        "b.klasse, b.betrstd, b.klassebez, b.schule, b.mbnr, b.buzeitkat"),
-                         QStringLiteral("b.idnr = ?"), {Value(idnr)}, QString(), r) == ReadOutcome::Rows &&
-            !r.isEmpty()) {
+        const ReadOutcome got =
+            idnr <= 0 ? ReadOutcome::None
+                      : readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"),
+                                     QStringLiteral("b.belvon, b.belbis, b.gemnr, b.bez, b.einschul, "
+                                                    "b.mittagvpfl, b.klasse, b.betrstd, b.klassebez, "
+                                                    "b.schule, b.mbnr, b.buzeitkat"),
+                                     QStringLiteral("b.idnr = ?"), {Value(idnr)}, QString(), r);
+        // A booking not read is not printed with its period and school left empty.
+        if (got == ReadOutcome::Failed)
+            return got;
+        if (got == ReadOutcome::Rows && !r.isEmpty()) {
             belvon = r.value(0, QStringLiteral("belvon")).toDate();
             storedCategory = int(r.value(0, QStringLiteral("buzeitkat")).toInt());
             const QDate belbis = r.value(0, QStringLiteral("belbis")).toDate();
@@ -206,9 +211,14 @@ bool bovertragsbuchungsdaten::getbuchung(const QDate &gebdatum)
             const qint64 schule = r.value(0, QStringLiteral("schule")).toInt();
             set("schule", Value(schule));
             QueryResult s;
-            if (schule > 0 && readDataRows(QStringLiteral("su"), QStringLiteral("%d\\schulen s"),
+            const ReadOutcome school =
+                schule <= 0 ? ReadOutcome::None
+                            : readDataRows(QStringLiteral("su"), QStringLiteral("%d\\schulen s"),
                                            QStringLiteral("s.name"), QStringLiteral("s.schulnr = ?"),
-                                           {Value(schule)}, QString(), s) == ReadOutcome::Rows)
+                                           {Value(schule)}, QString(), s);
+            if (school == ReadOutcome::Failed)
+                return school;
+            if (school == ReadOutcome::Rows)
                 set("schulname", Value(s.first().toString().trimmed()));
             set("hges", Value(round2(Value(r.value(0, QStringLiteral("betrstd"))).toMoney().toDouble())));
             // The booking's client area names the part of the facility; without one (or
@@ -327,7 +337,7 @@ bool bovertragsbuchungsdaten::getbuchung(const QDate &gebdatum)
         }
         setbuchungsinfo(main, category, alternatives);
     }
-    return chosen;
+    return chosen ? ReadOutcome::Rows : ReadOutcome::None;
 }
 
 void bovertragsbuchungsdaten::definereportvarsbuchung(xllreport &ll)
@@ -400,17 +410,16 @@ void bovertragsbuchungsdaten::initessendaten()
         es.addProperty(QString::fromLatin1(m), Value(QString()));
 }
 
-bool bovertragsbuchungsdaten::getessendaten(qint64 nKindNr, const QDate &date)
+ReadOutcome bovertragsbuchungsdaten::getessendaten(qint64 nKindNr, const QDate &date)
 {
     initessendaten();
     QueryResult r;
-    if (readDataRows(
-            QStringLiteral("es"),
-            QStringLiteral("%d\\essenbuc p left join %d\\essenart a on a.eanr = p.eanr"),
-            QStringLiteral("p.esnr, p.esvon, p.esbis, p.esmo, p.esdi, p.esmi, p.esdo, p.esfr, p.essa, a.bez"),
-            QStringLiteral("p.kindnr = ?"), {Value(nKindNr)}, QStringLiteral("p.esnr"),
-            r) != ReadOutcome::Rows)
-        return false;
+    const ReadOutcome got = readDataRows(
+        QStringLiteral("es"), QStringLiteral("%d\\essenbuc p left join %d\\essenart a on a.eanr = p.eanr"),
+        QStringLiteral("p.esnr, p.esvon, p.esbis, p.esmo, p.esdi, p.esmi, p.esdo, p.esfr, p.essa, a.bez"),
+        QStringLiteral("p.kindnr = ?"), {Value(nKindNr)}, QStringLiteral("p.esnr"), r);
+    if (got != ReadOutcome::Rows)
+        return got;
     for (int i = 0; i < r.size(); ++i) {
         const QDate von = r.value(i, QStringLiteral("esvon")).toDate();
         const QDate bis = r.value(i, QStringLiteral("esbis")).toDate();
@@ -436,9 +445,9 @@ bool bovertragsbuchungsdaten::getessendaten(qint64 nKindNr, const QDate &date)
                 es.setProperty(QString::fromLatin1(d.flag), Value(mark(on)));
         }
         es.setProperty(QStringLiteral("wochentage"), Value(names.join(QStringLiteral(", "))));
-        return true;
+        return ReadOutcome::Rows;
     }
-    return false;
+    return ReadOutcome::None;
 }
 
 } // namespace kita

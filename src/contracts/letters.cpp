@@ -35,10 +35,12 @@ bool bovertragsdruck::printbeitragsbescheid(qint64 nKindNr, const QDate &dBesche
         return true;
     }
     if (!prepare() || !lisbeitrag || !lisbuchung)
-        return true;
+        return !lreadfailed;
     while (boVBuD->getnextbeitragsvereinbarung()) {
         if (ctype == u"B" && lprintbeitragsankuendigung) {
             printvorabankuendigungen();
+            if (lreadfailed)
+                return false;
             continue;
         }
         // A preview only shows the notice: the agreement keeps its notice date.
@@ -95,15 +97,18 @@ void bovertragsdruck::printvorabankuendigungen()
         if (!boVBuD->islszahler(p, false))
             continue;
         boVBuD->getbeitragbetraege(p);
-        boVBuD->getbeitragzahlerdaten(p);
-        boVBuD->getbeitragtabelle();
+        // A payer not read gets no pre-notification with empty fields; the reader told it.
+        if (!boVBuD->getbeitragzahlerdaten(p) || !boVBuD->getbeitragtabelle()) {
+            lreadfailed = true;
+            return;
+        }
         printvorabankuendigung();
         printed = true;
     }
     if (printed) {
         boVBuD->getbeitragbetraege(QString());
-        boVBuD->getbeitragzahlerdaten(QStringLiteral("B"));
-        boVBuD->getbeitragtabelle();
+        if (!boVBuD->getbeitragzahlerdaten(QStringLiteral("B")) || !boVBuD->getbeitragtabelle())
+            lreadfailed = true;
     }
 }
 

@@ -271,18 +271,30 @@ void bovertragsdruck::setvertragsdatum(const QDate &dVertragsDatum)
 bool bovertragsdruck::prepare()
 {
     boVD->lsilent = boVBuD->lsilent = lsilent;
+    lreadfailed = false;
     if (!boVD->getvertragsdaten()) {
         lisbuchung = lisbeitrag = false;
         return false;
     }
-    lisbuchung = boVBuD->getbuchung(
+    const ReadOutcome booking = boVBuD->getbuchung(
         globals().object(QStringLiteral("ki"))
             ? globals().object(QStringLiteral("ki"))->value(QStringLiteral("gebdatum")).toDate()
             : dgebdatum);
+    const ReadOutcome fee = booking == ReadOutcome::Failed ? booking : boVBuD->getbeitrag();
+    lisbuchung = booking == ReadOutcome::Rows;
     lisferienbuchung = boVBuD->lisferienbuchung;
-    lisbeitrag = boVBuD->getbeitrag();
-    if (istrue(opt::lessen.value()))
-        boVBuD->getessendaten(nkindnr, dstichtag);
+    lisbeitrag = fee == ReadOutcome::Rows;
+    if (fee == ReadOutcome::Failed) {
+        lisbuchung = lisbeitrag = false;
+        lreadfailed = true;
+        return false;
+    }
+    // A meal booking not read is not printed as none (the reader told it).
+    if (istrue(opt::lessen.value()) && boVBuD->getessendaten(nkindnr, dstichtag) == ReadOutcome::Failed) {
+        lisbuchung = lisbeitrag = false;
+        lreadfailed = true;
+        return false;
+    }
     if (goLL()) {
         boVD->definereportvars(ll());
         boVBuD->definereportvarsbuchung(ll());
@@ -492,7 +504,8 @@ void bovertragsdruck::closeJob()
         endpdfjob();
         return;
     }
-    if (nprinted > 0) {
+    // A document a read of which failed is not output without it.
+    if (nprinted > 0 && !lreadfailed) {
         ++nprintcount;
         QString name = objectText("ki", "fname").trimmed();
         name.replace(u' ', u'_');
@@ -765,6 +778,8 @@ ContractPrintResult runContractPrint(bovertragsdruck &run, const ContractPrintJo
                 run.printkuendigung(run.nkindnr);
                 break;
             }
+            // A child whose documents could not be read (the reader told it) ends the run.
+            result.failed = result.failed || run.lreadfailed;
             if (run.lcancel || result.failed)
                 break;
         }

@@ -165,8 +165,12 @@ void bovertragsdruck::printanlagesepa(int nIdx)
         if (!boVBuD->islszahler(p, true))
             continue;
         boVBuD->getbeitragbetraege(p);
-        boVBuD->getbeitragzahlerdaten(p);
-        boVBuD->getbeitragtabelle();
+        // A payer not read gets no mandate page with empty fields, and the document whose
+        // page it was is not output (the reader told it).
+        if (!boVBuD->getbeitragzahlerdaten(p) || !boVBuD->getbeitragtabelle()) {
+            lreadfailed = true;
+            return;
+        }
         handled = true;
         // A preview shows the mandate page without activating or creating a mandate.
         const bool made = !lpreview && boVBuD->isnewmandat();
@@ -176,8 +180,8 @@ void bovertragsdruck::printanlagesepa(int nIdx)
     }
     if (handled) {
         boVBuD->getbeitragbetraege(QString());
-        boVBuD->getbeitragzahlerdaten(QStringLiteral("B"));
-        boVBuD->getbeitragtabelle();
+        if (!boVBuD->getbeitragzahlerdaten(QStringLiteral("B")) || !boVBuD->getbeitragtabelle())
+            lreadfailed = true;
     }
 }
 

@@ -228,8 +228,8 @@ void bovertragsdruck::endpdfjob()
 {
     ll().exportend();
     const QString file = cpdffilename;
-    if (nprinted == 0) {
-        // A job without a page leaves no file behind.
+    if (nprinted == 0 || lreadfailed) {
+        // A job without a page, or one a read of which failed, leaves no file behind.
         if (!file.isEmpty())
             QFile::remove(file);
         return;

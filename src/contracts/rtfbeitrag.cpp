@@ -10,6 +10,8 @@
 #include "util/options.h"
 #include "util/strings.h"
 
+#include <utility>
+
 namespace kita {
 
 namespace {
@@ -125,14 +127,17 @@ QString bovertragsbuchungsdaten::cellChange(const Geometry &g) const
            QStringLiteral("\\sa") + QString::number(g.spacing) + QStringLiteral("\\qr ");
 }
 
-QString bovertragsbuchungsdaten::payerName(qint64 adrnr) const
+std::optional<QString> bovertragsbuchungsdaten::payerName(qint64 adrnr) const
 {
     QueryResult r;
-    if (adrnr <= 0 ||
-        readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
-                     QStringLiteral("a.einrichtng, a.einrichtn2, a.titel, a.vorname, a.name"),
-                     QStringLiteral("a.adrnr = ?"), {Value(adrnr)}, QString(), r) != ReadOutcome::Rows ||
-        r.isEmpty())
+    const ReadOutcome got =
+        adrnr <= 0 ? ReadOutcome::None
+                   : readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
+                                  QStringLiteral("a.einrichtng, a.einrichtn2, a.titel, a.vorname, a.name"),
+                                  QStringLiteral("a.adrnr = ?"), {Value(adrnr)}, QString(), r);
+    if (got == ReadOutcome::Failed)
+        return std::nullopt;
+    if (got == ReadOutcome::None || r.isEmpty())
         return QString();
     const QString inst = r.value(0, QStringLiteral("einrichtng")).toString().trimmed();
     if (!inst.isEmpty())
@@ -182,7 +187,8 @@ QString bovertragsbuchungsdaten::getbtabelle(bool jugendamt, const QString &filt
                 const QString a = kb(QString::fromLatin1(o.amount));
                 const qint64 nr = kb(QString::fromLatin1(o.payer)).toLongLong();
                 if (amountOf(a) > Money() && nr > 0)
-                    t += getbtabellenzeile(u'-' + a, QStringLiteral("Kostenübernahme ") + payerName(nr),
+                    t += getbtabellenzeile(u'-' + a,
+                                           QStringLiteral("Kostenübernahme ") + m_otherPayers.value(nr),
                                            QString(), QString());
             }
         }
@@ -240,12 +246,12 @@ QString bovertragsbuchungsdaten::getexttabelle(bool jugendamt, const QString &fi
             if (amountOf(kb(QStringLiteral("babz"))) > Money() &&
                 kb(QStringLiteral("abznr")).toLongLong() > 0)
                 t += extra(QStringLiteral("Kostenübernahme ") +
-                               payerName(kb(QStringLiteral("abznr")).toLongLong()),
+                               m_otherPayers.value(kb(QStringLiteral("abznr")).toLongLong()),
                            kb(QStringLiteral("babz")));
             if (amountOf(kb(QStringLiteral("bwbz"))) > Money() &&
                 kb(QStringLiteral("wbznr")).toLongLong() > 0)
                 t += extra(QStringLiteral("Kostenübernahme ") +
-                               payerName(kb(QStringLiteral("wbznr")).toLongLong()),
+                               m_otherPayers.value(kb(QStringLiteral("wbznr")).toLongLong()),
                            kb(QStringLiteral("bwbz")));
         }
         if (amountOf(kb(QStringLiteral("bja"))) > Money())
@@ -318,8 +324,19 @@ QString bovertragsbuchungsdaten::getzahlartbeschreibung(bool doMask)
     return t;
 }
 
-void bovertragsbuchungsdaten::getbeitragtabelle()
+bool bovertragsbuchungsdaten::getbeitragtabelle()
 {
+    // The tables with the other payers' shares name them: read before any table is made.
+    m_otherPayers.clear();
+    for (const auto &[amount, payer] : {std::pair{"babz", "abznr"}, std::pair{"bwbz", "wbznr"}}) {
+        const qint64 nr = kb(QString::fromLatin1(payer)).toLongLong();
+        if (nr <= 0 || amountOf(kb(QString::fromLatin1(amount))) <= Money() || m_otherPayers.contains(nr))
+            continue;
+        const std::optional<QString> name = payerName(nr);
+        if (!name)
+            return false;
+        m_otherPayers.insert(nr, *name);
+    }
     put("kb", "tab", Value(getbtabelle(false, QString(), false)));
     put("kb", "btab", Value(getbtabelle(true, QString(), false)));
     put("kb", "btababz", Value(getbtabelle(true, QString(), true)));
@@ -355,6 +372,7 @@ void bovertragsbuchungsdaten::getbeitragtabelle()
         Value(printFlag(printSettingDefs().ebvbarzahlung)
                   ? start + kb(QStringLiteral("zab")) + QStringLiteral("\\f0\\fs20\\tab Barzahlung\\par")
                   : QString()));
+    return true;
 }
 
 } // namespace kita

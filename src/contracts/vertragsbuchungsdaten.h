@@ -4,9 +4,11 @@
 #include "util/money.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace kita {
 
@@ -44,15 +46,18 @@ public:
     // Chooses the agreement by key, else the child's agreement valid on the date: Failed when
     // the agreements could not be read (told by the reader), which is not "none".
     ReadOutcome setbeitrag(qint64 key, const QDate &date);
-    // Fills kb, sm, tb, ma.glaeubigerid and eb; false (with the message) without one.
-    bool getbeitrag();
+    // Fills kb, sm, tb, ma.glaeubigerid and eb: Rows with the chosen agreement, None (with the
+    // message) without one, Failed when the agreement, its payers or their names could not be
+    // read (told by the reader): the fee documents are then not made with empty fields.
+    ReadOutcome getbeitrag();
     bool getnextbeitragsvereinbarung();
     // Creates and stores an agreement of the child from the start date, with its payer and
     // its positions priced for the child's booking; the new key, 0 when it failed.
     qint64 createbeitragsvereinbarung(const QDate &start);
     void getbeitragszeitraum();
     void getbeitragbetraege(const QString &mode);
-    void getbeitragzahlerdaten(const QString &mode);
+    // The payer of the mode into kb, sm and eb; false when the payer could not be read (told).
+    [[nodiscard]] bool getbeitragzahlerdaten(const QString &mode);
     bool islszahler(const QString &mode, bool ohneBetrag);
     int getmandatsstatus();
     void setmandatdaten();
@@ -94,13 +99,15 @@ public:
     // Rows: an active booking was found; None: none; Failed: the chosen booking could not be
     // read (the reader told it), so that it is not taken for the one active on another day.
     ReadOutcome setbuchung(qint64 key, const QDate &date = QDate());
-    // bb from the chosen booking; false without one.
-    bool getbuchung(const QDate &gebdatum);
+    // bb from the chosen booking: Rows with it, None without one, Failed when the booking or
+    // its school could not be read (told by the reader), which is not a child without one.
+    ReadOutcome getbuchung(const QDate &gebdatum);
     void initbuchungsdaten();
     void getbuchungstextbausteine();
     void initessendaten();
-    // es from the child's meal booking valid on the date; false without one.
-    bool getessendaten(qint64 nKindNr, const QDate &date);
+    // es from the child's meal booking valid on the date: Rows with one, None without, Failed
+    // when the meal bookings could not be read (told by the reader), which is not "no meal".
+    ReadOutcome getessendaten(qint64 nKindNr, const QDate &date);
     void definereportvarsbuchung(xllreport &ll);
     // The merge fields of booking and fee, "name|rule" joined by ";".
     static QString definesbvars();
@@ -122,8 +129,9 @@ public:
     // The holiday-booking block bb.ferienbuchung from the loaded holiday-booking data.
     void getferienbuchung();
 
-    // All fee tables, sums and payment texts from the positions in kb.
-    void getbeitragtabelle();
+    // All fee tables, sums and payment texts from the positions in kb; false when the name of
+    // a payer sharing the fee could not be read (told by the reader): no table is made without.
+    [[nodiscard]] bool getbeitragtabelle();
     QString getbtabelle(bool jugendamt, const QString &filter, bool weitereZahler);
     QString getbtabellenzeile(const QString &betrag, const QString &text, const QString &btyp,
                               const QString &filter);
@@ -147,7 +155,8 @@ private:
     Geometry geometry(bool fourColumns) const;
     QString rowStart(const Geometry &g, bool bold, bool fourColumns) const;
     QString cellChange(const Geometry &g) const;
-    QString payerName(qint64 adrnr) const;
+    // Nullopt when the address could not be read (told by the reader).
+    std::optional<QString> payerName(qint64 adrnr) const;
     QString label() const;
     void readAgreementChoice(qint64 key);
 
@@ -155,6 +164,8 @@ private:
     std::unique_ptr<boextkindbelegung> m_kb;
     std::unique_ptr<xsepamandat> m_sm;
     int m_beitragsmonate = 12;
+    // The names of the payers sharing the fee, read once for all tables of getbeitragtabelle.
+    QHash<qint64, QString> m_otherPayers;
 };
 
 } // namespace kita

@@ -809,20 +809,23 @@ ReadOutcome bovertragsdaten::geterzberdaten(qint64 nKindNr)
     return ReadOutcome::Rows;
 }
 
-void bovertragsdaten::getbeitragszahlerdaten(qint64 nAdrNr, const QString &cMode)
+bool bovertragsdaten::getbeitragszahlerdaten(qint64 nAdrNr, const QString &cMode)
 {
     QueryResult r;
     const QString eb = QStringLiteral("eb");
     const auto put = [&](const char *field, const Value &v) { set(eb, QString::fromLatin1(field), v); };
-    if (nAdrNr > 0 &&
-        readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
-                     QStringLiteral(
-                         "a.adrid, a.einrichtng, a.einrichtn2, a.anrede, a.name, a.vorname, a.titel, "
-                         "a.blz, a.bankname, a.kontonr, a.kontoinh, a.iban, a.bic, a.strasse, a.lkz, a.plz, "
-                         "a.wohnort, a.ortsteil, a.email, a.email2, a.extadrnr, a.extadrpar, a.var1, "
-                         "a.var2"),
-                     QStringLiteral("a.adrnr = ?"), {Value(nAdrNr)}, QString(), r) == ReadOutcome::Rows &&
-        !r.isEmpty()) {
+    const ReadOutcome got =
+        nAdrNr <= 0 ? ReadOutcome::None
+                    : readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
+                                   QStringLiteral("a.adrid, a.einrichtng, a.einrichtn2, a.anrede, a.name, "
+                                                  "a.vorname, a.titel, a.blz, a.bankname, a.kontonr, "
+                                                  "a.kontoinh, a.iban, a.bic, a.strasse, a.lkz, a.plz, "
+                                                  "a.wohnort, a.ortsteil, a.email, a.email2, a.extadrnr, "
+                                                  "a.extadrpar, a.var1, a.var2"),
+                                   QStringLiteral("a.adrnr = ?"), {Value(nAdrNr)}, QString(), r);
+    if (got == ReadOutcome::Failed)
+        return false;
+    if (got == ReadOutcome::Rows && !r.isEmpty()) {
         const QString anrede = trimmed(r, 0, "anrede"), name = trimmed(r, 0, "name"),
                       vorname = trimmed(r, 0, "vorname"), titel = trimmed(r, 0, "titel");
         const QString vname = cwc(Value(titel), Value(cwc(Value(vorname), Value(name))));
@@ -873,7 +876,7 @@ void bovertragsdaten::getbeitragszahlerdaten(qint64 nAdrNr, const QString &cMode
     const qint64 g1 = obj(QStringLiteral("eb1")).value(QStringLiteral("adrnr")).toInt();
     const qint64 g2 = obj(QStringLiteral("eb2")).value(QStringLiteral("adrnr")).toInt();
     if (!lbeideebschuldner || !cMode.isEmpty() || payer <= 0 || (payer != g1 && payer != g2))
-        return;
+        return true;
     const qint64 vater = obj(eb).value(QStringLiteral("vater")).toInt();
     const qint64 mutter = obj(eb).value(QStringLiteral("mutter")).toInt();
     const qint64 men = obj(eb).value(QStringLiteral("ebanzmaennlich")).toInt();
@@ -922,6 +925,7 @@ void bovertragsdaten::getbeitragszahlerdaten(qint64 nAdrNr, const QString &cMode
     if (br.isEmpty() || br == u"Sehr geehrte Damen und Herren")
         put("bzbranrede", Value(QStringLiteral("Sehr geehrte Eltern")));
     put("bzanz", obj(eb).value(QStringLiteral("ebanz")));
+    return true;
 }
 
 bool bovertragsdaten::setalternativeschuldneradresse(qint64 nAdrNr, bool lReset)

@@ -83,7 +83,9 @@ public:
     // The mail-merge fields of the Word mode, "name|rule" joined by ";".
     static QString definesbvars();
 
-    void getbeitragszahlerdaten(qint64 nAdrNr, const QString &cMode = QString());
+    // The payer's address and account into eb; false when the payer could not be read (the
+    // reader told it): a document is then not made with the payer's fields empty.
+    [[nodiscard]] bool getbeitragszahlerdaten(qint64 nAdrNr, const QString &cMode = QString());
     bool setalternativeschuldneradresse(qint64 nAdrNr, bool lReset);
 
     // The field names of each report object, in creation order.

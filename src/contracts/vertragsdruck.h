@@ -103,6 +103,9 @@ public:
     bool lcancel = false;
     int nbausteine = 0;
     bool lisbuchung = false, lisbeitrag = false, lisferienbuchung = false;
+    // The last prepare() could not read the child's booking, agreement or payers (the reader
+    // told it): nothing of the child is printed and the run stops.
+    bool lreadfailed = false;
     // Band id (column 0) and template file (column 1) of the contract, the booking
     // agreement and the parent-fee agreement (rows 1, 3, 4; row 2 stays empty).
     QString avertragsformat[4][2];

@@ -180,9 +180,25 @@ int boKindExporter::writekinderdaten()
             continue;
         }
         DataObject *ki = globals().object(QStringLiteral("ki"));
-        dr.lisbuchung = dr.boVBuD->getbuchung(ki ? ki->value(QStringLiteral("gebdatum")).toDate() : QDate());
-        dr.lisbeitrag = fees && dr.boVBuD->getbeitrag();
-        const bool hasMeal = dr.boVBuD->getessendaten(kindnr, stichtag);
+        const ReadOutcome booking =
+            dr.boVBuD->getbuchung(ki ? ki->value(QStringLiteral("gebdatum")).toDate() : QDate());
+        const ReadOutcome fee =
+            !fees || booking == ReadOutcome::Failed ? ReadOutcome::None : dr.boVBuD->getbeitrag();
+        // A child whose booking or agreement could not be read (the reader told it) is not
+        // written as one without: the file is given up.
+        if (booking == ReadOutcome::Failed || fee == ReadOutcome::Failed) {
+            m_childrenunread = true;
+            break;
+        }
+        dr.lisbuchung = booking == ReadOutcome::Rows;
+        dr.lisbeitrag = fee == ReadOutcome::Rows;
+        const ReadOutcome meal = dr.boVBuD->getessendaten(kindnr, stichtag);
+        // Not read (the reader told it), the child is not one without a meal: the file is given up.
+        if (meal == ReadOutcome::Failed) {
+            m_childrenunread = true;
+            break;
+        }
+        const bool hasMeal = meal == ReadOutcome::Rows;
         if (ki && ki->value(QStringLiteral("extkindid")).toString().trimmed().isEmpty()) {
             const QString id = setextkindid(kindnr);
             if (!id.isEmpty())
@@ -279,6 +295,14 @@ bool boKindExporter::singleexport()
     m_progress =
         QStringLiteral("Kinder der Einrichtung ") + exportClientName() + QStringLiteral(" exportieren.");
     nexportcount = writekinderdaten();
+    if (m_childrenunread) {
+        // Told once by the reader; a file lacking a child's data is not placed.
+        prompter().statusClose();
+        m_out.reset();
+        cexportfile.clear();
+        nexportcount = 0;
+        return false;
+    }
     if (!closeexport())
         return false;
     finalmessage(false);

@@ -47,24 +47,29 @@ bool readKindBelegung(const QString &cursorName, const QString &joins, const QSt
     return dr.read(name) && cursor::read(s->connection(), name, rows);
 }
 
-bool readRows(const QString &dataId, const QString &from, const QString &fields, const QString &where,
-              const Params &params, const QString &order, QueryResult &rows)
+ReadOutcome readRows(const QString &dataId, const QString &from, const QString &fields, const QString &where,
+                     const Params &params, const QString &order, QueryResult &rows)
 {
-    return readDataRows(dataId, from, fields, where, params, order, rows) == ReadOutcome::Rows;
+    return readDataRows(dataId, from, fields, where, params, order, rows);
 }
 
-bool readRows(xdatareader &dr, QueryResult &rows)
+ReadOutcome readRows(xdatareader &dr, QueryResult &rows)
 {
     rows = QueryResult();
     Session *s = currentSession();
     if (!s || !s->isOpen())
-        return false;
+        return ReadOutcome::Failed;
     static const QString kScratch = QStringLiteral("curkjscratch2");
-    if (!dr.read(kScratch))
-        return false;
+    // The reader answers false for no rows as well; its error flag tells a failure.
+    if (!dr.read(kScratch)) {
+        cursor::drop(s->connection(), kScratch);
+        return dr.lerror ? ReadOutcome::Failed : ReadOutcome::None;
+    }
     const bool ok = cursor::read(s->connection(), kScratch, rows);
     cursor::drop(s->connection(), kScratch);
-    return ok && !rows.isEmpty();
+    if (!ok)
+        return ReadOutcome::Failed;
+    return rows.isEmpty() ? ReadOutcome::None : ReadOutcome::Rows;
 }
 
 } // namespace kita::detail

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/connection.h"
+#include "data/readoutcome.h"
 
 #include <QString>
 #include <functional>
@@ -12,14 +13,14 @@ class xdatareader;
 
 namespace kita::detail {
 
-// Runs a prepared data reader query (data id, from, fields, conditions set by the
-// caller) into a scratch cursor, copies its rows and drops the cursor. False when
-// no session is open, the query failed or found no rows.
-bool readRows(const QString &dataId, const QString &from, const QString &fields, const QString &where,
-              const Params &params, const QString &order, QueryResult &rows);
+// Runs a data reader query (data id, from, fields, conditions with their values, order)
+// and gives its rows: Rows, None, or Failed when no session is open or the query failed
+// (told by the reader unless a ReadFailuresToldByCaller stands), which is never none.
+ReadOutcome readRows(const QString &dataId, const QString &from, const QString &fields, const QString &where,
+                     const Params &params, const QString &order, QueryResult &rows);
 // Runs a data reader the caller has prepared into a scratch cursor, copies its
-// rows and drops the cursor. False as above.
-bool readRows(xdatareader &dr, QueryResult &rows);
+// rows and drops the cursor. Rows, None or Failed as above.
+ReadOutcome readRows(xdatareader &dr, QueryResult &rows);
 // The open session for a read into the named cursor (default "curKB"), whose
 // former rows are dropped; name gets the cursor's name. Null when no session is open.
 Session *openReadCursor(const QString &cursorName, QString &name);

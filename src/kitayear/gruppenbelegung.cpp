@@ -14,6 +14,7 @@ bogruppenbelegung::bogruppenbelegung() : oKB(std::make_unique<boextkindbelegung>
 bool bogruppenbelegung::getgruppenbelegung(int year, const QString &mode)
 {
     nkinder = 0;
+    lunread = false;
     nabryear = year;
     cmode = mode == u"B" || mode == u"K" ? mode : mode == u"E" ? QStringLiteral("B") : QStringLiteral("K");
     oKB->setbuchungsjahr(nabryear, cmode);
@@ -26,7 +27,7 @@ bool bogruppenbelegung::getgruppenbelegung(int year, const QString &mode)
     }
     if (Session *s = currentSession(); s && s->isOpen())
         cursor::drop(s->connection(), QStringLiteral("curKB"));
-    return nkinder > 0;
+    return nkinder > 0 && !lunread;
 }
 
 bool bogruppenbelegung::readgruppen(const QDate &von, const QDate &bis)
@@ -78,6 +79,8 @@ int bogruppenbelegung::getgruppenidx(qint64 grunr) const
 
 void bogruppenbelegung::addkind(qint64 kindnr)
 {
+    if (lunread)
+        return;
     qint64 group = 0;
     QDate groupEnd;
     int month = cmode == u"B" ? 9 : 1, year = nabryear;
@@ -95,7 +98,13 @@ void bogruppenbelegung::addkind(qint64 kindnr)
                                  QStringLiteral("gk.grunr, gk.gkbis"));
                 dr.addwherestr(QStringLiteral("gk.kindnr = ? and gk.typ = ?"), {kindnr, QStringLiteral("1")});
                 dr.addwherevalidonday(QStringLiteral("gk.gkvon"), QStringLiteral("gk.gkbis"), d);
-                if (detail::readRows(dr, r)) {
+                const ReadOutcome got = detail::readRows(dr, r);
+                // Not counted as a child without a group: the figures are given up.
+                if (got == ReadOutcome::Failed) {
+                    lunread = true;
+                    return;
+                }
+                if (got == ReadOutcome::Rows) {
                     group = r.rows.first().at(0).toInt();
                     groupEnd = r.rows.first().at(1).toDate();
                 }

@@ -27,6 +27,8 @@ public:
     // agruppen[row][1..3]: number (empty for the two closing rows), name, child-months.
     std::vector<std::array<Value, 4>> agruppen;
     std::vector<std::array<int, 66>> agz;
+    // A child's group could not be read (told by the reader): the figures are not shown.
+    bool lunread = false;
 
     bool getgruppenbelegung(int year, const QString &mode);
     void fillgruppenarray(const QDate &von, const QDate &bis);

@@ -114,7 +114,8 @@ bool boGemeindeDaten::fill(const QList<qint64> *only)
                        "g.gemkz, g.sitzgem"));
     dr.setorder(QStringLiteral("g.sitzgem desc, g.bez"));
     QueryResult r;
-    if (!detail::readRows(dr, r))
+    // None and a failure (told by the reader) both leave no municipality and answer false.
+    if (detail::readRows(dr, r) != ReadOutcome::Rows)
         return false;
     const QSet<qint64> wanted = only ? QSet<qint64>(only->begin(), only->end()) : QSet<qint64>();
     for (const auto &row : r.rows) {

@@ -34,18 +34,19 @@ void kijasSplit(const QString &days, bool leap, QString *hj1, QString *hj2)
     *hj2 = days.mid(n, 184);
 }
 
-bool readKijasRow(qint64 kindnr, int jahr, const QString &art, KijasRow &row)
+ReadOutcome readKijasRow(qint64 kindnr, int jahr, const QString &art, KijasRow &row)
 {
     row = KijasRow();
     QueryResult r;
-    if (!detail::readRows(QStringLiteral("kj"), QStringLiteral("%d\\kijas"), QStringLiteral("idnr, hj1, hj2"),
-                          QStringLiteral("refnr = ? and jahr = ? and art = ?"), {kindnr, jahr, art},
-                          QStringLiteral("idnr"), r))
-        return false;
+    const ReadOutcome got = detail::readRows(
+        QStringLiteral("kj"), QStringLiteral("%d\\kijas"), QStringLiteral("idnr, hj1, hj2"),
+        QStringLiteral("refnr = ? and jahr = ? and art = ?"), {kindnr, jahr, art}, QStringLiteral("idnr"), r);
+    if (got != ReadOutcome::Rows)
+        return got;
     row.idnr = r.value(0, QStringLiteral("idnr")).toInt();
     row.hj1 = r.value(0, QStringLiteral("hj1")).toString();
     row.hj2 = r.value(0, QStringLiteral("hj2")).toString();
-    return true;
+    return ReadOutcome::Rows;
 }
 
 boKijas::boKijas()
@@ -179,39 +180,51 @@ bool KalenderRows::find(qint64 kindnr, int jahr, KijasRow &row) const
     return false;
 }
 
-bool readKalenderRows(int jahr, bool twoYears, KalenderRows &out)
+ReadOutcome readKalenderRows(int jahr, bool twoYears, KalenderRows &out)
 {
-    out.loaded = true;
-    return detail::readRows(
+    const ReadOutcome got = detail::readRows(
         QStringLiteral("kj"), QStringLiteral("%d\\kijas"), QStringLiteral("refnr, jahr, idnr, hj1, hj2"),
         twoYears ? QStringLiteral("art = 'B' and (jahr = ? or jahr = ?)")
                  : QStringLiteral("art = 'B' and jahr = ?"),
         twoYears ? Params{jahr, jahr + 1} : Params{jahr}, QStringLiteral("refnr, jahr, idnr"), out.rows);
+    out.loaded = true;
+    out.failed = got == ReadOutcome::Failed;
+    return got;
 }
 
 namespace {
-bool rowOf(qint64 kindnr, int jahr, const KalenderRows *pre, KijasRow &row)
+ReadOutcome rowOf(qint64 kindnr, int jahr, const KalenderRows *pre, KijasRow &row)
 {
-    if (pre && pre->loaded)
-        return pre->find(kindnr, jahr, row);
+    if (pre && pre->loaded) {
+        row = KijasRow();
+        if (pre->failed)
+            return ReadOutcome::Failed;
+        return pre->find(kindnr, jahr, row) ? ReadOutcome::Rows : ReadOutcome::None;
+    }
     return readKijasRow(kindnr, jahr, QStringLiteral("B"), row);
 }
 } // namespace
 
-bool assembleBuchungskalender(const boextkitajahr &kj, int njahr, qint64 kindnr, const KalenderRows *pre,
-                              QString &kal, qint64 &nr1, qint64 &nr2)
+ReadOutcome assembleBuchungskalender(const boextkitajahr &kj, int njahr, qint64 kindnr,
+                                     const KalenderRows *pre, QString &kal, qint64 &nr1, qint64 &nr2)
 {
     nr1 = nr2 = 0;
     const bool extended = kj.ntage > 366;
     KijasRow row;
-    if (rowOf(kindnr, njahr, pre, row)) {
+    const ReadOutcome got = rowOf(kindnr, njahr, pre, row);
+    if (got == ReadOutcome::Failed)
+        return got;
+    if (got == ReadOutcome::Rows) {
         nr1 = row.idnr;
         QString s = kijasJoin(row.hj1, row.hj2, kj.isschaltjahr(), u'.');
         if (extended && kj.ckalmode == u"E") {
             s = QString(123, u'.') + s;
         } else if (extended) {
             KijasRow next;
-            if (rowOf(kindnr, njahr + 1, pre, next)) {
+            const ReadOutcome nextGot = rowOf(kindnr, njahr + 1, pre, next);
+            if (nextGot == ReadOutcome::Failed)
+                return nextGot;
+            if (nextGot == ReadOutcome::Rows) {
                 nr2 = next.idnr;
                 s += fitted(next.hj1, 122, u'.');
             } else {
@@ -219,16 +232,19 @@ bool assembleBuchungskalender(const boextkitajahr &kj, int njahr, qint64 kindnr,
             }
         }
         kal = s;
-        return true;
+        return ReadOutcome::Rows;
     }
     if (extended && kj.ckalmode != u"E") {
         KijasRow next;
-        if (rowOf(kindnr, njahr + 1, pre, next)) {
+        const ReadOutcome nextGot = rowOf(kindnr, njahr + 1, pre, next);
+        if (nextGot == ReadOutcome::Failed)
+            return nextGot;
+        if (nextGot == ReadOutcome::Rows) {
             nr2 = next.idnr;
             kal = QString(kj.ntage - 122, u'.') + fitted(next.hj1, 122, u'.');
         }
     }
-    return false;
+    return ReadOutcome::None;
 }
 
 bool saveBuchungskalender(const boextkitajahr &kj, int njahr, qint64 kindnr, const QString &kal, qint64 &nr1,
@@ -292,27 +308,32 @@ void bobuchungskalender::initbuchungskalender()
 
 bool bobuchungskalender::readbuchungskalender(int njahr, qint64 kindnr)
 {
+    lunread = false;
     if (!okj)
         return false;
-    return assembleBuchungskalender(*okj, njahr, kindnr, lreadfromcursor ? &curBUKAL : nullptr,
-                                    cbuchungskalender, nbuchungskalendernr, nbuchungskalender2nr);
+    const ReadOutcome got =
+        assembleBuchungskalender(*okj, njahr, kindnr, lreadfromcursor ? &curBUKAL : nullptr,
+                                 cbuchungskalender, nbuchungskalendernr, nbuchungskalender2nr);
+    lunread = got == ReadOutcome::Failed;
+    return got == ReadOutcome::Rows;
 }
 
-bool bobuchungskalender::readbuchungskalenderjahr(int njahr, qint64 kindnr, KijasRow &row)
+ReadOutcome bobuchungskalender::readbuchungskalenderjahr(int njahr, qint64 kindnr, KijasRow &row)
 {
-    if (lreadfromcursor)
-        return curBUKAL.find(kindnr, njahr, row);
-    return readKijasRow(kindnr, njahr, QStringLiteral("B"), row);
+    return rowOf(kindnr, njahr, lreadfromcursor ? &curBUKAL : nullptr, row);
 }
 
 bool bobuchungskalender::readbuchungskalendercursor(int njahr)
 {
     lreadfromcursor = true;
-    return readKalenderRows(njahr, okj && okj->ntage > 366, curBUKAL);
+    return readKalenderRows(njahr, okj && okj->ntage > 366, curBUKAL) != ReadOutcome::Failed;
 }
 
 bool bobuchungskalender::savebuchungskalender(int njahr, qint64 kindnr)
 {
+    // A calendar whose stored rows were not read would be written as a second row over them.
+    if (lunread)
+        return false;
     return okj && saveBuchungskalender(*okj, njahr, kindnr, cbuchungskalender, nbuchungskalendernr,
                                        nbuchungskalender2nr);
 }

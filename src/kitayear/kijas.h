@@ -2,6 +2,7 @@
 
 #include "data/bo.h"
 #include "data/connection.h"
+#include "data/readoutcome.h"
 
 #include <QList>
 #include <QString>
@@ -23,8 +24,9 @@ struct KijasRow
     QString hj1;
     QString hj2;
 };
-// The first row of (child, year, art); false when none.
-bool readKijasRow(qint64 kindnr, int jahr, const QString &art, KijasRow &row);
+// The first row of (child, year, art): Rows, None, or Failed when it could not be read (told
+// by the reader), which is not a child without one that a save may make a second time.
+ReadOutcome readKijasRow(qint64 kindnr, int jahr, const QString &art, KijasRow &row);
 
 // The business object of table KIJAS.
 class boKijas : public xbo
@@ -61,16 +63,19 @@ QChar markedChoice(QChar s, QChar f, QChar c, const QString &art, bool reset,
 struct KalenderRows
 {
     bool loaded = false;
-    QueryResult rows; // refnr, jahr, idnr, hj1, hj2
+    bool failed = false; // the rows could not be read (told by the reader): no child's are known
+    QueryResult rows;    // refnr, jahr, idnr, hj1, hj2
     bool find(qint64 kindnr, int jahr, KijasRow &row) const;
 };
-bool readKalenderRows(int jahr, bool twoYears, KalenderRows &out);
+ReadOutcome readKalenderRows(int jahr, bool twoYears, KalenderRows &out);
 
 // Assembles the booking calendar of a period of the Didi year from its rows
 // (kal is left unchanged when the care year's row is missing, except in mode V
-// when only the next year's row exists). Returns whether the care year's row exists.
-bool assembleBuchungskalender(const boextkitajahr &kj, int njahr, qint64 kindnr, const KalenderRows *pre,
-                              QString &kal, qint64 &nr1, qint64 &nr2);
+// when only the next year's row exists). Rows when the care year's row exists, None when
+// not, Failed when a row could not be read (told by the reader): then nothing may be saved
+// from kal, or the stored calendar would get a second row.
+ReadOutcome assembleBuchungskalender(const boextkitajahr &kj, int njahr, qint64 kindnr,
+                                     const KalenderRows *pre, QString &kal, qint64 &nr1, qint64 &nr2);
 // Writes the calendar back (one or two rows); true when every needed write succeeded.
 bool saveBuchungskalender(const boextkitajahr &kj, int njahr, qint64 kindnr, const QString &kal, qint64 &nr1,
                           qint64 &nr2);
@@ -87,12 +92,14 @@ public:
     qint64 nbuchungskalender2nr = 0;
     boextkitajahr *okj = nullptr;
     bool lreadfromcursor = false;
+    // The last read of the calendar failed (told by the reader): it is not saved.
+    bool lunread = false;
     KalenderRows curBUKAL;
     std::function<bool(const QString &art, const QDate &date)> bookingValid;
 
     void initbuchungskalender();
     bool readbuchungskalender(int njahr, qint64 kindnr);
-    bool readbuchungskalenderjahr(int njahr, qint64 kindnr, KijasRow &row);
+    ReadOutcome readbuchungskalenderjahr(int njahr, qint64 kindnr, KijasRow &row);
     bool readbuchungskalendercursor(int njahr);
     bool savebuchungskalender(int njahr, qint64 kindnr);
     QString getactivebuchungsart(int day) const;

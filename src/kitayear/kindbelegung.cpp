@@ -231,6 +231,7 @@ void boextkindbelegung::resetbuchungsdaten()
     std::fill(afoerd.begin(), afoerd.end(), QString());
     std::fill(apl.begin(), apl.end(), Platz());
     nbuchungskalendernr = nbuchungskalender2nr = 0;
+    lbuchungskalenderunread = false;
     // The empty calendar of the year's days, made once for all the children of a year.
     if (m_emptyCalendar.isNull() || m_emptyCalendar.size() != qMax(nabrtage, 0))
         m_emptyCalendar = QString(nabrtage, u'.');

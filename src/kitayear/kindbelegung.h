@@ -140,6 +140,8 @@ public:
     QString cferienabrmode;
     QString cbuchungskalender, cbs, cbf;
     bool lreadbkfromcursor = false;
+    // The last read of the booking calendar failed (told by the reader): it is not saved.
+    bool lbuchungskalenderunread = false;
     KalenderRows curBUKAL;
     qint64 nbuchungskalendernr = 0, nbuchungskalender2nr = 0;
     int nfbtage = 0, nfbmonate = 0, nfbzeitfaktor = 0;

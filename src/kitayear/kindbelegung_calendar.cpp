@@ -59,18 +59,24 @@ void boextkindbelegung::setactivebuchungsart(int day, const QString &art, bool r
 
 bool boextkindbelegung::readbuchungskalender()
 {
-    return assembleBuchungskalender(okj, njahr, nkindnr, lreadbkfromcursor ? &curBUKAL : nullptr,
-                                    cbuchungskalender, nbuchungskalendernr, nbuchungskalender2nr);
+    const ReadOutcome got =
+        assembleBuchungskalender(okj, njahr, nkindnr, lreadbkfromcursor ? &curBUKAL : nullptr,
+                                 cbuchungskalender, nbuchungskalendernr, nbuchungskalender2nr);
+    lbuchungskalenderunread = got == ReadOutcome::Failed;
+    return got == ReadOutcome::Rows;
 }
 
 bool boextkindbelegung::readbuchungskalendercursor()
 {
     lreadbkfromcursor = true;
-    return readKalenderRows(njahr, nabrtage > 366, curBUKAL);
+    return readKalenderRows(njahr, nabrtage > 366, curBUKAL) != ReadOutcome::Failed;
 }
 
 bool boextkindbelegung::savebuchungskalender()
 {
+    // A calendar whose stored rows were not read would be written as a second row over them.
+    if (lbuchungskalenderunread)
+        return false;
     return saveBuchungskalender(okj, njahr, nkindnr, cbuchungskalender, nbuchungskalendernr,
                                 nbuchungskalender2nr);
 }

@@ -198,12 +198,16 @@ void boextkitajahr::setschliesstage()
     // On an SQL server the appointments are there, not in the session.
     if (isServerTable(QStringLiteral("termin")) || detail::sessionHasTable(QStringLiteral("termin"))) {
         const QDate N;
-        detail::readRows(
-            QStringLiteral("te"), QStringLiteral("%d\\termin"), QStringLiteral("beginndat, enddat, typ"),
-            QStringLiteral("(typ = 'Z' or typ = 'Y') and (storno is null or storno = 0) and "
-                           "((beginndat >= ? and beginndat <= ?) or (beginndat < ? and beginndat != ? "
-                           "and enddat >= ?))"),
-            {dkitajahrbeg, dkitajahrend, dkitajahrbeg, N, dkitajahrbeg}, QStringLiteral("beginndat"), rows);
+        // Closing days not read (the reader told it) leave this build without them; it is
+        // not kept for the year, so that the next use reads them again.
+        if (detail::readRows(
+                QStringLiteral("te"), QStringLiteral("%d\\termin"), QStringLiteral("beginndat, enddat, typ"),
+                QStringLiteral("(typ = 'Z' or typ = 'Y') and (storno is null or storno = 0) and "
+                               "((beginndat >= ? and beginndat <= ?) or (beginndat < ? and beginndat != ? "
+                               "and enddat >= ?))"),
+                {dkitajahrbeg, dkitajahrend, dkitajahrbeg, N, dkitajahrbeg}, QStringLiteral("beginndat"),
+                rows) == ReadOutcome::Failed)
+            m_built = false;
     }
     for (int r = 0; r < rows.size(); ++r) {
         const QDate b = rows.value(r, QStringLiteral("beginndat")).toDate();
@@ -229,11 +233,15 @@ void boextkitajahr::setferien()
         return;
     QueryResult rows;
     const QDate N;
-    detail::readRows(
-        QStringLiteral("ft"), QStringLiteral("fixterm"), QStringLiteral("beginndat, enddat, betreff"),
-        QStringLiteral("typ = 'X' and ((beginndat >= ? and beginndat <= ?) or (beginndat < ? and "
-                       "beginndat != ? and enddat >= ?))"),
-        {dkitajahrbeg, dkitajahrend, dkitajahrbeg, N, dkitajahrbeg}, QStringLiteral("beginndat"), rows);
+    // The holidays only mark the calendar's days as shown: not read (the reader told it),
+    // the calendar shows none and nothing is written from it.
+    if (detail::readRows(
+            QStringLiteral("ft"), QStringLiteral("fixterm"), QStringLiteral("beginndat, enddat, betreff"),
+            QStringLiteral("typ = 'X' and ((beginndat >= ? and beginndat <= ?) or (beginndat < ? and "
+                           "beginndat != ? and enddat >= ?))"),
+            {dkitajahrbeg, dkitajahrend, dkitajahrbeg, N, dkitajahrbeg}, QStringLiteral("beginndat"),
+            rows) != ReadOutcome::Rows)
+        return;
     for (int r = 0; r < rows.size(); ++r) {
         const QString betreff = rows.value(r, QStringLiteral("betreff")).toString().trimmed();
         if (!setzeitraumimkitajahr(rows.value(r, QStringLiteral("beginndat")).toDate(),
@@ -509,12 +517,12 @@ int boextkitajahr::countanabwesendtage(const QString &mode, qint64 kindnr, const
     QueryResult kind;
     if (detail::readRows(QStringLiteral("ki"), QStringLiteral("%d\\kind"),
                          QStringLiteral("aufndat, austrdat"), QStringLiteral("kindnr = ?"), {kindnr},
-                         QString(), kind)) {
+                         QString(), kind) == ReadOutcome::Rows) {
         aufn = kind.value(0, QStringLiteral("aufndat")).toDate();
         austr = kind.value(0, QStringLiteral("austrdat")).toDate();
     }
     KijasRow row;
-    const bool found = readKijasRow(kindnr, Y, QStringLiteral("A"), row);
+    const bool found = readKijasRow(kindnr, Y, QStringLiteral("A"), row) == ReadOutcome::Rows;
     if (!found && mode != u"+")
         return 0;
     const QString marks = found ? kijasJoin(row.hj1, row.hj2, kj.ntage == 366, u' ') : QString();

@@ -8,7 +8,7 @@
 
 namespace kita {
 
-LetterRecipient letterRecipient(const CursorRows &rows)
+std::optional<LetterRecipient> letterRecipient(const CursorRows &rows)
 {
     auto col = [&](const char *n) { return rows.column(QString::fromLatin1(n)).toString().trimmed(); };
     LetterRecipient own;
@@ -20,14 +20,17 @@ LetterRecipient letterRecipient(const CursorRows &rows)
     if (!rows.hasColumn(QStringLiteral("kindnr")) || rows.hasColumn(QStringLiteral("adrnr")))
         return own;
     const qint64 kindnr = rows.column(QStringLiteral("kindnr")).toInt();
+    if (kindnr <= 0)
+        return own;
     QueryResult r;
-    if (kindnr <= 0 ||
-        readDataRows(QStringLiteral("eb"),
-                     QStringLiteral("%d\\erzber e JOIN %d\\adressen a ON a.adrnr = e.adrnr"),
-                     QStringLiteral("a.titel, a.vorname, a.name, a.strasse, a.lkz, a.plz, a.wohnort, e.post, "
-                                    "e.erzber"),
-                     QStringLiteral("e.kindnr = ?"), {Value(kindnr)}, QStringLiteral("e.lfdnr, e.idnr"),
-                     r) != ReadOutcome::Rows)
+    const ReadOutcome got = readDataRows(
+        QStringLiteral("eb"), QStringLiteral("%d\\erzber e JOIN %d\\adressen a ON a.adrnr = e.adrnr"),
+        QStringLiteral("a.titel, a.vorname, a.name, a.strasse, a.lkz, a.plz, a.wohnort, e.post, "
+                       "e.erzber"),
+        QStringLiteral("e.kindnr = ?"), {Value(kindnr)}, QStringLiteral("e.lfdnr, e.idnr"), r);
+    if (got == ReadOutcome::Failed)
+        return std::nullopt;
+    if (got == ReadOutcome::None)
         return own;
     int chosen = -1;
     for (int i = 0; i < r.rows.size() && chosen < 0; ++i)
@@ -39,8 +42,8 @@ LetterRecipient letterRecipient(const CursorRows &rows)
     if (chosen < 0)
         return own;
     auto field = [&](const char *n) { return r.value(chosen, QString::fromLatin1(n)).toString().trimmed(); };
-    return {formatName(field("titel"), field("vorname"), field("name")), field("strasse"),
-            FormatOrt(field("lkz"), field("plz"), field("wohnort"))};
+    return LetterRecipient{formatName(field("titel"), field("vorname"), field("name")), field("strasse"),
+                           FormatOrt(field("lkz"), field("plz"), field("wohnort"))};
 }
 
 } // namespace kita

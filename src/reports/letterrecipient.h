@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace kita {
 
@@ -16,6 +17,8 @@ struct LetterRecipient
 
 // For a row of a child, the guardian marked as the addressee of letters, else the first
 // guardian with custody, else the child's own address; for any other row the row's own.
-LetterRecipient letterRecipient(const CursorRows &rows);
+// Nullopt when the guardians could not be read (the reader told it): the child's own
+// address is then not the one a letter to its guardians goes to.
+[[nodiscard]] std::optional<LetterRecipient> letterRecipient(const CursorRows &rows);
 
 } // namespace kita

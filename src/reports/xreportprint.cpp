@@ -50,9 +50,13 @@ using namespace xreportkit;
 namespace {
 
 // Fields that the shipped layouts print for rows with an address: the name line, the
-// town line, the address in one line and the sender line of labels.
-void defineAddressFields(ReportEngine &e, int job, const CursorRows &rows)
+// town line, the address in one line and the sender line of labels. False when a child's
+// guardians could not be read (the reader told it): no field is then defined for the row.
+bool defineAddressFields(ReportEngine &e, int job, const CursorRows &rows)
 {
+    const std::optional<LetterRecipient> to = letterRecipient(rows);
+    if (!to)
+        return false;
     auto col = [&](const char *n) { return rows.column(QString::fromLatin1(n)).toString().trimmed(); };
     const QString title = rows.hasColumn(QStringLiteral("adrtitel")) ? col("adrtitel") : col("titel");
     const QString name = formatName(title, col("vorname"), col("name"));
@@ -63,10 +67,9 @@ void defineAddressFields(ReportEngine &e, int job, const CursorRows &rows)
                   rows.hasColumn(QStringLiteral("strasse")) ? cwc(col("strasse"), town, QStringLiteral(", "))
                                                             : town);
     // The window envelope's address: a child's letters go to its guardian.
-    const LetterRecipient to = letterRecipient(rows);
-    e.defineField(job, QStringLiteral("empfaenger"), to.name);
-    e.defineField(job, QStringLiteral("empfstrasse"), to.street);
-    e.defineField(job, QStringLiteral("empfort"), to.town);
+    e.defineField(job, QStringLiteral("empfaenger"), to->name);
+    e.defineField(job, QStringLiteral("empfstrasse"), to->street);
+    e.defineField(job, QStringLiteral("empfort"), to->town);
     Value sender;
     QString senderLine;
     if (globals().value(QStringLiteral("llabsender"), sender) && istrue(sender)) {
@@ -94,6 +97,7 @@ void defineAddressFields(ReportEngine &e, int job, const CursorRows &rows)
             description.clear();
         e.defineField(job, QStringLiteral("betreuungszeiten"), description);
     }
+    return true;
 }
 
 // Letter tags read the current report row.
@@ -186,6 +190,8 @@ void xreport::runReportForm(const QString &path, const QString &cursorName, bool
         objects.report = this;
     }
     const ReportTagScope tags(rows);
+    // False when the row's fields could not all be read (told by the reader): nothing of the
+    // run is then shown, printed or exported.
     auto defineRow = [&] {
         for (int i = 0; i < rows.rows.columns.size(); ++i) {
             const QString col = rows.rows.columns.at(i).name.toLower();
@@ -199,10 +205,16 @@ void xreport::runReportForm(const QString &path, const QString &cursorName, bool
                 e.defineFieldType(runner.lljob, name, type);
             }
         }
-        defineAddressFields(e, runner.lljob, rows);
+        if (!defineAddressFields(e, runner.lljob, rows))
+            return false;
         if (layout.kind == Layout::Letter)
             e.defineVariable(runner.lljob, QStringLiteral("RTF-Field"),
                              letterBody(definition(), cdataid, tags), ReportEngine::VarRtf);
+        return true;
+    };
+    const auto abandon = [&] {
+        e.printEnd(runner.lljob);
+        QFile::remove(e.previewFile(runner.lljob, path, runner.cpreviewpath));
     };
     // Letters are printed twice: the first run counts each letter's pages.
     QList<int> letterPages;
@@ -217,17 +229,25 @@ void xreport::runReportForm(const QString &path, const QString &cursorName, bool
             // The head of the first page shows the fields of the first row, as later
             // heads those of the row that starts their page.
             rows.current = 0;
-            if (!rows.atEnd())
-                defineRow();
+            if (!rows.atEnd() && !defineRow()) {
+                abandon();
+                return;
+            }
             e.print(runner.lljob);
             for (rows.current = 0; !rows.atEnd(); ++rows.current) {
-                defineRow();
+                if (!defineRow()) {
+                    abandon();
+                    return;
+                }
                 while (e.printFields(runner.lljob) == ReportEngine::PageFull)
                     e.print(runner.lljob);
             }
         } else {
             for (rows.current = 0; !rows.atEnd(); ++rows.current) {
-                defineRow();
+                if (!defineRow()) {
+                    abandon();
+                    return;
+                }
                 int page = 1;
                 e.defineVariable(runner.lljob, QStringLiteral("letterpage"), QStringLiteral("1"),
                                  ReportEngine::VarNumber);

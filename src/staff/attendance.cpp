@@ -80,7 +80,8 @@ void yearstrings(const boextkitajahr &kj, const KindRows &k, int nkitajahr, QStr
         if (!kurzRead) {
             kurzRead = true;
             KijasRow row;
-            if (readKijasRow(k.kindnr, nkitajahr, QStringLiteral("B"), row))
+            // Only shown: not read (the reader told it), no short-term day is shown booked.
+            if (readKijasRow(k.kindnr, nkitajahr, QStringLiteral("B"), row) == ReadOutcome::Rows)
                 kurz = kijasJoin(row.hj1, row.hj2, kj.ntage == 366, u' ');
         }
         if (kurz.isEmpty() || !b.von.isValid())
@@ -96,7 +97,8 @@ void yearstrings(const boextkitajahr &kj, const KindRows &k, int nkitajahr, QStr
     anwesend.initkitajahr(&kj, QStringLiteral("."));
     KijasRow row;
     *idnr = 0;
-    if (readKijasRow(k.kindnr, nkitajahr, QStringLiteral("A"), row)) {
+    // Not read (the reader told it), the marks show as none; a save reads the row again first.
+    if (readKijasRow(k.kindnr, nkitajahr, QStringLiteral("A"), row) == ReadOutcome::Rows) {
         *idnr = row.idnr;
         anwesend.setkijasstring(row.hj1, row.hj2);
     }
@@ -295,7 +297,13 @@ bool storeanwesenheitsmonat(AnwesenheitsMonat &month, QString *error)
         if (z.idnr <= 0) {
             // Another workstation may have made the row since the month was read.
             KijasRow row;
-            if (readKijasRow(z.kindnr, month.nkitajahr, QStringLiteral("A"), row))
+            const ReadOutcome got = readKijasRow(z.kindnr, month.nkitajahr, QStringLiteral("A"), row);
+            // A row not read is not one to make a second time.
+            if (got == ReadOutcome::Failed) {
+                failed << z.name;
+                continue;
+            }
+            if (got == ReadOutcome::Rows)
                 z.idnr = row.idnr;
         }
         boKijas bo;

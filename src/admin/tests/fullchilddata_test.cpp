@@ -3,6 +3,7 @@
 
 #include "admin/fullchilddata.h"
 #include "contracts/tests/support/printrunfixture.h"
+#include "contracts/tests/support/readcutoff.h"
 #include "data/cursors.h"
 #include "data/session.h"
 #include "support/unreadablecolumn.h"
@@ -199,6 +200,31 @@ TEST_F(FullChildData, ChildrenThatCannotBeReadAreNotTakenForChildrenWithoutDiffe
     EXPECT_EQ(error, QStringLiteral("Die Kinder des Mandanten konnten nicht gelesen werden. Es wurde nichts "
                                     "verglichen."));
     EXPECT_EQ(prompter.messages().size(), told) << prompter.messages().mid(told).join(u'\n').toStdString();
+}
+
+// A child whose booking, payer or sharing payer's name cannot be read is not given empty
+// columns: the evaluation is given up, and the reader's box is the only word of it.
+TEST_F(FullChildData, AChildWhoseBookingOrPayerCannotBeReadGivesUpTheEvaluation)
+{
+    addChild(QStringLiteral("Şükrü"), QStringLiteral("Yılmaz"));
+    addChild(QStringLiteral("Łucja"), QStringLiteral("Huber"));
+    for (const char *read :
+         {"b.klassebez", "a.kontoinh", "a.einrichtng, a.einrichtn2, a.titel, a.vorname, a.name"}) {
+        const qsizetype before = prompter.messages().size();
+        bool ok = true;
+        QueryResult r;
+        {
+            ReadCutOff cut(session, read);
+            r = selectAndRun(QStringLiteral("1 = 1"), &ok);
+            EXPECT_TRUE(cut.done()) << read;
+        }
+        EXPECT_FALSE(ok) << read;
+        EXPECT_TRUE(r.isEmpty()) << read;
+        const QStringList told = prompter.messages().mid(before);
+        ASSERT_EQ(told.size(), 1) << read << ": " << told.join(u'|').toStdString();
+        EXPECT_TRUE(told.first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")))
+            << read << ": " << told.first().toStdString();
+    }
 }
 
 } // namespace

@@ -348,7 +348,7 @@ TEST_F(BookingCalendar, MarkedHolidayAndShortTermDaysAreStoredAsTheStoreReadsThe
     EXPECT_EQ(stored.getactivebuchungsart(QDate(2026, 3, 2)), QStringLiteral("K"));
     EXPECT_EQ(stored.getactivebuchungsart(QDate(2026, 3, 3)), QString());
     KijasRow row;
-    ASSERT_TRUE(readKijasRow(1, 2025, QStringLiteral("B"), row));
+    ASSERT_EQ(readKijasRow(1, 2025, QStringLiteral("B"), row), ReadOutcome::Rows);
     const QString days = kijasJoin(row.hj1, row.hj2, false, u'.');
     EXPECT_EQ(days.count(u'F'), 2) << days.toStdString();
 }

@@ -118,7 +118,7 @@ TEST_F(FeeData, TheFeeRecordOfTheWholeAgreementAndOfOnePayer)
 {
     readChild(QDate(2024, 10, 1));
     std::ignore = fee.setbeitrag(0, run.dstichtag);
-    ASSERT_TRUE(fee.getbeitrag());
+    ASSERT_EQ(fee.getbeitrag(), ReadOutcome::Rows);
     struct Case
     {
         const char *field, *value;
@@ -164,7 +164,7 @@ TEST_F(FeeData, CollectionPeriodEndsWithTheChildsStay)
     ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.kind SET austrdat = '2025-03-15' WHERE kindnr = 1")));
     readChild(QDate(2024, 10, 1));
     std::ignore = fee.setbeitrag(100, QDate());
-    ASSERT_TRUE(fee.getbeitrag());
+    ASSERT_EQ(fee.getbeitrag(), ReadOutcome::Rows);
     EXPECT_EQ(kb("ezrbis"), QStringLiteral("2025-03-15"));
 }
 
@@ -172,7 +172,7 @@ TEST_F(FeeData, ParallelAgreementsAreWalkedOnlyWhenAsked)
 {
     readChild(QDate(2025, 2, 1));
     std::ignore = fee.setbeitrag(0, run.dstichtag);
-    ASSERT_TRUE(fee.getbeitrag());
+    ASSERT_EQ(fee.getbeitrag(), ReadOutcome::Rows);
     int runs = 0;
     while (fee.getnextbeitragsvereinbarung())
         ++runs;
@@ -206,9 +206,9 @@ TEST_F(FeeData, NoAgreementIsReported)
     EXPECT_EQ(fee.setbeitrag(0, run.dstichtag), ReadOutcome::None);
     EXPECT_EQ(fee.nkindbetridnr, 0);
     prompter.expectMessage(QStringLiteral("Keinen gültigen Beitragssatz gefunden!"));
-    EXPECT_FALSE(fee.getbeitrag());
+    EXPECT_EQ(fee.getbeitrag(), ReadOutcome::None);
     fee.lsilent = true;
-    EXPECT_FALSE(fee.getbeitrag());
+    EXPECT_EQ(fee.getbeitrag(), ReadOutcome::None);
     EXPECT_TRUE(prompter.unexpected().isEmpty());
     EXPECT_EQ(kb("bsum"), QStringLiteral("0,00"));
 }
@@ -217,11 +217,11 @@ TEST_F(FeeData, MandatesOnlyForDirectDebitPayers)
 {
     readChild(QDate(2025, 2, 1));
     std::ignore = fee.setbeitrag(101, QDate());
-    ASSERT_TRUE(fee.getbeitrag());
+    ASSERT_EQ(fee.getbeitrag(), ReadOutcome::Rows);
     EXPECT_FALSE(fee.isnewmandat()); // pays by transfer
     // Direct debit without the client's SEPA parameters: no mandate, nothing shown.
     std::ignore = fee.setbeitrag(100, QDate());
-    ASSERT_TRUE(fee.getbeitrag());
+    ASSERT_EQ(fee.getbeitrag(), ReadOutcome::Rows);
     EXPECT_FALSE(fee.isnewmandat());
     EXPECT_EQ(globals().object(QStringLiteral("sm"))->value(QStringLiteral("smnr")).toInt(), 0);
     EXPECT_TRUE(queryRows(db(), QStringLiteral("SELECT smnr FROM main.smandat")).isEmpty());
@@ -239,7 +239,7 @@ TEST_F(FeeData, PositionsArePricedForTheReferenceDate)
         SCOPED_TRACE(c.agreement);
         readChild(c.stichtag);
         std::ignore = fee.setbeitrag(c.agreement, QDate());
-        ASSERT_TRUE(fee.getbeitrag());
+        ASSERT_EQ(fee.getbeitrag(), ReadOutcome::Rows);
         EXPECT_EQ(kb(c.field), QString::fromUtf8(c.amount));
     }
     // The agreement itself keeps its stored prices.

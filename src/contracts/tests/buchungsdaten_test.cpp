@@ -41,7 +41,7 @@ protected:
         run.dstichtag = stichtag;
         run.daufnahmedatum = aufn;
         EXPECT_NE(data.setbuchung(key), ReadOutcome::Failed);
-        return data.getbuchung(geb);
+        return data.getbuchung(geb) == ReadOutcome::Rows;
     }
     static QString bb(const char *field)
     {
@@ -222,14 +222,14 @@ TEST_F(BookingData, MealBookingOfTheDate)
                                            "esmo, esdi, esmi, esdo, esfr, essa) "
                                            "VALUES (1, ?, 1, '2024-09-01', '', 1, 1, 0, 0, 0, 1)"),
                             {Value(k)}));
-    ASSERT_TRUE(data.getessendaten(k, QDate(2024, 10, 1)));
+    ASSERT_EQ(data.getessendaten(k, QDate(2024, 10, 1)), ReadOutcome::Rows);
     const DataObject *es = globals().object(QStringLiteral("es"));
     EXPECT_EQ(es->value(QStringLiteral("wochentage")).toString(),
               QStringLiteral("Montag, Dienstag, Samstag"));
     EXPECT_EQ(es->value(QStringLiteral("essenart")).toString(), QStringLiteral("Mittagessen"));
     EXPECT_EQ(es->value(QStringLiteral("esmo")).toString(), QStringLiteral("\\'fe"));
     EXPECT_EQ(es->value(QStringLiteral("esmi")).toString(), QStringLiteral("\\'a8"));
-    EXPECT_FALSE(data.getessendaten(k, QDate(2024, 8, 1)));
+    EXPECT_EQ(data.getessendaten(k, QDate(2024, 8, 1)), ReadOutcome::None);
     EXPECT_EQ(globals().object(QStringLiteral("es"))->value(QStringLiteral("essennr")).toInt(), 0);
     globals().releaseObject(QStringLiteral("es"));
 }
@@ -291,7 +291,7 @@ TEST_F(BookingData, BeforeTwoThousandEighteenTheHolidayTableIsPartOfTheBookingBl
     off.nkindnr = holidayChild(f, QDate(2017, 9, 1), QDate(2017, 10, 2), QDate(2018, 7, 31), 20);
     off.dstichtag = QDate(2017, 10, 10);
     EXPECT_NE(data.setbuchung(0), ReadOutcome::Failed);
-    ASSERT_TRUE(data.getbuchung(QDate(2012, 1, 1)));
+    ASSERT_EQ(data.getbuchung(QDate(2012, 1, 1)), ReadOutcome::Rows);
     EXPECT_TRUE(bb("buchung").contains(QStringLiteral("1 Monat")));
     EXPECT_FALSE(bb("buchung").contains(QStringLiteral("Anmeldung im Zeitraum der")));
 }

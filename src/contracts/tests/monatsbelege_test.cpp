@@ -124,7 +124,7 @@ TEST_F(MonthlyVouchers, TheExtendedNoticeTakesTheTablesIntoTheFeeRecord)
     run.nkindnr = 1;
     run.dstichtag = QDate(2025, 3, 10);
     ASSERT_EQ(fee.setbeitrag(1001, QDate()), ReadOutcome::Rows);
-    ASSERT_TRUE(fee.getbeitrag());
+    ASSERT_EQ(fee.getbeitrag(), ReadOutcome::Rows);
     ASSERT_TRUE(fee.setbescheiddaten(QDate(2025, 3, 5)));
     const DataObject *kb = globals().object(QStringLiteral("kb"));
     EXPECT_EQ(kb->value(QStringLiteral("ezrvon")).toDate(), QDate(2025, 3, 1));
@@ -155,7 +155,7 @@ TEST_F(MonthlyVouchers, AFailedReadGivesNoExtendedNotice)
         run.nkindnr = 5;
         run.dstichtag = QDate(2025, 3, 10);
         ASSERT_EQ(fee.setbeitrag(1005, QDate()), ReadOutcome::Rows);
-        ASSERT_TRUE(fee.getbeitrag());
+        ASSERT_EQ(fee.getbeitrag(), ReadOutcome::Rows);
         const qsizetype before = prompter.messages().size();
         {
             ReadCutOff cut(session, statement);

@@ -825,5 +825,48 @@ TEST_F(PrintRun, AnExtendedNoticeWhoseVoucherCannotBeReadStopsTheRun)
     }
 }
 
+// A contract or notice whose payer, the name of a payer sharing the fee, or booking cannot be
+// read is not printed with those fields empty: the run stops there, and the reader's box is the
+// only word of it (no "no fee rate" or "no booking" after it).
+TEST_F(PrintRun, ADocumentWhosePayerOrBookingCannotBeReadIsNotPrinted)
+{
+    const struct
+    {
+        const char *read;
+        ContractPrintJob::Kind kind;
+    } cases[] = {{"a.kontoinh", ContractPrintJob::Kind::Contract},
+                 {"a.kontoinh", ContractPrintJob::Kind::FeeNotice},
+                 {"a.einrichtng, a.einrichtn2, a.titel, a.vorname, a.name", ContractPrintJob::Kind::Contract},
+                 {"b.klassebez", ContractPrintJob::Kind::Contract}};
+    for (const auto &c : cases) {
+        const qint64 kind = addChild(QStringLiteral("Zoë"), QStringLiteral("Şahin"));
+        const qint64 other = addChild(QStringLiteral("Łucja"), QStringLiteral("Huber"));
+        bovertragsdruck run{setup()};
+        run.lprintbeitragsankuendigung = false;
+        selectAnnexes(run);
+        ContractPrintJob job;
+        job.kind = c.kind;
+        job.children = {{kind, QString(), QString(), 0}, {other, QString(), QString(), 0}};
+        job.stichtag = QDate(2025, 10, 1);
+        printed.clear();
+        const qsizetype before = prompter.messages().size();
+        {
+            ReadCutOff cut(session, c.read);
+            const ContractPrintResult result = runContractPrint(run, job);
+            EXPECT_TRUE(cut.done()) << c.read;
+            EXPECT_TRUE(result.failed) << c.read;
+            EXPECT_EQ(result.printed, 0) << c.read;
+        }
+        for (const ReportDocument &doc : std::as_const(printed))
+            EXPECT_TRUE(doc.pages.isEmpty()) << c.read << ": " << pageText(doc, 0).toStdString();
+        // Besides the reader's box only the run's account that nothing was output.
+        const QStringList told = prompter.messages().mid(before);
+        EXPECT_EQ(told.filter(QStringLiteral("Die Daten konnten nicht gelesen werden.")).size(), 1)
+            << c.read << ": " << told.join(u'|').toStdString();
+        EXPECT_EQ(told.filter(QStringLiteral("ausgegeben")).size(), told.size() - 1)
+            << c.read << ": " << told.join(u'|').toStdString();
+    }
+}
+
 } // namespace
 } // namespace kita::test

@@ -151,7 +151,7 @@ TEST_F(Fragments, FeeTablesWithSubsidy)
 {
     positions({{"Elternbeitrag", "120,00 €", "EB"}, {"Beitragszuschuss", "-100,00 €", "BZ"}});
     set("kb", "bsum", Value(QStringLiteral("20,00 €")));
-    data.getbeitragtabelle();
+    ASSERT_TRUE(data.getbeitragtabelle());
     const QString tab = get("kb", "tab");
     EXPECT_EQ(count(tab, QStringLiteral("\\trowd")), 3);
     EXPECT_TRUE(tab.contains(QStringLiteral("{\\b Summe monatlicher Elternbeitrag}")));
@@ -183,7 +183,7 @@ TEST_F(Fragments, OtherPayersAndTheYouthOffice)
     set("kb", "bwbz", Value(QStringLiteral("10,00 €")));
     set("kb", "wbznr", Value(qint64(51)));
     set("kb", "bsum", Value(QStringLiteral("65,00 €")));
-    data.getbeitragtabelle();
+    ASSERT_TRUE(data.getbeitragtabelle());
     const QString btab = get("kb", "btab");
     EXPECT_TRUE(btab.contains(
         QStringLiteral("Kosten\\'fcbernahme Jugendamt\\cell\\pard\\intbl\\nowidctlpar\\sb60\\sa60"
@@ -205,7 +205,7 @@ TEST_F(Fragments, OtherPayersAndTheYouthOffice)
 
 TEST_F(Fragments, EmptyFirstPositionStillMakesARow)
 {
-    data.getbeitragtabelle();
+    ASSERT_TRUE(data.getbeitragtabelle());
     const QString ext = data.getexttabelle(false, QString(), false);
     // Header, the empty first position, an empty row, the total.
     EXPECT_EQ(count(ext, QStringLiteral("\\trowd")), 4);
@@ -245,13 +245,13 @@ TEST_F(Fragments, PaymentParagraphsOfTheAgreementForm)
 {
     set("kb", "zau", Value(QStringLiteral("\\'fe")));
     set("mb", "bankname", Value(QStringLiteral("Sparkasse Passau")));
-    data.getbeitragtabelle();
+    ASSERT_TRUE(data.getbeitragtabelle());
     EXPECT_TRUE(
         get("tb", "ebueberw").startsWith(QStringLiteral("\\pard\\li357\\sb120\\qj\\tx720\\f2\\fs24 \\'fe")));
     EXPECT_TRUE(get("tb", "ebueberw").contains(QStringLiteral("bei Sparkasse Passau\\par IBAN: ")));
     EXPECT_FALSE(get("tb", "ebbarzahl").isEmpty());
     ctx.setOption(QStringLiteral("lqarn"), Value(true));
-    data.getbeitragtabelle();
+    ASSERT_TRUE(data.getbeitragtabelle());
     EXPECT_TRUE(get("tb", "ebueberw").isEmpty());
     EXPECT_TRUE(get("tb", "ebbarzahl").isEmpty());
 }
@@ -270,7 +270,7 @@ TEST_F(Fragments, LibreOfficeReadsTheFragments)
     set("kb", "zahlart", Value(QStringLiteral("L")));
     set("eb", "kontoinh", Value(QStringLiteral("Jörg {Groß}\\Süd")));
     set("eb", "iban", Value(QStringLiteral("DE89 3704 0044 0532 0130 00")));
-    data.getbeitragtabelle();
+    ASSERT_TRUE(data.getbeitragtabelle());
     Buchung b{QStringLiteral("0"), QDate(2024, 9, 1), QDate(),
               QStringLiteral("07:30|12:30||#07:30|12:30||#07:30|12:30||#07:30|12:30||#07:30|12:30||"), 5};
     data.setbuchungsinfo(b, 5, {});

@@ -215,7 +215,7 @@ TEST_F(ContractData, ParentsAtOneAddressWithAnExternalPayer)
 
     vd.lbeideebschuldner = true;
     vd.lktoinhbeitragszahler = true;
-    vd.getbeitragszahlerdaten(40);
+    ASSERT_TRUE(vd.getbeitragszahlerdaten(40));
     expect({{"eb.adrnr", "40"},
             {"eb.bzanz", "1"},
             {"eb.bzeinrichtung", "Stadt Passau, Jugendamt"},
@@ -226,7 +226,7 @@ TEST_F(ContractData, ParentsAtOneAddressWithAnExternalPayer)
            "external payer");
 
     // The mother pays: both parents are the debtors.
-    vd.getbeitragszahlerdaten(30);
+    ASSERT_TRUE(vd.getbeitragszahlerdaten(30));
     expect({{"eb.bzanrede", "Herrn und Frau"},
             {"eb.bzvname", "Tom und Lea Lang"},
             {"eb.bzschuldner", "Tom Lang und Lea Lang, Ringstr. 3, 94036 Passau"},
@@ -236,7 +236,7 @@ TEST_F(ContractData, ParentsAtOneAddressWithAnExternalPayer)
            "mother pays");
     EXPECT_FALSE(vd.labweichendeschuldneradresse);
     // A payer slot of the mandate annex reads the payer alone.
-    vd.getbeitragszahlerdaten(30, QStringLiteral("B"));
+    ASSERT_TRUE(vd.getbeitragszahlerdaten(30, QStringLiteral("B")));
     expect({{"eb.bzanrede", "Frau"}, {"eb.bzschuldner", "Lea Lang"}, {"eb.bzanz", "1"}}, "slot B");
 }
 
@@ -244,7 +244,7 @@ TEST_F(ContractData, DebtorsAtTwoAddressesGetANoticeEach)
 {
     ASSERT_TRUE(read(1, QDate(2024, 10, 1), QDate(2024, 9, 15)));
     vd.lbeideebschuldner = true;
-    vd.getbeitragszahlerdaten(10);
+    ASSERT_TRUE(vd.getbeitragszahlerdaten(10));
     EXPECT_TRUE(vd.labweichendeschuldneradresse);
     expect({{"eb.bzschuldner", "Maria Müller, Hauptstr. 1, 94032 Passau und \rDr. Karl Huber, Bahnhofstr. 5, "
                                "A-4020 Linz"},
@@ -273,7 +273,7 @@ TEST_F(ContractData, AddressesCompareByStreetPrefixButAnEmptyStreetIsNoAddress)
                            "'Passau' WHERE adrnr = 11"),
             {Value(QString::fromUtf8(c.street2))}));
         ASSERT_TRUE(read(1, QDate(2024, 10, 1), QDate(2024, 9, 15)));
-        vd.getbeitragszahlerdaten(10);
+        ASSERT_TRUE(vd.getbeitragszahlerdaten(10));
         EXPECT_EQ(vd.labweichendeschuldneradresse, c.apart) << c.street2;
     }
 }
@@ -284,7 +284,7 @@ TEST_F(ContractData, NoPayerIsNoGuardian)
     // the guardians, so no joint debtors are made up.
     ASSERT_TRUE(read(2, QDate(2024, 9, 1), QDate(2024, 9, 1)));
     vd.lbeideebschuldner = true;
-    vd.getbeitragszahlerdaten(0);
+    ASSERT_TRUE(vd.getbeitragszahlerdaten(0));
     expect({{"eb.bzschuldner", ""}, {"eb.bzbranrede", ""}, {"eb.bzanz", "0"}}, "payer 0");
 }
 

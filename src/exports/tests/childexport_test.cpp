@@ -5,6 +5,7 @@
 
 #include "childexportfixture.h"
 #include "exports/hooks.h"
+#include "support/statementscut.h"
 #include "support/xlsxreader.h"
 #include "util/appcontext.h"
 #include "util/globals.h"
@@ -464,6 +465,46 @@ TEST_F(ChildExport, TheBookingAlwaysAndTheFeeAgreementOnRequestComeFromTheContra
     // Reading the contract data never creates an agreement for a child without one.
     EXPECT_EQ(db().selectValue(QStringLiteral("SELECT count(*) FROM main.bbeleg")).toInt(), 1);
     EXPECT_EQ(globals().object(QStringLiteral("kb")), nullptr);
+}
+
+// A child whose booking, fee agreement's payer or meal bookings cannot be read is not written
+// as one without them: no file is left, and the reader's box is the only word of it.
+TEST_F(ChildExport, AChildWhoseBookingFeeOrMealCannotBeReadLeavesNoFile)
+{
+    for (const char *sql : {
+             "INSERT INTO sys.auswert (id, aswid, name, einleitung, hauptteil, outfile, formatopt) VALUES "
+             "('BEI', 'EXPORT', 'Beitrag', 'k|k|CSV', 'Name|ki.name;Von|bb.belvon;Summe|kb.bsum;"
+             "Essen|es.essenart', 'beitrag.csv', 'beitrag essen')",
+             "INSERT INTO main.belegung (idnr, kindnr, art, belvon, belbis, zeiten, buzeitkat) VALUES "
+             "(1, 1, '0', '2024-09-01', '', '07:00|12:00||#07:00|12:00||#07:00|12:00||#07:00|12:00||#"
+             "07:00|12:00||', 0)",
+             "INSERT INTO main.beitrsma (bsmanr, bez, monate, standard, banknr) VALUES (1, 'Standard', '', "
+             "1, 0)",
+             "INSERT INTO main.bbeleg (bgnr, kindnr, btyp, bsmanr, gueltigvon, gueltigbis, bznr, bzzahlart, "
+             "bzbetrag, abznr, abzzahlart, abzbetrag, bescheidam) VALUES "
+             "(100, 1, 'V', 1, '2024-09-01', '', 10, 'Ü', 1000000, 0, '', 0, '')",
+             "INSERT INTO main.essenart (eanr, bez) VALUES (1, 'Mittagessen')",
+             "INSERT INTO main.essenbuc (esnr, kindnr, eanr, esvon, esbis) VALUES "
+             "(1, 1, 1, '2024-09-01', ''), (2, 2, 1, '2025-01-01', '2025-07-31')",
+         })
+        ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << db().lastError().toStdString();
+    for (const char *read : {"b.klassebez", "a.kontoinh", "p.esnr"}) {
+        const qsizetype before = prompter.messages().size();
+        boKindExporter ex;
+        ex.cexportpath = outDir() + u'/';
+        ex.dstichtag = QDate(2025, 3, 1);
+        bool ok = true;
+        {
+            StatementsCut cut(session, read);
+            ok = ex.exportkinder(QStringLiteral("BEI"), QDate(2024, 9, 1), QDate(2025, 8, 31));
+            EXPECT_GT(cut.met(), 0) << read;
+        }
+        EXPECT_FALSE(ok) << read;
+        const QStringList told = prompter.messages().mid(before);
+        EXPECT_EQ(told.size(), 1) << read << ": " << told.join(u'|').toStdString();
+        EXPECT_TRUE(told.filter(QStringLiteral("exportiert")).isEmpty()) << read;
+        EXPECT_TRUE(QDir(outDir()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << read;
+    }
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "data/bofactory.h"
 #include "data/clientschema.h"
 #include "data/session.h"
+#include "data/sqliteconnection.h"
 #include "kitayear/kijas.h"
 #include "kitayear/kitajahr.h"
 #include "kitayear/kitamonate.h"
 #include "kitayear/kitayearinstall.h"
+#include "support/statementscut.h"
 #include "support/tempdir.h"
 #include "util/appcontext.h"
 #include "util/scriptedprompter.h"
@@ -528,6 +530,53 @@ TEST_F(FacilityCalendar, BookingCalendarRowsOfExtendedYears)
     EXPECT_TRUE(pre.readbuchungskalender(2024, 7));
     EXPECT_EQ(pre.cbuchungskalender, kal.cbuchungskalender);
     EXPECT_FALSE(pre.readbuchungskalender(2024, 8));
+}
+
+// A booking calendar whose stored row cannot be read, one child's or all children's at once,
+// is not saved: the save would write a second row over the child's days.
+TEST_F(FacilityCalendar, ABookingCalendarNotReadIsNotSavedAsASecondRow)
+{
+    const QString stored = QStringLiteral("K") + QString(180, u'.');
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO kijas (idnr, jahr, refnr, hj1, hj2, art) "
+                                         "VALUES (5, 2024, 7, ?, ?, 'B')"),
+                          {stored, QString(184, u'.')}));
+    boextkitajahr kj;
+    kj.initkitajahr(2024, QStringLiteral("B"));
+    for (const bool preloaded : {false, true}) {
+        bobuchungskalender kal;
+        kal.okj = &kj;
+        kal.initbuchungskalender();
+        const qsizetype before = prompter.messages().size();
+        {
+            test::StatementsCut cut(session, "hj1");
+            if (preloaded) {
+                EXPECT_FALSE(kal.readbuchungskalendercursor(2024));
+            }
+            EXPECT_FALSE(kal.readbuchungskalender(2024, 7)) << preloaded;
+            EXPECT_EQ(cut.met() > 0, true) << preloaded;
+        }
+        EXPECT_EQ(prompter.messages().size() - before, 1) << preloaded;
+        kal.cbuchungskalender[1] = u'A';
+        EXPECT_FALSE(kal.savebuchungskalender(2024, 7)) << preloaded;
+        EXPECT_EQ(kijasRows(), 1) << preloaded;
+        EXPECT_EQ(kijasField(2024, "hj1"), stored) << preloaded;
+    }
+}
+
+// Closing days that cannot be read leave that build of the year without them, but it is not
+// kept: the next use of the year reads them again.
+TEST_F(FacilityCalendar, AYearWhoseClosingDaysCannotBeReadIsBuiltAgain)
+{
+    closing(QDate(2024, 10, 7), QDate(2024, 10, 7), "Z");
+    boextkitajahr kj;
+    {
+        test::StatementsCut cut(session, "storno");
+        kj.initkitajahr(2024, QStringLiteral("B"));
+        EXPECT_GT(cut.met(), 0);
+    }
+    kj.initkitajahr(2024, QStringLiteral("B"));
+    EXPECT_TRUE(kj.isschliesstag(QDate(2024, 10, 7)));
+    EXPECT_EQ(kj.nschliesstage, 1);
 }
 
 TEST_F(Calendar, ActiveBookingKindOfADay)

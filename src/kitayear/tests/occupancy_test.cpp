@@ -1,11 +1,13 @@
 // A small facility worked through by hand: four children in the Didi year that
 // begins in September 2024, their monthly values, the facility's occupancy
 // figures per month and the child-months per main group and time class.
+#include "data/sqliteconnection.h"
 #include "facilityfixture.h"
 #include "kitayear/belegungsdaten.h"
 #include "kitayear/gruppenbelegung.h"
 #include "kitayear/kindbelegung.h"
 #include "kitayear/kompaktbelegung.h"
+#include "support/statementscut.h"
 
 #include <gtest/gtest.h>
 
@@ -360,4 +362,18 @@ TEST_F(Facility, ChildMonthsPerGroupAndTimeClass)
     ASSERT_TRUE(gb.getgruppenbelegung(2025, QStringLiteral("V")));
     EXPECT_EQ(gb.cmode, QStringLiteral("K"));
     EXPECT_EQ(gb.agz[gb.ngruppencount + 2][65], 2 + 3 * 12);
+}
+
+// A child's group that cannot be read does not count the child as one without a group: the
+// figures are not given, and the reader's box is the only word of it.
+TEST_F(Facility, ChildMonthsWhoseGroupCannotBeReadAreNotShown)
+{
+    bogruppenbelegung gb;
+    const qsizetype before = f.prompter.messages().size();
+    {
+        StatementsCut cut(f.session, "gk.kindnr");
+        EXPECT_FALSE(gb.getgruppenbelegung(2024, QStringLiteral("B")));
+        EXPECT_GT(cut.met(), 0);
+    }
+    EXPECT_EQ(f.prompter.messages().size() - before, 1) << f.prompter.messages().join(u'|').toStdString();
 }

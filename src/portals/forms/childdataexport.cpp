@@ -201,8 +201,16 @@ private:
                 skipped << skippedChild(c.kindnr);
                 continue;
             }
-            boVD.boVBuD->getbuchung(boVD.dgebdatum);
-            boVD.boVBuD->getbeitrag();
+            const ReadOutcome booking = boVD.boVBuD->getbuchung(boVD.dgebdatum);
+            const ReadOutcome fee = booking == ReadOutcome::Failed ? booking : boVD.boVBuD->getbeitrag();
+            // A booking or agreement not read (the reader told it) is not written as none:
+            // nothing of the run stays under the output name.
+            if (fee == ReadOutcome::Failed) {
+                QFile::remove(oExp.cexportfile);
+                boVD.finish();
+                prompter().statusClose();
+                return false;
+            }
             oExp.writedataline();
             ++count;
             prompter().statusText(QString::number(count) + QStringLiteral(" Kinder exportiert"));

@@ -345,6 +345,27 @@ TEST_F(XReportTest, ALetterPerRowOverTwoPagesAndExportedToPdf)
     EXPECT_TRUE(pages.at(3).contains(QStringLiteral("Seite 2 von 2")));
 }
 
+// A child's letters go to its guardians: when they cannot be read, no letter is written to the
+// child's own address instead, and the failure is told once, not once a letter.
+TEST_F(XReportTest, LettersWhoseGuardiansCannotBeReadAreNotWritten)
+{
+    const QString pdf = out(QStringLiteral("briefe_ohne_empfaenger.pdf"));
+    reportsHooks().reportDialog = [pdf](xreport &r, QChar) {
+        r.lexport = true;
+        r.cexportfile = pdf;
+        return true;
+    };
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM main.kind WHERE kindnr > 2")));
+    ASSERT_TRUE(db().exec(QStringLiteral("ALTER TABLE main.erzber RENAME TO erzber_weg")));
+    const qsizetype before = prompter.messages().size();
+    DoReport(QStringLiteral("ki;;0140"));
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_TRUE(previews.isEmpty());
+    const QStringList told = prompter.messages().mid(before);
+    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_FALSE(told.first().contains(QStringLiteral("erzber"))) << told.first().toStdString();
+}
+
 TEST_F(XReportTest, AListExportsToRtfSpreadsheetOrPdf)
 {
     const struct

@@ -5,6 +5,7 @@
 #include "attendancefixture.h"
 #include "kitayear/kijas.h"
 #include "staff/attendance.h"
+#include "support/statementscut.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -146,6 +147,31 @@ TEST_F(AttendanceMonth, StoringKeepsOtherMonthsAndTheDaysAnotherWorkstationMarke
     EXPECT_EQ(countanwesenheitstage(1, 2025, 1), 20);
     EXPECT_EQ(countanwesenheitstage(2, 2025, 1), 20);
     EXPECT_EQ(countanwesenheitstage(99, 2025, 1), 0);
+}
+
+// A child's row that another workstation may have made and that cannot be read again is not
+// made a second time: the child is named among those not saved.
+TEST_F(AttendanceMonth, ARowThatCannotBeReadAgainIsNotMadeTwice)
+{
+    child(2, QStringLiteral("Łęcki"), QStringLiteral("Leo"), QStringLiteral("2024-09-01"),
+          QStringLiteral("2024-09-01"));
+    AnwesenheitsMonat mine, other;
+    ASSERT_TRUE(readanwesenheitsmonat(2025, 1, AnwesenheitsFilter(), mine));
+    ASSERT_TRUE(readanwesenheitsmonat(2025, 1, AnwesenheitsFilter(), other));
+    other.zeilen[0].cells[4] = u'e';
+    ASSERT_TRUE(storeanwesenheitsmonat(other, nullptr));
+    mine.zeilen[0].cells[1] = u'-';
+    QString error;
+    bool stored = true;
+    {
+        StatementsCut cut(session, "refnr = ? and jahr = ? and art = ?");
+        stored = storeanwesenheitsmonat(mine, &error);
+        EXPECT_GT(cut.met(), 0);
+    }
+    EXPECT_FALSE(stored);
+    EXPECT_TRUE(error.contains(mine.zeilen[0].name)) << error.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT substr(hj1, 1, 5) FROM main.kijas WHERE art = 'A'")),
+              QStringList{QStringLiteral("....e")});
 }
 
 TEST_F(AttendanceMonth, AChildWithoutMarksGetsNoRowAndALeapYearHalfHas182Days)
