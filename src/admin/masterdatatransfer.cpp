@@ -14,6 +14,7 @@
 
 #include <QFileInfo>
 #include <functional>
+#include <optional>
 
 namespace kita {
 
@@ -91,12 +92,16 @@ NamedMaster mailtemplates()
     return m;
 }
 
-bool nameexists(const NamedMaster &m, const QString &name)
+// Nothing when the names cannot be read (told by the reader): the paste stops, for a name
+// taken for new would be pasted twice and one taken for present is no finding.
+std::optional<bool> nameexists(const NamedMaster &m, const QString &name)
 {
     if (m.exists)
         return m.exists(name.trimmed());
-    // Names that cannot be read (told) are taken as present, so that none is pasted twice.
-    return keyByThingName(m.dataId, m.from, m.key, {m.nameField}, name).value_or(1) > 0;
+    const std::optional<qint64> key = keyByThingName(m.dataId, m.from, m.key, {m.nameField}, name);
+    if (!key)
+        return std::nullopt;
+    return *key > 0;
 }
 
 // The names of the file's records; empty when the file is missing, has no root or no
@@ -159,8 +164,12 @@ qint64 importnamed(const NamedMaster &m)
         return clip::pasteresult(0, 0, m.plural);
     const QStringList texts = clip::recordtexts(file, m.root, m.record);
     return clip::pasteinrun(int(texts.size()), m.plural, bo->cprimarytable, [&](int i, QStringList &) {
-        if (!clip::setXML2ds(texts.at(i), *bo) || nameexists(m, bo->ds.value(m.nameColumn).toString()) ||
-            !bo->insertds())
+        if (!clip::setXML2ds(texts.at(i), *bo))
+            return qint64(0);
+        const std::optional<bool> present = nameexists(m, bo->ds.value(m.nameColumn).toString());
+        if (!present)
+            return clip::kPasteUnread;
+        if (*present || !bo->insertds())
             return qint64(0);
         return bo->getkey().toInt();
     });

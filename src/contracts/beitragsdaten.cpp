@@ -235,7 +235,11 @@ ReadOutcome bovertragsbuchungsdaten::getbeitrag()
             // in memory only: the print shows what the agreement costs then.
             const QDate ref = bovdr && bovdr->dstichtag.isValid() ? bovdr->dstichtag : appContext().today();
             boextkindbelegung &k = boKB();
-            k.getbuchungsdatenfuerbeitrag(bovdr ? bovdr->nkindnr : 0, ref, false, m_bg->getbeitragsmonate());
+            // A scheme that cannot be read (told by the reader) is no finding that none is valid.
+            const std::optional<int> months = m_bg->getbeitragsmonate();
+            if (!months)
+                return false;
+            k.getbuchungsdatenfuerbeitrag(bovdr ? bovdr->nkindnr : 0, ref, false, *months);
             m_bg->setbuchungszeitkat(k.nbuzeitkat, k.nfbzeitfaktor, k.nfbmonate, k.nbuabrmonate,
                                      k.cferienabrmode, k.nbuzeitstd);
             m_bg->setbezugsdatum(ref);
@@ -272,9 +276,11 @@ qint64 bovertragsbuchungsdaten::createbeitragsvereinbarung(const QDate &start)
     b.ds.set(QStringLiteral("gueltigvon"), Value(start));
     if (b.ds.value(QStringLiteral("bznr")).toInt() <= 0)
         b.setbeitragszahler();
+    const std::optional<int> months = b.getbeitragsmonate();
+    if (!months)
+        return 0;
     boextkindbelegung &k = boKB();
-    k.getbuchungsdatenfuerbeitrag(kindnr, b.getbezugsdatum(), opt::beitragmitferienbuchung(),
-                                  b.getbeitragsmonate());
+    k.getbuchungsdatenfuerbeitrag(kindnr, b.getbezugsdatum(), opt::beitragmitferienbuchung(), *months);
     b.setbuchungszeitkat(k.nbuzeitkat, k.nfbzeitfaktor, k.nfbmonate, k.nbumonate, k.cferienabrmode,
                          k.nbuzeitstd);
     b.setbelegpositionen();

@@ -213,7 +213,11 @@ bobeitragsmonatsbelege::MonthRead bobeitragsmonatsbelege::readmonatsbeleg(int nM
         m_ownKb = std::make_unique<boextkindbelegung>();
         bokb = m_ownKb.get();
     }
-    bokb->getbuchungsdatenfuerbeitrag(nkindnr, mon.date, false, oBB->getbeitragsmonate());
+    // A scheme not read is no scheme of twelve months: the month is not priced on a guess.
+    const std::optional<int> months = oBB->getbeitragsmonate();
+    if (!months)
+        return MonthRead::Failed;
+    bokb->getbuchungsdatenfuerbeitrag(nkindnr, mon.date, false, *months);
     const int kjMonat = bokb->okj.getmonatimkitajahr(mon.date, true);
     const int category =
         opt::beitragmitferienbuchung() ? bokb->getmonatszeitkat(kjMonat, true) : bokb->nbuzeitkat;

@@ -323,14 +323,19 @@ void boBBeleg::setposcount()
             nposcount = row;
 }
 
-void boBBeleg::setbeitragszahler(bool intake)
+bool boBBeleg::setbeitragszahler(bool intake)
 {
     QueryResult r;
-    if (readDataRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"),
-                     QStringLiteral("e.adrnr, e.beitrzahl"), QStringLiteral("e.kindnr = ?"),
-                     {ds.value(QStringLiteral("kindnr"))}, QStringLiteral("e.lfdnr, e.idnr"),
-                     r) != ReadOutcome::Rows)
-        return;
+    switch (readDataRows(QStringLiteral("eb"), QStringLiteral("%d\\erzber e"),
+                         QStringLiteral("e.adrnr, e.beitrzahl"), QStringLiteral("e.kindnr = ?"),
+                         {ds.value(QStringLiteral("kindnr"))}, QStringLiteral("e.lfdnr, e.idnr"), r)) {
+    case ReadOutcome::Failed:
+        return false;
+    case ReadOutcome::None:
+        return true;
+    case ReadOutcome::Rows:
+        break;
+    }
     for (int i = 0; i < r.rows.size(); ++i) {
         if (!istrue(r.value(i, QStringLiteral("beitrzahl"))))
             continue;
@@ -342,8 +347,9 @@ void boBBeleg::setbeitragszahler(bool intake)
                          QStringLiteral("a.adrnr = ?"), {adrnr}, QString(), a) == ReadOutcome::Rows &&
             !a.isEmpty() && !a.value(0, QStringLiteral("iban")).toString().trimmed().isEmpty())
             ds.set(QStringLiteral("bzzahlart"), Value(QStringLiteral("L")));
-        return;
+        return true;
     }
+    return true;
 }
 
 bool boBBeleg::setbeitragsschema(qint64 templateKey, bool subsidy)
@@ -374,16 +380,22 @@ int boBBeleg::beitragsmonate(const Value &monate)
     return monate.toString().trimmed() == u"E" ? 11 : 12;
 }
 
-int boBBeleg::getbeitragsmonate() const
+std::optional<int> boBBeleg::getbeitragsmonate() const
 {
     const qint64 scheme = ds.value(QStringLiteral("bsmanr")).toInt();
-    QueryResult r;
-    if (scheme <= 0 ||
-        readDataRows(QStringLiteral("bs"), QStringLiteral("%d\\beitrsma s"), QStringLiteral("s.monate"),
-                     QStringLiteral("s.bsmanr = ?"), {Value(scheme)}, QString(), r) != ReadOutcome::Rows ||
-        r.rows.isEmpty())
+    if (scheme <= 0)
         return 12;
-    return beitragsmonate(r.value(0, QStringLiteral("monate")));
+    QueryResult r;
+    switch (readDataRows(QStringLiteral("bs"), QStringLiteral("%d\\beitrsma s"), QStringLiteral("s.monate"),
+                         QStringLiteral("s.bsmanr = ?"), {Value(scheme)}, QString(), r)) {
+    case ReadOutcome::Failed:
+        return std::nullopt;
+    case ReadOutcome::None:
+        return 12;
+    case ReadOutcome::Rows:
+        break;
+    }
+    return r.rows.isEmpty() ? 12 : beitragsmonate(r.value(0, QStringLiteral("monate")));
 }
 
 QDate boBBeleg::getbezugsdatum() const

@@ -5,6 +5,7 @@
 #include "fees/bobarten.h"
 
 #include <QDate>
+#include <optional>
 
 namespace kita {
 
@@ -56,14 +57,16 @@ public:
     bool setnewbeleg(const QString &type, qint64 agreement, const QString &jahrmonat);
     // The child's guardian marked as payer becomes the main payer; with intake, which the
     // intake assistant passes, the payer also pays by direct debit where it has an IBAN.
-    void setbeitragszahler(bool intake = false);
+    // False when the guardians cannot be read (told by the reader).
+    bool setbeitragszahler(bool intake = false);
     // The fee scheme and the fee types of the template (BVORLAGE idnr); without subsidy,
     // no position of the parents' fee subsidy (fee type of kind "BZ").
     bool setbeitragsschema(qint64 templateKey, bool subsidy = true);
     void setbezugsdatum(const QDate &date) { dbezugsdatum = date; }
     QDate getbezugsdatum() const;
-    // Fee months per year of the record's fee scheme; without a scheme 12.
-    int getbeitragsmonate() const;
+    // Fee months per year of the record's fee scheme; without a scheme 12; nothing when the
+    // scheme cannot be read (told by the reader), for a month is not priced on a guess.
+    [[nodiscard]] std::optional<int> getbeitragsmonate() const;
     // The fee months of a scheme's column `monate`: "E" bills September to July (11),
     // every other value the whole year (12).
     static int beitragsmonate(const Value &monate);

@@ -214,14 +214,24 @@ bool FeeBatch::readChild(qint64 kindnr, QString &name, QDate &leaving)
     return true;
 }
 
-void FeeBatch::takeBookings(boBBeleg &bb, qint64 kindnr)
+bool FeeBatch::takeBookings(boBBeleg &bb, qint64 kindnr)
 {
+    std::optional<int> months;
+    {
+        // Unread, the scheme's fee months are not twelve: the agreement would be priced on a
+        // guess. The batch names the child.
+        ReadFailuresToldByCaller toldByTheBatch;
+        months = bb.getbeitragsmonate();
+    }
+    if (!months)
+        return false;
     boextkindbelegung kb;
     kb.lincludezeiten = true;
     kb.getbuchungsdatenfuerbeitrag(kindnr, bb.getbezugsdatum(), option(opt::beitragmitferienbuchung),
-                                   bb.getbeitragsmonate());
+                                   *months);
     bb.setbuchungszeitkat(kb.nbuzeitkat, kb.nfbzeitfaktor, kb.nfbmonate, kb.nbuabrmonate, kb.cferienabrmode,
                           kb.nbuzeitstd);
+    return true;
 }
 
 bool FeeBatch::validInMonth(const QDate &from, const QDate &to, int year, int month)
@@ -354,8 +364,14 @@ bool FeeBatchCreate::createbv()
     lines.clear();
     QueryResult tmpl;
     qint64 scheme = 0;
-    if (readDataRows(QStringLiteral("bv"), QStringLiteral("%d\\bvorlage v"), QStringLiteral("v.bsmanr"),
-                     QStringLiteral("v.idnr = ?"), {Value(nbsvnr)}, QString(), tmpl) == ReadOutcome::Rows)
+    const ReadOutcome read =
+        readDataRows(QStringLiteral("bv"), QStringLiteral("%d\\bvorlage v"), QStringLiteral("v.bsmanr"),
+                     QStringLiteral("v.idnr = ?"), {Value(nbsvnr)}, QString(), tmpl);
+    // Unread (told by the reader), the template's scheme is not none: the check for an
+    // agreement already there would be passed over and a second one made.
+    if (read == ReadOutcome::Failed)
+        return false;
+    if (read == ReadOutcome::Rows)
         scheme = tmpl.value(0, QStringLiteral("bsmanr")).toInt();
     const bool ok = runLocked(
         dbegdate.year(), dbegdate.month(), denddate.year(), denddate.month(), !denddate.isValid(), [&] {
@@ -391,10 +407,26 @@ bool FeeBatchCreate::createbv()
                                   bb.cerror);
                 bb.ds.set(QStringLiteral("gueltigvon"), Value(dbegdate));
                 bb.ds.set(QStringLiteral("gueltigbis"), Value(denddate));
-                bb.setbeitragszahler();
-                bb.setbeitragsschema(nbsvnr);
+                bool payerRead = false, templateRead = false;
+                {
+                    // Unread, the payer and the template are not none: the agreement would be
+                    // written without them. The batch names the child.
+                    ReadFailuresToldByCaller toldByTheBatch;
+                    payerRead = bb.setbeitragszahler();
+                    templateRead = payerRead && bb.setbeitragsschema(nbsvnr);
+                }
+                if (!templateRead)
+                    return failAt(
+                        name,
+                        QStringLiteral("Der Beitragszahler oder die Vorlage der Vereinbarung konnte "
+                                       "nicht gelesen werden."),
+                        QString());
                 bb.setbezugsdatum(dbegdate);
-                takeBookings(bb, kindnr);
+                if (!takeBookings(bb, kindnr))
+                    return failAt(
+                        name,
+                        QStringLiteral("Das Beitragsschema der Vereinbarung konnte nicht gelesen werden."),
+                        QString());
                 bb.setbelegpositionen();
                 if (!store(bb, name, QStringLiteral("Beitragsvereinbarung konnte nicht gespeichert werden."),
                            QStringLiteral("Beitragsvereinbarung ab dem ") + formatDate(dbegdate) +
@@ -593,7 +625,10 @@ bool FeeBatchEnd::handle(qint64 bgnr)
     } else {
         bb.ds.set(QStringLiteral("gueltigbis"), Value(denddate));
         bb.setbezugsdatum(denddate);
-        takeBookings(bb, kindnr);
+        if (!takeBookings(bb, kindnr))
+            return failAt(m_child,
+                          QStringLiteral("Das Beitragsschema der Vereinbarung konnte nicht gelesen werden."),
+                          QString());
         if (!store(bb, m_child, QStringLiteral("Die Vereinbarung konnte nicht abgeschlossen werden."),
                    QStringLiteral("Vereinbarung wurde zum ") + formatDate(denddate) +
                        QStringLiteral(" abgeschlossen."),
@@ -643,12 +678,24 @@ bool FeeBatchEnd::handle(qint64 bgnr)
             ((jaTo.isValid() && jaTo >= next) || (!jaTo.isValid() && option(opt::jugendamtendeoffen))))
             for (const char *f : {"jazahlt", "janr", "jazahltvon", "jazahltbis", "jabetrag", "jabetvar"})
                 nb.ds.set(QString::fromLatin1(f), bb.ds.value(QString::fromLatin1(f)));
-        nb.setbeitragsschema(nbsvnr);
+        bool templateRead = false;
+        {
+            // Unread, the template is not none: the follow-up would be written without it.
+            ReadFailuresToldByCaller toldByTheBatch;
+            templateRead = nb.setbeitragsschema(nbsvnr);
+        }
+        if (!templateRead)
+            return failAt(m_child,
+                          QStringLiteral("Die Vorlage der Folgevereinbarung konnte nicht gelesen werden."),
+                          QString());
     }
     nb.ds.set(QStringLiteral("gueltigvon"), Value(next));
     nb.ds.set(QStringLiteral("gueltigbis"), Value(until));
     nb.setbezugsdatum(next);
-    takeBookings(nb, kindnr);
+    if (!takeBookings(nb, kindnr))
+        return failAt(m_child,
+                      QStringLiteral("Das Beitragsschema der Vereinbarung konnte nicht gelesen werden."),
+                      QString());
     nb.setbelegpositionen();
     if (!store(nb, m_child,
                copies() ? QStringLiteral("Kopie für Folgevereinbarung konnte nicht gespeichert werden.")
@@ -730,7 +777,10 @@ bool FeeBatchRefresh::refresh()
             bb.calcsummen();
             const QList<Money> before = sums();
             bb.setbezugsdatum(day);
-            takeBookings(bb, kindnr);
+            if (!takeBookings(bb, kindnr))
+                return failAt(
+                    child, QStringLiteral("Das Beitragsschema der Vereinbarung konnte nicht gelesen werden."),
+                    QString());
             for (int r = 1; r <= bb.nposcount; ++r)
                 bb.setbelegposition(r, true);
             bb.calcsummen();

@@ -57,8 +57,9 @@ protected:
     }
     // Name and leaving date of a child; false when it cannot be read.
     bool readChild(qint64 kindnr, QString &name, QDate &leaving);
-    // The booking data of the child on the record's reference date, handed to the record.
-    static void takeBookings(class boBBeleg &bb, qint64 kindnr);
+    // The booking data of the child on the record's reference date, handed to the record;
+    // false when the record's fee scheme cannot be read (the caller tells it).
+    [[nodiscard]] static bool takeBookings(class boBBeleg &bb, qint64 kindnr);
     // Whether an agreement from..to covers the month: it begins in the month or before and
     // ends in it or after (or not at all).
     static bool validInMonth(const QDate &from, const QDate &to, int year, int month);

@@ -419,7 +419,11 @@ bool FeeBatchAddPositions::run()
                 continue;
             if (!lbelegmode) {
                 bb.setbezugsdatum(dstichtag.isValid() ? dstichtag : today);
-                takeBookings(bb, kindnr);
+                if (!takeBookings(bb, kindnr))
+                    return failAt(child,
+                                  QStringLiteral("Das Beitragsschema der Vereinbarung konnte nicht gelesen "
+                                                 "werden."),
+                                  QString());
                 bb.setbelegpositionen();
             } else {
                 reopenBilled(bb);

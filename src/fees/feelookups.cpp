@@ -23,13 +23,13 @@ namespace {
 // The rows of a prepared reader (its client filter as the caller set it), handed over
 // without a table of the session: an export asks these while its scan of the vouchers
 // steps on the session's connection.
-bool readRows(xdatareader &dr, QueryResult &r)
+ReadOutcome readRows(xdatareader &dr, QueryResult &r)
 {
     r = QueryResult();
     Session *s = dr.dataEnv().session;
     if (!s || !s->isOpen())
-        return false;
-    return dr.readrowsascursor(r) == ReadOutcome::Rows;
+        return ReadOutcome::Failed;
+    return dr.readrowsascursor(r);
 }
 
 QString text(const QueryResult &r, int i, const char *field)
@@ -55,8 +55,9 @@ bool validOn(const Value &from, const Value &to, const QDate &day)
     return f.isValid() && f <= day && (!t.isValid() || t >= day);
 }
 
-// The amount sets of the fee types that match, with their validity and base amount.
-QueryResult feeTypeSets()
+// The amount sets of the fee types, with their validity and base amount; nothing when they
+// cannot be read (told by the reader).
+std::optional<QueryResult> feeTypeSets()
 {
     xdatareader dr;
     dr.setfromfields(QStringLiteral("ba"),
@@ -64,7 +65,8 @@ QueryResult feeTypeSets()
                      QStringLiteral("b.bartnr, b.id, b.bez, a.gueltigvon, a.gueltigbis, a.betrag"));
     dr.setorder(QStringLiteral("b.bartnr, a.gueltigvon DESC"));
     QueryResult r;
-    readRows(dr, r);
+    if (readRows(dr, r) == ReadOutcome::Failed)
+        return std::nullopt;
     return r;
 }
 
@@ -99,14 +101,16 @@ QDate orToday(const QDate &d)
     return d.isValid() ? d : appContext().today();
 }
 
-QueryResult schemas()
+// The client's schemas; nothing when they cannot be read (told by the reader).
+std::optional<QueryResult> schemas()
 {
     xdatareader dr;
     dr.setfromfields(QStringLiteral("bs"), QStringLiteral("%d\\beitrsma s"),
                      QStringLiteral("s.bsmanr, s.bez, s.id, s.standard"));
     dr.setorder(QStringLiteral("s.bsmanr"));
     QueryResult r;
-    readRows(dr, r);
+    if (readRows(dr, r) == ReadOutcome::Failed)
+        return std::nullopt;
     return r;
 }
 
@@ -123,7 +127,7 @@ int schemaRow(const QueryResult &r, qint64 bsmanr)
 
 // ---------------------------------------------------------------- payers and debtor numbers
 
-QString getBeitragszahlerOfKind(qint64 nKindNr)
+std::optional<QString> getBeitragszahlerOfKind(qint64 nKindNr)
 {
     if (nKindNr <= 0)
         return QString();
@@ -133,8 +137,14 @@ QString getBeitragszahlerOfKind(qint64 nKindNr)
     dr.setwhere(QStringLiteral("b.kindnr = ? AND b.btyp = ?"), {Value(nKindNr), Value(QStringLiteral("V"))});
     dr.setorder(QStringLiteral("b.gueltigvon DESC, b.bgnr DESC"));
     QueryResult r;
-    if (!readRows(dr, r) || r.isEmpty())
+    switch (readRows(dr, r)) {
+    case ReadOutcome::Failed:
+        return std::nullopt;
+    case ReadOutcome::None:
         return QString();
+    case ReadOutcome::Rows:
+        break;
+    }
     const QDate today = appContext().today();
     QStringList payers;
     for (int i = 0; i < r.size(); ++i) {
@@ -145,9 +155,12 @@ QString getBeitragszahlerOfKind(qint64 nKindNr)
     return u';' + payers.join(u';') + u';';
 }
 
-bool isEBBeitragszahler(qint64 nKindNr, qint64 nAdrNr)
+std::optional<bool> isEBBeitragszahler(qint64 nKindNr, qint64 nAdrNr)
 {
-    return getBeitragszahlerOfKind(nKindNr).contains(u';' + QString::number(nAdrNr) + u';');
+    const std::optional<QString> payers = getBeitragszahlerOfKind(nKindNr);
+    if (!payers)
+        return std::nullopt;
+    return payers->contains(u';' + QString::number(nAdrNr) + u';');
 }
 
 QString getBeitragszahlerInfo(qint64 nAdrNr)
@@ -190,7 +203,7 @@ qint64 getFadNrOfKind(qint64 nKindNr)
     return dr.readfield(Value(qint64(0))).toInt();
 }
 
-QString getFadIDOfKind(qint64 nKindNr)
+std::optional<QString> getFadIDOfKind(qint64 nKindNr)
 {
     if (nKindNr <= 0)
         return QString();
@@ -202,8 +215,14 @@ QString getFadIDOfKind(qint64 nKindNr)
     dr.setorder(QStringLiteral("b.gueltigvon DESC, b.bgnr DESC"));
     dr.lmanfilter = false;
     QueryResult r;
-    if (!readRows(dr, r) || r.isEmpty())
+    switch (readRows(dr, r)) {
+    case ReadOutcome::Failed:
+        return std::nullopt;
+    case ReadOutcome::None:
         return QString();
+    case ReadOutcome::Rows:
+        break;
+    }
     const QString id = text(r, 0, "bzfadid");
     return id.isEmpty() ? QString::number(r.value(0, QStringLiteral("bzfadnr")).toInt()) : id;
 }
@@ -314,40 +333,48 @@ QString getSEPAGLIDOfBank(qint64 nBankNr)
 
 // ---------------------------------------------------------------- fee types, schemas, texts
 
-Money getBetragOfBArtByID(const QString &cID, const QDate &dRefDate)
+std::optional<Money> getBetragOfBArtByID(const QString &cID, const QDate &dRefDate)
 {
     const QString id = cID.trimmed();
     if (id.isEmpty())
         return Money();
-    const QueryResult r = feeTypeSets();
-    return amountOf(r, matchingSets(r, byId(r, id), orToday(dRefDate)));
+    const std::optional<QueryResult> r = feeTypeSets();
+    if (!r)
+        return std::nullopt;
+    return amountOf(*r, matchingSets(*r, byId(*r, id), orToday(dRefDate)));
 }
 
-Money getBetragOfBArtByBez(const QString &cBez, const QDate &dRefDate)
+std::optional<Money> getBetragOfBArtByBez(const QString &cBez, const QDate &dRefDate)
 {
     const QString bez = cBez.trimmed();
     if (bez.isEmpty())
         return Money();
-    const QueryResult r = feeTypeSets();
-    return amountOf(r, matchingSets(r, byName(r, bez), orToday(dRefDate)));
+    const std::optional<QueryResult> r = feeTypeSets();
+    if (!r)
+        return std::nullopt;
+    return amountOf(*r, matchingSets(*r, byName(*r, bez), orToday(dRefDate)));
 }
 
-bool isBArtOfID(const QString &cID, const QDate &dRefDate)
+std::optional<bool> isBArtOfID(const QString &cID, const QDate &dRefDate)
 {
     const QString id = cID.trimmed();
     if (id.isEmpty())
         return false;
-    const QueryResult r = feeTypeSets();
-    return !matchingSets(r, byId(r, id), dRefDate).isEmpty();
+    const std::optional<QueryResult> r = feeTypeSets();
+    if (!r)
+        return std::nullopt;
+    return !matchingSets(*r, byId(*r, id), dRefDate).isEmpty();
 }
 
-bool isBArtOfBez(const QString &cBez, const QDate &dRefDate)
+std::optional<bool> isBArtOfBez(const QString &cBez, const QDate &dRefDate)
 {
     const QString bez = cBez.trimmed();
     if (bez.isEmpty())
         return false;
-    const QueryResult r = feeTypeSets();
-    return !matchingSets(r, byName(r, bez), dRefDate).isEmpty();
+    const std::optional<QueryResult> r = feeTypeSets();
+    if (!r)
+        return std::nullopt;
+    return !matchingSets(*r, byName(*r, bez), dRefDate).isEmpty();
 }
 
 QString getKSTOfFirstPosition(qint64 nBelegNr)
@@ -453,18 +480,22 @@ int countBeitragsschemen()
     return int(dr.readfield(Value(qint64(0))).toInt());
 }
 
-QString getBeitragsSchemaBez(qint64 nBsNr)
+std::optional<QString> getBeitragsSchemaBez(qint64 nBsNr)
 {
-    const QueryResult r = schemas();
-    const int i = schemaRow(r, nBsNr);
-    return i < 0 ? QString() : text(r, i, "bez");
+    const std::optional<QueryResult> r = schemas();
+    if (!r)
+        return std::nullopt;
+    const int i = schemaRow(*r, nBsNr);
+    return i < 0 ? QString() : text(*r, i, "bez");
 }
 
-QString getBeitragsSchemaID(qint64 nBsNr)
+std::optional<QString> getBeitragsSchemaID(qint64 nBsNr)
 {
-    const QueryResult r = schemas();
-    const int i = schemaRow(r, nBsNr);
-    return i < 0 ? QString() : text(r, i, "id");
+    const std::optional<QueryResult> r = schemas();
+    if (!r)
+        return std::nullopt;
+    const int i = schemaRow(*r, nBsNr);
+    return i < 0 ? QString() : text(*r, i, "id");
 }
 
 qint64 getBeitragsSchemaNrOfID(const QString &cBsID)
@@ -472,19 +503,23 @@ qint64 getBeitragsSchemaNrOfID(const QString &cBsID)
     const QString id = cBsID.trimmed();
     if (id.isEmpty())
         return 0;
-    const QueryResult r = schemas();
-    for (int i = 0; i < r.size(); ++i)
-        if (text(r, i, "id") == id)
-            return r.value(i, QStringLiteral("bsmanr")).toInt();
+    const std::optional<QueryResult> r = schemas();
+    if (!r)
+        return 0;
+    for (int i = 0; i < r->size(); ++i)
+        if (text(*r, i, "id") == id)
+            return r->value(i, QStringLiteral("bsmanr")).toInt();
     return 0;
 }
 
 qint64 getNrOfStandardBeitragsSchema()
 {
-    const QueryResult r = schemas();
-    for (int i = 0; i < r.size(); ++i)
-        if (istrue(r.value(i, QStringLiteral("standard"))))
-            return r.value(i, QStringLiteral("bsmanr")).toInt();
+    const std::optional<QueryResult> r = schemas();
+    if (!r)
+        return 0;
+    for (int i = 0; i < r->size(); ++i)
+        if (istrue(r->value(i, QStringLiteral("standard"))))
+            return r->value(i, QStringLiteral("bsmanr")).toInt();
     return 0;
 }
 

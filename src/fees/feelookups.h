@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
 namespace kita {
 
@@ -17,9 +18,11 @@ namespace kita {
 
 // The payer addresses of the child's fee agreements, newest first, as ";12;34;": the
 // payer of every agreement without an end or ending after today, and of the newest one
-// in any case; duplicates stay, an agreement without payer gives "0". "" when none.
-QString getBeitragszahlerOfKind(qint64 nKindNr);
-bool isEBBeitragszahler(qint64 nKindNr, qint64 nAdrNr);
+// in any case; duplicates stay, an agreement without payer gives "0". "" when none,
+// nothing when the agreements cannot be read (told by the reader), as for the others below
+// that give nothing.
+[[nodiscard]] std::optional<QString> getBeitragszahlerOfKind(qint64 nKindNr);
+[[nodiscard]] std::optional<bool> isEBBeitragszahler(qint64 nKindNr, qint64 nAdrNr);
 // Name, bank, account and bank code, account holder of a payer address; the lines that
 // are not empty, joined by CR. "" for an address that does not exist.
 QString getBeitragszahlerInfo(qint64 nAdrNr);
@@ -28,7 +31,7 @@ QString getBeitragszahlerInfo(qint64 nAdrNr);
 qint64 getFadNrOfKind(qint64 nKindNr);
 // The debtor id (else the number as text) of the child's newest agreement with a debtor
 // number; "" when none.
-QString getFadIDOfKind(qint64 nKindNr);
+[[nodiscard]] std::optional<QString> getFadIDOfKind(qint64 nKindNr);
 // The external address number of the child's related person with the highest address
 // number that has one, whatever client; 0 when none.
 qint64 getFadNrOfErzBer(qint64 nKindNr);
@@ -54,11 +57,11 @@ QString getSEPAGLIDOfBank(qint64 nBankNr);
 
 // The base amount of a fee type whose id contains cID (by name: whose trimmed name is
 // cBez), from its amount set valid on dRefDate (today when empty); 0.00 when none.
-Money getBetragOfBArtByID(const QString &cID, const QDate &dRefDate = QDate());
-Money getBetragOfBArtByBez(const QString &cBez, const QDate &dRefDate = QDate());
+[[nodiscard]] std::optional<Money> getBetragOfBArtByID(const QString &cID, const QDate &dRefDate = QDate());
+[[nodiscard]] std::optional<Money> getBetragOfBArtByBez(const QString &cBez, const QDate &dRefDate = QDate());
 // Whether such a fee type has an amount set, valid on dRefDate when a date is given.
-bool isBArtOfID(const QString &cID, const QDate &dRefDate = QDate());
-bool isBArtOfBez(const QString &cBez, const QDate &dRefDate = QDate());
+[[nodiscard]] std::optional<bool> isBArtOfID(const QString &cID, const QDate &dRefDate = QDate());
+[[nodiscard]] std::optional<bool> isBArtOfBez(const QString &cBez, const QDate &dRefDate = QDate());
 // The cost centre of the fee type of the voucher's position 1; "" when none.
 QString getKSTOfFirstPosition(qint64 nBelegNr);
 // The position text with "[M]" (quantity, whole), "[P]" (unit amount), "[Y]" (year),
@@ -79,8 +82,10 @@ QDate debitDueDate(qint64 schema, int year, int month, qint64 smnr);
 // schema's month, the day the payers were told; an empty date where no run billed them.
 QDate runDueDate(qint64 schema, int year, int month, qint64 kindnr);
 int countBeitragsschemen();
-QString getBeitragsSchemaBez(qint64 nBsNr);
-QString getBeitragsSchemaID(qint64 nBsNr);
+// The schema's name and id; "" for a schema that does not exist, nothing when the schemas
+// cannot be read (told by the reader).
+[[nodiscard]] std::optional<QString> getBeitragsSchemaBez(qint64 nBsNr);
+[[nodiscard]] std::optional<QString> getBeitragsSchemaID(qint64 nBsNr);
 qint64 getBeitragsSchemaNrOfID(const QString &cBsID);
 qint64 getNrOfStandardBeitragsSchema();
 // The fee type's name as stored; "" when not found.

@@ -191,10 +191,24 @@ void exportBeitragsLaeufe(xfileio &sf, xlogfile &log, const QDate &start, const 
         runs << blaufnr;
     } else {
         QueryResult r;
-        std::ignore = readDataRows(QStringLiteral("bl"), QStringLiteral("%d\\blauf l"),
-                                   QStringLiteral("l.blnr, l.ausfdatum"),
-                                   QStringLiteral("l.ausfdatum >= ? AND l.ausfdatum <= ?"),
-                                   {Value(start), Value(end)}, QStringLiteral("l.ausfdatum, l.blnr"), r);
+        ReadOutcome read = ReadOutcome::Failed;
+        {
+            // Unread, the period's runs are not none: the protocol says they were not exported.
+            ReadFailuresToldByCaller toldByTheProtocol;
+            read = readDataRows(QStringLiteral("bl"), QStringLiteral("%d\\blauf l"),
+                                QStringLiteral("l.blnr, l.ausfdatum"),
+                                QStringLiteral("l.ausfdatum >= ? AND l.ausfdatum <= ?"),
+                                {Value(start), Value(end)}, QStringLiteral("l.ausfdatum, l.blnr"), r);
+        }
+        if (read == ReadOutcome::Failed) {
+            log.addline(
+                QStringLiteral("Die Abrechnungsläufe des Zeitraums konnten nicht gelesen werden; es wurde "
+                               "nichts exportiert."),
+                Value(qint64(3)));
+            if (exporter)
+                exporter->ocalcbeitrag = nullptr;
+            return;
+        }
         for (int i = 0; i < r.size(); ++i)
             runs << r.value(i, QStringLiteral("blnr")).toInt();
     }

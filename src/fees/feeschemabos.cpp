@@ -95,9 +95,15 @@ bool boBeitrsma::beforedeletedataset()
                      QStringLiteral("v.bsmanr = ?"), {Value(bsmanr)}, QStringLiteral("v.idnr"),
                      r) == ReadOutcome::Failed)
         return false;
-    const auto nameIn = [&](QString name, qint64 idnr) {
+    // Nothing when the target's names cannot be read (told by the reader): the move stops.
+    const auto nameIn = [&](QString name, qint64 idnr) -> std::optional<QString> {
         name = name.trimmed();
-        if (name.isEmpty() || templates.existsbvorlagenbez(name, target, idnr))
+        std::optional<bool> taken = true;
+        if (!name.isEmpty())
+            taken = templates.existsbvorlagenbez(name, target, idnr);
+        if (!taken)
+            return std::nullopt;
+        if (*taken)
             name = (bez + QStringLiteral(" - ") + name).left(40).trimmed();
         return name;
     };
@@ -105,7 +111,10 @@ bool boBeitrsma::beforedeletedataset()
         // The schema itself becomes a template with its fee types.
         if (!templates.new_(Value(target)))
             return false;
-        templates.ds.set(QStringLiteral("bez"), Value(nameIn(bez, 0)));
+        const std::optional<QString> name = nameIn(bez, 0);
+        if (!name)
+            return false;
+        templates.ds.set(QStringLiteral("bez"), Value(*name));
         templates.ds.set(QStringLiteral("standard"), Value(false));
         for (int k = 1; k <= 5; ++k) {
             const QString f = QStringLiteral("bartnr%1").arg(k);
@@ -119,8 +128,11 @@ bool boBeitrsma::beforedeletedataset()
             return false;
         templates.ds.set(QStringLiteral("bsmanr"), Value(target));
         templates.ds.set(QStringLiteral("standard"), Value(false));
-        templates.ds.set(QStringLiteral("bez"),
-                         Value(nameIn(templates.ds.value(QStringLiteral("bez")).toString(), idnr)));
+        const std::optional<QString> name =
+            nameIn(templates.ds.value(QStringLiteral("bez")).toString(), idnr);
+        if (!name)
+            return false;
+        templates.ds.set(QStringLiteral("bez"), Value(*name));
         if (!templates.write())
             return false;
     }
@@ -153,12 +165,15 @@ qint64 boBVorlage::getstandardvorlage()
     return dr.readfield(Value(qint64(0))).toInt();
 }
 
-bool boBVorlage::existsbvorlagenbez(const QString &bez, qint64 bsmanr, qint64 idnr)
+std::optional<bool> boBVorlage::existsbvorlagenbez(const QString &bez, qint64 bsmanr, qint64 idnr)
 {
-    return keyByThingName(QStringLiteral("bv"), QStringLiteral("%d\\bvorlage v"), QStringLiteral("v.idnr"),
-                          {QStringLiteral("v.bez")}, bez, QStringLiteral("v.bsmanr = ? AND v.idnr <> ?"),
-                          {Value(bsmanr), Value(idnr)})
-               .value_or(0) > 0;
+    const std::optional<qint64> key =
+        keyByThingName(QStringLiteral("bv"), QStringLiteral("%d\\bvorlage v"), QStringLiteral("v.idnr"),
+                       {QStringLiteral("v.bez")}, bez, QStringLiteral("v.bsmanr = ? AND v.idnr <> ?"),
+                       {Value(bsmanr), Value(idnr)});
+    if (!key)
+        return std::nullopt;
+    return *key > 0;
 }
 
 } // namespace kita

@@ -3,6 +3,7 @@
 #include "data/bo.h"
 
 #include <QString>
+#include <optional>
 
 namespace kita {
 
@@ -47,8 +48,9 @@ public:
     // The template a new agreement starts on: the active one of the standard schema, else of
     // the schema made first that has one; 0 when there is no template at all.
     static qint64 getstandardvorlage();
-    // Another template of the schema than idnr has the name (trimmed, any case).
-    bool existsbvorlagenbez(const QString &bez, qint64 bsmanr, qint64 idnr = 0);
+    // Another template of the schema than idnr has the name (trimmed, any case); nothing when
+    // the names cannot be read (told by the reader).
+    [[nodiscard]] std::optional<bool> existsbvorlagenbez(const QString &bez, qint64 bsmanr, qint64 idnr = 0);
 };
 
 } // namespace kita

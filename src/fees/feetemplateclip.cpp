@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <optional>
 
 namespace kita {
 
@@ -74,12 +75,12 @@ QString feetypename(qint64 bartnr)
     return dr.readfield(Value(QString())).toString().trimmed();
 }
 
-// The client's fee type of that name, trimmed and case folded; 0 when none.
-qint64 feetypebyname(const QString &name)
+// The client's fee type of that name, trimmed and case folded; 0 when none, nothing when
+// the fee types cannot be read (told by the reader).
+std::optional<qint64> feetypebyname(const QString &name)
 {
     return keyByThingName(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"), QStringLiteral("b.bartnr"),
-                          {QStringLiteral("b.bez")}, name)
-        .value_or(0);
+                          {QStringLiteral("b.bez")}, name);
 }
 
 // The template records of the file, in file order; empty when the file is missing or
@@ -147,15 +148,23 @@ qint64 importXmlBeitragsVorlagen(qint64 bsmanr, const QString &fileName, bool si
         if (!detail::fillfromfeeclipboard(bo, decodereferences(r)))
             continue;
         const QString bez = bo.ds.value(QStringLiteral("bez")).toString().trimmed();
-        if (boBVorlage().existsbvorlagenbez(bez, bsmanr))
+        // Names or fee types not read (told by the reader) stop the paste: a template taken
+        // for new would be pasted twice, a fee type taken for missing left out of it. The
+        // templates pasted before stand by their names, so a repeated paste passes them over.
+        const std::optional<bool> taken = boBVorlage().existsbvorlagenbez(bez, bsmanr);
+        if (!taken)
+            return 0;
+        if (*taken)
             continue;
         bo.ds.set(QStringLiteral("bsmanr"), Value(bsmanr));
         QStringList missing;
         for (int s = 1; s <= kSlots; ++s) {
             const QString name = nametext(r, slotName(s));
-            const qint64 bartnr = feetypebyname(name);
-            bo.ds.set(slotField(s), Value(bartnr));
-            if (bartnr == 0 && !name.isEmpty())
+            const std::optional<qint64> bartnr = feetypebyname(name);
+            if (!bartnr)
+                return 0;
+            bo.ds.set(slotField(s), Value(*bartnr));
+            if (*bartnr == 0 && !name.isEmpty())
                 missing << name;
         }
         if (!missing.isEmpty() && !silent &&

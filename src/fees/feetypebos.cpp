@@ -27,11 +27,14 @@ boBeitrart::boBeitrart()
     presetFeeBo(*this, "beitrart", "bartnr", "ba", "Beitragsart");
 }
 
-bool boBeitrart::existsbartbez(const QString &bez, qint64 bartnr)
+std::optional<bool> boBeitrart::existsbartbez(const QString &bez, qint64 bartnr)
 {
-    return keyByThingName(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"), QStringLiteral("b.bartnr"),
-                          {QStringLiteral("b.bez")}, bez, QStringLiteral("b.bartnr <> ?"), {Value(bartnr)})
-               .value_or(0) > 0;
+    const std::optional<qint64> key =
+        keyByThingName(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"), QStringLiteral("b.bartnr"),
+                       {QStringLiteral("b.bez")}, bez, QStringLiteral("b.bartnr <> ?"), {Value(bartnr)});
+    if (!key)
+        return std::nullopt;
+    return *key > 0;
 }
 
 qint64 boBeitrart::copybeitragsart(qint64 bartnr, qint64 idnr)
@@ -46,7 +49,11 @@ qint64 boBeitrart::copybeitragsart(qint64 bartnr, qint64 idnr)
     for (int n = 1; n < 1000; ++n) {
         const QString suffix = n == 1 ? QStringLiteral(" - Kopie") : QStringLiteral(" - Kopie %1").arg(n);
         name = base.left(40 - int(suffix.size())) + suffix;
-        if (!existsbartbez(name, 0))
+        // Names not read (told by the reader) give no copy: it could take another's name.
+        const std::optional<bool> taken = existsbartbez(name, 0);
+        if (!taken)
+            return 0;
+        if (!*taken)
             break;
     }
     // The source is open by now; this object may never have been.

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QList>
+#include <optional>
 
 namespace kita {
 
@@ -13,8 +14,9 @@ class boBeitrart : public xbo
 {
 public:
     boBeitrart();
-    // Another fee type than bartnr has the name (trimmed, any case).
-    bool existsbartbez(const QString &bez, qint64 bartnr);
+    // Another fee type than bartnr has the name (trimmed, any case); nothing when the names
+    // cannot be read (told by the reader).
+    [[nodiscard]] std::optional<bool> existsbartbez(const QString &bez, qint64 bartnr);
     // A copy of the fee type with a copy of its amount set idnr, under a name no other fee
     // type has ("<name> - Kopie", then " - Kopie 2", ...); the new key, 0 when it failed.
     qint64 copybeitragsart(qint64 bartnr, qint64 idnr);

@@ -142,14 +142,21 @@ qint64 importXmlBeitragsarten(const QString &fileName, bool silent)
     asClipboardSet(set);
     int n = 0;
     qint64 last = 0;
+    // The client's names not read (told by the reader) stop the paste whole: a type taken
+    // for new could be the client's own a second time.
+    bool unread = false;
     for (const Pasted &p : std::as_const(types)) {
         qint64 key = 0;
         const bool stored = run.unit([&] {
             if (!detail::fillfromfeeclipboard(type, p.type))
                 return false;
             const QString bez = type.ds.value(QStringLiteral("bez")).toString().trimmed();
+            if (bez.isEmpty())
+                return false;
+            const std::optional<bool> taken = boBeitrart().existsbartbez(bez, 0);
+            unread = !taken;
             // A fee type of that name is the client's own: it and its sets are passed over.
-            if (bez.isEmpty() || boBeitrart().existsbartbez(bez, 0) || !type.insertds())
+            if (!taken || *taken || !type.insertds())
                 return false;
             key = type.getkey().toInt();
             for (const QString &element : p.sets) {
@@ -162,6 +169,10 @@ qint64 importXmlBeitragsarten(const QString &fileName, bool silent)
             }
             return true;
         });
+        if (unread) {
+            run.rollback();
+            return 0;
+        }
         if (!stored)
             continue;
         last = key;

@@ -220,6 +220,9 @@ qint64 xBeitragsArtenImportService::save(const QString &cOldBez, const QString &
                                          const QList<Money> *categories)
 {
     const bool created = saveNewBeitragsart(cOldBez, cBez, cID, cTyp, cBereich, cKST, lIndividual, lMultiple);
+    // A fee type not read or made has no fields to take its key from.
+    if (m_saveFailed)
+        return 0;
     const qint64 bartnr = oBA.ds.value(QStringLiteral("bartnr")).toInt();
     if (m_saveFailed || bartnr <= 0) {
         m_saveFailed = true;
@@ -243,10 +246,18 @@ bool xBeitragsArtenImportService::saveNewBeitragsart(const QString &cOldBez, con
                                                      bool lIndividual, bool lMultiple)
 {
     qint64 existing = 0;
-    if (!cOldBez.trimmed().isEmpty())
-        existing = keyByThingName(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"),
-                                  QStringLiteral("b.bartnr"), {QStringLiteral("b.bez")}, cOldBez)
-                       .value_or(0);
+    if (!cOldBez.trimmed().isEmpty()) {
+        // The fee type to rename not read (told by the reader) is not none: a second one
+        // would be made beside it.
+        const std::optional<qint64> found =
+            keyByThingName(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"), QStringLiteral("b.bartnr"),
+                           {QStringLiteral("b.bez")}, cOldBez);
+        if (!found) {
+            m_saveFailed = true;
+            return false;
+        }
+        existing = *found;
+    }
     const bool created = existing <= 0;
     if (created ? !oBA.new_() : !oBA.read(Value(existing))) {
         m_saveFailed = true;

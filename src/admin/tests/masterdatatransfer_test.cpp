@@ -3,6 +3,7 @@
 #include "data/cursors.h"
 #include "data/services_tables.h"
 #include "support/clientfixture.h"
+#include "support/statementscut.h"
 
 #include <QFile>
 #include <QProcess>
@@ -106,6 +107,27 @@ TEST_F(MasterDataTransferTest, FunctionKindsOfNewNamesArriveAsTypedAndOnlyOnce)
     prompter.expectQuestion(QStringLiteral("Funktionen aus der Ablage einfügen?"), false);
     EXPECT_EQ(importXmlFunktionen(), 0);
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
+// The target's names unread while the store stays readable: taken for present, every kind
+// would be left out, a box for each, with a finding that none could be pasted. The paste
+// stops whole at the first, told once by the reader.
+TEST_F(MasterDataTransferTest, NamesThatCannotBeReadPasteNothingToldOnce)
+{
+    exportXMLFunktionen(cursorOf({3, 4, 5}));
+    toTarget();
+    const qsizetype shown = prompter.messages().size();
+    prompter.expectQuestion(QStringLiteral("Funktionen aus der Ablage einfügen?"), true);
+    {
+        StatementsCut cut(target, "f.funr, f.bez");
+        EXPECT_EQ(importXmlFunktionen(), 0);
+        EXPECT_GT(cut.met(), 0) << "the read was not met";
+    }
+    const QStringList told = prompter.messages().mid(shown);
+    ASSERT_EQ(told.size(), 1) << told.join(u'|').toStdString();
+    EXPECT_TRUE(told.first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")))
+        << told.first().toStdString();
+    EXPECT_EQ(kinds(), QStringList());
 }
 
 TEST_F(MasterDataTransferTest, SingleKindGivesItsKeyAndAnEmptyClipboardSaysSo)

@@ -4,10 +4,12 @@
 
 #include "data/clientschema.h"
 #include "data/cursors.h"
+#include "data/sqliteconnection.h"
 #include "exports/exportsinstall.h"
 #include "fees/calcbbelege.h"
 #include "fees/feerunexport.h"
 #include "fees/tests/billingfixture.h"
+#include "fees/tests/support/readcutoff.h"
 #include "support/clientfixture.h"
 #include "users/usertables.h"
 #include "util/appcontext.h"
@@ -189,6 +191,30 @@ TEST_F(FeeRunExport, APeriodExportsEveryRunOfItsMonthsInDateOrder)
     EXPECT_TRUE(lines.at(2).contains(";20.03.2025;")) << sums.toStdString();
     const QString log = QString::fromUtf8(file(QStringLiteral("batchbexplog_12_M\u00e4rz_2025.htm")));
     EXPECT_TRUE(log.contains(QStringLiteral("Exportdateien generieren für Kita Sonne S")))
+        << log.toStdString();
+}
+
+// The period's runs unread while the store stays readable: taken for none, the protocol
+// would show a period without runs. No run is exported and the protocol says why, once.
+TEST_F(FeeRunExport, APeriodWhoseRunsCannotBeReadExportsNothingAndTheProtocolSaysSo)
+{
+    std::vector<BabRow> written;
+    ASSERT_GT(bill(written), 0);
+    prompter.expectProtocol(QStringLiteral("batchbexplog_12_M"));
+    const qsizetype shown = prompter.messages().size();
+    {
+        ReadCutOff cut(session, "l.ausfdatum >= ?");
+        batchLaufAbrechnung(2025, 3, 4, false, false, out.path());
+        EXPECT_TRUE(cut.done()) << "the read was not met";
+    }
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(prompter.messages().size(), shown) << prompter.messages().join(u'|').toStdString();
+    const QList<QByteArray> sums = file(QStringLiteral("batchbexpsum_12_M\u00e4rz_2025.csv")).split('\n');
+    EXPECT_EQ(sums.size(), 2) << sums.join('|').toStdString();
+    const QString log = QString::fromUtf8(file(QStringLiteral("batchbexplog_12_M\u00e4rz_2025.htm")));
+    EXPECT_EQ(log.count(QStringLiteral("Die Abrechnungsläufe des Zeitraums konnten nicht gelesen werden; es "
+                                       "wurde nichts exportiert.")),
+              1)
         << log.toStdString();
 }
 

@@ -396,15 +396,19 @@ void emkindbetr::refreshbetragsfelder()
     m_loading = was;
 }
 
-void emkindbetr::setzeitkat()
+bool emkindbetr::setzeitkat()
 {
     dbezugsdatum = beleg().getbezugsdatum();
     int cat = 0;
     if (bokb && nkindnr > 0) {
+        // Unread (told by the reader), the fee months are not guessed: the prices stay as shown.
+        const std::optional<int> months = beleg().getbeitragsmonate();
+        if (!months)
+            return false;
         const bool was = bokb->lincludezeiten;
         bokb->lincludezeiten = true;
         bokb->getbuchungsdatenfuerbeitrag(nkindnr, dbezugsdatum, option(opt::beitragmitferienbuchung),
-                                          beleg().getbeitragsmonate());
+                                          *months);
         bokb->lincludezeiten = was;
         cat = bokb->nbuzeitkat;
         beleg().setbuchungszeitkat(cat, bokb->nfbzeitfaktor, bokb->nfbmonate, bokb->nbuabrmonate,
@@ -425,11 +429,13 @@ void emkindbetr::setzeitkat()
             setbeitragszuschussinfo(text);
         }
     }
+    return true;
 }
 
 void emkindbetr::setbelegpositionen()
 {
-    setzeitkat();
+    if (!setzeitkat())
+        return;
     emBZahler->getbzdaten();
     refreshgridview();
     beleg().setbelegpositionen();

@@ -57,7 +57,8 @@ public:
     void calcbeitrag();
     void refreshbetragsfelder();
     void setbelegpositionen();
-    void setzeitkat();
+    // false when the fee scheme cannot be read (told by the reader): nothing is repriced.
+    [[nodiscard]] bool setzeitkat();
     void setpositionsdetails(int row = 0);
     void storepositionsdetails(bool refresh = false);
     void setinputmask();

@@ -287,10 +287,16 @@ void txtfadobjnr::setdebitornr(qint64 adrnr)
 {
     if (option(opt::adressfadnr)) {
         QueryResult r;
-        if (adrnr > 0 &&
-            readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
-                         QStringLiteral("a.extadrnr, a.extadrid, a.extadrpar"), QStringLiteral("a.adrnr = ?"),
-                         {Value(adrnr)}, QString(), r) == ReadOutcome::Rows) {
+        const ReadOutcome read =
+            adrnr > 0 ? readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
+                                     QStringLiteral("a.extadrnr, a.extadrid, a.extadrpar"),
+                                     QStringLiteral("a.adrnr = ?"), {Value(adrnr)}, QString(), r)
+                      : ReadOutcome::None;
+        // The payer's numbers not read (told by the reader) are not none: the fields keep
+        // what they show rather than a 0 that would be saved.
+        if (read == ReadOutcome::Failed)
+            return;
+        if (read == ReadOutcome::Rows) {
             setvalues(r.value(0, QStringLiteral("extadrnr")).toInt(),
                       r.value(0, QStringLiteral("extadrid")).toString(),
                       r.value(0, QStringLiteral("extadrpar")), option(opt::bzpraefix));

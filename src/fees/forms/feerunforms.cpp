@@ -200,10 +200,17 @@ private:
         QStringList refused;
         for (const qint64 run : std::as_const(runs)) {
             QueryResult r;
-            if (readDataRows(QStringLiteral("bl"),
+            const ReadOutcome read =
+                readDataRows(QStringLiteral("bl"),
                              QStringLiteral("%d\\blauf l LEFT JOIN %d\\beitrsma s ON s.bsmanr = l.bsmanr"),
                              QStringLiteral("l.blnr, l.bsmanr, l.ausfdatum, s.bez"),
-                             QStringLiteral("l.blnr = ?"), {Value(run)}, QString(), r) != ReadOutcome::Rows)
+                             QStringLiteral("l.blnr = ?"), {Value(run)}, QString(), r);
+            // A run not read (told by the reader) stays, and so do the older ones: removed
+            // past it, they would leave it standing above them.
+            if (read == ReadOutcome::Failed)
+                break;
+            // A run removed meanwhile elsewhere is no longer there to remove.
+            if (read == ReadOutcome::None)
                 continue;
             const QDate day = r.value(0, QStringLiteral("ausfdatum")).toDate();
             const QString handed = deliveredquestion(run);

@@ -462,7 +462,12 @@ private:
         }
         const QString read =
             m.lnew ? QString() : m.bo()->dso.value(QStringLiteral("bez")).toString().trimmed();
-        if (bez != read && static_cast<boBeitrart *>(m.bo())->existsbartbez(bez, bartnr())) {
+        // Names not read (told by the reader) refuse the save: it could be a second of the name.
+        const std::optional<bool> taken =
+            bez != read ? static_cast<boBeitrart *>(m.bo())->existsbartbez(bez, bartnr()) : false;
+        if (!taken)
+            return false;
+        if (*taken) {
             MsgInfo(QStringLiteral("Es gibt bereits eine Beitragsart mit dieser Bezeichnung.\r\r"
                                    "Bitte vergeben Sie eine andere Bezeichnung für die Beitragsart!"));
             txtBez->setFocus();

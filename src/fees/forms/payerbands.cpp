@@ -595,9 +595,16 @@ void embzjaband::setjadaten(qint64 janr)
     qint64 fadnr = 0, objnr = 0;
     QString fadid;
     QueryResult r;
-    if (janr > 0 && readDataRows(QStringLiteral("ja"), QStringLiteral("%d\\jugamt j"),
-                                 QStringLiteral("j.fadnr, j.fadid, j.objnr"), QStringLiteral("j.janr = ?"),
-                                 {Value(janr)}, QString(), r) == ReadOutcome::Rows) {
+    const ReadOutcome read = janr > 0
+                                 ? readDataRows(QStringLiteral("ja"), QStringLiteral("%d\\jugamt j"),
+                                                QStringLiteral("j.fadnr, j.fadid, j.objnr"),
+                                                QStringLiteral("j.janr = ?"), {Value(janr)}, QString(), r)
+                                 : ReadOutcome::None;
+    // The office's numbers not read (told by the reader) are not none: the fields keep what
+    // they show rather than a 0 that would be saved.
+    if (read == ReadOutcome::Failed)
+        return;
+    if (read == ReadOutcome::Rows) {
         fadnr = r.value(0, QStringLiteral("fadnr")).toInt();
         fadid = r.value(0, QStringLiteral("fadid")).toString();
         objnr = r.value(0, QStringLiteral("objnr")).toInt();

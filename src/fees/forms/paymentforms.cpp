@@ -362,6 +362,7 @@ private:
         if (!panel.youthOffice())
             params << Value(panel.getadressnr());
         lmZahlEing->setRowCount(0);
+        // A list shown: unread, it stays empty after the reader's message; nothing is written from it.
         if (readDataRows(QStringLiteral("ze"), QStringLiteral("%d\\zahleing z"),
                          QStringLiteral("z.zenr, z.datum, z.betrag, z.notiz"),
                          QStringLiteral("z.bgnr = ? AND (") + payer + QStringLiteral(")"), params,
@@ -426,6 +427,7 @@ public:
         if (m_ok) {
             showpayment();
             QueryResult r;
+            // Only the title and the payer's name shown: unread, they stay empty after the reader's message.
             if (readDataRows(QStringLiteral("ad"), QStringLiteral("%d\\adressen a"),
                              QStringLiteral("a.fname"), QStringLiteral("a.adrnr = ?"),
                              {ze.ds.value(QStringLiteral("adrnr"))}, QString(), r) == ReadOutcome::Rows) {

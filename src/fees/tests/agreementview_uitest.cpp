@@ -4,6 +4,7 @@
 // screenshots of a full voucher.
 
 #include "fees/tests/agreementfixture.h"
+#include "support/readcutoff.h"
 #include "support/scopedprocedure.h"
 
 #include <QLayout>
@@ -345,6 +346,49 @@ TEST_F(Agreement, TheDebtorNumberBoxFollowsTheProcedureProposesTheNextNumberAndN
     leaveTo(em->txtGueltigVon);
     EXPECT_TRUE(prompter.pending().isEmpty());
     box->txtFADNr->setValue(Value(QStringLiteral("5000")));
+    em->endedit(QStringLiteral("UNDO"));
+}
+
+// The debtor numbers a payer or youth office brings, unread while the store stays readable:
+// taken for none, the box would show a 0 that the agreement saves. The box keeps what it
+// showed, told once by the reader.
+TEST_F(Agreement, DebtorNumbersThatCannotBeReadLeaveTheBoxAsItWas)
+{
+    ctx.setOption(QStringLiteral("beitragsexport"), Value(true));
+    ctx.setOption(QStringLiteral("beitragsverfahren"), Value(QStringLiteral("DATEV")));
+    ctx.setOption(QStringLiteral("adressfadnr"), Value(true));
+    exec("UPDATE main.adressen SET extadrnr = 5002 WHERE adrnr = 12");
+    exec("UPDATE main.jugamt SET fadnr = 7002 WHERE janr = 3");
+    open(QStringLiteral("g") + QString::number(storedAgreement()));
+    const struct
+    {
+        const char *from, *piece;
+        txtfadobjnr *box;
+        std::function<void()> take;
+    } cases[] = {
+        {"the payer", "a.extadrnr, a.extadrid", em->emBZahler->embz->txtFONr,
+         [&] { em->emBZahler->embz->txtFONr->setdebitornr(12); }},
+        {"the youth office", "j.fadnr, j.fadid, j.objnr", em->emBZahler->emja->txtFONr,
+         [&] { em->emBZahler->emja->setjadaten(3); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.from);
+        c.box->setfadnr(4711, QString());
+        const qsizetype shown = prompter.messages().size();
+        {
+            ReadCutOff cut(session, c.piece);
+            c.take();
+            EXPECT_TRUE(cut.done()) << "the read was not met";
+        }
+        const QStringList told = prompter.messages().mid(shown);
+        ASSERT_EQ(told.size(), 1) << told.join(u'|').toStdString();
+        EXPECT_TRUE(told.first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")))
+            << told.first().toStdString();
+        EXPECT_EQ(c.box->txtFADNr->gettext(), QStringLiteral("4711"));
+        // Readable, the numbers are taken.
+        c.take();
+        EXPECT_NE(c.box->txtFADNr->gettext(), QStringLiteral("4711"));
+    }
     em->endedit(QStringLiteral("UNDO"));
 }
 

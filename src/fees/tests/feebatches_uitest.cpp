@@ -356,6 +356,77 @@ TEST_F(FeeBatches, EndingWithAnAgreementsVouchersUnreadChangesNothingAndNamesThe
     }
 }
 
+// What an agreement is made from unread while the store stays readable: its scheme's fee
+// months, its payer, its template, or the template's scheme that finds an agreement already
+// there. Taken for none or twelve, agreements would be written without them, priced on a
+// guess or made twice. The batch stops whole, tells it once (naming the child where one was
+// met), and every agreement and voucher stays.
+TEST_F(FeeBatches, ABatchWithWhatAnAgreementNeedsUnreadChangesNothingAndTellsItOnce)
+{
+    const auto create = [](QWidget *w) {
+        pick(w, QStringLiteral("Krippe - Standard"));
+        clickButton(w, QStringLiteral("cmdOK"));
+    };
+    const auto followUp = [](QWidget *w) {
+        clickButton(w, QStringLiteral("chkFolgeBV"));
+        pick(w, QStringLiteral("Kindergarten - Nur Essen"));
+        clickButton(w, QStringLiteral("cmdOK"));
+    };
+    const QString months = QStringLiteral("Das Beitragsschema der Vereinbarung konnte nicht gelesen werden.");
+    const struct
+    {
+        const char *batch, *form, *question, *piece;
+        int skip;
+        QString said;
+        std::function<void(QWidget *)> act;
+    } cases[] = {
+        {"new agreements' fee months", "frmbatchcreatebv", "Möchten Sie wirklich", "s.monate", 5, months,
+         create},
+        {"new agreements' payer", "frmbatchcreatebv", "Möchten Sie wirklich", "e.adrnr, e.beitrzahl", 5,
+         QStringLiteral("Der Beitragszahler oder die Vorlage der Vereinbarung konnte nicht gelesen werden."),
+         create},
+        {"new agreements' template", "frmbatchcreatebv", "Möchten Sie wirklich", "SELECT v.*", 5,
+         QStringLiteral("Der Beitragszahler oder die Vorlage der Vereinbarung konnte nicht gelesen werden."),
+         create},
+        {"the template's scheme", "frmbatchcreatebv", "Möchten Sie wirklich", "SELECT v.bsmanr", 0,
+         QStringLiteral("Die Daten konnten nicht gelesen werden."), create},
+        {"ending", "frmbatchfolgebv", "zum 31.08.2025 beenden?", "s.monate", 3, months,
+         [](QWidget *w) { clickButton(w, QStringLiteral("cmdOK")); }},
+        {"the follow-ups' fee months", "frmbatchfolgebv", "Folgevereinbarung mit dem Schema", "s.monate", 4,
+         months, followUp},
+        {"the follow-ups' template", "frmbatchfolgebv", "Folgevereinbarung mit dem Schema", "SELECT v.*", 2,
+         QStringLiteral("Die Vorlage der Folgevereinbarung konnte nicht gelesen werden."), followUp},
+    };
+    const QStringList before = all();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.batch);
+        if (QString::fromLatin1(c.form) == u"frmbatchcreatebv")
+            mark("SELECT kindnr AS n_id FROM main.kind ORDER BY kindnr");
+        else
+            mark("SELECT bgnr AS n_id FROM main.bbeleg WHERE btyp = 'V' ORDER BY bgnr");
+        prompter.expectQuestion(QString::fromUtf8(c.question), true).expectMessage(c.said);
+        // Stopped before its first child, the batch has nothing to protocol.
+        const bool early = c.said.startsWith(QStringLiteral("Die Daten"));
+        if (!early)
+            prompter.expectProtocol();
+        const qsizetype shown = prompter.messages().size();
+        {
+            ReadCutOff cut(session, c.piece, nullptr, c.skip);
+            run(c.form, c.act);
+            EXPECT_TRUE(cut.done()) << "the read was not met";
+        }
+        const QStringList told = prompter.messages().mid(shown);
+        ASSERT_EQ(told.size(), 1) << told.join(u'|').toStdString();
+        EXPECT_TRUE(told.first().contains(c.said)) << told.first().toStdString();
+        if (!early) {
+            EXPECT_TRUE(told.first().startsWith(QStringLiteral("Bei Anna Kind")) &&
+                        told.first().endsWith(QStringLiteral("Es wurden keine Änderungen gespeichert.")))
+                << told.first().toStdString();
+        }
+        EXPECT_EQ(all(), before);
+    }
+}
+
 TEST_F(FeeBatches, TheAgreementListEndsItsMarkedAgreementsWithoutDrawingOutAnEarlierEnd)
 {
     registry.doform(QStringLiteral("dsfBBelege"));

@@ -10,6 +10,7 @@
 #include "fees/feejournal.h"
 #include "fees/feeschemabos.h"
 #include "fees/feetemplateclip.h"
+#include "fees/feetypebos.h"
 #include "fees/feetypeclip.h"
 #include "support/clientfixture.h"
 #include "support/readcutoff.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <functional>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace kita::test {
 namespace {
@@ -178,6 +180,56 @@ TEST_F(FeeFailedReads, AClipboardOrFeeFolderFileIsNotWrittenWithoutTheRowsItCoul
         c.run();
         EXPECT_TRUE(contents(c.file).contains(QString::fromLatin1(c.whole)))
             << contents(c.file).toStdString() << prompter.messages().mid(shown).join(u'|').toStdString();
+    }
+}
+
+// The client's names read to make no second of a name, or the fee types a template names:
+// unread while the store stays readable, taken for none, a paste or copy would make a second
+// fee type or template of a name, or one without its fee types, and a scheme's templates
+// would move under a name another has. Each stops, writes nothing and is told once.
+TEST_F(FeeFailedReads, NamesThatCannotBeReadMakeNoSecondRecordAndWriteNothing)
+{
+    ASSERT_TRUE(cursor::create(db(), QStringLiteral("curBartClip"), QStringLiteral("SELECT 1 AS n_id")));
+    exportXMLBeitragsarten(QStringLiteral("curBartClip"));
+    exportXMLBeitragsVorlagen(1);
+    // The scheme is in use by no voucher, so that it may go and its templates move.
+    exec(QStringLiteral("DELETE FROM main.bbeleg"));
+    const auto records = [&] {
+        return rows(
+            "SELECT 'ba' || bartnr || bez FROM main.beitrart UNION ALL SELECT 'bb' || idnr || '/' || "
+            "bartnr FROM main.bartbetr UNION ALL SELECT 'bv' || idnr || '/' || bsmanr || bez || '/' || "
+            "bartnr1 FROM main.bvorlage UNION ALL SELECT 'bs' || bsmanr FROM main.beitrsma ORDER BY 1");
+    };
+    const QStringList before = records();
+    const struct
+    {
+        const char *write, *piece;
+        std::function<void()> run;
+    } cases[] = {
+        {"a fee type pasted", "b.bartnr, b.bez",
+         [] { std::ignore = importXmlBeitragsarten(QString(), true); }},
+        {"a template pasted", "v.idnr, v.bez",
+         [] { std::ignore = importXmlBeitragsVorlagen(1, QString(), true); }},
+        {"a template's fee types", "b.bartnr, b.bez",
+         [] { std::ignore = importXmlBeitragsVorlagen(2, QString(), true); }},
+        {"a fee type copied", "b.bartnr, b.bez", [] { std::ignore = boBeitrart().copybeitragsart(1, 30); }},
+        {"a scheme's templates moved", "v.idnr, v.bez",
+         [] {
+             boBeitrsma scheme;
+             scheme.lmovetovorlage = true;
+             std::ignore = scheme.deleteschema(1);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.write);
+        const qsizetype shown = prompter.messages().size();
+        {
+            ReadCutOff cut(session, c.piece);
+            c.run();
+            ASSERT_TRUE(cut.done()) << "the read was not met";
+        }
+        expectReadersMessageAlone(prompter.messages().mid(shown));
+        EXPECT_EQ(records(), before);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "support/scopedprocedure.h"
 #include "users/usertables.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace kita::test {
@@ -59,9 +60,9 @@ TEST_F(FeeLookups, ThePayersOfAChildAreThoseOfRunningAgreementsAndOfTheNewestOne
     agreement(12, 34, "2024-09-01", "");
     agreement(13, 56, "2022-09-01", "2023-08-31");
     EXPECT_EQ(getBeitragszahlerOfKind(1), QStringLiteral(";12;34;"));
-    EXPECT_TRUE(isEBBeitragszahler(1, 34));
-    EXPECT_FALSE(isEBBeitragszahler(1, 56));
-    EXPECT_FALSE(isEBBeitragszahler(1, 1)); // no partial match of 1 in 12
+    EXPECT_EQ(isEBBeitragszahler(1, 34), true);
+    EXPECT_EQ(isEBBeitragszahler(1, 56), false);
+    EXPECT_EQ(isEBBeitragszahler(1, 1), false); // no partial match of 1 in 12
     // An agreement without payer that still runs gives "0"; an end after today runs.
     agreement(14, 0, "2023-09-01", "2026-01-31");
     EXPECT_EQ(getBeitragszahlerOfKind(1), QStringLiteral(";12;34;0;"));
@@ -217,17 +218,17 @@ TEST_F(FeeLookups, AFeeTypesAmountComesFromTheSetValidOnTheDay)
     EXPECT_EQ(getBetragOfBArtByBez(QStringLiteral("Grund"), QDate(2024, 6, 15)), Money());
     EXPECT_EQ(getBetragOfBArtByID(QStringLiteral("K"), QDate(2024, 6, 15)), eur("120.00"));
     EXPECT_EQ(getBetragOfBArtByID(QString(), QDate(2024, 6, 15)), Money());
-    EXPECT_FALSE(isBArtOfID(QString()));
+    EXPECT_EQ(isBArtOfID(QString()), false);
 
     // Without a date any set counts; the fee type without a set never does.
-    EXPECT_TRUE(isBArtOfBez(QStringLiteral("Alt")));
-    EXPECT_FALSE(isBArtOfBez(QStringLiteral("Alt"), QDate(2025, 12, 24)));
-    EXPECT_FALSE(isBArtOfBez(QStringLiteral("Ohne Satz")));
-    EXPECT_FALSE(isBArtOfID(QStringLiteral("KB3")));
+    EXPECT_EQ(isBArtOfBez(QStringLiteral("Alt")), true);
+    EXPECT_EQ(isBArtOfBez(QStringLiteral("Alt"), QDate(2025, 12, 24)), false);
+    EXPECT_EQ(isBArtOfBez(QStringLiteral("Ohne Satz")), false);
+    EXPECT_EQ(isBArtOfID(QStringLiteral("KB3")), false);
     // The id is compared as it is: quotes and wildcards are plain characters.
-    EXPECT_TRUE(isBArtOfID(QStringLiteral("O'1%_")));
-    EXPECT_FALSE(isBArtOfID(QStringLiteral("O'1%%")));
-    EXPECT_FALSE(isBArtOfID(QStringLiteral("1_%"))); // as a pattern it would match
+    EXPECT_EQ(isBArtOfID(QStringLiteral("O'1%_")), true);
+    EXPECT_EQ(isBArtOfID(QStringLiteral("O'1%%")), false);
+    EXPECT_EQ(isBArtOfID(QStringLiteral("1_%")), false); // as a pattern it would match
     EXPECT_EQ(getBetragOfBArtByID(QStringLiteral("'1%"), QDate(2020, 1, 1)), eur("5.00"));
 
     exec("INSERT INTO main.bpos (bpnr, parentnr, lfdnr, bartnr, mnr) VALUES (1, 40, 2, 2, 5), (2, 40, 1, 1, "
@@ -241,6 +242,48 @@ TEST_F(FeeLookups, AFeeTypesAmountComesFromTheSetValidOnTheDay)
     EXPECT_EQ(getBeitragsArtNrByBez(QStringLiteral(" Alt ")), 2);
     EXPECT_EQ(getBeitragsArtNrByBez(QStringLiteral("alt")), 0);
     EXPECT_EQ(getBeitragsArtNrByBez(QString()), 0);
+}
+
+// Rows that cannot be read are no answer: not a payer, amount, fee type or schema that is
+// not there. Each lookup gives nothing, told once by the reader.
+TEST_F(FeeLookups, ALookupWhoseRowsCannotBeReadGivesNothing)
+{
+    agreement(11, 12, "2024-09-01", "", 4711, "K-4711");
+    exec("INSERT INTO main.beitrart (bartnr, bez, id, mnr) VALUES (1, 'Grundbeitrag', 'KB', 5)");
+    exec("INSERT INTO main.bartbetr (idnr, bartnr, gueltigvon, betrag, mnr) VALUES (10, 1, '2024-01-01', "
+         "1200000, 5)");
+    exec("INSERT INTO main.beitrsma (bsmanr, bez, id, mnr) VALUES (1, 'Krippe', 'KR', 5)");
+    const struct
+    {
+        const char *lookup, *table;
+        std::function<bool()> unanswered;
+    } cases[] = {
+        {"payers", "bbeleg", [] { return !getBeitragszahlerOfKind(1) && !isEBBeitragszahler(1, 12); }},
+        {"debtor id", "bbeleg", [] { return !getFadIDOfKind(1); }},
+        {"amount by id", "bartbetr", [] { return !getBetragOfBArtByID(QStringLiteral("KB")); }},
+        {"amount by name", "bartbetr", [] { return !getBetragOfBArtByBez(QStringLiteral("Grundbeitrag")); }},
+        {"fee type by id", "bartbetr", [] { return !isBArtOfID(QStringLiteral("KB")); }},
+        {"fee type by name", "bartbetr", [] { return !isBArtOfBez(QStringLiteral("Grundbeitrag")); }},
+        {"schema's name and id", "beitrsma",
+         [] { return !getBeitragsSchemaBez(1) && !getBeitragsSchemaID(1); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lookup);
+        exec(QStringLiteral("ALTER TABLE main.%1 RENAME TO %1_weg")
+                 .arg(QString::fromLatin1(c.table))
+                 .toUtf8()
+                 .constData());
+        const qsizetype shown = prompter.messages().size();
+        EXPECT_TRUE(c.unanswered());
+        EXPECT_GE(prompter.messages().size() - shown, 1);
+        for (const QString &m : prompter.messages().mid(shown))
+            EXPECT_TRUE(m.startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")))
+                << m.toStdString();
+        exec(QStringLiteral("ALTER TABLE main.%1_weg RENAME TO %1")
+                 .arg(QString::fromLatin1(c.table))
+                 .toUtf8()
+                 .constData());
+    }
 }
 
 TEST_F(FeeLookups, SchemasByNumberIdAndStandard)

@@ -10,6 +10,7 @@
 #include "fees/calcbbelege.h"
 #include "fees/forms/feeforms.h"
 #include "support/clientfixture.h"
+#include "support/readcutoff.h"
 #include "support/widgets.h"
 #include "ui/forms/fileboxes.h"
 #include "ui/forms/selectform.h"
@@ -247,6 +248,30 @@ TEST_F(FeeRunForms, RemovingRunsTakesTheMonthsLockGoesNewestFirstAndStopsAtARunN
     EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT count(*) FROM main.rechnung")), QStringList{"0"});
     EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT count(*) FROM main.block WHERE lstat = 1")),
               QStringList{"0"});
+}
+
+// The newer of two marked runs unread while the store stays readable: taken for a run no
+// longer there, the older would be removed below it. Both stay, told once by the reader.
+TEST_F(FeeRunForms, ARunThatCannotBeReadKeepsItAndTheOlderMarkedRuns)
+{
+    whenModalTitled(QStringLiteral("Abrechnungslauf auswählen"), [&](QWidget *pick) {
+        mark(pick, {0, 1});
+        prompter.expectQuestion(QString(), true)
+            .expectMessage(QStringLiteral("Die Daten konnten nicht gelesen werden."));
+        const qsizetype shown = prompter.messages().size();
+        {
+            ReadCutOff cut(session, "l.ausfdatum, s.bez", "= 8");
+            clickButton(pick, QStringLiteral("cmdDsDelete"));
+            EXPECT_TRUE(cut.done()) << "the read was not met";
+        }
+        EXPECT_EQ(prompter.messages().size() - shown, 1) << prompter.messages().join(u'|').toStdString();
+        press(pick, Qt::Key_Escape);
+    });
+    formsRegistry().doform(QStringLiteral("dpfBLauf"));
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT blnr FROM main.blauf ORDER BY 1")),
+              (QStringList{"7", "8"}));
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT pstatus, abrlaufnr FROM main.bpos")),
+              QStringList{"A|8"});
 }
 
 TEST_F(FeeRunForms, TheRepeatedExportShowsWhatItsModeNeedsAndRefusesWhatCannotBeExported)

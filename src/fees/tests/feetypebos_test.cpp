@@ -88,8 +88,8 @@ TEST_F(FeeTypeRecords, TheSetValidOnADayAndCopiesOfSetsAndFeeTypes)
               QStringList{"101|2026-09-01||110.0000|55.0000"});
 
     boBeitrart ba;
-    EXPECT_TRUE(ba.existsbartbez(QStringLiteral(" essensgeld "), 101));
-    EXPECT_FALSE(ba.existsbartbez(QStringLiteral("Essensgeld"), 102)); // its own name
+    EXPECT_EQ(ba.existsbartbez(QStringLiteral(" essensgeld "), 101), true);
+    EXPECT_EQ(ba.existsbartbez(QStringLiteral("Essensgeld"), 102), false); // its own name
     const qint64 first = ba.copybeitragsart(101, 110);
     const qint64 second = ba.copybeitragsart(101, 110);
     ASSERT_GT(first, 0);

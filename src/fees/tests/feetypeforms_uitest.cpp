@@ -10,6 +10,7 @@
 #include "fees/bobarten.h"
 #include "fees/forms/feeforms.h"
 #include "support/clientfixture.h"
+#include "support/readcutoff.h"
 #include "support/widgets.h"
 #include "ui/forms/selectform.h"
 #include "ui/forms/selectlistmodul.h"
@@ -106,6 +107,26 @@ TEST_F(FeeTypeForms, ANewFeeTypeIsTypedInPricedForTwoCategoriesAndSaved)
     const qint64 bartnr = oba.getbartnrbyname(QStringLiteral("Grundbeitrag"));
     EXPECT_EQ(oba.getbartbetrag(bartnr, 5, QDate(2025, 10, 1), Money(), false), eur("120.00"));
     EXPECT_EQ(oba.getbartbetrag(bartnr, 7, QDate(2025, 10, 1), Money(), false), eur("140.00"));
+}
+
+// The client's names unread on the save, while the store stays readable: taken for none, a
+// second fee type of a name could be saved. Nothing is stored, told once by the reader.
+TEST_F(FeeTypeForms, ANewFeeTypeWhoseNamesCannotBeReadIsNotSaved)
+{
+    QWidget *w = open(QStringLiteral("dembeitrart"), {Value(QStringLiteral("~NEW~"))});
+    ASSERT_NE(w, nullptr);
+    typeFeeType(w, QStringLiteral("01.09.2025"));
+    const qsizetype shown = prompter.messages().size();
+    prompter.expectMessage(QStringLiteral("Die Daten konnten nicht gelesen werden."));
+    {
+        ReadCutOff cut(session, "b.bartnr, b.bez");
+        clickButton(w, QStringLiteral("cmdOK"));
+        QApplication::processEvents();
+        EXPECT_TRUE(cut.done()) << "the read was not met";
+    }
+    EXPECT_EQ(prompter.messages().size() - shown, 1) << prompter.messages().join(u'|').toStdString();
+    EXPECT_EQ(rows("SELECT count(*) FROM main.beitrart"), QStringList{"0"});
+    EXPECT_EQ(rows("SELECT count(*) FROM main.bartbetr"), QStringList{"0"});
 }
 
 // The form names its notes, and an amount set without a start is refused in the

@@ -122,7 +122,8 @@ TEST_P(ScanLookups, AScanWhoseBodyReadsAChildTheOfficesAndAFeeSchemaReadsEveryRo
             if (ja.setindex(i))
                 offices << ja.getname();
         seen << QStringList{read ? child.value(0, QStringLiteral("name")).toString().trimmed() : QString(),
-                            offices.join(u'+'), getBeitragsSchemaBez(1)}
+                            offices.join(u'+'),
+                            getBeitragsSchemaBez(1).value_or(QStringLiteral("(ungelesen)"))}
                     .join(u'|');
         mark(nr);
     });
