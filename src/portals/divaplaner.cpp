@@ -160,14 +160,6 @@ QString boPortalDivaPlaner::getexportstatus(const QString &pending, const QStrin
     return exp;
 }
 
-ReadOutcome boPortalDivaPlaner::isschulkind(qint64 nkindnr)
-{
-    QueryResult r;
-    return readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.idnr"),
-                        QStringLiteral("b.kindnr = ? AND b.schulkind = ?"), {Value(nkindnr), Value(true)},
-                        QString(), r);
-}
-
 // ---------------------------------------------------------------- marking
 
 bool boPortalDivaPlaner::registerkind(qint64 nkindnr, const Record &ds, const Record &dso)
@@ -193,7 +185,7 @@ bool boPortalDivaPlaner::registerkind(qint64 nkindnr, const Record &ds, const Re
     if (base.isEmpty())
         base = QStringLiteral("VRM");
     const QString code = getkindstatus(base, ds);
-    if (!lincludehort && isschulkind(nkindnr) != ReadOutcome::None)
+    if (!lincludehort && schoolChildBookings(nkindnr) != ReadOutcome::None)
         return false;
     return setportalsatz({.ctyp = QStringLiteral("X"),
                           .cvorg = code,
@@ -215,7 +207,7 @@ bool boPortalDivaPlaner::registerbuchung(qint64 nkindnr, const Record &ds, const
     const QString pending = getvorgangstatus(nkindnr);
     if (pending.isEmpty() || getportalidofkind(nkindnr).isEmpty())
         return false;
-    if (!lincludehort && isschulkind(nkindnr) != ReadOutcome::None)
+    if (!lincludehort && schoolChildBookings(nkindnr) != ReadOutcome::None)
         return false;
     return setportalsatz({.ctyp = QStringLiteral("X"), .cvorg = pending, .nkindnr = nkindnr}) > 0;
 }
@@ -241,7 +233,8 @@ bool boPortalDivaPlaner::initialregisterkind(qint64 nkindnr, const Record &ds, b
     } else if (isWaiting(status)) {
         code = QStringLiteral("WAL");
     }
-    if (code.isEmpty() || nkindnr <= 0 || (!lincludehort && isschulkind(nkindnr) != ReadOutcome::None))
+    if (code.isEmpty() || nkindnr <= 0 ||
+        (!lincludehort && schoolChildBookings(nkindnr) != ReadOutcome::None))
         return false;
     const bool linked = !getportalidofkind(nkindnr).isEmpty();
     if (linked && !lexportall)

@@ -39,10 +39,6 @@ public:
     static QString getstatusbez(const QString &cstatus, const QDate &austritt = QDate());
     static QString getkindstatus(const QString &base, const Record &ds);
     static bool statuschanged(const Record &ds, const Record &dso);
-    // True when a booking of the child carries the school-child flag.
-    // Rows: the child has a school child's booking. A failure (told by the reader) is no
-    // "not a school child": the child is not marked for the portal on it.
-    static ReadOutcome isschulkind(qint64 nkindnr);
     // The settings section: the profile "KITAPLANER-<instance>" or "Portal".
     QString settingsSection() const;
     // The connection check before an exchange: the web service's settings, component and

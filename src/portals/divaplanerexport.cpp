@@ -23,6 +23,15 @@ namespace kita {
 
 namespace {
 
+// The protocol's line for a child left out because what it needs could not be read; its
+// link stays due.
+QString unread(const QString &name, const QString &what)
+{
+    return QStringLiteral("Kind <b>") + name.toHtmlEscaped() +
+           QStringLiteral("</b> wurde nicht exportiert, weil seine ") + what +
+           QStringLiteral(" nicht gelesen werden konnten; der nächste Export überträgt es.<br />");
+}
+
 const QString kExportLock = QStringLiteral("DIVAPLANEREXPORT");
 
 QString dateText(const QDate &d)
@@ -241,10 +250,18 @@ void boPortalDivaPlanerExport::writekind(int r, const QString &statusText, bool 
     writefield("EXPORTDATUM", appContext().today());
 }
 
-void boPortalDivaPlanerExport::writebezugspersonen(qint64 nkindnr, bool anonym)
+bool boPortalDivaPlanerExport::writebezugspersonen(qint64 nkindnr, bool anonym)
 {
-    if (!readbezugspersonen(nkindnr))
-        return;
+    ReadOutcome read = ReadOutcome::None;
+    {
+        // Told with the child in the protocol, not by a box for each child of the run.
+        ReadFailuresToldByCaller told;
+        read = readguardians(nkindnr);
+    }
+    if (read == ReadOutcome::Failed)
+        return false;
+    if (read == ReadOutcome::None)
+        return true;
     const QueryResult &eb = rowset(QStringLiteral("curEB"));
     const QString einr = digitsOnly(clientEinrnummer());
     const QString kindid =
@@ -289,6 +306,7 @@ void boPortalDivaPlanerExport::writebezugspersonen(qint64 nkindnr, bool anonym)
             put("ALLEINSORGEBERECHTIGT",
                 v("alleinsorg").toBool() ? QStringLiteral("j") : QStringLiteral("n"));
     }
+    return true;
 }
 
 double boPortalDivaPlanerExport::getbuchungsstunden(int r)
@@ -361,7 +379,17 @@ void boPortalDivaPlanerExport::writeexportdata()
         const QString text = boPortalDivaPlaner::getstatusbez(status);
         const bool anonym = v("anonym").toBool() && !lexportonlybasedata;
         const QString name = cwc(v("vorname").toString().trimmed(), v("name").toString().trimmed());
-        if (status.isEmpty() || !readbuchungen(QStringLiteral("ALL"), kindnr, v("buids").toString())) {
+        ReadOutcome booked = ReadOutcome::None;
+        if (!status.isEmpty()) {
+            // Told with the child in the protocol, as its guardians.
+            ReadFailuresToldByCaller told;
+            booked = readbuchungen(QStringLiteral("ALL"), kindnr, v("buids").toString());
+        }
+        if (booked == ReadOutcome::Failed) {
+            addlog(unread(name, QStringLiteral("Buchungen")));
+            continue;
+        }
+        if (booked == ReadOutcome::None) {
             addlog(QStringLiteral("Kind <b>") + name.toHtmlEscaped() +
                    QStringLiteral("</b> konnte nicht exportiert werden.<br />"));
             continue;
@@ -370,7 +398,12 @@ void boPortalDivaPlanerExport::writeexportdata()
         const qsizetype rowsBefore = m_text.size();
         m_row = QStringList(m_names.size(), QString());
         writekind(r, text, anonym);
-        writebezugspersonen(kindnr, anonym);
+        // Not read, the guardians are not none: the child's rows would go without them.
+        if (!writebezugspersonen(kindnr, anonym)) {
+            m_text.truncate(rowsBefore);
+            addlog(unread(name, QStringLiteral("Erziehungsberechtigten")));
+            continue;
+        }
         if (linitialexport) {
             writefield("BEW_ANMELDEDATUM", v("anmdat").toDate());
             writefield("ANONYMISIERUNG", anonym

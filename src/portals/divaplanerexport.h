@@ -61,7 +61,8 @@ private:
     void writefield(const char *name, const QDate &date);
     void copyrow();
     void writekind(int row, const QString &statusText, bool anonym);
-    void writebezugspersonen(qint64 nkindnr, bool anonym);
+    // False when the guardians could not be read (told by the caller).
+    bool writebezugspersonen(qint64 nkindnr, bool anonym);
     void writebuchungen(const QString &statusText);
     bool initexportverzeichnisse();
     void settle(bool sent);

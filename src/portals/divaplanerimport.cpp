@@ -324,7 +324,13 @@ bool boportalkitaplanerimport::nextimportset(QString &raw)
         if (code == u"ABS" || code == u"KUE") {
             // A cancellation is taken only for a child linked to it.
             const QString id = col("KIND_ID_EXTERN");
-            if (portal->getkindbyid(id, id) <= 0) {
+            std::optional<qint64> linked;
+            {
+                // Unread, the set is taken: its search fails again and tells it in the protocol.
+                ReadFailuresToldByCaller told;
+                linked = portal->getkindbyid(id, id);
+            }
+            if (linked && *linked <= 0) {
                 ++nskippedcount;
                 ++nreadsets;
                 if (lextendedlog)
@@ -345,8 +351,13 @@ bool boportalkitaplanerimport::readimportset(const QString &raw)
 {
     // A linked child whose row did not change since the last import: nothing to write.
     const QString id = col("KIND_ID_EXTERN");
-    const qint64 known = portal->getkindbyid(id, id);
-    if (known > 0 && portal->getlastimporthash(known) == gethash(raw)) {
+    std::optional<qint64> linked;
+    {
+        // Unread, the set is not taken for unchanged: its search fails again and tells it.
+        ReadFailuresToldByCaller told;
+        linked = portal->getkindbyid(id, id);
+    }
+    if (linked && *linked > 0 && portal->getlastimporthash(*linked) == gethash(raw)) {
         ++nunchangedcount;
         ++ntakensets;
         if (lextendedlog)

@@ -271,10 +271,13 @@ bool boportalkivanexport::closearchive()
     return true;
 }
 
-QList<boportalkivanexport::Row> boportalkivanexport::bookingsof(qint64 nkindnr)
+std::optional<QList<boportalkivanexport::Row>> boportalkivanexport::bookingsof(qint64 nkindnr)
 {
-    // The child's bookings of kind "0", current and future ones, else the last one.
-    readbuchungen(QString(), nkindnr, QString());
+    // The child's bookings of kind "0", current and future ones, else the last one. Told
+    // with the child in the protocol, as its guardians.
+    ReadFailuresToldByCaller told;
+    if (readbuchungen(QString(), nkindnr, QString()) == ReadOutcome::Failed)
+        return std::nullopt;
     return rowsOf(rowset(QStringLiteral("curBU")));
 }
 
@@ -430,7 +433,16 @@ void boportalkivanexport::sendrecords(const QList<Row> &rows)
         if (!((!number.isEmpty() && !boportalkivan::isbedarfsmeldung(number)) || code == u"NEW" ||
               code == u"ZUS"))
             continue;
-        const QList<Row> bookings = bookingsof(kindnr);
+        // Not read, the bookings are not none: the contract would go without them.
+        const std::optional<QList<Row>> read = bookingsof(kindnr);
+        if (!read) {
+            logline(
+                QStringLiteral("Kind ") + nameOf(k) +
+                QStringLiteral(" wurde nicht exportiert, weil seine Buchungen nicht gelesen werden konnten; "
+                               "der nächste Export überträgt es."));
+            continue;
+        }
+        const QList<Row> &bookings = *read;
         if (bookings.isEmpty()) {
             logline(QStringLiteral("Kind ") + nameOf(k) +
                     QStringLiteral(
@@ -544,7 +556,11 @@ void boportalkivanexport::sendrecords(const QList<Row> &rows)
                                                                const QString &subject) {
                         return [this, kindnr, msg, vorgang, subject] {
                             boPortal link;
-                            const qint64 ponr = link.getportalsatzofkind(kindnr)
+                            const ReadOutcome found = link.getportalsatzofkind(kindnr);
+                            // The message needs its link: one that cannot be read fails the keep.
+                            if (found == ReadOutcome::Failed)
+                                return false;
+                            const qint64 ponr = found == ReadOutcome::Rows
                                                     ? link.ds.value(QStringLiteral("ponr")).toInt()
                                                     : qint64(0);
                             return portal->setportalmessage(ponr, QStringLiteral("E"), vorgang, kindnr,
@@ -611,10 +627,14 @@ void boportalkivanexport::sendrecords(const QList<Row> &rows)
             if (complete)
                 return markexported(kindnr, k, number, markcode);
             boPortal link;
-            return !partly || !link.getportalsatzofkind(kindnr) ||
-                   link.sqlupdate(QStringLiteral("typ = 'X', vorgang = 'AEN', extid = ?"),
-                                  QStringLiteral("ponr = ?"),
-                                  {Value(number), link.ds.value(QStringLiteral("ponr"))});
+            if (!partly)
+                return true;
+            const ReadOutcome found = link.getportalsatzofkind(kindnr);
+            return found == ReadOutcome::None ||
+                   (found == ReadOutcome::Rows &&
+                    link.sqlupdate(QStringLiteral("typ = 'X', vorgang = 'AEN', extid = ?"),
+                                   QStringLiteral("ponr = ?"),
+                                   {Value(number), link.ds.value(QStringLiteral("ponr"))}));
         });
         if (!kept)
             logline(

@@ -74,7 +74,8 @@ private:
     bool closearchive();
     void sendrecords(const QList<Row> &rows);
     void writearchive(const QList<Line> &lines);
-    QList<Row> bookingsof(qint64 nkindnr);
+    // The child's bookings; none when they could not be read.
+    std::optional<QList<Row>> bookingsof(qint64 nkindnr);
     // The child's guardians; none when they could not be read.
     std::optional<QList<Row>> guardiansof(qint64 nkindnr);
     bool markexported(qint64 nkindnr, const Row &kind, const QString &number, const QString &code);

@@ -345,12 +345,25 @@ void boportalkivanimport::readkinddaten(const QString &record)
 bool boportalkivanimport::findkindext()
 {
     lkindidentified = false;
-    nkindnr = portal->getkindbyid(cportalid, cextid);
+    std::optional<qint64> linked, asdemand;
+    {
+        // Told with the child in the protocol, as the search by name.
+        ReadFailuresToldByCaller told;
+        linked = portal->getkindbyid(cportalid, cextid);
+        if (linked && *linked <= 0 && isbedarfsmeldung())
+            asdemand = portal->getkindbyportalid(cextid);
+    }
+    if (!linked || (isbedarfsmeldung() && *linked <= 0 && !asdemand)) {
+        m_searchunread = true;
+        nkindnr = 0;
+        return false;
+    }
+    nkindnr = *linked;
     if (nkindnr > 0) {
         lkindidentified = true;
         return oKind.read(Value(nkindnr));
     }
-    if (isbedarfsmeldung() && portal->getkindbyportalid(cextid) > 0) {
+    if (asdemand && *asdemand > 0) {
         nkindnr = -4;
         return false;
     }
@@ -613,9 +626,18 @@ void boportalkivanimport::readbuchungen(PortalSetUnit &)
     oBu.ds.set(QStringLiteral("behindert"), Value(logicalOf(tag(m_record, QStringLiteral("IsIntegration")))));
     oBu.ds.set(QStringLiteral("mittagvpfl"),
                Value(logicalOf(tag(m_record, QStringLiteral("HasMittagessen")))));
-    const qint64 gem = getgemeinde(oKind.ds.value(QStringLiteral("wohnort")).toString().trimmed());
-    if (gem > 0)
-        oBu.ds.set(QStringLiteral("gemnr"), Value(gem));
+    std::optional<qint64> gem;
+    {
+        // Told with the child in the protocol: the booking is not written without it.
+        ReadFailuresToldByCaller told;
+        gem = getgemeinde(oKind.ds.value(QStringLiteral("wohnort")).toString().trimmed());
+    }
+    if (!gem) {
+        failset(QStringLiteral("die Gemeinden konnten nicht gelesen werden"));
+        return;
+    }
+    if (*gem > 0)
+        oBu.ds.set(QStringLiteral("gemnr"), Value(*gem));
     if (!oBu.write()) {
         failset(failed);
         return;

@@ -130,14 +130,6 @@ QString boportalkivan::getstatusbez(const QString &ccode, const QDate &dleaving)
     return QStringLiteral("VERTRAGSÄNDERUNG");
 }
 
-ReadOutcome boportalkivan::isschulkind(qint64 nkindnr)
-{
-    QueryResult r;
-    return readDataRows(QStringLiteral("bu"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.idnr"),
-                        QStringLiteral("b.kindnr = ? AND b.schulkind = ?"), {Value(nkindnr), Value(true)},
-                        QString(), r);
-}
-
 bool boportalkivan::markkind(qint64 nkindnr, const Record &ds, const QString &ccode)
 {
     PortalSatz s{.ctyp = QStringLiteral("X"),
@@ -210,7 +202,7 @@ bool boportalkivan::registerkind(qint64 nkindnr, const Record &ds, const Record 
             change = ischange(ds, dso, fields);
         }
     }
-    if (change && (lincludehort || isschulkind(nkindnr) == ReadOutcome::None)) {
+    if (change && (lincludehort || schoolChildBookings(nkindnr) == ReadOutcome::None)) {
         markkind(nkindnr, ds, code);
         if (atonce)
             exportkind(nkindnr, setvorgang(code, getvorgangstatus(nkindnr)));
@@ -231,7 +223,7 @@ bool boportalkivan::registerbuchung(qint64 nkindnr, const Record &ds, const Reco
         fields += QStringLiteral(";mittagvpfl;migration;behindert;krippenk;schulkind");
     if (!ischange(ds, dso, fields))
         return true;
-    if (!lincludehort && isschulkind(nkindnr) != ReadOutcome::None)
+    if (!lincludehort && schoolChildBookings(nkindnr) != ReadOutcome::None)
         return true;
     PortalSatz s{.ctyp = QStringLiteral("X"),
                  .cvorg = QStringLiteral("AEN"),
@@ -266,7 +258,7 @@ bool boportalkivan::initialregisterkind(qint64 nkindnr, const Record &ds, bool)
 {
     if (nkindnr <= 0 || textOf(ds, "status") != u"+" || !getextidofkind(nkindnr).isEmpty())
         return false;
-    if (!lincludehort && isschulkind(nkindnr) != ReadOutcome::None)
+    if (!lincludehort && schoolChildBookings(nkindnr) != ReadOutcome::None)
         return false;
     if (!markkind(nkindnr, ds, QStringLiteral("NEW")))
         return false;

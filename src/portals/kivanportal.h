@@ -43,11 +43,6 @@ public:
     bool sendstatus(qint64 nkindnr, const QString &ccode, const QString &croute, const QString &cportalid);
     bool getstatus(const QString &croute, const QString &cportalid = QString());
 
-    // True when a booking of the child is marked as a school child's.
-    // Rows: the child has a school child's booking. A failure (told by the reader) is no
-    // "not a school child": the child is not marked for the portal on it.
-    static ReadOutcome isschulkind(qint64 nkindnr);
-
 private:
     bool confirmaction(qint64 nkindnr, const QString &cportalid, const QString &action,
                        const QString &failure);

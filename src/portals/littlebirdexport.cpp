@@ -135,18 +135,21 @@ void boportallittlebirdexport::export_(qint64 nKindNr)
         (clientRecordField(QStringLiteral("name")) + u' ' + clientRecordField(QStringLiteral("name2")))
             .trimmed();
     const QString none = QStringLiteral("<p>Keine Daten zur Übertragung nach LittleBird vorhanden.</p>");
+    // A failed read of the due links is told by the reader: no "nothing to send" after it.
     if (nKindNr > 0 || !lseperateexports) {
-        if (getexportdata(nKindNr) != ReadOutcome::Rows) {
+        const ReadOutcome due = getexportdata(nKindNr);
+        if (due == ReadOutcome::None)
             addlog(none, 0);
+        if (due != ReadOutcome::Rows)
             return;
-        }
         addexportcountlog(runselection());
         return;
     }
-    if (getexportdata(0, QStringLiteral("curList")) != ReadOutcome::Rows) {
+    const ReadOutcome due = getexportdata(0, QStringLiteral("curList"));
+    if (due == ReadOutcome::None)
         addlog(none, 0);
+    if (due != ReadOutcome::Rows)
         return;
-    }
     QList<qint64> children;
     const QueryResult &list = rowset(QStringLiteral("curList"));
     for (int i = 0; i < list.size(); ++i) {
@@ -155,9 +158,15 @@ void boportallittlebirdexport::export_(qint64 nKindNr)
             children << nr;
     }
     int total = 0;
-    for (const qint64 nr : children)
-        if (getexportdata(nr) == ReadOutcome::Rows)
+    for (const qint64 nr : children) {
+        const ReadOutcome link = getexportdata(nr);
+        // Told by the reader; the children after it wait with it for the next run.
+        if (link == ReadOutcome::Failed)
+            break;
+        // A link gone since the list was read has nothing to send.
+        if (link == ReadOutcome::Rows)
             total += runselection();
+    }
     addexportcountlog(total);
 }
 
@@ -194,16 +203,25 @@ void boportallittlebirdexport::element(int level, const char *name, const QStrin
     line(level, u'<' + n + u'>' + escaped(value) + QStringLiteral("</") + n + u'>');
 }
 
-QString boportallittlebirdexport::groupname(qint64 nkindnr, const QDate &day) const
+QString boportallittlebirdexport::groupname(qint64 nkindnr, const QDate &day)
 {
     QueryResult r;
-    std::ignore = readDataRows(
+    const ReadOutcome read = readDataRows(
         QStringLiteral("gk"), QStringLiteral("%d\\gruki x JOIN %d\\gruppe g ON g.grunr = x.grunr"),
         QStringLiteral("g.bez"),
         QStringLiteral("x.kindnr = ? AND x.typ = '1' AND (x.gkvon IS NULL OR x.gkvon = ? OR x.gkvon <= ?) "
                        "AND (x.gkbis IS NULL OR x.gkbis = ? OR x.gkbis >= ?)"),
         {Value(nkindnr), Value(QDate()), Value(day), Value(QDate()), Value(day)}, QString(), r);
+    if (read == ReadOutcome::Failed)
+        m_groupunread = true;
     return r.first(Value(QString())).toString().trimmed();
+}
+
+void boportallittlebirdexport::logunread(const QString &what)
+{
+    addlog(what + QStringLiteral(" des Kindes ") + ckindname.toHtmlEscaped() +
+               QStringLiteral(" konnten nicht gelesen werden; der nächste Export überträgt es."),
+           3);
 }
 
 int boportallittlebirdexport::countvalidbuchungen()
@@ -230,7 +248,12 @@ bool boportallittlebirdexport::validatekind(qint64 nKindNr, const QString &cKind
             row = i;
     if (row < 0)
         return false;
-    if (!readbezugspersonen(nKindNr)) {
+    const ReadOutcome guardians = readguardians(nKindNr);
+    if (guardians == ReadOutcome::Failed) {
+        logunread(QStringLiteral("Die Erziehungsberechtigten"));
+        return false;
+    }
+    if (guardians == ReadOutcome::None) {
         addlog(QStringLiteral("Keine Erziehungsberechtigten zu Kind ") + cKind.toHtmlEscaped() +
                    QStringLiteral(" angegeben."),
                2);
@@ -238,10 +261,14 @@ bool boportallittlebirdexport::validatekind(qint64 nKindNr, const QString &cKind
     }
     const QDate leaving = k.value(row, QStringLiteral("austrdat")).toDate();
     const QDate admission = k.value(row, QStringLiteral("aufndat")).toDate();
-    const bool read =
+    const ReadOutcome read =
         readbuchungen(QStringLiteral("COMPLETE"), nKindNr, k.value(row, QStringLiteral("buids")).toString());
+    if (read == ReadOutcome::Failed) {
+        logunread(QStringLiteral("Die Buchungen"));
+        return false;
+    }
     m_end = leaving.isValid() ? leaving : dlastbuchungend;
-    if (!read || countvalidbuchungen() == 0) {
+    if (read == ReadOutcome::None || countvalidbuchungen() == 0) {
         addlog(
             (leaving.isValid()
                  ? QStringLiteral("Keine relevanten Buchungen zu Kind ")
@@ -271,18 +298,33 @@ void boportallittlebirdexport::writeexportdata()
         previous = nr;
         ckindname = (k.value(i, QStringLiteral("vorname")).toString().trimmed() + u' ' +
                      k.value(i, QStringLiteral("name")).toString().trimmed());
-        if (!validatekind(nr, ckindname)) {
+        // A failed read of the child's data is told with the child in the protocol, not by
+        // a box for each child.
+        ReadFailuresToldByCaller told;
+        const auto notExported = [this] {
             addlog(QStringLiteral("Kind ") + ckindname.toHtmlEscaped() +
                        QStringLiteral(" wurde nicht exportiert."),
                    3);
+        };
+        if (!validatekind(nr, ckindname)) {
+            notExported();
             continue;
         }
         m_kindnr = nr;
+        m_groupunread = false;
+        const qsizetype childAt = m_buffer.size();
         line(1, QStringLiteral("<DATAKIND>"));
         writekind(i);
         writeerziehungsberechtigte();
         writebuchungen();
         line(1, QStringLiteral("</DATAKIND>"));
+        // Not read, the group is not none: the child does not go without it.
+        if (m_groupunread) {
+            m_buffer.truncate(childAt);
+            logunread(QStringLiteral("Die Gruppen"));
+            notExported();
+            continue;
+        }
         // Marked as exported only once the service has taken the file (closeexportfile).
         m_written << Written{nr, k.value(i, QStringLiteral("extid")).toString().trimmed(),
                              k.value(i, QStringLiteral("gebdatum")).toDate(),

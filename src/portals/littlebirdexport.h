@@ -56,7 +56,11 @@ private:
     void writekind(int row);
     void writeerziehungsberechtigte();
     void writebuchungen();
-    QString groupname(qint64 nkindnr, const QDate &day) const;
+    // The child's group on the day; "" for none. A group that cannot be read marks the
+    // child as not to be written (m_groupunread).
+    QString groupname(qint64 nkindnr, const QDate &day);
+    // The protocol's line for the child whose named data could not be read.
+    void logunread(const QString &what);
     int runselection();
     void addlog(const QString &cText, int nClass);
 
@@ -67,6 +71,7 @@ private:
     qint64 m_kindnr = 0;
     QString m_einrid, m_einrname;
     bool m_uploaded = false;
+    bool m_groupunread = false;
 };
 
 } // namespace kita

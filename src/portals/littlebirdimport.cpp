@@ -307,11 +307,23 @@ bool boportallittlebirdimport::searchkind()
 {
     if (findkind(true))
         return true;
+    if (m_searchunread)
+        return false;
     // A child linked under its Little Bird id before its contract id was known.
     if (!cextkindid.isEmpty()) {
-        const qint64 nr = portal->getkindbyid(cportalid, cextkindid);
-        if (nr > 0) {
-            nkindnr = nr;
+        std::optional<qint64> nr;
+        {
+            // Told with the child in the protocol, as the search by name.
+            ReadFailuresToldByCaller told;
+            nr = portal->getkindbyid(cportalid, cextkindid);
+        }
+        if (!nr) {
+            m_searchunread = true;
+            nkindnr = 0;
+            return false;
+        }
+        if (*nr > 0) {
+            nkindnr = *nr;
             lkindidentified = true;
             if (oKind.read(Value(nkindnr)))
                 return true;
@@ -325,7 +337,17 @@ bool boportallittlebirdimport::searchkind()
 void boportallittlebirdimport::readbuchungen(PortalSetUnit &)
 {
     const QString all = occurrence(m_record, QStringLiteral("BUCHUNGEN"), 1);
-    const qint64 gemnr = getgemeinde(dskindext.value(QStringLiteral("wohnort")).toString().trimmed());
+    std::optional<qint64> read;
+    {
+        // Told with the child in the protocol: no booking is written without it.
+        ReadFailuresToldByCaller told;
+        read = getgemeinde(dskindext.value(QStringLiteral("wohnort")).toString().trimmed());
+    }
+    if (!read) {
+        failset(QStringLiteral("die Gemeinden konnten nicht gelesen werden"));
+        return;
+    }
+    const qint64 gemnr = *read;
     for (int n = 1;; ++n) {
         const QString b = occurrence(all, QStringLiteral("BELEGUNGSBUCHUNG"), n);
         if (b.isEmpty())

@@ -113,7 +113,7 @@ void fit(Record &r)
 // The mappings of the formats, before the values are fitted to their fields.
 QString mapKind(PlacementFormat format, const QString &rec, Record &k);
 bool mapPerson(PlacementFormat format, const QString &rec, int n, Record &a, PlacementLink &l);
-void mapBooking(PlacementFormat format, const QString &rec, Record &bu);
+bool mapBooking(PlacementFormat format, const QString &rec, Record &bu);
 
 QString placementFormatCode(PlacementFormat format)
 {
@@ -570,13 +570,15 @@ QDate placementBookingStart(PlacementFormat format, const QString &rec)
     return QDate();
 }
 
-void mapPlacementBooking(PlacementFormat format, const QString &rec, Record &bu)
+bool mapPlacementBooking(PlacementFormat format, const QString &rec, Record &bu)
 {
-    mapBooking(format, rec, bu);
+    if (!mapBooking(format, rec, bu))
+        return false;
     fit(bu);
+    return true;
 }
 
-void mapBooking(PlacementFormat format, const QString &rec, Record &bu)
+bool mapBooking(PlacementFormat format, const QString &rec, Record &bu)
 {
     auto v = [&rec](const char *name) { return xmlValue(rec, QString::fromLatin1(name)); };
     set(bu, "belvon", Value(placementBookingStart(format, rec)));
@@ -613,7 +615,11 @@ void mapBooking(PlacementFormat format, const QString &rec, Record &bu)
         if (!name.isEmpty()) {
             const QString klasse = xmlAttribute(school, QStringLiteral("Klasse"));
             const int nklasse = leadingNumber(klasse);
-            const qint64 schule = getschule(name);
+            const std::optional<qint64> read = getschule(name);
+            // Not read, the school is not unknown: the booking is not written without it.
+            if (!read)
+                return false;
+            const qint64 schule = *read;
             set(bu, "schulkind", Value(true));
             set(bu, "klasse", Value(qint64(nklasse)));
             set(bu, "schule", Value(schule));
@@ -623,6 +629,7 @@ void mapBooking(PlacementFormat format, const QString &rec, Record &bu)
     } else if (format == PlacementFormat::KitaVM) {
         set(bu, "bez", Value(v("zusage_angebot")));
     }
+    return true;
 }
 
 } // namespace kita

@@ -70,7 +70,8 @@ bool mapPlacementPerson(PlacementFormat format, const QString &record, int n, Re
                         PlacementLink *link = nullptr);
 // The start of a new child's first booking (empty: no booking).
 QDate placementBookingStart(PlacementFormat format, const QString &record);
-// The booking's fields of the format into bu (start date, times, flags, texts).
-void mapPlacementBooking(PlacementFormat format, const QString &record, Record &bu);
+// The booking's fields of the format into bu (start date, times, flags, texts); false when
+// a school it names cannot be read (told as a failed read of readDataRows is).
+[[nodiscard]] bool mapPlacementBooking(PlacementFormat format, const QString &record, Record &bu);
 
 } // namespace kita

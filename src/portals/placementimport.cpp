@@ -329,11 +329,23 @@ void boportalplacementimport::readbuchungen(PortalSetUnit &)
         m_failed = true;
         return;
     }
-    mapPlacementBooking(format, m_record, oBu.ds);
+    std::optional<qint64> gemnr;
+    {
+        // Told with the child in the protocol: the booking is not written without them.
+        ReadFailuresToldByCaller told;
+        if (!mapPlacementBooking(format, m_record, oBu.ds)) {
+            failset(QStringLiteral("die Schulen konnten nicht gelesen werden"));
+            return;
+        }
+        gemnr = getgemeinde(oKind.ds.value(QStringLiteral("wohnort")).toString());
+    }
+    if (!gemnr) {
+        failset(QStringLiteral("die Gemeinden konnten nicht gelesen werden"));
+        return;
+    }
     oBu.ds.set(QStringLiteral("kindnr"), Value(nkindnr));
     oBu.ds.set(QStringLiteral("art"), Value(QStringLiteral("0")));
-    oBu.ds.set(QStringLiteral("gemnr"),
-               Value(getgemeinde(oKind.ds.value(QStringLiteral("wohnort")).toString())));
+    oBu.ds.set(QStringLiteral("gemnr"), Value(*gemnr));
     if (!oBu.write()) {
         m_failed = true;
         return;

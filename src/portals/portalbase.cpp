@@ -24,11 +24,20 @@ namespace kita {
 namespace {
 
 // The link table through the data reader (the client filter added on a server).
-bool readLinks(const QString &fields, const QString &where, const Params &params, QueryResult &r,
-               const QString &order = QString())
+ReadOutcome readLinks(const QString &fields, const QString &where, const Params &params, QueryResult &r,
+                      const QString &order = QString())
 {
     return readDataRows(QStringLiteral("po"), QStringLiteral("%d\\portal p"), fields, where, params, order,
-                        r) == ReadOutcome::Rows;
+                        r);
+}
+
+// The child of the first link found, 0 for none, nullopt when the links cannot be read.
+std::optional<qint64> linkedChild(const QString &where, const QString &id)
+{
+    QueryResult r;
+    if (readLinks(QStringLiteral("p.kindnr"), where, {Value(id)}, r) == ReadOutcome::Failed)
+        return std::nullopt;
+    return r.first(Value(0)).toInt();
 }
 
 // Random digits drawn from 0..9999: padded on the left when shorter, cut when longer.
@@ -103,7 +112,11 @@ qint64 boportalbase::setportalsatz(const PortalSatz &s)
         if (v)
             po.ds.set(QString::fromLatin1(field), Value(*v));
     };
-    if (po.getportalsatzofkind(s.nkindnr)) {
+    const ReadOutcome link = po.getportalsatzofkind(s.nkindnr);
+    // Not known whether the child has a link: none is made beside the one it may have.
+    if (link == ReadOutcome::Failed)
+        return 0;
+    if (link == ReadOutcome::Rows) {
         if (s.cextid)
             po.ds.set(QStringLiteral("extid"), Value(s.cextid->trimmed()));
         const QString typ = po.ds.value(QStringLiteral("typ")).toString().trimmed();
@@ -229,31 +242,25 @@ bool boportalbase::setportalmessage(qint64 ponr, const QString &ctyp, const QStr
 
 // ---------------------------------------------------------------- lookups
 
-qint64 boportalbase::getkindbyportalid(const QString &id)
+std::optional<qint64> boportalbase::getkindbyportalid(const QString &id)
 {
     if (id.trimmed().isEmpty())
         return 0;
-    QueryResult r;
     // Only a child's link: a person's link of the staff import has no child.
-    readLinks(QStringLiteral("p.kindnr"), QStringLiteral("trim(p.portalid) = ? AND p.kindnr > 0"),
-              {Value(id.trimmed())}, r);
-    return r.first(Value(0)).toInt();
+    return linkedChild(QStringLiteral("trim(p.portalid) = ? AND p.kindnr > 0"), id.trimmed());
 }
 
-qint64 boportalbase::getkindbyextid(const QString &id)
+std::optional<qint64> boportalbase::getkindbyextid(const QString &id)
 {
     if (id.trimmed().isEmpty())
         return 0;
-    QueryResult r;
-    readLinks(QStringLiteral("p.kindnr"), QStringLiteral("trim(p.extid) = ? AND p.kindnr > 0"),
-              {Value(id.trimmed())}, r);
-    return r.first(Value(0)).toInt();
+    return linkedChild(QStringLiteral("trim(p.extid) = ? AND p.kindnr > 0"), id.trimmed());
 }
 
-qint64 boportalbase::getkindbyid(const QString &portalid, const QString &extid)
+std::optional<qint64> boportalbase::getkindbyid(const QString &portalid, const QString &extid)
 {
-    const qint64 k = getkindbyextid(extid);
-    return k > 0 ? k : getkindbyportalid(portalid);
+    const std::optional<qint64> k = getkindbyextid(extid);
+    return !k || *k > 0 ? k : getkindbyportalid(portalid);
 }
 
 qint64 boportalbase::getkindbynameplzgebdatum(const QString &name, const QString &vorname, const QString &plz,
@@ -279,8 +286,10 @@ QString boportalbase::linkText(qint64 nkindnr, const char *field)
     if (nkindnr <= 0)
         return QString();
     QueryResult r;
-    readLinks(QStringLiteral("p.") + QString::fromLatin1(field), QStringLiteral("p.kindnr = ?"),
-              {Value(nkindnr)}, r);
+    // Told by the reader; a text of the link for a display or a mark, whose write reads
+    // the link again and refuses (setportalsatz).
+    std::ignore = readLinks(QStringLiteral("p.") + QString::fromLatin1(field), QStringLiteral("p.kindnr = ?"),
+                            {Value(nkindnr)}, r);
     return r.first(Value(QString())).toString();
 }
 
@@ -326,10 +335,10 @@ bool boportalbase::getportalinfoofkind(qint64 nkindnr, const QString &cpid)
         params << Value(cpid.trimmed());
     }
     QueryResult r;
-    if (!readLinks(
-            QStringLiteral("p.ponr, p.portalid, p.extid, p.kindname, p.gebdatum, p.importdat, p.vertragab, "
-                           "p.vertragbis"),
-            where, params, r))
+    // Told by the reader; its one caller shows the link's text, none without it.
+    if (readLinks(QStringLiteral("p.ponr, p.portalid, p.extid, p.kindname, p.gebdatum, p.importdat, "
+                                 "p.vertragab, p.vertragbis"),
+                  where, params, r) != ReadOutcome::Rows)
         return false;
     nponr = r.value(0, QStringLiteral("ponr")).toInt();
     cportalid = r.value(0, QStringLiteral("portalid")).toString().trimmed();
@@ -365,7 +374,8 @@ bool boportalbase::hasexportdata()
     if (verfahren == u"Base")
         return false;
     QueryResult r;
-    return readLinks(QStringLiteral("p.ponr"), QStringLiteral("p.typ = 'X'"), {}, r);
+    // A hint for a display after the reader's box; no run is started or left on it.
+    return readLinks(QStringLiteral("p.ponr"), QStringLiteral("p.typ = 'X'"), {}, r) == ReadOutcome::Rows;
 }
 
 bool boportalbase::hasopenmessages()
@@ -373,6 +383,7 @@ bool boportalbase::hasopenmessages()
     if (verfahren == u"Base")
         return false;
     QueryResult r;
+    // A hint for a display after the reader's box, as hasexportdata.
     return readDataRows(QStringLiteral("pm"), QStringLiteral("%d\\portalm m"), QStringLiteral("m.pmnr"),
                         QStringLiteral("m.typ = 'I' AND coalesce(m.erledigt, 0) = 0"), {}, QString(),
                         r) == ReadOutcome::Rows;
@@ -502,6 +513,14 @@ ReadOutcome activeChildrenInPeriod(const QDate &from, const QDate &to, QueryResu
         QStringLiteral("k.status = '+' AND k.aufndat IS NOT NULL AND k.aufndat <> ? AND k.aufndat <= ? "
                        "AND (k.austrdat IS NULL OR k.austrdat = ? OR k.austrdat >= ?)"),
         {Value(QDate()), Value(to), Value(QDate()), Value(from)}, QStringLiteral("k.name, k.vorname"), rows);
+}
+
+ReadOutcome schoolChildBookings(qint64 nkindnr)
+{
+    QueryResult r;
+    return readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.idnr"),
+                        QStringLiteral("b.kindnr = ? AND b.schulkind = ?"), {Value(nkindnr), Value(true)},
+                        QString(), r);
 }
 
 ReadOutcome childrenBookedInActiveArea(const QDate &from, const QDate &to, std::optional<QSet<qint64>> &in)

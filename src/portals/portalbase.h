@@ -86,9 +86,12 @@ public:
                           const QString &cbetreff = QString(), const QString &ctext = QString());
 
     // Lookups.
-    qint64 getkindbyportalid(const QString &id);
-    qint64 getkindbyextid(const QString &id);
-    qint64 getkindbyid(const QString &portalid, const QString &extid);
+    // The linked child, 0 for none, nullopt when the links cannot be read (told by the reader,
+    // or left to the caller while a ReadFailuresToldByCaller stands): a child not known to be
+    // unlinked is not made again.
+    std::optional<qint64> getkindbyportalid(const QString &id);
+    std::optional<qint64> getkindbyextid(const QString &id);
+    std::optional<qint64> getkindbyid(const QString &portalid, const QString &extid);
     qint64 getkindbynameplzgebdatum(const QString &name, const QString &vorname, const QString &plz,
                                     const QDate &gebdatum);
     QString getextidofkind(qint64 nkindnr);
@@ -169,6 +172,11 @@ void setportal(const QString &cportalverfahren);
 // The children admitted and not left in from..to (number, name, first name), by name: the
 // initial transfer's children.
 ReadOutcome activeChildrenInPeriod(const QDate &from, const QDate &to, QueryResult &rows);
+
+// Rows when a booking of the child carries the school-child flag. A failure (told by the
+// reader) is no "not a school child": a portal that leaves school children out does not
+// mark the child on it.
+ReadOutcome schoolChildBookings(qint64 nkindnr);
 
 // While the user works in one area of the facility (not the whole client): the children
 // with a regular or short-term booking of that area overlapping the period. Empty when no

@@ -13,6 +13,8 @@ namespace {
 QString codeText(const char *dataId, const char *from, const char *field, const char *where, const QString &v)
 {
     QueryResult r;
+    // Shown beside the code in the protocol's table of changes after the reader's box; no
+    // field is written from it.
     if (readDataRows(QString::fromLatin1(dataId), QString::fromLatin1(from), QString::fromLatin1(field),
                      QString::fromLatin1(where), {Value(v)}, QString(), r) != ReadOutcome::Rows)
         return QString();
@@ -129,25 +131,22 @@ QString getgeschlecht(const QString &text)
     return c == u"m" || c == u"w" || c == u"d" || c == u"a" ? c : QString();
 }
 
-qint64 getgruppe(const QString &name)
+std::optional<qint64> getgruppe(const QString &name)
 {
     return keyByThingName(QStringLiteral("gr"), QStringLiteral("%d\\gruppe g"), QStringLiteral("g.grunr"),
-                          {QStringLiteral("g.bez")}, name)
-        .value_or(0);
+                          {QStringLiteral("g.bez")}, name);
 }
 
-qint64 getgemeinde(const QString &name)
+std::optional<qint64> getgemeinde(const QString &name)
 {
     return keyByThingName(QStringLiteral("ge"), QStringLiteral("%d\\gemeinde g"), QStringLiteral("g.gemnr"),
-                          {QStringLiteral("g.bez"), QStringLiteral("g.wohnort")}, name)
-        .value_or(0);
+                          {QStringLiteral("g.bez"), QStringLiteral("g.wohnort")}, name);
 }
 
-qint64 getschule(const QString &name)
+std::optional<qint64> getschule(const QString &name)
 {
     return keyByThingName(QStringLiteral("su"), QStringLiteral("%d\\schule s"), QStringLiteral("s.sunr"),
-                          {QStringLiteral("s.bez")}, name)
-        .value_or(0);
+                          {QStringLiteral("s.bez")}, name);
 }
 
 QString transformfield(const QString &value, const QString &label)

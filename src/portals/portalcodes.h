@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace kita {
 
@@ -17,9 +18,12 @@ QString getkonfession(const QString &text, bool withcatholic);
 QString getstaat(const QString &text);
 QString getstaat(const QString &text, bool zeroasgerman);
 QString getgeschlecht(const QString &text);
-qint64 getgruppe(const QString &name);
-qint64 getgemeinde(const QString &name);
-qint64 getschule(const QString &name);
+// The key of the group, municipality or school the name names; 0 for none, nullopt when
+// they cannot be read (told as a failed read of readDataRows is): a key not known is not 0.
+[[nodiscard]] std::optional<qint64> getgruppe(const QString &name);
+[[nodiscard]] std::optional<qint64> getgemeinde(const QString &name);
+[[nodiscard]] std::optional<qint64> getschule(const QString &name);
+// The text a code stands for, shown in the protocol's table of changes.
 QString transformfield(const QString &value, const QString &label);
 
 } // namespace kita

@@ -29,10 +29,10 @@ const QString kBookingFields = QStringLiteral(
     "b.betrstd, b.betrtage, b.foerdja, b.foerdnein, b.behindert, b.migration, b.schulkind, b.krippenk, "
     "b.keinunter3, b.fixunter3, b.gemnr, b.mittagvpfl, b.einschul");
 
-bool readBookings(const QString &where, const Params &params, const QString &order, QueryResult &r)
+ReadOutcome readBookings(const QString &where, const Params &params, const QString &order, QueryResult &r)
 {
     return readDataRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"), kBookingFields, where, params,
-                        order, r) == ReadOutcome::Rows;
+                        order, r);
 }
 
 } // namespace
@@ -75,11 +75,6 @@ ReadOutcome boportalexport::getexportdata(qint64 nkindnr, const QString &cresult
     return read;
 }
 
-bool boportalexport::readbezugspersonen(qint64 nkindnr)
-{
-    return readguardians(nkindnr) == ReadOutcome::Rows;
-}
-
 ReadOutcome boportalexport::readguardians(qint64 nkindnr)
 {
     QueryResult &r = rowset(QStringLiteral("curEB"));
@@ -92,13 +87,13 @@ ReadOutcome boportalexport::readguardians(qint64 nkindnr)
                         {Value(nkindnr), Value(true)}, QStringLiteral("e.idnr"), r);
 }
 
-bool boportalexport::readbuchungen(const QString &cmode, qint64 nkindnr, const QString &cbuids)
+ReadOutcome boportalexport::readbuchungen(const QString &cmode, qint64 nkindnr, const QString &cbuids)
 {
     dlastbuchungend = QDate();
     QueryResult &r = rowset(QStringLiteral("curBU"));
     r = QueryResult();
     if (nkindnr <= 0)
-        return false;
+        return ReadOutcome::None;
     const QDate today = appContext().today();
     QString where = QStringLiteral("b.kindnr = ? AND b.art = '0'");
     Params params{Value(nkindnr)};
@@ -116,26 +111,26 @@ bool boportalexport::readbuchungen(const QString &cmode, qint64 nkindnr, const Q
         where += QStringLiteral(" AND b.idnr IN (") + marks.join(u',') + u')';
     } else if (!cbuids.trimmed().isEmpty()) {
         // A list that names no booking finds none.
-        return false;
+        return ReadOutcome::None;
     } else if (!complete) {
         where += QStringLiteral(" AND b.belvon IS NOT NULL AND b.belvon <> ? AND b.belvon <= ? AND "
                                 "(b.belbis IS NULL OR b.belbis = ? OR b.belbis >= ?)");
         params << Value(QDate()) << Value(today.addDays(1500)) << Value(QDate()) << Value(today);
     }
-    if (readBookings(where, params, QStringLiteral("b.belvon, b.idnr"), r)) {
+    const ReadOutcome inWindow = readBookings(where, params, QStringLiteral("b.belvon, b.idnr"), r);
+    if (inWindow == ReadOutcome::Rows)
         getlastbuchungend();
-        return true;
-    }
-    if (!ids.isEmpty() || complete)
-        return false;
+    if (inWindow != ReadOutcome::None || !ids.isEmpty() || complete)
+        return inWindow;
     // Nothing in the window: the booking that started last stands for the child.
-    if (!readBookings(QStringLiteral("b.kindnr = ? AND b.art = '0'"), {Value(nkindnr)},
-                      QStringLiteral("b.belvon DESC, b.idnr DESC"), r))
-        return false;
+    const ReadOutcome last = readBookings(QStringLiteral("b.kindnr = ? AND b.art = '0'"), {Value(nkindnr)},
+                                          QStringLiteral("b.belvon DESC, b.idnr DESC"), r);
+    if (last != ReadOutcome::Rows)
+        return last;
     while (r.rows.size() > 1)
         r.rows.removeLast();
     dlastbuchungend = r.value(0, QStringLiteral("belbis")).toDate();
-    return true;
+    return last;
 }
 
 QDate boportalexport::getlastbuchungend()
@@ -176,6 +171,7 @@ bool boportalexport::setstatusexported()
 
 bool boportalexport::export_()
 {
+    // Nothing to send, or the links unread (told by the reader): no file, and no line after it.
     if (getexportdata() != ReadOutcome::Rows)
         return false;
     if (!openexportfile())

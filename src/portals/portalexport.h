@@ -50,12 +50,11 @@ public:
     // the reader): a failure is no "nothing to send".
     ReadOutcome getexportdata(qint64 nkindnr = 0, const QString &cresult = QString());
     // The child's guardian links marked as guardian, with their addresses and the
-    // sole-custody mark of the link ("curEB").
-    bool readbezugspersonen(qint64 nkindnr);
-    // The same read, saying whether it found the child's guardians, none, or failed.
+    // sole-custody mark of the link ("curEB"): found, none, or failed.
     ReadOutcome readguardians(qint64 nkindnr);
-    // The child's ordinary bookings ("curBU") and the end of its last booking.
-    bool readbuchungen(const QString &cmode, qint64 nkindnr, const QString &cbuids);
+    // The child's ordinary bookings ("curBU") and the end of its last booking: found, none,
+    // or failed (told as readguardians's failure is).
+    ReadOutcome readbuchungen(const QString &cmode, qint64 nkindnr, const QString &cbuids);
     // The latest end date of "curBU" when it lies after the latest start date, else none.
     QDate getlastbuchungend();
     // The closing count line of the export; true when a child was exported.

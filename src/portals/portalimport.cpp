@@ -507,7 +507,18 @@ void boportalimport::logdifftable()
 bool boportalimport::findkind(bool exactonly)
 {
     lkindidentified = false;
-    nkindnr = portal->getkindbyid(cportalid, cextid);
+    std::optional<qint64> linked;
+    {
+        // Told with the child in the protocol, as the search by name.
+        ReadFailuresToldByCaller told;
+        linked = portal->getkindbyid(cportalid, cextid);
+    }
+    if (!linked) {
+        m_searchunread = true;
+        nkindnr = 0;
+        return false;
+    }
+    nkindnr = *linked;
     if (nkindnr > 0) {
         lkindidentified = true;
     } else if (exactonly) {

@@ -1,6 +1,7 @@
 #include "portals/portallink.h"
 
 #include "data/bofactory.h"
+#include "data/datareader.h"
 
 namespace kita {
 
@@ -23,12 +24,18 @@ boPortal::boPortal()
     preset(*this, "portal", "ponr", "po", "Portal");
 }
 
-bool boPortal::getportalsatzofkind(qint64 kindnr)
+ReadOutcome boPortal::getportalsatzofkind(qint64 kindnr)
 {
     if (kindnr <= 0)
-        return false;
-    // find reads the first record it finds and gives their count.
-    return find(QStringLiteral("kindnr"), Value(kindnr)) > 0;
+        return ReadOutcome::None;
+    QueryResult r;
+    const ReadOutcome found =
+        readDataRows(QStringLiteral("po"), QStringLiteral("%d\\portal p"), QStringLiteral("p.ponr"),
+                     QStringLiteral("p.kindnr = ?"), {Value(kindnr)}, QStringLiteral("p.ponr"), r);
+    if (found != ReadOutcome::Rows)
+        return found;
+    // The link found a moment ago and unreadable now is not the child's missing link.
+    return read(r.value(0, QStringLiteral("ponr"))) ? ReadOutcome::Rows : ReadOutcome::Failed;
 }
 
 bool boPortal::setanonym(qint64 ponr, qint64 kindnr, const QString &cmode)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/bo.h"
+#include "data/readoutcome.h"
 
 #include <QString>
 
@@ -13,8 +14,9 @@ class boPortal : public xbo
 public:
     boPortal();
 
-    // Makes the child's link the current record; true when there is one.
-    bool getportalsatzofkind(qint64 kindnr);
+    // Makes the child's link the current record when there is one. A failed read is told by
+    // the reader (or left to its caller while a ReadFailuresToldByCaller stands).
+    ReadOutcome getportalsatzofkind(qint64 kindnr);
     // Sets (cmode "SET") or clears (any other mode) the anonymised transfer of link ponr
     // when it belongs to the child; false when it cannot be read, belongs to another
     // child or the write fails.

@@ -49,6 +49,7 @@ QString childInfo(qint64 kindnr)
     if (kindnr <= 0)
         return QString();
     QueryResult r;
+    // A caption: unread (told by the reader) it names no child, and nothing is written on it.
     if (readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
                      QStringLiteral("k.name, k.vorname, k.gebdatum"), QStringLiteral("k.kindnr = ?"),
                      {Value(kindnr)}, QString(), r) != ReadOutcome::Rows)
@@ -454,8 +455,20 @@ private:
         // A child keeps at most one link: one that has its own is not given a second. Asked
         // inside the transaction, so that no other workstation links the child in between.
         boPortal own;
-        if (t && t->isActive() && own.getportalsatzofkind(neu) &&
-            own.ds.value(QStringLiteral("ponr")).toInt() != ponr) {
+        ReadOutcome owned = ReadOutcome::None;
+        if (t && t->isActive()) {
+            // Told after the rollback, not with the transaction open.
+            ReadFailuresToldByCaller told;
+            owned = own.getportalsatzofkind(neu);
+        }
+        // Not known whether the child has a link of its own: it is not given a second.
+        if (owned == ReadOutcome::Failed) {
+            t->rollback();
+            MsgErr(QStringLiteral("Die Verknüpfungen des gewählten Kindes konnten nicht gelesen werden. Die "
+                                  "Verknüpfung wurde nicht geändert."));
+            return;
+        }
+        if (owned == ReadOutcome::Rows && own.ds.value(QStringLiteral("ponr")).toInt() != ponr) {
             t->rollback();
             MsgInfo(QStringLiteral("Das gewählte Kind ist bereits mit dem Portal verknüpft! Lösen Sie zuerst "
                                    "dessen Verknüpfung auf."));

@@ -7,6 +7,7 @@
 #include "divaplanerfixture.h"
 #include "portals/divaplanerexport.h"
 #include "support/initestaccess.h"
+#include "support/statementscut.h"
 #include "support/unreadablecolumn.h"
 #include "ui/hooks.h"
 
@@ -486,6 +487,44 @@ TEST_F(DivaPlanerFile, DueLinksThatCannotBeReadAreNotTakenForNothingToSend)
     EXPECT_TRUE(logged.filter(QStringLiteral("Keine Daten")).isEmpty()) << logged.join(u'\n').toStdString();
 }
 
+// Guardians or bookings that cannot be read are no child without them: no child goes without
+// them, no link is marked, and the protocol names each child with the reason, with no box
+// for each child.
+TEST_F(DivaPlanerFile, AChildWhoseGuardiansOrBookingsCannotBeReadIsNotSentAndWaits)
+{
+    const struct
+    {
+        const char *statement, *reason;
+    } cases[] = {
+        {"e.erzber = ?", "weil seine Erziehungsberechtigten nicht gelesen werden konnten"},
+        {"b.kindnr = ? AND b.art = '0'", "weil seine Buchungen nicht gelesen werden konnten"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.statement);
+        portal.holdlog();
+        const qsizetype before = prompter.messages().size();
+        SendingExport e(portal);
+        {
+            StatementsCut cut(session, c.statement);
+            e.exportrun();
+            EXPECT_GT(cut.met(), 0) << "the read was not met";
+        }
+        EXPECT_TRUE(e.sent.isEmpty());
+        EXPECT_TRUE(exportFiles().isEmpty());
+        EXPECT_EQ(linkOf(anna), QStringLiteral("X/VER"));
+        EXPECT_EQ(linkOf(ben), QStringLiteral("X/WAL"));
+        EXPECT_EQ(prompter.messages().mid(before), QStringList());
+        QStringList logged;
+        for (const auto &line : portal.m_heldlog.last())
+            logged << line.first;
+        EXPECT_EQ(logged.filter(QString::fromUtf8(c.reason)).size(), 2) << logged.join(u'\n').toStdString();
+        portal.releaselog(false);
+    }
+    SendingExport again(portal);
+    ASSERT_TRUE(again.exportrun());
+    EXPECT_EQ(QString::fromUtf8(again.sent.value(0)), QString::fromUtf8(kGolden));
+}
+
 TEST_F(DivaPlanerFile, AFailedTransferLeavesTheChildrenMarkedAndOthersUntouched)
 {
     // A link left in transfer by a run that ended before settling it: the run holding the
@@ -635,7 +674,7 @@ TEST_F(DivaPlanerFile, TheBookingVolumeInWeeklyHours)
          {Case{kind, false, 5}, Case{kind, true, 25}, Case{timed, true, 27.5}, Case{manual, true, 31.5}}) {
         portal.lwochenstunden = c.weekly;
         SendingExport e(portal);
-        ASSERT_TRUE(e.readbuchungen(QStringLiteral("ALL"), c.kind, QString()));
+        ASSERT_EQ(e.readbuchungen(QStringLiteral("ALL"), c.kind, QString()), ReadOutcome::Rows);
         EXPECT_DOUBLE_EQ(e.getbuchungsstunden(0), c.hours) << c.kind << c.weekly;
     }
 }

@@ -161,25 +161,42 @@ TEST_F(KivanExport, AChildWhoseMarkCannotBeStoredKeepsNoMessageAndGoesAgain)
     EXPECT_EQ(messages(), QStringList({QString::number(amsel) + sent, QString::number(brandl) + sent}));
 }
 
-// Guardians that cannot be read are no child without guardians: its contract does not go
-// to KIVAN without them, its link stays due for the next run, and the protocol names the
-// child, with no box for each child.
-TEST_F(KivanExport, AChildWhoseGuardiansCannotBeReadIsNotSentAndWaits)
+// Guardians or bookings that cannot be read are no child without them: its contract does not
+// go to KIVAN without them, its link stays due for the next run, and the protocol names the
+// child and the reason, with no box for each child.
+TEST_F(KivanExport, AChildWhoseGuardiansOrBookingsCannotBeReadIsNotSentAndWaits)
 {
-    // The read of the guardians breaks off.
-    StatementsCut cut(session, "e.erzber = ?");
-    const qsizetype before = prompter.messages().size();
-    Service s;
-    ReplacedServiceExport e(&p, s);
-    e.export_();
-    cut.release();
-    EXPECT_GT(cut.met(), 0) << "the read was not met";
-    EXPECT_TRUE(s.names.isEmpty()) << s.names.join(u' ').toStdString();
-    EXPECT_EQ(linkOf(amsel), QStringLiteral("X|"));
-    EXPECT_EQ(linkOf(brandl), QStringLiteral("X|"));
-    EXPECT_TRUE(messages().isEmpty());
-    EXPECT_TRUE(prompter.messages().mid(before).filter(QStringLiteral("nicht gelesen")).isEmpty())
-        << prompter.messages().mid(before).join(u'\n').toStdString();
+    const struct
+    {
+        const char *statement, *reason;
+    } cases[] = {
+        {"e.erzber = ?", "weil seine Erziehungsberechtigten nicht gelesen werden konnten"},
+        {"b.kindnr = ? AND b.art = '0'", "weil seine Buchungen nicht gelesen werden konnten"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.statement);
+        p.holdlog();
+        // The read breaks off.
+        StatementsCut cut(session, c.statement);
+        const qsizetype before = prompter.messages().size();
+        Service s;
+        ReplacedServiceExport e(&p, s);
+        e.export_();
+        cut.release();
+        EXPECT_GT(cut.met(), 0) << "the read was not met";
+        EXPECT_TRUE(s.names.isEmpty()) << s.names.join(u' ').toStdString();
+        EXPECT_EQ(linkOf(amsel), QStringLiteral("X|"));
+        EXPECT_EQ(linkOf(brandl), QStringLiteral("X|"));
+        EXPECT_TRUE(messages().isEmpty());
+        EXPECT_EQ(prompter.messages().mid(before), QStringList());
+        QStringList logged;
+        for (const auto &line : p.m_heldlog.last())
+            logged << line.first;
+        EXPECT_EQ(logged.filter(QString::fromUtf8(c.reason)).size(), 2) << logged.join(u'\n').toStdString();
+        EXPECT_TRUE(logged.filter(QStringLiteral("keine Buchungsangaben")).isEmpty())
+            << logged.join(u'\n').toStdString();
+        p.releaselog(false);
+    }
 
     // Readable again, both go.
     Service again;

@@ -7,12 +7,11 @@
 #include "portalfixture.h"
 #include "portals/kivanimport.h"
 #include "portals/kivanportal.h"
+#include "support/statementscut.h"
 
 #include <QDir>
 #include <QFile>
-#include <cstring>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace kita::test {
 namespace {
@@ -162,47 +161,53 @@ TEST_F(KivanImport, TheSummaryCountsReadTakenAndRefusedChildren)
     EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM kind")), QStringLiteral("1"));
 }
 
-// A contract whose search by name, postcode and birth date cannot be read makes no second
-// child of the one that may be there: nothing is written, and the protocol names the child
-// once, with no box.
-TEST_F(KivanImport, AContractWhoseSearchCannotBeReadWritesNothing)
+// A contract whose search for its child (by the portal's ids, or by name, postcode and birth
+// date) cannot be read makes no second child or link of the one that may be there, and one
+// whose booking's municipality cannot be read is not written without it: nothing is written,
+// and the protocol names the child once with the reason, with no box.
+TEST_F(KivanImport, AContractWhoseSearchOrMunicipalityCannotBeReadWritesNothing)
 {
-    addKind(QStringLiteral("Amsel"), QStringLiteral("Ida"), QDate(2021, 2, 4));
-    // The read of the search breaks off.
-    struct Cut
+    const qint64 amsel = addKind(QStringLiteral("Amsel"), QStringLiteral("Ida"), QDate(2021, 2, 4));
+    const struct
     {
-        sqlite3 *db;
-        int met;
-    } cut{session.sqlite().handle(), 0};
-    sqlite3_progress_handler(
-        cut.db, 1,
-        [](void *q) {
-            auto *c = static_cast<Cut *>(q);
-            for (sqlite3_stmt *st = sqlite3_next_stmt(c->db, nullptr); st; st = sqlite3_next_stmt(c->db, st))
-                if (sqlite3_stmt_busy(st) && sqlite3_sql(st) && std::strstr(sqlite3_sql(st), "trim(k.plz)")) {
-                    ++c->met;
-                    return 1;
-                }
-            return 0;
-        },
-        &cut);
-    const qsizetype before = prompter.messages().size();
-    boportalkivanimport imp(&p);
-    imp.importfile(file(QStringLiteral("a.xml"), QStringLiteral("ArrayOfBetreuungsvertragModel"),
-                        {contract("2025-09-01")}),
-                   false);
-    sqlite3_progress_handler(cut.db, 0, nullptr, nullptr);
-    EXPECT_GT(cut.met, 0) << "the read was not met";
-    EXPECT_TRUE(prompter.messages().mid(before).filter(QStringLiteral("nicht gelesen")).isEmpty())
-        << prompter.messages().mid(before).join(u'\n').toStdString();
-    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM kind")), QStringLiteral("1"));
-    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM portal")), QStringLiteral("0"));
-    const QString text = protocol();
-    EXPECT_EQ(
-        text.count(QStringLiteral("Kind Ida Amsel konnte nicht gespeichert werden: die vorhandenen Kinder "
-                                  "konnten nicht gelesen werden")),
-        1)
-        << text.toStdString();
+        const char *statement, *reason;
+        bool known; // the child is stored before the import
+    } cases[] = {
+        {"trim(k.plz)", "die vorhandenen Kinder konnten nicht gelesen werden", true},
+        {"trim(p.extid)", "die vorhandenen Kinder konnten nicht gelesen werden", true},
+        // A new child's booking needs its municipality.
+        {"g.gemnr, g.bez", "die Gemeinden konnten nicht gelesen werden", false},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.statement);
+        if (!c.known) {
+            ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM kind WHERE kindnr = ?"), {Value(amsel)}));
+        }
+        p.oLog = std::make_unique<xlogfile>();
+        p.clogfile = dir.path() + QStringLiteral("/tmp/protokoll%1.htm").arg(++n);
+        p.oLog->starthtml(p.clogfile, QStringLiteral("KIVAN"));
+        const qsizetype before = prompter.messages().size();
+        boportalkivanimport imp(&p);
+        {
+            // The read breaks off.
+            StatementsCut cut(session, c.statement);
+            imp.importfile(file(QStringLiteral("a.xml"), QStringLiteral("ArrayOfBetreuungsvertragModel"),
+                                {contract("2025-09-01")}),
+                           false);
+            EXPECT_GT(cut.met(), 0) << "the read was not met";
+        }
+        EXPECT_EQ(prompter.messages().mid(before), QStringList());
+        EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM kind")), QString::number(int(c.known)));
+        EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM portal")), QStringLiteral("0"));
+        EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM belegung")), QStringLiteral("0"));
+        EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM erzber")), QStringLiteral("0"));
+        const QString text = protocol();
+        EXPECT_EQ(text.count(QStringLiteral("Kind Ida Amsel konnte nicht gespeichert werden: ") +
+                             QString::fromUtf8(c.reason)),
+                  1)
+            << text.toStdString();
+    }
 }
 
 TEST_F(KivanImport, AFileOfAnotherKindIsNotRead)

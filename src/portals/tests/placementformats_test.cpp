@@ -90,7 +90,7 @@ TEST_F(PlacementFormats, AOneLineQarnFileGivesEveryRecordWithChildPersonsAndBook
     // Times only as hh:mm ("7:30" is not taken), Saturday always written, lunch; school
     // with a class that is not a plain number.
     Record bu = booking();
-    mapPlacementBooking(PlacementFormat::Qarn, f.records.at(5), bu);
+    ASSERT_TRUE(mapPlacementBooking(PlacementFormat::Qarn, f.records.at(5), bu));
     EXPECT_EQ(s(bu, "zeiten"), QStringLiteral("07:30|13:30#|13:30#08:00|12:00#08:00|12:00#08:00|12:00#|"));
     EXPECT_TRUE(b(bu, "mittagvpfl"));
     EXPECT_TRUE(b(bu, "schulkind"));
@@ -135,7 +135,7 @@ TEST_F(PlacementFormats, QarnEdgeValuesOfChildAndPerson)
     EXPECT_TRUE(link.alleinerz);
     EXPECT_FALSE(mapPlacementPerson(PlacementFormat::Qarn, rec, 2, a, &link));
     Record bu = booking();
-    mapPlacementBooking(PlacementFormat::Qarn, rec, bu);
+    ASSERT_TRUE(mapPlacementBooking(PlacementFormat::Qarn, rec, bu));
     EXPECT_EQ(s(bu, "zeiten"), QStringLiteral("|#08:00|12:00#|#|#|#|"));
     EXPECT_FALSE(b(bu, "mittagvpfl"));
     EXPECT_FALSE(b(bu, "schulkind"));
@@ -172,7 +172,7 @@ TEST_F(PlacementFormats, AVlKommFileInWindows1252)
 
     // A start before the day's window: the times stay, the category does not come.
     Record bu = booking();
-    mapPlacementBooking(PlacementFormat::VlKomm, rec, bu);
+    ASSERT_TRUE(mapPlacementBooking(PlacementFormat::VlKomm, rec, bu));
     EXPECT_EQ(s(bu, "zeiten"), QStringLiteral("05:30|12:00#08:00|12:00#|#|#|"));
     EXPECT_EQ(bu.value(QStringLiteral("buzeitkat")).toInt(), 0);
     EXPECT_TRUE(b(bu, "krippenk"));
@@ -184,7 +184,7 @@ TEST_F(PlacementFormats, AVlKommFileInWindows1252)
     valid.replace(QStringLiteral("05:30"), QStringLiteral("07:00"));
     valid.replace(QStringLiteral("Krippe"), QStringLiteral("Kindergarten"));
     Record bu2 = booking();
-    mapPlacementBooking(PlacementFormat::VlKomm, valid, bu2);
+    ASSERT_TRUE(mapPlacementBooking(PlacementFormat::VlKomm, valid, bu2));
     // 5 + 4 hours a week: 1.8 hours a day.
     EXPECT_EQ(bu2.value(QStringLiteral("buzeitkat")).toInt(), 1);
     EXPECT_FALSE(b(bu2, "krippenk"));
@@ -213,7 +213,7 @@ TEST_F(PlacementFormats, ADivaVMFileWithDateValuedOffersInsideItsRecords)
     EXPECT_EQ(s(a, "telnum"), QStringLiteral("|0171 9"));
     EXPECT_EQ(link.bezzukind, QStringLiteral("Mutter"));
     Record bu = booking();
-    mapPlacementBooking(PlacementFormat::KitaVM, f.records.at(0), bu);
+    ASSERT_TRUE(mapPlacementBooking(PlacementFormat::KitaVM, f.records.at(0), bu));
     EXPECT_EQ(s(bu, "bez"), QStringLiteral("Krippe ganztags"));
     EXPECT_EQ(d(bu, "belvon"), QDate(2025, 9, 1));
 }

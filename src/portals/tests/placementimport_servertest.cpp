@@ -18,7 +18,9 @@ class PlacementOnStore : public BackendFixture
 protected:
     QStringList serverTables() const override
     {
-        return serviceTables() + QStringList{"kind", "portal", "portalm", "adressen", "erzber", "belegung"};
+        // The bookings read the municipalities and schools they name.
+        return serviceTables() + QStringList{"kind",   "portal",   "portalm",  "adressen",
+                                             "erzber", "belegung", "gemeinde", "schule"};
     }
     void SetUp() override
     {
@@ -31,7 +33,8 @@ protected:
         QDir().mkpath(clientDir() + QStringLiteral("/tmp"));
         if (onServer())
             return;
-        for (const char *t : {"kind", "portal", "portalm", "adressen", "erzber", "belegung"})
+        for (const char *t :
+             {"kind", "portal", "portalm", "adressen", "erzber", "belegung", "gemeinde", "schule"})
             ASSERT_TRUE(Catalogue::createTable(db(), *Catalogue::instance().table(QString::fromLatin1(t)),
                                                QStringLiteral("main")));
     }

@@ -8,6 +8,7 @@
 #include "portals/placementimport.h"
 #include "portals/xmlentry.h"
 #include "support/initestaccess.h"
+#include "support/unreadablecolumn.h"
 #include "support/widgets.h"
 
 #include <QDir>
@@ -257,6 +258,39 @@ TEST_F(PlacementRun, AQarnFileWithoutItsHeaderIsImportedWithoutTheQuestion)
     EXPECT_TRUE(protocol.contains(
         QStringLiteral("Die Kopfzeilen der Importdatei 'QARN_ZEHN.XML' konnten nicht ausgewertet werden!")));
     EXPECT_TRUE(protocol.contains(QStringLiteral("10 Kinder gelesen, "))) << protocol.toStdString();
+}
+
+// A booking whose school or municipality cannot be read is not written with none: the child
+// of the booking is left whole, the protocol names it with the reason, and no box is shown.
+TEST_F(PlacementRun, AChildWhoseSchoolOrMunicipalityCannotBeReadIsNotImported)
+{
+    const struct
+    {
+        const char *table, *reason, *child;
+    } cases[] = {
+        // Every new child's booking needs its municipality: none of them is made.
+        {"gemeinde", "die Gemeinden konnten nicht gelesen werden", "Paul Eder"},
+        {"schule", "die Schulen konnten nicht gelesen werden", "Lena Fuchs"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        whenModal([](QWidget *w) { clickButton(w, QStringLiteral("Dieses Kind nicht importieren")); });
+        const qsizetype before = prompter.messages().size();
+        QString protocol;
+        {
+            UnreadableColumn unreadable(session.sqlite().handle(), c.table, "bez");
+            protocol = runEntry(
+                input("qarn_zehn.xml", QStringLiteral("Saison=\"2025\""), QStringLiteral("Jahr=\"2025\"")));
+        }
+        EXPECT_EQ(prompter.messages().mid(before), QStringList());
+        EXPECT_TRUE(protocol.contains(QStringLiteral("Kind ") + QString::fromUtf8(c.child) +
+                                      QStringLiteral(" konnte nicht gespeichert werden: ") +
+                                      QString::fromUtf8(c.reason)))
+            << protocol.toStdString();
+        const QString name = QString::fromUtf8(c.child).section(u' ', 1);
+        EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM kind WHERE name = ?"), {Value(name)}),
+                  QStringLiteral("0"));
+    }
 }
 
 TEST_F(PlacementRun, OnlyDivaVMOffersBecomeActiveChildrenWhenTheImportGoesIntoTheStock)

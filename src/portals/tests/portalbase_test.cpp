@@ -159,6 +159,34 @@ TEST_F(PortalLinks, ALinkWhoseChildCannotBeReadIsNotWritten)
     EXPECT_TRUE(one(QStringLiteral("SELECT portalid FROM portal")).startsWith(QStringLiteral("VK210304X")));
 }
 
+// A child whose links cannot be read is not given a second one beside the link it has, and
+// is not found as unlinked: the reader tells it once.
+TEST_F(PortalLinks, AChildWhoseLinksCannotBeReadIsNotLinkedASecondTime)
+{
+    boportalbase portal;
+    const qint64 kind = addKind(QStringLiteral("Kowalczyk"), QStringLiteral("Łucja"), QDate(2021, 3, 4));
+    ASSERT_GT(portal.setportalsatz({.ctyp = QStringLiteral("I"),
+                                    .cvorg = QStringLiteral("IMP"),
+                                    .nkindnr = kind,
+                                    .cextid = QStringLiteral("E-8")}),
+              0);
+    const qsizetype before = prompter.messages().size();
+    qint64 ponr = -1;
+    std::optional<qint64> found;
+    {
+        UnreadableColumn unreadable(session.sqlite().handle(), "portal", "kindnr");
+        ponr = portal.setportalsatz(
+            {.ctyp = QStringLiteral("X"), .cvorg = QStringLiteral("AEN"), .nkindnr = kind});
+        found = portal.getkindbyextid(QStringLiteral("E-8"));
+    }
+    EXPECT_EQ(ponr, 0);
+    EXPECT_EQ(found, std::nullopt);
+    EXPECT_EQ(rows(QStringLiteral("SELECT typ || '/' || vorgang FROM portal")),
+              QStringList{QStringLiteral("I/IMP")});
+    EXPECT_EQ(prompter.messages().size() - before, 2)
+        << prompter.messages().mid(before).join(u'|').toStdString();
+}
+
 TEST_F(PortalLinks, TheExternalIdWinsOverThePortalId)
 {
     boportalbase portal;

@@ -147,7 +147,7 @@ TEST_F(PortalExport, TheLastBookingEndFollowsTheLatestStart)
         booking(kind, QDate(2025, 1, 1), QDate(2027, 1, 1), "K");
         boportalexport e;
         e.dlastbuchungend = QDate(1999, 1, 1);
-        EXPECT_EQ(e.readbuchungen(c.mode, kind, QString()), c.found) << c.what;
+        EXPECT_EQ(e.readbuchungen(c.mode, kind, QString()) == ReadOutcome::Rows, c.found) << c.what;
         EXPECT_EQ(e.rowset(QStringLiteral("curBU")).size(), c.rows) << c.what;
         EXPECT_EQ(e.dlastbuchungend, c.lastEnd) << c.what;
     }
@@ -160,13 +160,13 @@ TEST_F(PortalExport, RegisteredBookingIdsNameTheBookingsRead)
     const qint64 b = booking(kind, QDate(2024, 1, 1), QDate(2024, 3, 31));
     booking(kind, QDate(2026, 4, 1), QDate());
     boportalexport e;
-    ASSERT_TRUE(e.readbuchungen(QString(), kind, QStringLiteral("%1,%2").arg(a).arg(b)));
+    ASSERT_EQ(e.readbuchungen(QString(), kind, QStringLiteral("%1,%2").arg(a).arg(b)), ReadOutcome::Rows);
     const QueryResult &r = e.rowset(QStringLiteral("curBU"));
     ASSERT_EQ(r.size(), 2);
     EXPECT_EQ(r.value(0, QStringLiteral("idnr")).toInt(), b); // by start date
     EXPECT_EQ(e.dlastbuchungend, QDate(2026, 3, 31));
     // Ids that no longer exist: nothing, not the child's other bookings.
-    EXPECT_FALSE(e.readbuchungen(QString(), kind, QStringLiteral("99999")));
+    EXPECT_EQ(e.readbuchungen(QString(), kind, QStringLiteral("99999")), ReadOutcome::None);
     EXPECT_TRUE(e.rowset(QStringLiteral("curBU")).isEmpty());
 }
 
@@ -186,13 +186,13 @@ TEST_F(PortalExport, GuardiansAreTheLinksMarkedAsGuardianInStoredOrder)
     guardian("Oma", false);
     guardian("Vater", true);
     boportalexport e;
-    ASSERT_TRUE(e.readbezugspersonen(kind));
+    ASSERT_EQ(e.readguardians(kind), ReadOutcome::Rows);
     const QueryResult &r = e.rowset(QStringLiteral("curEB"));
     ASSERT_EQ(r.size(), 2);
     EXPECT_EQ(r.value(0, QStringLiteral("name")).toString().trimmed(), QStringLiteral("Mutter"));
     EXPECT_EQ(r.value(1, QStringLiteral("name")).toString().trimmed(), QStringLiteral("Vater"));
-    EXPECT_FALSE(
-        e.readbezugspersonen(addKind(QStringLiteral("Ohne"), QStringLiteral("A"), QDate(2021, 1, 1))));
+    EXPECT_EQ(e.readguardians(addKind(QStringLiteral("Ohne"), QStringLiteral("A"), QDate(2021, 1, 1))),
+              ReadOutcome::None);
 }
 
 TEST_F(PortalExport, TheClosingCountSaysWhetherAChildWentOut)

@@ -91,7 +91,7 @@ TEST_P(PortalOnStore, AnImportLinksTheNewestNamesakeAndMakesTheNewChildWhole)
     EXPECT_TRUE(imp.import());
     EXPECT_EQ(portal.getkindbyextid(QStringLiteral("R-5")), newer);
     EXPECT_NE(portal.getkindbyextid(QStringLiteral("R-5")), older);
-    const qint64 fuchs = portal.getkindbyextid(QStringLiteral("R-6"));
+    const qint64 fuchs = portal.getkindbyextid(QStringLiteral("R-6")).value();
     ASSERT_GT(fuchs, newer);
     EXPECT_EQ(storedRows(QStringLiteral("SELECT count(*) FROM ") + table(QStringLiteral("erzber")) +
                              QStringLiteral(" WHERE kindnr = ?"),

@@ -171,7 +171,7 @@ TEST_F(PortalImportDecisions, AGuardianIsFoundByNameBirthDateOrRelationInTheLink
     SetImport imp({setLine("R-5", "Eder", "Paul", "02.01.2022", "Am Bach 5", "84032", "Altdorf")}, &portal);
     imp.selectdialog = [](boportalimport &) { return QStringLiteral("-1"); };
     imp.import();
-    const qint64 kind = portal.getkindbyextid(QStringLiteral("R-5"));
+    const qint64 kind = portal.getkindbyextid(QStringLiteral("R-5")).value();
     ASSERT_GT(kind, 0);
     Record adr = imp.oAdr.createdsobject(), eb = imp.oEB.createdsobject();
     adr.set(QStringLiteral("name"), Value(QStringLiteral("Eder")));
@@ -249,6 +249,7 @@ TEST_F(PortalImportDecisions, AFailedReadOfTheSearchOrTheGroupsWritesNothingOfTh
         {"the search by name, postcode and birth date", "trim(k.plz)", "Tom Doğan"},
         {"the search for a similar child", "k.strasse FROM", "Tim Doğan"},
         {"the groups", "g.grunr, g.bez", "Ida Şahin"},
+        {"the links by the portal's ids", "trim(p.extid)", "Ayşe Yılmaz"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);

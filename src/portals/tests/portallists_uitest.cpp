@@ -6,6 +6,7 @@
 #include "data/sqliteconnection.h"
 #include "portalfixture.h"
 #include "portals/forms/portallists.h"
+#include "support/unreadablecolumn.h"
 #include "support/widgets.h"
 #include "ui/formsregistry.h"
 
@@ -149,6 +150,41 @@ TEST_F(PortalLists, AMessageGoesToAnotherChildWithItsLinkButNeverAsASecondLink)
               QStringList());
     EXPECT_EQ(window->window()->windowTitle(),
               QStringLiteral("Portalnachricht für Ida Amsel, geb. 01.01.2019"));
+}
+
+// Links of the chosen child that cannot be read are no "it has none": the message keeps its
+// child and the chosen one gets no second link; the failure is told once.
+TEST_F(PortalLists, AChildWhoseLinksCannotBeReadGetsNoSecondLink)
+{
+    const qint64 pmnr = one(QStringLiteral("SELECT pmnr FROM portalm WHERE betreff = 'A neu'")).toLongLong();
+    open(QStringLiteral("demportalm"), {Value(pmnr)});
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE kind SET name = 'Amsel', vorname = 'Ida' WHERE kindnr = ?"),
+                          {Value(brandl)}));
+    whenModal([](QWidget *w) {
+        auto *view = w->findChild<QTableView *>();
+        QAbstractItemModel *m = view->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (m->index(r, c).data().toString().contains(QStringLiteral("11.06.2021")))
+                    view->setCurrentIndex(m->index(r, 0));
+        QApplication::processEvents();
+        clickButton(w, QStringLiteral("Übernehmen"));
+    });
+    prompter.expectQuestion(QStringLiteral("einem anderen Kind zuordnen?"), true);
+    prompter.expectMessage(
+        QStringLiteral("Die Verknüpfungen des gewählten Kindes konnten nicht gelesen werden"));
+    const qsizetype before = prompter.messages().size();
+    {
+        // The links cannot be read by their child.
+        UnreadableColumn unreadable(session.sqlite().handle(), "portal", "kindnr");
+        clickButton(window, QStringLiteral("Anderes Kind zuordnen"));
+    }
+    EXPECT_EQ(prompter.messages().size() - before, 1)
+        << prompter.messages().mid(before).join(u'\n').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT kindnr FROM portal ORDER BY ponr")),
+              QStringList({QString::number(amsel), QString::number(brandl)}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT kindnr FROM portalm WHERE ponr = ?"), {Value(ponrA)}),
+              QStringList{QString::number(amsel)});
 }
 
 // Another workstation links the chosen child while the reassignment waits for its write

@@ -106,8 +106,8 @@ TEST_F(WebDivaExchange, AContractFileIsImportedWithItsProtocolAndTheSameFileAgai
                          today + QStringLiteral(" Betreuungsform: Krippe"),
                      QStringLiteral("Brandl|Leo|2023-06-11|m|Ahornweg 2|84032|Altdorf|2025-02-03|2026-01-"
                                     "01|-||")}));
-    const qint64 elif = portal.getkindbyextid(QStringLiteral("WD-101"));
-    const qint64 leo = portal.getkindbyextid(QStringLiteral("WD-102"));
+    const qint64 elif = portal.getkindbyextid(QStringLiteral("WD-101")).value();
+    const qint64 leo = portal.getkindbyextid(QStringLiteral("WD-102")).value();
     ASSERT_GT(elif, 0);
     ASSERT_GT(leo, 0);
     EXPECT_EQ(portal.getkindbyextid(QStringLiteral("WD-103")), 0);
