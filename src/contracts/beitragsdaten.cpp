@@ -238,7 +238,7 @@ ReadOutcome bovertragsbuchungsdaten::getbeitrag()
             // A scheme that cannot be read (told by the reader) is no finding that none is valid.
             const std::optional<int> months = m_bg->getbeitragsmonate();
             if (!months)
-                return false;
+                return ReadOutcome::Failed;
             k.getbuchungsdatenfuerbeitrag(bovdr ? bovdr->nkindnr : 0, ref, false, *months);
             m_bg->setbuchungszeitkat(k.nbuzeitkat, k.nfbzeitfaktor, k.nfbmonate, k.nbuabrmonate,
                                      k.cferienabrmode, k.nbuzeitstd);
