@@ -90,5 +90,32 @@ TEST_F(ChildSaveReads, AChildIsNotSavedOnRowsItsSaveCannotRead)
     }
 }
 
+// A new booking whose child's bookings cannot be read may begin with one of them: it is not
+// saved, told once.
+TEST_F(ChildSaveReads, ABookingIsNotSavedOverBookingsThatCannotBeRead)
+{
+    ASSERT_NO_FATAL_FAILURE(openChild());
+    control<QTabWidget>(form, QStringLiteral("pgfModule"))->setCurrentIndex(4);
+    clickButton(form, QStringLiteral("cmdNew"));
+    typeInto(in("pgBuchung", "txtBelVon"), QStringLiteral("01.09.2025"));
+    typeInto(in("pgBuchung", "txtBelBis"), QStringLiteral("30.09.2025"));
+    typeInto(in("pgBuchung", "cboMo1von"), QStringLiteral("07:00"));
+    typeInto(in("pgBuchung", "cboMo1bis"), QStringLiteral("12:00"));
+    clickButton(form, QStringLiteral("cmdFillTimes"));
+    ScriptedPrompter watching;
+    ScopedPrompter scoped(&watching);
+    watching.expectMessage(QStringLiteral("Die Daten konnten nicht gelesen werden."));
+    {
+        // Only the first read breaks off: the save's later reads would refuse it by themselves.
+        UnreadableColumn refused(session.sqlite().handle(), "belegung", "belvon", {0, 1});
+        clickButton(form, QStringLiteral("cmdSave"));
+        EXPECT_EQ(refused.refusals(), 1);
+    }
+    EXPECT_TRUE(watching.satisfied())
+        << watching.unexpected().join(u'\n').toStdString() << watching.pending().join(u'\n').toStdString();
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT belvon FROM main.belegung")), QStringList{"2025-10-01"});
+    EXPECT_EQ(session.connection().transactionDepth(), 0);
+}
+
 } // namespace
 } // namespace kita::test
