@@ -45,11 +45,8 @@ bool diKinderDaten::importFile(const QString &file)
     ImportRunLookups lookups;
     if (!opt::kindidmanuell()) {
         // Children that cannot be read give no id: it may be another child's.
-        std::optional<qint64> next;
-        {
-            ReadFailuresToldByCaller told;
-            next = bokind().nextkindid();
-        }
+        bokind k;
+        const std::optional<qint64> next = nextChildId(k);
         if (!next) {
             protocol.lines << QStringLiteral("Die Kinder des Mandanten können nicht gelesen werden.");
             rows.finish();

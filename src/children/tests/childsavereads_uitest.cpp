@@ -3,6 +3,7 @@
 
 #include "children/childbos.h"
 #include "children/forms/childmodules.h"
+#include "children/forms/masterdata.h"
 #include "children/tests/childfixture.h"
 #include "data/clientschema.h"
 #include "support/clientfixture.h"
@@ -115,6 +116,23 @@ TEST_F(ChildSaveReads, ABookingIsNotSavedOverBookingsThatCannotBeRead)
         << watching.unexpected().join(u'\n').toStdString() << watching.pending().join(u'\n').toStdString();
     EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT belvon FROM main.belegung")), QStringList{"2025-10-01"});
     EXPECT_EQ(session.connection().transactionDepth(), 0);
+}
+
+// The id box's next id over children that cannot be read: none is shown that may be another
+// child's, told once.
+TEST_F(ChildSaveReads, TheIdBoxOffersNoNextIdOverChildrenThatCannotBeRead)
+{
+    bokind k;
+    xkindidbox box(QStringLiteral("txtKindID"), nullptr, [&k] { return k.nextkindid(); });
+    ScriptedPrompter watching;
+    ScopedPrompter scoped(&watching);
+    watching.expectMessage(QStringLiteral("Die Daten konnten nicht gelesen werden."));
+    {
+        UnreadableColumn refused(session.sqlite().handle(), "kind", "kindid");
+        box.action(QStringLiteral("NextKindId"), nullptr);
+    }
+    EXPECT_TRUE(watching.satisfied()) << watching.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(box.value().toInt(), 0);
 }
 
 } // namespace
