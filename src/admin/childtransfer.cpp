@@ -157,8 +157,13 @@ qint64 pastechild(ChildObjects &o, const clip::RecordSet &set, const QString &mo
         k.set(QStringLiteral("aufndat"), Value(ab));
     }
     if (clip::has(mode, 'A')) {
+        // Children that cannot be read (told by the reader) give no id: it may be another
+        // child's.
+        const std::optional<qint64> id = ki.nextkindid();
+        if (!id)
+            return clip::kPasteUnread;
         k.set(QStringLiteral("status"), Value(QStringLiteral("+")));
-        k.set(QStringLiteral("kindid"), Value(ki.getkindid()));
+        k.set(QStringLiteral("kindid"), Value(*id));
     } else {
         k.set(QStringLiteral("status"), Value(QStringLiteral("-")));
         k.set(QStringLiteral("kindid"), Value(qint64(0)));

@@ -61,11 +61,6 @@ std::optional<qint64> bokind::nextkindid()
     return std::nullopt;
 }
 
-qint64 bokind::getkindid()
-{
-    return nextkindid().value_or(1);
-}
-
 bool bokind::beforesavedataset()
 {
     if (lgivekindid && lnew && ds.value(QStringLiteral("kindid")).toInt() == 0 && !opt::kindidmanuell()) {
@@ -347,17 +342,17 @@ bobelegung::bobelegung()
     preset(*this, "belegung", "idnr", "be", "Betreuungsbuchung", "kindnr");
 }
 
-bool bobelegung::isbuchungwithsamebeginn()
+ReadOutcome bobelegung::isbuchungwithsamebeginn()
 {
     const QDate von = ds.value(QStringLiteral("belvon")).toDate();
     if (!von.isValid())
-        return false;
+        return ReadOutcome::None;
     QueryResult r;
     return readChildRows(QStringLiteral("be"), QStringLiteral("%d\\belegung b"), QStringLiteral("b.idnr"),
                          QStringLiteral("b.kindnr = ? AND b.belvon = ? AND b.idnr <> ? AND b.art = ?"),
                          {ds.value(QStringLiteral("kindnr")), von, ds.value(QStringLiteral("idnr")).toInt(),
                           ds.value(QStringLiteral("art"))},
-                         QString(), r) == ReadOutcome::Rows;
+                         QString(), r);
 }
 
 bogruki::bogruki()

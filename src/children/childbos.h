@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/bo.h"
+#include "data/readoutcome.h"
 
 #include <QDate>
 #include <QString>
@@ -21,8 +22,6 @@ public:
     // The next free child id; nullopt when the children cannot be read (told by the
     // reader), for an id given then may be taken.
     [[nodiscard]] std::optional<qint64> nextkindid();
-    // As nextkindid, 1 when the children cannot be read.
-    qint64 getkindid();
     // True when no child other than kindnr holds the id (the alternative id altid
     // with alt, else kindid); nullopt when the children cannot be read (told by the
     // reader), for then the id may be taken.
@@ -56,8 +55,6 @@ public:
     // A sibling-group number that no child holds yet; nullopt when the children cannot be
     // read (told by the reader).
     [[nodiscard]] std::optional<qint64> nextgekinr();
-    // As nextgekinr, 1 when the children cannot be read.
-    qint64 getnewgekinr();
     // A new child as a sibling of that child: its family data and guardians taken over,
     // both in one sibling group. The new child's number, 0 when none was made.
     qint64 copykind(qint64 kindnr);
@@ -104,8 +101,10 @@ class bobelegung : public xbo
 {
 public:
     bobelegung();
-    // Another booking of the same child beginning on the record's begin.
-    bool isbuchungwithsamebeginn();
+    // Whether another booking of the same child begins on the record's begin: Rows when one
+    // does, None when none does or the record has no begin, Failed when the bookings cannot
+    // be read (told by the reader): they are no absence of one.
+    ReadOutcome isbuchungwithsamebeginn();
     // Ends the child's bookings that run past the date on it and removes those that
     // begin after it; one line per change in cmessage. False when one could not be
     // written, or when they cannot be read: then lunread is set, and nothing is written.

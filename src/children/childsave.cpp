@@ -5,6 +5,7 @@
 #include "data/datareader.h"
 #include "data/odbc.h"
 #include "data/session.h"
+#include "data/storefailure.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
 #include "util/messages.h"
@@ -17,6 +18,13 @@ namespace {
 bool onServer(const xbo &bo)
 {
     return bo.cmode.trimmed().toLower() == u"o" && appContext().serverMode();
+}
+
+// A save that cannot begin or lock the child: the store's own text goes to the log, the user
+// learns what it means for the save (a lock another holds the connection told already).
+void tellSaveRefused(const Connection *c)
+{
+    tellStoreFailure(c, QStringLiteral("Der Datensatz kann zur Zeit nicht gespeichert werden."));
 }
 
 Connection *connectionOf(const xbo &bo)
@@ -58,8 +66,7 @@ ChildSaveLock::ChildSaveLock(const xbo &bo, qint64 kindnr)
     if (c)
         m_t.emplace(*c, Connection::TransactionMode::Immediate);
     if (!ok()) {
-        MsgErr(QStringLiteral("Der Datensatz kann zur Zeit nicht gespeichert werden.") +
-               (c ? QStringLiteral("\n") + c->lastError() : QString()));
+        tellSaveRefused(c);
         return;
     }
     // Locally the immediate transaction already keeps every other writer out.
@@ -71,7 +78,7 @@ ChildSaveLock::ChildSaveLock(const xbo &bo, qint64 kindnr)
               : QStringLiteral("SELECT kindnr FROM kind WHERE kindnr = ? FOR UPDATE");
     QueryResult r;
     if (!c->query(sql, {kindnr}, r)) {
-        MsgErr(QStringLiteral("Der Datensatz kann zur Zeit nicht gespeichert werden.\n") + c->lastError());
+        tellSaveRefused(c);
         rollback();
     }
 }

@@ -43,11 +43,6 @@ std::optional<qint64> bokind::nextgekinr()
     return std::nullopt;
 }
 
-qint64 bokind::getnewgekinr()
-{
-    return nextgekinr().value_or(1);
-}
-
 qint64 bokind::copykind(qint64 kindnr)
 {
     bokind source;

@@ -69,13 +69,16 @@ std::optional<bool> bomitarb::isuniquemabid(qint64 id, qint64 adrnr)
     return std::nullopt;
 }
 
-QDate bomitarb::getdateoffirstanstellung(qint64 adrnr)
+std::optional<QDate> bomitarb::getdateoffirstanstellung(qint64 adrnr)
 {
-    QueryResult r;
-    if (adrnr <= 0 || readChildRows(QStringLiteral("an"), QStringLiteral("%d\\anstell a"),
-                                    QStringLiteral("a.beginndat"), QStringLiteral("a.adrnr = ?"), {adrnr},
-                                    QStringLiteral("a.beginndat"), r) != ReadOutcome::Rows)
+    if (adrnr <= 0)
         return QDate();
+    QueryResult r;
+    const ReadOutcome read =
+        readChildRows(QStringLiteral("an"), QStringLiteral("%d\\anstell a"), QStringLiteral("a.beginndat"),
+                      QStringLiteral("a.adrnr = ?"), {adrnr}, QStringLiteral("a.beginndat"), r);
+    if (read == ReadOutcome::Failed)
+        return std::nullopt;
     for (const auto &row : r.rows)
         if (row.at(0).toDate().isValid())
             return row.at(0).toDate();

@@ -23,8 +23,9 @@ public:
     // No staff record other than the one of adrnr carries the id; nothing when the ids cannot
     // be read (the reader told it).
     std::optional<bool> isuniquemabid(qint64 id, qint64 adrnr);
-    // The begin of the person's earliest employment row; null when there is none.
-    QDate getdateoffirstanstellung(qint64 adrnr);
+    // The begin of the person's earliest employment row; null when there is none, nullopt when
+    // the employments cannot be read (told by the reader).
+    [[nodiscard]] std::optional<QDate> getdateoffirstanstellung(qint64 adrnr);
     // Before the save of a leaving date: the person's open employments and group
     // assignments must end by then; a message names them. The save goes on.
     bool validateaustritt();

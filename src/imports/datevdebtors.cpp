@@ -213,8 +213,19 @@ bool diDatevDEB::importRow(RowUnit &unit, int row, QString &why, RowResult &resu
                 Value(xBaseImportConverter::getGemeinde(unit, town, getCell(row, Postcode))));
     if (getCell(row, SiblingMark) == u"Geschwisterkind") {
         const qint64 own = kind.ds.value(QStringLiteral("gekinr")).toInt();
-        if (debnr != m_prevDebnr)
-            m_gekinr = known > 0 && own > 0 ? own : kind.in(unit).getnewgekinr();
+        if (debnr != m_prevDebnr && known > 0 && own > 0) {
+            m_gekinr = own;
+        } else if (debnr != m_prevDebnr) {
+            std::optional<qint64> next;
+            {
+                ReadFailuresToldByCaller told;
+                next = kind.in(unit).nextgekinr();
+            }
+            // Children not read give no sibling group: it may be another family's.
+            if (!next)
+                return fail(QStringLiteral("Die gespeicherten Kinder konnten nicht gelesen werden"));
+            m_gekinr = *next;
+        }
         kind.ds.set(QStringLiteral("gekinr"), Value(m_gekinr));
     }
     if (!unit.write(kind))

@@ -1,8 +1,10 @@
 #include "imports/importmatch.h"
 
+#include "children/childbos.h"
 #include "data/datareader.h"
 #include "imports/importpeople.h"
 
+#include <algorithm>
 #include <map>
 
 namespace kita {
@@ -18,6 +20,23 @@ ReadOutcome readPeople(const QString &dataId, const QString &from, const QString
 }
 
 } // namespace
+
+std::optional<qint64> nextChildId(bokind &kind)
+{
+    ReadFailuresToldByCaller told;
+    return kind.nextkindid();
+}
+
+bool giveNextChildId(bokind &kind, qint64 counted, qint64 least, QString &why)
+{
+    const std::optional<qint64> next = counted > 0 ? counted : nextChildId(kind);
+    if (!next) {
+        why = QStringLiteral("Die gespeicherten Kinder konnten nicht gelesen werden");
+        return false;
+    }
+    kind.ds.set(QStringLiteral("kindid"), Value(std::max(*next, least)));
+    return true;
+}
 
 std::optional<QList<qint64>> keysByNames(const QString &dataId, const QString &from, const QString &key,
                                          const QStringList &fields, const QStringList &values,

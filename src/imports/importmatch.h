@@ -10,6 +10,8 @@
 
 namespace kita {
 
+class bokind;
+
 // The names are compared by importNameKey (util/namekey.h).
 
 // The keys (field key, ordered by it) of the rows of from that where and params narrow to
@@ -19,6 +21,14 @@ namespace kita {
 [[nodiscard]] std::optional<QList<qint64>>
 keysByNames(const QString &dataId, const QString &from, const QString &key, const QStringList &fields,
             const QStringList &values, const QString &where = QString(), const Params &params = {});
+
+// The next free child id (bokind::nextkindid); nullopt, not yet told, when the children cannot
+// be read: the row or run that asked tells it, and gives no id that may be another child's.
+[[nodiscard]] std::optional<qint64> nextChildId(bokind &kind);
+// Gives the new child of kind the next id, as a child taken in by hand gets, and none that a
+// later row names for its own: counted when the run counts them (> 0), else the next free one,
+// at least least. False, the reason in why, when the children cannot be read.
+[[nodiscard]] bool giveNextChildId(bokind &kind, qint64 counted, qint64 least, QString &why);
 
 // Within a run that installed its people (importpeople.h), the look-ups below answer from
 // them instead of reading the store.

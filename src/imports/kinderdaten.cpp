@@ -43,8 +43,18 @@ bool diKinderDaten::importFile(const QString &file)
     qint64 nextId = 0, idBefore = 0;
     // The towns the rows name, found once for the run (the same reads as the kept id).
     ImportRunLookups lookups;
-    if (!opt::kindidmanuell())
-        nextId = bokind().getkindid();
+    if (!opt::kindidmanuell()) {
+        // Children that cannot be read give no id: it may be another child's.
+        bokind k;
+        const std::optional<qint64> next = nextChildId(k);
+        if (!next) {
+            protocol.lines << QStringLiteral("Die Kinder des Mandanten können nicht gelesen werden.");
+            rows.finish();
+            closeDocument();
+            return false;
+        }
+        nextId = *next;
+    }
     ndatarow = 3;
     rows.sheetRows(
         *this, [this] { return !getCell(ndatarow, 2).isEmpty(); }, nullptr,

@@ -482,8 +482,9 @@ void diKindGeneric::importKinder()
     // highest of all children again (a read that grows with the client's children). Locally
     // the run holds the database's write lock; on the server its reads see the state its
     // transaction began with and its own rows: either way a read again would give the count.
-    if (!opt::kindidmanuell())
-        m_nextKindId = bokind().getkindid();
+    // Children that cannot be read give no first id: each new child's row reads it again.
+    if (bokind k; !opt::kindidmanuell())
+        m_nextKindId = nextChildId(k).value_or(0);
     if (Connection *c = tableConnection(QStringLiteral("kind")); c && c->dialect() == u"sqlite") {
         // The run began its transaction on this database: no other connection writes the
         // mandates until it ends, and within it only this import's own rows add to them.
@@ -685,12 +686,9 @@ bool diKindGeneric::importRow(RowUnit &unit, QString &why, bool &updated)
     kind.ds.set(QStringLiteral("anzgeschw"), Value(qint64(getNumField("GESCHWISTER"))));
     if (getNumField("KIND_ID") > 0)
         kind.ds.set(QStringLiteral("kindid"), Value(qint64(getNumField("KIND_ID"))));
-    else if (existing == 0 && !opt::kindidmanuell())
-        // A new child without the sheet's id gets the next one, as a child taken in by hand
-        // does, and none that a later row of the sheet names for its own child.
-        kind.ds.set(QStringLiteral("kindid"),
-                    Value(std::max(m_nextKindId > 0 ? m_nextKindId : kind.in(unit).getkindid(),
-                                   m_maxsheetkindid + 1)));
+    else if (existing == 0 && !opt::kindidmanuell() &&
+             !giveNextChildId(kind.in(unit), m_nextKindId, m_maxsheetkindid + 1, why))
+        return false;
     kind.in(unit).lgivekindid = true;
     if (!updated && m_nextKindId > 0 && kind.ds.value(QStringLiteral("kindid")).toInt() == 0)
         kind.ds.set(QStringLiteral("kindid"), Value(m_nextKindId));

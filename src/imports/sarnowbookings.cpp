@@ -37,6 +37,20 @@ std::optional<qint64> firstKey(const QString &id, const QString &from, const QSt
     return r.rows.at(0).at(0).toInt();
 }
 
+// Whether the child has a booking of the same begin; on bookings that cannot be read the row is
+// refused with that reason (they may hold one), told once by its protocol line.
+ReadOutcome sameBegin(bobelegung &be, QString &why)
+{
+    ReadOutcome same;
+    {
+        ReadFailuresToldByCaller told;
+        same = be.isbuchungwithsamebeginn();
+    }
+    if (same == ReadOutcome::Failed)
+        why = QStringLiteral("Die Buchungen des Kindes konnten nicht gelesen werden");
+    return same;
+}
+
 const QString kFeeTypesUnread = QStringLiteral("Die Beitragsarten konnten nicht gelesen werden");
 
 QString germanDate(const QDate &d)
@@ -201,9 +215,14 @@ bool diMBSarnow::addBuchung(RowUnit &unit, const QString &school, QString &why)
     if (!fillBooking(be, school, why))
         return false;
     be.ds.set(QStringLiteral("bez"), Value(getBuchungsText()));
-    if (be.in(unit).isbuchungwithsamebeginn()) {
+    switch (sameBegin(be.in(unit), why)) {
+    case ReadOutcome::Rows:
         rowLog(QStringLiteral(". - Buchung ab %1 vorhanden").arg(germanDate(dab)), Gray);
         return true;
+    case ReadOutcome::Failed:
+        return false;
+    case ReadOutcome::None:
+        break;
     }
     if (!unit.write(be)) {
         why = be.geterror();
@@ -239,9 +258,14 @@ bool diMBSarnow::addFerienBuchung(RowUnit &unit, const QString &school, QString 
     be.ds.set(QStringLiteral("btmode"), Value(QStringLiteral("M")));
     be.ds.set(QStringLiteral("butage"), Value(qint64(nfbtage)));
     be.ds.set(QStringLiteral("bemerk"), Value(cfbinfo));
-    if (be.in(unit).isbuchungwithsamebeginn()) {
+    switch (sameBegin(be.in(unit), why)) {
+    case ReadOutcome::Rows:
         rowLog(QStringLiteral(". - Ferienbuchung ab %1 vorhanden").arg(germanDate(dab)), Gray);
         return true;
+    case ReadOutcome::Failed:
+        return false;
+    case ReadOutcome::None:
+        break;
     }
     if (!unit.write(be)) {
         why = be.geterror();

@@ -603,7 +603,8 @@ TEST_F(ClipboardTest, ACopyThatCannotReadWhatGoesAlongWritesNoFile)
 
 // A paste that cannot read the client's children, persons, staff ids, municipalities,
 // schools or groups it compares with stores nothing: no child, person, municipality or group
-// made twice, no staff id given twice, the copy kept for another paste, the failure told once.
+// made twice, no staff or child id given twice, the copy kept for another paste, the failure
+// told once.
 TEST_F(ClipboardTest, APasteThatCannotReadTheClientsRowsStoresNothing)
 {
     exec(src(), QStringLiteral("INSERT INTO mitarb (adrnr, mabid, mnr) VALUES (20, 5, 1), (21, 6, 1)"));
@@ -625,6 +626,8 @@ TEST_F(ClipboardTest, APasteThatCannotReadTheClientsRowsStoresNothing)
          [] { return importXmlKinder(QStringLiteral("B"), QDate()); }},
         {"a group assignment's group", "gruppe", "bez", [&] { exportxmlkinder(cursorOf({10})); },
          [] { return importXmlKinder(QStringLiteral("G"), QDate()); }},
+        {"the next child id", "kind", "kindid", [&] { exportxmlkinder(cursorOf({10})); },
+         [] { return importXmlKinder(QStringLiteral("A"), QDate()); }},
     };
     // The first two are in the client already.
     exportxmlkinder(cursorOf({11}));

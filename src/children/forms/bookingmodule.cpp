@@ -455,9 +455,16 @@ bool embuchung::beforesavedataset()
     if (!validatebuchungvonbis(ds().value(QStringLiteral("belvon")).toDate(),
                                ds().value(QStringLiteral("belbis")).toDate(), true))
         return false;
-    if (static_cast<bobelegung *>(bo())->isbuchungwithsamebeginn())
+    switch (static_cast<bobelegung *>(bo())->isbuchungwithsamebeginn()) {
+    case ReadOutcome::Rows:
         return MsgInfo(
             QStringLiteral("Es existiert bereits eine Betreuungsbuchung, die ab demselben Datum beginnt!"));
+    case ReadOutcome::Failed:
+        // Bookings that cannot be read (told by the reader) may hold one of the same begin.
+        return false;
+    case ReadOutcome::None:
+        break;
+    }
     const QString art = ds().value(QStringLiteral("art")).toString();
     if (isBasisBuchung(art)) {
         if (ds().value(QStringLiteral("gemnr")).toInt() == 0 && isfoerderung() &&

@@ -413,7 +413,7 @@ void emkind::buildaufnahme(FormBuilder &b, xeditmodulframe *frame)
     a.date(QStringLiteral("txtKuendigung"), QStringLiteral("Kündigung am"), QStringLiteral("kuendigung"))
         .check(afterAdmission);
     txtKindID =
-        new xkindidbox(QStringLiteral("txtKindID"), ctAufnahme, [this] { return kind().getkindid(); });
+        new xkindidbox(QStringLiteral("txtKindID"), ctAufnahme, [this] { return kind().nextkindid(); });
     txtKindID->controlsource = QStringLiteral("kindid");
     txtKindID->setMaxLength(9);
     txtKindID->check([this](InputControl &c) {

@@ -86,7 +86,7 @@ xuniversalcombobox *liste(FormBuilder &b, QWidget *body, const QString &name, co
 
 // ---------------------------------------------------------------- child id
 
-xkindidbox::xkindidbox(const QString &name, QWidget *parent, std::function<qint64()> next)
+xkindidbox::xkindidbox(const QString &name, QWidget *parent, std::function<std::optional<qint64>()> next)
     : xtextbox(name, parent), m_next(std::move(next))
 {
 }
@@ -102,8 +102,12 @@ QString xkindidbox::action(const QString &what, QMenu *menu)
         return QString();
     }
     if (what == u"NextKindId") {
-        setValue(Value(m_next()));
-        userChanged();
+        // Children that cannot be read (told by the reader) give no id: it may be another
+        // child's, and the box keeps what it had.
+        if (const std::optional<qint64> next = m_next()) {
+            setValue(Value(*next));
+            userChanged();
+        }
         return QString();
     }
     return xtextbox::action(what, menu);
@@ -255,7 +259,7 @@ emkinddata::emkinddata(const QString &name, QWidget *parent)
         return tell(austrdatumCheck(c.value().toDate(), shownDate(this, "txtAufnDatum")));
     });
     auto *id = new xkindidbox(QStringLiteral("txtKindID"), body,
-                              [this] { return static_cast<bokind *>(em()->bo())->getkindid(); });
+                              [this] { return static_cast<bokind *>(em()->bo())->nextkindid(); });
     id->controlsource = QStringLiteral("kindid");
     b.field(QStringLiteral("Ext-ID"), id);
     id->check([this](InputControl &c) {

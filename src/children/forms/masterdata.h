@@ -6,6 +6,7 @@
 #include <QHash>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kita {
 
@@ -22,11 +23,11 @@ class xkindidbox : public xtextbox
 {
     Q_OBJECT
 public:
-    xkindidbox(const QString &name, QWidget *parent, std::function<qint64()> next);
+    xkindidbox(const QString &name, QWidget *parent, std::function<std::optional<qint64>()> next);
     QString action(const QString &what, QMenu *menu) override;
 
 private:
-    std::function<qint64()> m_next;
+    std::function<std::optional<qint64>()> m_next;
 };
 
 // A compact edit module over one record, made for the side-by-side comparison of two

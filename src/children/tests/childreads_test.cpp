@@ -7,8 +7,10 @@
 #include "children/tests/childclient.h"
 #include "data/clientschema.h"
 #include "support/clientfixture.h"
+#include "support/statementscut.h"
 #include "support/unreadablecolumn.h"
 
+#include <functional>
 #include <optional>
 
 namespace kita::test {
@@ -117,6 +119,52 @@ TEST_F(ChildReads, ReferencesThatCannotBeReadAreNotShownAsNone)
     }
     EXPECT_EQ(told(), 1);
     EXPECT_EQ(prompter.messages().size(), 1) << prompter.messages().join(u'\n').toStdString();
+}
+
+// A save that cannot begin is told once in German, without the store's own text: a lock
+// another holds by the connection, a begin the store broke off by the save.
+TEST_F(ChildReads, ASaveThatCannotBeginIsToldOnceWithoutTheStoresText)
+{
+    const int busy = session.sqlite().busyTimeout();
+    session.sqlite().setBusyTimeout(0);
+    const struct
+    {
+        const char *what;
+        QString told;
+        std::function<void(const std::function<void()> &)> around;
+    } cases[] = {
+        {"held by another",
+         QStringLiteral("Die Daten sind zurzeit von einem anderen Arbeitsplatz gesperrt.\n"
+                        "Bitte versuchen Sie es in einem Augenblick noch einmal."),
+         [this](const std::function<void()> &save) {
+             sqlite3 *other = nullptr;
+             ASSERT_EQ(sqlite3_open(sqlite3_db_filename(file(), "main"), &other), SQLITE_OK);
+             ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+             save();
+             sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+             sqlite3_close(other);
+         }},
+        {"broken off",
+         QStringLiteral("Der Datensatz kann zur Zeit nicht gespeichert werden.\rEs wurde nichts "
+                        "gespeichert.\rBitte versuchen Sie es erneut. Tritt der Fehler wieder "
+                        "auf, wenden Sie sich an Ihre Systembetreuung."),
+         [this](const std::function<void()> &save) {
+             StatementsCut cut(session, "BEGIN IMMEDIATE");
+             save();
+             EXPECT_EQ(cut.met(), 1);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const qsizetype shown = prompter.messages().size();
+        bokind k;
+        c.around([&] {
+            ChildSaveLock lock(k, kind);
+            EXPECT_FALSE(lock.ok());
+        });
+        EXPECT_EQ(prompter.messages().mid(shown), QStringList{c.told});
+    }
+    session.sqlite().setBusyTimeout(busy);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "children/childbos.h"
 #include "children/forms/childmodules.h"
+#include "children/forms/masterdata.h"
 #include "children/tests/childfixture.h"
 #include "data/clientschema.h"
 #include "support/clientfixture.h"
@@ -88,6 +89,50 @@ TEST_F(ChildSaveReads, AChildIsNotSavedOnRowsItsSaveCannotRead)
         EXPECT_EQ(queryRows(db(), QString::fromLatin1(c.sql)), QStringList{QString::fromUtf8(c.stored)});
         EXPECT_EQ(session.connection().transactionDepth(), 0);
     }
+}
+
+// A new booking whose child's bookings cannot be read may begin with one of them: it is not
+// saved, told once.
+TEST_F(ChildSaveReads, ABookingIsNotSavedOverBookingsThatCannotBeRead)
+{
+    ASSERT_NO_FATAL_FAILURE(openChild());
+    control<QTabWidget>(form, QStringLiteral("pgfModule"))->setCurrentIndex(4);
+    clickButton(form, QStringLiteral("cmdNew"));
+    typeInto(in("pgBuchung", "txtBelVon"), QStringLiteral("01.09.2025"));
+    typeInto(in("pgBuchung", "txtBelBis"), QStringLiteral("30.09.2025"));
+    typeInto(in("pgBuchung", "cboMo1von"), QStringLiteral("07:00"));
+    typeInto(in("pgBuchung", "cboMo1bis"), QStringLiteral("12:00"));
+    clickButton(form, QStringLiteral("cmdFillTimes"));
+    ScriptedPrompter watching;
+    ScopedPrompter scoped(&watching);
+    watching.expectMessage(QStringLiteral("Die Daten konnten nicht gelesen werden."));
+    {
+        // Only the first read breaks off: the save's later reads would refuse it by themselves.
+        UnreadableColumn refused(session.sqlite().handle(), "belegung", "belvon", {0, 1});
+        clickButton(form, QStringLiteral("cmdSave"));
+        EXPECT_EQ(refused.refusals(), 1);
+    }
+    EXPECT_TRUE(watching.satisfied())
+        << watching.unexpected().join(u'\n').toStdString() << watching.pending().join(u'\n').toStdString();
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT belvon FROM main.belegung")), QStringList{"2025-10-01"});
+    EXPECT_EQ(session.connection().transactionDepth(), 0);
+}
+
+// The id box's next id over children that cannot be read: none is shown that may be another
+// child's, told once.
+TEST_F(ChildSaveReads, TheIdBoxOffersNoNextIdOverChildrenThatCannotBeRead)
+{
+    bokind k;
+    xkindidbox box(QStringLiteral("txtKindID"), nullptr, [&k] { return k.nextkindid(); });
+    ScriptedPrompter watching;
+    ScopedPrompter scoped(&watching);
+    watching.expectMessage(QStringLiteral("Die Daten konnten nicht gelesen werden."));
+    {
+        UnreadableColumn refused(session.sqlite().handle(), "kind", "kindid");
+        box.action(QStringLiteral("NextKindId"), nullptr);
+    }
+    EXPECT_TRUE(watching.satisfied()) << watching.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(box.value().toInt(), 0);
 }
 
 } // namespace

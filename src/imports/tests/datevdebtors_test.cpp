@@ -236,6 +236,25 @@ TEST_F(DatevDebtorsTest, ACommitThatFailsSaysNothingWasTaken)
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM kind")), "0");
 }
 
+// A sibling whose group number would come from children that cannot be read gets none that
+// may be another family's: the row is refused with that reason once, with no box.
+TEST_F(DatevDebtorsTest, ASiblingIsGivenNoGroupFromChildrenThatCannotBeRead)
+{
+    ASSERT_TRUE(db().exec(
+        QStringLiteral("INSERT INTO kind (kindnr, name, vorname, gekinr) VALUES (40, 'Öztürk', 'Ali', 1)")));
+    const qsizetype told = prompter.messages().size();
+    std::optional<diDatevDEB> imp;
+    {
+        UnreadableColumn refused(session.sqlite().handle(), "kind", "gekinr");
+        imp.emplace(run());
+    }
+    EXPECT_EQ(prompter.messages().mid(told).filter(QStringLiteral("nicht gelesen")), QStringList());
+    const QString text = imp->protocol.text();
+    EXPECT_EQ(text.count(QStringLiteral("Die gespeicherten Kinder konnten nicht gelesen werden")), 1)
+        << text.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT vorname FROM kind WHERE gekinr = 1")), "Ali");
+}
+
 // Guardian links that cannot be read are not taken for none: a second run's rows are refused
 // with that reason once each, with no box, and no child, parent or link is made a second time.
 TEST_F(DatevDebtorsTest, RowsWhoseStoredLinksCannotBeReadAreRefusedAndMakeNothingTwice)

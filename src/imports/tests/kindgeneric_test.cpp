@@ -11,6 +11,7 @@
 #include "support/unreadablecolumn.h"
 #include "support/xlsxreader.h"
 
+#include <functional>
 #include <memory>
 
 using namespace kita;
@@ -368,6 +369,51 @@ TEST_F(KindGenericTest, ARowWhoseFeeTypesCannotBeReadWritesNoAgreementWithoutIts
         << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("nicht gefunden"))) << text.toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM bbeleg")), 0);
+}
+
+// A new child whose id would come from children that cannot be read gets none that may be
+// another's: the generic sheet's row is refused with that reason once, the minimal list stops
+// before its rows, with no box, and no second child holds the stored child's id.
+TEST_F(KindGenericTest, ANewChildIsGivenNoIdFromChildrenThatCannotBeRead)
+{
+    ASSERT_TRUE(exec("INSERT INTO kind (kindnr, kindid, name, vorname) VALUES (40, 1, 'Öztürk', 'Ali')"));
+    const QString generic = dir.path() + QStringLiteral("/kinder.xlsx");
+    writeSheet(generic, {{"KIND_NAME", "KIND_VORNAME", "EINTRITT"}, {"Nowak", "Zoë", "01.09.2025"}});
+    const QString minimal = dir.path() + QStringLiteral("/liste.xlsx");
+    writeSheet(minimal, {{"Liste der Kinder"},
+                         {"Nr", "Name", "Vorname", "Straße", "PLZ", "Ort", "Geboren"},
+                         {"1", "Kowalski", "Łucja", "Hauptstraße 1", "80331", "München", "01.02.2021"}});
+    const struct
+    {
+        const char *what, *why;
+        std::function<QString()> run;
+    } cases[] = {
+        {"generic sheet", "Die gespeicherten Kinder konnten nicht gelesen werden",
+         [&] {
+             diKindGeneric imp;
+             EXPECT_TRUE(imp.importFile(generic));
+             EXPECT_EQ(imp.protocol.refused, 1) << imp.protocol.text().toStdString();
+             return imp.protocol.text();
+         }},
+        {"minimal list", "Die Kinder des Mandanten können nicht gelesen werden.",
+         [&] {
+             diKinderDaten imp;
+             EXPECT_FALSE(imp.importFile(minimal));
+             return imp.protocol.text();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const qsizetype told = prompter.messages().size();
+        QString text;
+        {
+            UnreadableColumn refused(session.sqlite().handle(), "kind", "kindid");
+            text = c.run();
+        }
+        EXPECT_EQ(prompter.messages().mid(told).filter(QStringLiteral("nicht gelesen")), QStringList());
+        EXPECT_EQ(text.count(QString::fromUtf8(c.why)), 1) << text.toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM kind")), 1);
+    }
 }
 
 TEST_F(KindGenericTest, MinimalSheetByPositionFromRowThree)

@@ -493,9 +493,10 @@ TEST_F(SarnowTest, PayerWhoIsTheApplicantIsOneAddressAndASheetWithoutTheKeyColum
     EXPECT_TRUE(prompter.pending().isEmpty());
 }
 
-// The child's agreements, the fee types, the child's groups or the schools that cannot be read
-// are none: the row is refused with that reason once, and no agreement or group is written
-// twice, no agreement without its positions and no booking without its school.
+// The child's agreements, the fee types, the child's groups, the schools or the child's bookings
+// that cannot be read are none: the row is refused with that reason once, and no agreement,
+// group or booking is written twice, no agreement without its positions and no booking without
+// its school.
 TEST_F(SarnowTest, UnreadAgreementsFeeTypesOrGroupsRefuseTheRow)
 {
     struct Case
@@ -507,6 +508,7 @@ TEST_F(SarnowTest, UnreadAgreementsFeeTypesOrGroupsRefuseTheRow)
         {"beitrart", "id", "Die Beitragsarten konnten nicht gelesen werden"},
         {"gruki", "gkvon", "Die Gruppenzuordnungen des Kindes konnten nicht gelesen werden"},
         {"schule", "bez", "Die Schulen des Mandanten konnten nicht gelesen werden"},
+        {"belegung", "belvon", "Die Buchungen des Kindes konnten nicht gelesen werden"},
     };
     writeSheet(file, {kColumns, regRow({{"schule", "Grundschule Nord"},
                                         {"name", "Huber"},

@@ -248,10 +248,14 @@ void emmitarbeiter::build(xeditmodulframe *frame)
         return true;
     });
     txtEintritt->check([this, today](InputControl &c) {
-        const QString msg = checkEintritt(
-            c.value().toDate(), emAdr->ds().value(QStringLiteral("gebdatum")).toDate(),
-            ds().value(QStringLiteral("austrdat")).toDate(),
-            mitarb().getdateoffirstanstellung(ds().value(QStringLiteral("adrnr")).toInt()), today);
+        const std::optional<QDate> firstEmployment =
+            mitarb().getdateoffirstanstellung(ds().value(QStringLiteral("adrnr")).toInt());
+        // Employments that cannot be read (told by the reader) may begin before the entry.
+        if (!firstEmployment)
+            return false;
+        const QString msg =
+            checkEintritt(c.value().toDate(), emAdr->ds().value(QStringLiteral("gebdatum")).toDate(),
+                          ds().value(QStringLiteral("austrdat")).toDate(), *firstEmployment, today);
         return msg.isEmpty() || MsgInfo(msg);
     });
     txtAustritt->check([this](InputControl &c) {

@@ -433,6 +433,22 @@ TEST_F(StaffRecord, IdsEntryDateAndADroppedAddress)
               QStringList{"8|1|0|"});
 }
 
+// An entry date whose staff member's employments cannot be read is not taken for one before
+// all of them: the box keeps the focus, the failure told once.
+TEST_F(StaffRecord, AnEntryDateIsNotPassedOverEmploymentsThatCannotBeRead)
+{
+    openRecord(Value(qint64(6)));
+    prompter.expectMessage(
+        QStringLiteral("Die Daten konnten nicht gelesen werden. Bitte wiederholen Sie den Vorgang; bleibt "
+                       "der Fehler, wenden Sie sich an Ihre Systembetreuung."));
+    {
+        UnreadableColumn refused(session.sqlite().handle(), "anstell", "beginndat");
+        typeInto(in("emMitarb", "txtEintritt"), QStringLiteral("02.01.2024"));
+    }
+    EXPECT_TRUE(in("emMitarb", "txtEintritt")->hasFocus());
+    EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+}
+
 TEST_F(StaffRecord, AnAddressTakenForANewStaffMember)
 {
     // A staff member's address opens that staff member instead of a new one.

@@ -258,7 +258,7 @@ TEST_F(StaffTreeRows, StaffIdsAndFirstEmployment)
         EXPECT_EQ(bo.getmabid(), 0);
         EXPECT_EQ(bo.isuniquemabid(8, 6), std::nullopt);
     }
-    EXPECT_FALSE(bo.getdateoffirstanstellung(5).isValid());
+    EXPECT_EQ(bo.getdateoffirstanstellung(5), QDate());
     add(QStringLiteral("an"),
         {{QStringLiteral("adrnr"), Value(qint64(5))}, {QStringLiteral("beginndat"), Value(d(1, 1, 2024))}});
     add(QStringLiteral("an"),
