@@ -67,6 +67,7 @@ QList<QPair<qint64, QString>> feeTemplateList()
 {
     QList<QPair<qint64, QString>> list;
     QueryResult r;
+    // Only the form's choice: unread, it stays empty after the reader's box and nothing is run.
     if (readDataRows(QStringLiteral("bv"), QStringLiteral("%d\\bvorlage v, %d\\beitrsma s"),
                      QStringLiteral("v.idnr, v.bez AS vbez, s.bez AS sbez"),
                      QStringLiteral("v.bsmanr = s.bsmanr"), {}, QStringLiteral("s.bez, v.bez"),
@@ -201,17 +202,18 @@ bool FeeBatch::store(boBBeleg &bb, const QString &child, const QString &failed, 
     return true;
 }
 
-bool FeeBatch::readChild(qint64 kindnr, QString &name, QDate &leaving)
+ReadOutcome FeeBatch::readChild(qint64 kindnr, QString &name, QDate &leaving)
 {
     QueryResult r;
-    if (readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
-                     QStringLiteral("k.name, k.vorname, k.austrdat"), QStringLiteral("k.kindnr = ?"),
-                     {Value(kindnr)}, QString(), r) != ReadOutcome::Rows)
-        return false;
+    const ReadOutcome read = readDataRows(QStringLiteral("ki"), QStringLiteral("%d\\kind k"),
+                                          QStringLiteral("k.name, k.vorname, k.austrdat"),
+                                          QStringLiteral("k.kindnr = ?"), {Value(kindnr)}, QString(), r);
+    if (read != ReadOutcome::Rows)
+        return read;
     name = cwc(r.value(0, QStringLiteral("vorname")).toString().trimmed(),
                r.value(0, QStringLiteral("name")).toString().trimmed());
     leaving = r.value(0, QStringLiteral("austrdat")).toDate();
-    return true;
+    return ReadOutcome::Rows;
 }
 
 bool FeeBatch::takeBookings(boBBeleg &bb, qint64 kindnr)
@@ -298,7 +300,15 @@ QString FeeBatch::childName(qint64 kindnr)
 {
     QString name;
     QDate leaving;
-    return readChild(kindnr, name, leaving) ? name : QStringLiteral("Kind ") + QString::number(kindnr);
+    // Only the protocol's label: the reader's box has told a failure.
+    return readChild(kindnr, name, leaving) == ReadOutcome::Rows
+               ? name
+               : QStringLiteral("Kind ") + QString::number(kindnr);
+}
+
+QString FeeBatch::childUnread()
+{
+    return QStringLiteral("Das Kind konnte nicht gelesen werden.");
 }
 
 bool FeeBatch::failAt(const QString &child, const QString &what, const QString &why)
@@ -378,7 +388,16 @@ bool FeeBatchCreate::createbv()
             for (qint64 kindnr : std::as_const(children)) {
                 QString name;
                 QDate leaving;
-                if (!readChild(kindnr, name, leaving))
+                ReadOutcome child;
+                {
+                    // Unread, the child is not gone: the batch would go on without it.
+                    ReadFailuresToldByCaller toldByTheBatch;
+                    child = readChild(kindnr, name, leaving);
+                }
+                if (child == ReadOutcome::Failed)
+                    return failAt(QStringLiteral("Kind ") + QString::number(kindnr), childUnread(),
+                                  QString());
+                if (child == ReadOutcome::None)
                     continue;
                 if (leaving.isValid() && leaving < dbegdate) {
                     ++nupdateskipped;
@@ -570,7 +589,15 @@ bool FeeBatchEnd::handle(qint64 bgnr)
     if (!bb.read(Value(bgnr)))
         return true;
     const qint64 kindnr = bb.ds.value(QStringLiteral("kindnr")).toInt();
-    if (!readChild(kindnr, m_child, m_leaving))
+    ReadOutcome child;
+    {
+        // Unread, the child is not gone: the batch would go on without it.
+        ReadFailuresToldByCaller toldByTheBatch;
+        child = readChild(kindnr, m_child, m_leaving);
+    }
+    if (child == ReadOutcome::Failed)
+        return failAt(QStringLiteral("Kind ") + QString::number(kindnr), childUnread(), QString());
+    if (child == ReadOutcome::None)
         return true;
     const QDate from = bb.ds.value(QStringLiteral("gueltigvon")).toDate();
     const QDate next = denddate.addDays(1);

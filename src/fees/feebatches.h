@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/readoutcome.h"
 #include "util/money.h"
 
 #include <QDate>
@@ -55,8 +56,10 @@ protected:
     {
         lines.append({child, text, status});
     }
-    // Name and leaving date of a child; false when it cannot be read.
-    bool readChild(qint64 kindnr, QString &name, QDate &leaving);
+    // Name and leaving date of a child.
+    [[nodiscard]] static ReadOutcome readChild(qint64 kindnr, QString &name, QDate &leaving);
+    // What a batch protocols for a child that cannot be read.
+    static QString childUnread();
     // The booking data of the child on the record's reference date, handed to the record;
     // false when the record's fee scheme cannot be read (the caller tells it).
     [[nodiscard]] static bool takeBookings(class boBBeleg &bb, qint64 kindnr);

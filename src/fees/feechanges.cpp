@@ -261,9 +261,7 @@ bool FeeChanges::write()
     const QStringList range = months(cvonjm, cbisjm);
     if (range.isEmpty())
         return false;
-    QString child;
-    QDate leaving;
-    readChild(nkindnr, child, leaving);
+    const QString child = childName(nkindnr);
     std::optional<QList<Voucher>> read;
     {
         // Unread, the months' vouchers are not missing: they would be made a second time.

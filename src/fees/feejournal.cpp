@@ -150,15 +150,16 @@ bool deletevouchers(const QList<qint64> &vouchers)
     return t.commit();
 }
 
-bool billedspan(const QDate &today, QDate &from, QDate &to)
+ReadOutcome billedspan(const QDate &today, QDate &from, QDate &to)
 {
     from = to = QDate();
     QueryResult r;
-    if (readDataRows(QStringLiteral("bp"),
-                     QStringLiteral("%d\\bpos p JOIN %d\\bbeleg b ON b.bgnr = p.parentnr"),
-                     QStringLiteral("b.bjahr, b.bmonat"), QStringLiteral("p.pstatus IN ('A', 'B')"), {},
-                     QStringLiteral("b.bjahr, b.bmonat"), r) != ReadOutcome::Rows)
-        return false;
+    const ReadOutcome read = readDataRows(
+        QStringLiteral("bp"), QStringLiteral("%d\\bpos p JOIN %d\\bbeleg b ON b.bgnr = p.parentnr"),
+        QStringLiteral("b.bjahr, b.bmonat"), QStringLiteral("p.pstatus IN ('A', 'B')"), {},
+        QStringLiteral("b.bjahr, b.bmonat"), r);
+    if (read != ReadOutcome::Rows)
+        return read;
     // Months outside the calendar or before 2001 are damaged data, not billed months.
     for (int i = 0; i < r.rows.size(); ++i) {
         const int y = int(r.value(i, QStringLiteral("bjahr")).toInt());
@@ -170,11 +171,11 @@ bool billedspan(const QDate &today, QDate &from, QDate &to)
         to = QDate(y, m, 1).addMonths(1).addDays(-1);
     }
     if (!from.isValid() || !to.isValid())
-        return false;
+        return ReadOutcome::None;
     const QDate earliest(today.year() - 2, 1, 1);
     if (from < earliest)
         from = earliest;
-    return true;
+    return ReadOutcome::Rows;
 }
 
 Period period(const QDate &from, const QDate &to, int feeYear)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/readoutcome.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -42,9 +44,9 @@ MonthVouchers monthvouchers(int year, int month);
 bool deletevouchers(const QList<qint64> &vouchers);
 
 // The first day of the earliest and the last day of the latest voucher month with billed
-// or paid positions, the start not before 1 January two years before today's; false
-// when no such month exists.
-bool billedspan(const QDate &today, QDate &from, QDate &to);
+// or paid positions, the start not before 1 January two years before today's; None when
+// no such month exists.
+ReadOutcome billedspan(const QDate &today, QDate &from, QDate &to);
 
 // The period the journal's reports show: a fee year without dates is the calendar year.
 struct Period

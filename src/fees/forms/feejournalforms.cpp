@@ -416,7 +416,11 @@ public:
     bool openWith(const QList<Value> &params) override
     {
         QDate from, to;
-        if (!feejournal::billedspan(appContext().today(), from, to)) {
+        const ReadOutcome billed = feejournal::billedspan(appContext().today(), from, to);
+        // Unread, the reader's box has told it: no month is found to be unbilled.
+        if (billed == ReadOutcome::Failed)
+            return false;
+        if (billed == ReadOutcome::None) {
             MsgInfo(QStringLiteral("Es konnten noch keine abgerechneten Monate ermittelt werden."));
             return false;
         }

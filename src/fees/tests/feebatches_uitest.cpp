@@ -356,9 +356,9 @@ TEST_F(FeeBatches, EndingWithAnAgreementsVouchersUnreadChangesNothingAndNamesThe
     }
 }
 
-// What an agreement is made from unread while the store stays readable: its scheme's fee
-// months, its payer, its template, or the template's scheme that finds an agreement already
-// there. Taken for none or twelve, agreements would be written without them, priced on a
+// What an agreement is made from unread while the store stays readable: its child, its
+// scheme's fee months, its payer, its template, or the template's scheme that finds an
+// agreement already there. Taken for none or twelve, agreements would be written without them, priced on a
 // guess or made twice. The batch stops whole, tells it once (naming the child where one was
 // met), and every agreement and voucher stays.
 TEST_F(FeeBatches, ABatchWithWhatAnAgreementNeedsUnreadChangesNothingAndTellsItOnce)
@@ -373,6 +373,8 @@ TEST_F(FeeBatches, ABatchWithWhatAnAgreementNeedsUnreadChangesNothingAndTellsItO
         clickButton(w, QStringLiteral("cmdOK"));
     };
     const QString months = QStringLiteral("Das Beitragsschema der Vereinbarung konnte nicht gelesen werden.");
+    // Unread, the child has no name to be told by.
+    const QString childUnread = QStringLiteral("Das Kind konnte nicht gelesen werden.");
     const struct
     {
         const char *batch, *form, *question, *piece;
@@ -396,6 +398,11 @@ TEST_F(FeeBatches, ABatchWithWhatAnAgreementNeedsUnreadChangesNothingAndTellsItO
          months, followUp},
         {"the follow-ups' template", "frmbatchfolgebv", "Folgevereinbarung mit dem Schema", "SELECT v.*", 2,
          QStringLiteral("Die Vorlage der Folgevereinbarung konnte nicht gelesen werden."), followUp},
+        {"new agreements' child", "frmbatchcreatebv", "Möchten Sie wirklich", "k.name, k.vorname, k.austrdat",
+         5, childUnread, create},
+        {"the ended agreement's child", "frmbatchfolgebv", "zum 31.08.2025 beenden?",
+         "k.name, k.vorname, k.austrdat", 3, childUnread,
+         [](QWidget *w) { clickButton(w, QStringLiteral("cmdOK")); }},
     };
     const QStringList before = all();
     for (const auto &c : cases) {
@@ -419,7 +426,9 @@ TEST_F(FeeBatches, ABatchWithWhatAnAgreementNeedsUnreadChangesNothingAndTellsItO
         ASSERT_EQ(told.size(), 1) << told.join(u'|').toStdString();
         EXPECT_TRUE(told.first().contains(c.said)) << told.first().toStdString();
         if (!early) {
-            EXPECT_TRUE(told.first().startsWith(QStringLiteral("Bei Anna Kind")) &&
+            const QString who =
+                c.said == childUnread ? QStringLiteral("Bei Kind ") : QStringLiteral("Bei Anna Kind");
+            EXPECT_TRUE(told.first().startsWith(who) &&
                         told.first().endsWith(QStringLiteral("Es wurden keine Änderungen gespeichert.")))
                 << told.first().toStdString();
         }

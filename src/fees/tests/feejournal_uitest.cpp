@@ -12,6 +12,7 @@
 #include "reports/hooks.h"
 #include "reports/xreport.h"
 #include "support/clientfixture.h"
+#include "support/readcutoff.h"
 #include "support/widgets.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/forms/selectform.h"
@@ -626,15 +627,29 @@ TEST_F(FeeJournal, WithoutABilledMonthTheListOfOpenPositionsStaysClosed)
     EXPECT_EQ(open(QStringLiteral("dsfbeitragsinbox")), nullptr);
 }
 
+// Unread, the billed months are not none: the reader's one box tells it, no second one says
+// that nothing was billed.
+TEST_F(FeeJournal, WithTheBilledMonthsUnreadTheListOfOpenPositionsStaysClosedToldOnce)
+{
+    prompter.expectMessage(QStringLiteral("Die Daten konnten nicht gelesen werden."));
+    const qsizetype shown = prompter.messages().size();
+    {
+        ReadCutOff cut(session, "p.pstatus IN ('A', 'B')");
+        EXPECT_EQ(open(QStringLiteral("dsfbeitragsinbox")), nullptr);
+        EXPECT_TRUE(cut.done()) << "the read was not met";
+    }
+    EXPECT_EQ(prompter.messages().size() - shown, 1) << prompter.messages().join(u'|').toStdString();
+}
+
 TEST_F(FeeJournal, TheBilledSpanStartsAtMostTwoYearsBack)
 {
     ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.bbeleg SET bjahr = 2015 WHERE bgnr = 50")));
     QDate from, to;
-    ASSERT_TRUE(feejournal::billedspan(ctx.today(), from, to));
+    ASSERT_EQ(feejournal::billedspan(ctx.today(), from, to), ReadOutcome::Rows);
     EXPECT_EQ(from, QDate(2023, 1, 1));
     EXPECT_EQ(to, QDate(2025, 12, 31)) << "the paid position of December counts";
     ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.bbeleg SET bmonat = 13 WHERE bgnr = 60")));
-    ASSERT_TRUE(feejournal::billedspan(ctx.today(), from, to));
+    ASSERT_EQ(feejournal::billedspan(ctx.today(), from, to), ReadOutcome::Rows);
     EXPECT_EQ(to, QDate(2025, 11, 30)) << "a month outside the calendar is no billed month";
 }
 
