@@ -8,6 +8,7 @@
 #include "fees/calcbbelege.h"
 #include "fees/feerunexport.h"
 #include "fees/tests/billingfixture.h"
+#include "fees/tests/support/readcutoff.h"
 #include "support/clientfixture.h"
 #include "users/usertables.h"
 #include "util/appcontext.h"
@@ -17,6 +18,7 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace kita::test {
 namespace {
@@ -78,7 +80,7 @@ TEST_F(FeeRunExport, AStoredRunReadBackGivesTheFeeCursorItWasWrittenFrom)
     ASSERT_GT(blnr, 0);
     ASSERT_GT(written.size(), 20u);
     bocalcbbelege back;
-    ASSERT_TRUE(back.getbeitragsdatenoflauf(blnr));
+    ASSERT_EQ(back.getbeitragsdatenoflauf(blnr), ReadOutcome::Rows);
     std::vector<BabRow> read;
     ASSERT_TRUE(back.readcursor(read));
     ASSERT_EQ(read.size(), written.size());
@@ -190,6 +192,48 @@ TEST_F(FeeRunExport, APeriodExportsEveryRunOfItsMonthsInDateOrder)
     const QString log = QString::fromUtf8(file(QStringLiteral("batchbexplog_12_M\u00e4rz_2025.htm")));
     EXPECT_TRUE(log.contains(QStringLiteral("Exportdateien generieren für Kita Sonne S")))
         << log.toStdString();
+}
+
+// A period's export whose list of runs or one of whose runs cannot be read stops there: no
+// run after it is exported as if the period had no such run, the sum file has the lines of
+// the runs before it only, and the protocol says it once with no box beside it.
+TEST_F(FeeRunExport, APeriodWhoseRunsCannotBeReadStopsThereAndTheProtocolSaysItOnce)
+{
+    std::vector<BabRow> written;
+    ASSERT_GT(bill(written), 0);
+    const QString ident = QStringLiteral("_12_M\u00e4rz_2025");
+    const struct
+    {
+        const char *read, *piece;
+        int skip, exported;
+    } cases[] = {
+        {"the list of runs", "l.blnr, l.ausfdatum", 0, 0},
+        {"the first run's youth offices", "j.praefix", 0, 0},
+        {"the first run's positions", "WHERE p.abrlaufnr = ?", 0, 0},
+        {"the second run's positions", "WHERE p.abrlaufnr = ?", 1, 1},
+        {"none", nullptr, 0, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.read);
+        prompter.expectProtocol(QStringLiteral("batchbexplog") + ident);
+        const qsizetype shown = prompter.messages().size();
+        {
+            std::optional<ReadCutOff> cut;
+            if (c.piece)
+                cut.emplace(session, c.piece, nullptr, c.skip);
+            batchLaufAbrechnung(2025, 3, 4, true, false, out.path());
+            ASSERT_TRUE(!cut || cut->done()) << "the read was not met";
+        }
+        EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+        EXPECT_EQ(prompter.messages().mid(shown), QStringList()) << "the protocol tells it";
+        const QByteArray sums = file(QStringLiteral("batchbexpsum") + ident + QStringLiteral(".csv"));
+        // The header and a line per run exported, each ending in CR LF.
+        EXPECT_EQ(sums.count('\n'), 1 + c.exported) << sums.toStdString();
+        const QString log =
+            QString::fromUtf8(file(QStringLiteral("batchbexplog") + ident + QStringLiteral(".htm")));
+        EXPECT_EQ(log.count(QStringLiteral("nicht gelesen werden.")), c.piece ? 1 : 0) << log.toStdString();
+        EXPECT_EQ(log.count(QStringLiteral("Der Export wurde abgebrochen.")), c.piece ? 1 : 0);
+    }
 }
 
 } // namespace
