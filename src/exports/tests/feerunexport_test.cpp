@@ -194,14 +194,21 @@ TEST_F(FeeRunExport, APeriodExportsEveryRunOfItsMonthsInDateOrder)
         << log.toStdString();
 }
 
-// A period's export whose list of runs or one of whose runs cannot be read stops there: no
-// run after it is exported as if the period had no such run, the sum file has the lines of
-// the runs before it only, and the protocol says it once with no box beside it.
+// A period's export into merged files whose list of runs or one of whose runs cannot be read
+// stops there: no run after it is exported as if the period had no such run, the merged
+// files, which would lack the run, are not placed, the sum file has the lines of the runs
+// before it only, and the protocol says it once with no box beside it.
 TEST_F(FeeRunExport, APeriodWhoseRunsCannotBeReadStopsThereAndTheProtocolSaysItOnce)
 {
     std::vector<BabRow> written;
     ASSERT_GT(bill(written), 0);
+    appContext().setOption(QStringLiteral("beitragsverfahren"), Value(QStringLiteral("ASCII")));
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    ctx.setPath(Folder::Tmp, work.path());
     const QString ident = QStringLiteral("_12_M\u00e4rz_2025");
+    const QStringList merged{QStringLiteral("CustomerCreation") + ident + QStringLiteral(".csv"),
+                             QStringLiteral("CustomerTransactions") + ident + QStringLiteral(".csv")};
     const struct
     {
         const char *read, *piece;
@@ -215,6 +222,8 @@ TEST_F(FeeRunExport, APeriodWhoseRunsCannotBeReadStopsThereAndTheProtocolSaysItO
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.read);
+        for (const QString &f : QDir(out.path()).entryList(QDir::Files))
+            ASSERT_TRUE(QDir(out.path()).remove(f));
         prompter.expectProtocol(QStringLiteral("batchbexplog") + ident);
         const qsizetype shown = prompter.messages().size();
         {
@@ -233,6 +242,10 @@ TEST_F(FeeRunExport, APeriodWhoseRunsCannotBeReadStopsThereAndTheProtocolSaysItO
             QString::fromUtf8(file(QStringLiteral("batchbexplog") + ident + QStringLiteral(".htm")));
         EXPECT_EQ(log.count(QStringLiteral("nicht gelesen werden.")), c.piece ? 1 : 0) << log.toStdString();
         EXPECT_EQ(log.count(QStringLiteral("Der Export wurde abgebrochen.")), c.piece ? 1 : 0);
+        for (const QString &m : merged) {
+            EXPECT_EQ(QFile::exists(QDir(out.path()).filePath(m)), !c.piece) << m.toStdString();
+            EXPECT_FALSE(QFile::exists(QDir(work.path()).filePath(m))) << m.toStdString();
+        }
     }
 }
 
