@@ -235,9 +235,11 @@ bool exportBeitragsLaeufe(xfileio &sf, xlogfile &log, const QDate &start, const 
             runs << r.value(i, QStringLiteral("blnr")).toInt();
     }
     bool read = true;
-    for (const qint64 run : std::as_const(runs))
-        if (!(read = exportRun(calc, exporter.get(), sf, log, run)))
+    for (const qint64 run : std::as_const(runs)) {
+        read = exportRun(calc, exporter.get(), sf, log, run);
+        if (!read)
             break;
+    }
     if (exporter)
         exporter->ocalcbeitrag = nullptr;
     return read;
