@@ -3,6 +3,7 @@
 #include "data/bo.h"
 #include "data/catalogue.h"
 #include "data/connection.h"
+#include "data/readoutcome.h"
 #include "fees/belegpositionen.h"
 #include "fees/calcbbelege_columns.h"
 #include "fees/calcbbelege_record.h"
@@ -319,7 +320,11 @@ public:
     QString cerror; // why the last write failed
 
     // ---- reading a stored run back
-    bool getbeitragsdatenoflauf(qint64 blaufnr);
+    // Rows: the run's positions are in the fee cursor. None: the run is unknown (told) or
+    // holds no positions. Failed: a read or the cursor failed, told once, by the reader or
+    // (while a ReadFailuresToldByCaller stands) left to the caller, whose export must not
+    // go on without the run.
+    ReadOutcome getbeitragsdatenoflauf(qint64 blaufnr);
     // A voucher's totals of the run (first payer, second, third, youth office), as the
     // determination gave them to each of its rows.
     struct LaufBeleg
@@ -353,7 +358,9 @@ public:
     void setsepamandate();
     void setsepamandat(qint64 kindnr, qint64 adrnr, const QString &slot, qint64 smnr, const QString &referenz,
                        bool gueltig, const QDate &gueltigab, const QDate &letztels, const QString &art);
-    void repairbeitragszahler(BeitragsSatz &record);
+    // False when the guardians who pay could not be read (noted in creadfailure): the
+    // voucher must not be billed without its main payer.
+    [[nodiscard]] bool repairbeitragszahler(BeitragsSatz &record);
     void setexternbzdebitornr(BeitragsSatz &record);
     void getstatusbericht(xlogfile &olog, const QString &mode);
     void getexportstatusbericht(xlogfile &olog, bobeitragsexport &obexport);

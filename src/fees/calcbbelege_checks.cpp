@@ -345,12 +345,12 @@ void bocalcbbelege::setsepamandat(qint64 kindnr, qint64 adrnr, const QString &sl
         takeovermandat(local(), ccursorname.table(), *oSM, kindnr, adrnr, slot);
 }
 
-void bocalcbbelege::repairbeitragszahler(BeitragsSatz &record)
+bool bocalcbbelege::repairbeitragszahler(BeitragsSatz &record)
 {
     using S = SatzCol;
     const qint64 kindnr = record.num(S::kindnr);
     if (kindnr <= 0)
-        return;
+        return true;
     const QString email =
         cbeitragsemailfeld == u"email2" ? QStringLiteral("a.email2") : QStringLiteral("a.email");
     using A = PayerAddress;
@@ -360,14 +360,27 @@ void bocalcbbelege::repairbeitragszahler(BeitragsSatz &record)
                        QStringLiteral("a.lkz"), QStringLiteral("a.plz"), QStringLiteral("a.wohnort"),
                        QStringLiteral("a.bankname"), QStringLiteral("a.kontonr"), QStringLiteral("a.blz"),
                        QStringLiteral("a.kontoinh"), QStringLiteral("a.extadrnr")});
-    if (!r.read([&](const QString &select, QueryResult &out) {
-            return readDataRows(QStringLiteral("eb"),
-                                QStringLiteral("%d\\erzber e JOIN %d\\adressen a ON a.adrnr = e.adrnr"),
-                                select, QStringLiteral("e.kindnr = ? AND e.beitrzahl = ?"),
-                                {Value(kindnr), Value(true)}, QStringLiteral("e.lfdnr, e.idnr"),
-                                out) == ReadOutcome::Rows;
-        }))
-        return;
+    ReadOutcome read = ReadOutcome::None;
+    {
+        // Unread, the guardians who pay are not none: the voucher would be billed without its
+        // main payer. The run tells it once and determines nothing.
+        ReadFailuresToldByCaller told;
+        if (!r.read([&](const QString &select, QueryResult &out) {
+                read = readDataRows(QStringLiteral("eb"),
+                                    QStringLiteral("%d\\erzber e JOIN %d\\adressen a ON a.adrnr = e.adrnr"),
+                                    select, QStringLiteral("e.kindnr = ? AND e.beitrzahl = ?"),
+                                    {Value(kindnr), Value(true)}, QStringLiteral("e.lfdnr, e.idnr"), out);
+                return read == ReadOutcome::Rows;
+            })) {
+            // No guardian pays; rows of another width are a failed read.
+            if (read == ReadOutcome::None)
+                return true;
+            if (creadfailure.isEmpty())
+                creadfailure = QStringLiteral("Die Beitragszahler der Kinder (Tabellen ERZBER und ADRESSEN) "
+                                              "konnten nicht gelesen werden");
+            return false;
+        }
+    }
     auto v = [&r](A f) { return r.value(0, f); };
     const qint64 adrnr = v(A::adrnr).toInt();
     record.set(S::adrnr, Value(adrnr));
@@ -390,6 +403,7 @@ void bocalcbbelege::repairbeitragszahler(BeitragsSatz &record)
     if (agreement > 0 && oBBeleg)
         oBBeleg->sqlupdate(QStringLiteral("bznr = ?"), QStringLiteral("bgnr = ?"),
                            {Value(adrnr), Value(agreement)});
+    return true;
 }
 
 void bocalcbbelege::setexternbzdebitornr(BeitragsSatz &record)

@@ -536,6 +536,9 @@ bool bocalcbbelege::loadbeleg(const BeitragsSatz &record)
 void bocalcbbelege::addbeleg(BeitragsSatz &record)
 {
     using S = SatzCol;
+    // After a read that failed the month is not determined: no voucher is billed further.
+    if (!creadfailure.isEmpty())
+        return;
     // A child kept without its full name (older data, imported children) is still named in
     // the run's checks, lists and files: by its name and first name, as the child's form
     // writes the full name.
@@ -563,8 +566,8 @@ void bocalcbbelege::addbeleg(BeitragsSatz &record)
     b.setbuchungszeitkat(int(record.num(S::buzeitkat)), int(record.num(S::fbzeitkat)),
                          int(record.num(S::fbmonate)), int(record.num(S::bumonate)), cfbabrechnungsmode,
                          record.money(S::buzeitstd).toDouble());
-    if (record.num(S::adrnr) == 0)
-        repairbeitragszahler(record);
+    if (record.num(S::adrnr) == 0 && !repairbeitragszahler(record))
+        return;
     if (!loadbeleg(record))
         return;
     // The booking values were handed over before the voucher was loaded; keep them.
@@ -809,9 +812,20 @@ bool bocalcbbelege::getbeitragsdaten(qint64 scheme, const QDate &date, bool show
             scanvereinbarungen();
         if (lbelege && getoffenebelege())
             scanbelege();
-        t.commit();
+        // A read that failed in the scan leaves the month unknown: nothing of it stands.
+        if (creadfailure.isEmpty())
+            t.commit();
+        else
+            t.rollback();
     }
     m_positionen.clear();
+    if (!creadfailure.isEmpty()) {
+        m_due.clear();
+        m_insert.reset();
+        ccursorname.drop(*c);
+        totals = Totals();
+        return done(false);
+    }
     if (totals.nbeitragssaetze == 0) {
         m_insert.reset();
         ccursorname.drop(*c);

@@ -596,7 +596,7 @@ bool bocalcbbelege::writechangedpositions()
 
 // ---- reading a stored run back
 
-bool bocalcbbelege::getbeitragsdatenoflauf(qint64 blaufnr)
+ReadOutcome bocalcbbelege::getbeitragsdatenoflauf(qint64 blaufnr)
 {
     QueryResult run;
     const ReadOutcome read =
@@ -606,27 +606,39 @@ bool bocalcbbelege::getbeitragsdatenoflauf(qint64 blaufnr)
                                     {Value(blaufnr)}, QString(), run);
     // The reader told its failure: the run is not unknown, only unread.
     if (read == ReadOutcome::Failed)
-        return false;
+        return read;
     if (read != ReadOutcome::Rows) {
         MsgInfo(
             QStringLiteral("Zu dem gewählten Beitragslauf konnten keine Informationen ermittelt werden!"));
-        return false;
+        return read;
     }
+    // What no reader told is told here, unless the caller tells it with what it means for
+    // its export.
+    const auto unread = [this, blaufnr](const char *what) {
+        qCWarning(lcData).noquote() << "Beitragslauf" << blaufnr << what << cerror;
+        if (!ReadFailuresToldByCaller::active())
+            MsgErr(
+                QStringLiteral("Die Daten konnten nicht gelesen werden. Bitte wiederholen Sie den Vorgang; "
+                               "bleibt der Fehler, wenden Sie sich an Ihre Systembetreuung."));
+        return ReadOutcome::Failed;
+    };
     parameters.daktivdate = run.value(0, QStringLiteral("ausfdatum")).toDate();
     parameters.dfaelligdate = run.value(0, QStringLiteral("faellig")).toDate();
     // Without its youth offices the run would be exported without their shares; the reader
     // told the failure.
     if (!preparebeitragsdatenlauf(parameters.daktivdate))
-        return false;
+        return ReadOutcome::Failed;
     nkindnr = 0;
     QList<BeitragsSatz> rows;
-    if (!readrun(blaufnr, rows) || rows.isEmpty())
-        return false;
+    if (!readrun(blaufnr, rows))
+        return unread("Positionen nicht gelesen:");
+    if (rows.isEmpty())
+        return ReadOutcome::None;
     // Without its scheme the run would be exported under none; the reader told the failure.
     if (!setbeitragsschema(rows.first().num(SatzCol::bsmanr), true))
-        return false;
+        return ReadOutcome::Failed;
     if (!createbeitragscursor())
-        return false;
+        return unread("Beitragscursor nicht angelegt");
     // Each voucher's rows carry its totals and their place in it, as when the run was
     // determined: an exporter that books one line per voucher from them books the run's.
     QHash<qint64, LaufBeleg> vouchers;
@@ -646,7 +658,7 @@ bool bocalcbbelege::getbeitragsdatenoflauf(qint64 blaufnr)
         writebeitragslaufposition(rec, ++placed[voucher], vouchers.value(voucher));
     }
     t.commit();
-    return totals.nbeitragssaetze > 0;
+    return totals.nbeitragssaetze > 0 ? ReadOutcome::Rows : ReadOutcome::None;
 }
 
 void bocalcbbelege::writebeitragslaufposition(BeitragsSatz &record, int bsetnr, const LaufBeleg &voucher)

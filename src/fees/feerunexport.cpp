@@ -4,6 +4,7 @@
 #include "data/connection.h"
 #include "data/datareader.h"
 #include "data/odbc.h"
+#include "data/readoutcome.h"
 #include "fees/calcbbelege.h"
 #include "fees/debitexport.h"
 #include "fees/exportunit.h"
@@ -81,10 +82,30 @@ void clientHeading(xlogfile &log)
     log.add(QStringLiteral("<h2>") + heading(clientName()).toHtmlEscaped() + QStringLiteral("</h2>"));
 }
 
-void exportRun(bocalcbbelege &calc, bobeitragsexport *exporter, xfileio &sf, xlogfile &log, qint64 run)
+// What the protocol says of an export stopped by a read that failed.
+const QString kStopped = QStringLiteral(
+    " Der Export wurde abgebrochen. Bitte wiederholen Sie ihn; bleibt der Fehler, wenden Sie sich an Ihre "
+    "Systembetreuung.");
+
+// False when the run could not be read: the export stops there, told once in the protocol,
+// for its files would go to the bank or the accounting system without the run.
+bool exportRun(bocalcbbelege &calc, bobeitragsexport *exporter, xfileio &sf, xlogfile &log, qint64 run)
 {
-    if (!calc.getbeitragsdatenoflauf(run))
-        return;
+    ReadOutcome read = ReadOutcome::None;
+    {
+        ReadFailuresToldByCaller told;
+        read = calc.getbeitragsdatenoflauf(run);
+    }
+    if (read == ReadOutcome::Failed) {
+        log.addline((QStringLiteral("Der Beitragslauf ") + QString::number(run) +
+                     QStringLiteral(" konnte nicht gelesen werden.") + kStopped)
+                        .toHtmlEscaped(),
+                    Value(qint64(3)));
+        return false;
+    }
+    // An unknown run was told; one without positions has nothing to export.
+    if (read != ReadOutcome::Rows)
+        return true;
     calc.getstatusermitteltebeitraege(log);
     // The sum line comes first: a run whose export fails still has its line.
     logBeitragsSummen(sf, calc);
@@ -92,7 +113,7 @@ void exportRun(bocalcbbelege &calc, bobeitragsexport *exporter, xfileio &sf, xlo
         log.addline(QStringLiteral("Das Beitragsverfahren ist in dieser Version nicht verfügbar: ") +
                         beitragsExportClass(opt::beitragsverfahren.value().toString()).toHtmlEscaped(),
                     Value(qint64(3)));
-        return;
+        return true;
     }
     exporter->lrepeatmode = true;
     exporter->nblaufnr = run;
@@ -108,6 +129,7 @@ void exportRun(bocalcbbelege &calc, bobeitragsexport *exporter, xfileio &sf, xlo
         log.addline(
             QString::number(ls->nvorhanden) +
             QStringLiteral(" Lastschrift(en) des Laufs lagen bereits vor und wurden nicht erneut angelegt."));
+    return true;
 }
 
 } // namespace
@@ -160,7 +182,7 @@ QString beitragsExportIdent(const QDate &month)
            QString::number(month.year()).rightJustified(4, u'0');
 }
 
-void exportBeitragsLaeufe(xfileio &sf, xlogfile &log, const QDate &start, const QDate &end, bool singleFile,
+bool exportBeitragsLaeufe(xfileio &sf, xlogfile &log, const QDate &start, const QDate &end, bool singleFile,
                           const QString &path, qint64 blaufnr, const QString &ident)
 {
     bocalcbbelege calc;
@@ -191,31 +213,36 @@ void exportBeitragsLaeufe(xfileio &sf, xlogfile &log, const QDate &start, const 
         runs << blaufnr;
     } else {
         QueryResult r;
-        ReadOutcome read = ReadOutcome::Failed;
+        ReadOutcome listed = ReadOutcome::None;
         {
-            // Unread, the period's runs are not none: the protocol says they were not exported.
-            ReadFailuresToldByCaller toldByTheProtocol;
-            read = readDataRows(QStringLiteral("bl"), QStringLiteral("%d\\blauf l"),
-                                QStringLiteral("l.blnr, l.ausfdatum"),
-                                QStringLiteral("l.ausfdatum >= ? AND l.ausfdatum <= ?"),
-                                {Value(start), Value(end)}, QStringLiteral("l.ausfdatum, l.blnr"), r);
+            ReadFailuresToldByCaller told;
+            listed = readDataRows(QStringLiteral("bl"), QStringLiteral("%d\\blauf l"),
+                                  QStringLiteral("l.blnr, l.ausfdatum"),
+                                  QStringLiteral("l.ausfdatum >= ? AND l.ausfdatum <= ?"),
+                                  {Value(start), Value(end)}, QStringLiteral("l.ausfdatum, l.blnr"), r);
         }
-        if (read == ReadOutcome::Failed) {
-            log.addline(
-                QStringLiteral("Die Abrechnungsläufe des Zeitraums konnten nicht gelesen werden; es wurde "
-                               "nichts exportiert."),
-                Value(qint64(3)));
+        // Unread, the period's runs are not none: the files would go out without them.
+        if (listed == ReadOutcome::Failed) {
+            log.addline((QStringLiteral("Die Beitragsläufe vom ") + DateToC(start) + QStringLiteral(" bis ") +
+                         DateToC(end) + QStringLiteral(" konnten nicht gelesen werden.") + kStopped)
+                            .toHtmlEscaped(),
+                        Value(qint64(3)));
             if (exporter)
                 exporter->ocalcbeitrag = nullptr;
-            return;
+            return false;
         }
         for (int i = 0; i < r.size(); ++i)
             runs << r.value(i, QStringLiteral("blnr")).toInt();
     }
-    for (const qint64 run : std::as_const(runs))
-        exportRun(calc, exporter.get(), sf, log, run);
+    bool read = true;
+    for (const qint64 run : std::as_const(runs)) {
+        read = exportRun(calc, exporter.get(), sf, log, run);
+        if (!read)
+            break;
+    }
     if (exporter)
         exporter->ocalcbeitrag = nullptr;
+    return read;
 }
 
 void batchLaufAbrechnung(int year, int startMonth, int endMonth, bool singleFile, bool allClients,
@@ -255,20 +282,28 @@ void batchLaufAbrechnung(int year, int startMonth, int endMonth, bool singleFile
     const auto one = [&] {
         statusControl().openstatus(heading(clientName()));
         clientHeading(log);
-        exportBeitragsLaeufe(sf, log, start, end, singleFile, work, 0, ident);
+        return exportBeitragsLaeufe(sf, log, start, end, singleFile, work, 0, ident);
     };
+    bool read = true;
     if (allClients) {
-        for (int i = 1; i <= mp.getmancount(); ++i)
+        for (int i = 1; i <= mp.getmancount() && read; ++i)
             if (mp.setmandantbyidx(i))
-                one();
+                read = one();
         mp.resetmandant();
     } else {
-        one();
+        read = one();
+    }
+    // The merged files lack the run that could not be read and the ones after it: they are
+    // not placed, for the accounting system would take them for the whole period.
+    if (!read && singleFile) {
+        for (const QString &m : merged)
+            deleteFile(filePath(work, m));
+        log.addline(QStringLiteral("Die Sammeldateien wurden nicht abgelegt."), Value(qint64(3)));
     }
     statusControl().closestatus();
     sf.close();
     log.end();
-    if (singleFile && QDir(work) != QDir(folder))
+    if (read && singleFile && QDir(work) != QDir(folder))
         for (const QString &m : merged)
             if (QFileInfo::exists(filePath(work, m)) && !moveFile(filePath(work, m), filePath(folder, m)))
                 MsgErr(QStringLiteral("Die Datei ") + m +
@@ -355,8 +390,9 @@ void repeatLaufAbrechnung(const QString &runs, bool singleFile, const QString &p
         const QDate day = getAusfuehrungsDatumOfBeitragslauf(run);
         if (!day.isValid())
             continue;
-        exportBeitragsLaeufe(sf, log, QDate(day.year(), day.month(), 1), DateLastDayOfMonth(day), singleFile,
-                             path, run, QString());
+        if (!exportBeitragsLaeufe(sf, log, QDate(day.year(), day.month(), 1), DateLastDayOfMonth(day),
+                                  singleFile, path, run, QString()))
+            break;
     }
     statusControl().closestatus();
     sf.close();

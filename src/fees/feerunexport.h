@@ -26,9 +26,11 @@ void logBeitragsSummen(xfileio &sf, const bocalcbbelege &calc);
 QString beitragsExportIdent(const QDate &month);
 
 // The runs of the active client: the one run blaufnr when it is above 0, else every run
-// whose execution date lies from start to end, in date order.
-void exportBeitragsLaeufe(xfileio &sf, xlogfile &log, const QDate &start, const QDate &end, bool singleFile,
-                          const QString &path, qint64 blaufnr, const QString &ident);
+// whose execution date lies from start to end, in date order. False when the runs or one of
+// them could not be read: the export stops there, and its protocol says so once.
+[[nodiscard]] bool exportBeitragsLaeufe(xfileio &sf, xlogfile &log, const QDate &start, const QDate &end,
+                                        bool singleFile, const QString &path, qint64 blaufnr,
+                                        const QString &ident);
 
 // Every run of the period (the end month alone when it is not a month, the start month
 // alone), of the active client or of every client of its group. The files go to path,

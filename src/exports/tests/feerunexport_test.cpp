@@ -19,6 +19,7 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace kita::test {
 namespace {
@@ -80,7 +81,7 @@ TEST_F(FeeRunExport, AStoredRunReadBackGivesTheFeeCursorItWasWrittenFrom)
     ASSERT_GT(blnr, 0);
     ASSERT_GT(written.size(), 20u);
     bocalcbbelege back;
-    ASSERT_TRUE(back.getbeitragsdatenoflauf(blnr));
+    ASSERT_EQ(back.getbeitragsdatenoflauf(blnr), ReadOutcome::Rows);
     std::vector<BabRow> read;
     ASSERT_TRUE(back.readcursor(read));
     ASSERT_EQ(read.size(), written.size());
@@ -212,10 +213,63 @@ TEST_F(FeeRunExport, APeriodWhoseRunsCannotBeReadExportsNothingAndTheProtocolSay
     const QList<QByteArray> sums = file(QStringLiteral("batchbexpsum_12_M\u00e4rz_2025.csv")).split('\n');
     EXPECT_EQ(sums.size(), 2) << sums.join('|').toStdString();
     const QString log = QString::fromUtf8(file(QStringLiteral("batchbexplog_12_M\u00e4rz_2025.htm")));
-    EXPECT_EQ(log.count(QStringLiteral("Die Abrechnungsläufe des Zeitraums konnten nicht gelesen werden; es "
-                                       "wurde nichts exportiert.")),
-              1)
-        << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("konnten nicht gelesen werden.")), 1) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("Der Export wurde abgebrochen.")), 1) << log.toStdString();
+}
+
+// A period's export into merged files whose list of runs or one of whose runs cannot be read
+// stops there: no run after it is exported as if the period had no such run, the merged
+// files, which would lack the run, are not placed, the sum file has the lines of the runs
+// before it only, and the protocol says it once with no box beside it.
+TEST_F(FeeRunExport, APeriodWhoseRunsCannotBeReadStopsThereAndTheProtocolSaysItOnce)
+{
+    std::vector<BabRow> written;
+    ASSERT_GT(bill(written), 0);
+    appContext().setOption(QStringLiteral("beitragsverfahren"), Value(QStringLiteral("ASCII")));
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    ctx.setPath(Folder::Tmp, work.path());
+    const QString ident = QStringLiteral("_12_M\u00e4rz_2025");
+    const QStringList merged{QStringLiteral("CustomerCreation") + ident + QStringLiteral(".csv"),
+                             QStringLiteral("CustomerTransactions") + ident + QStringLiteral(".csv")};
+    const struct
+    {
+        const char *read, *piece;
+        int skip, exported;
+    } cases[] = {
+        {"the list of runs", "l.blnr, l.ausfdatum", 0, 0},
+        {"the first run's youth offices", "j.praefix", 0, 0},
+        {"the first run's positions", "WHERE p.abrlaufnr = ?", 0, 0},
+        {"the second run's positions", "WHERE p.abrlaufnr = ?", 1, 1},
+        {"none", nullptr, 0, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.read);
+        for (const QString &f : QDir(out.path()).entryList(QDir::Files))
+            ASSERT_TRUE(QDir(out.path()).remove(f));
+        prompter.expectProtocol(QStringLiteral("batchbexplog") + ident);
+        const qsizetype shown = prompter.messages().size();
+        {
+            std::optional<ReadCutOff> cut;
+            if (c.piece)
+                cut.emplace(session, c.piece, nullptr, c.skip);
+            batchLaufAbrechnung(2025, 3, 4, true, false, out.path());
+            ASSERT_TRUE(!cut || cut->done()) << "the read was not met";
+        }
+        EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+        EXPECT_EQ(prompter.messages().mid(shown), QStringList()) << "the protocol tells it";
+        const QByteArray sums = file(QStringLiteral("batchbexpsum") + ident + QStringLiteral(".csv"));
+        // The header and a line per run exported, each ending in CR LF.
+        EXPECT_EQ(sums.count('\n'), 1 + c.exported) << sums.toStdString();
+        const QString log =
+            QString::fromUtf8(file(QStringLiteral("batchbexplog") + ident + QStringLiteral(".htm")));
+        EXPECT_EQ(log.count(QStringLiteral("nicht gelesen werden.")), c.piece ? 1 : 0) << log.toStdString();
+        EXPECT_EQ(log.count(QStringLiteral("Der Export wurde abgebrochen.")), c.piece ? 1 : 0);
+        for (const QString &m : merged) {
+            EXPECT_EQ(QFile::exists(QDir(out.path()).filePath(m)), !c.piece) << m.toStdString();
+            EXPECT_FALSE(QFile::exists(QDir(work.path()).filePath(m))) << m.toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -87,7 +87,7 @@ TEST_F(StandardExportOfARun, AStoredRunListsItsPayersAsTheGoldenFilesShow)
         blnr = run.nblaufnr;
     }
     bocalcbbelege back;
-    ASSERT_TRUE(back.getbeitragsdatenoflauf(blnr));
+    ASSERT_EQ(back.getbeitragsdatenoflauf(blnr), ReadOutcome::Rows);
     struct Case
     {
         const char *mode;

@@ -236,7 +236,7 @@ TEST_F(RunChecks, AnAgreementWithoutMainPayerTakesTheGuardianWhoPays)
     voucher.set(S::iban, t("DE02120300000000202051"));
     voucher.set(S::bic, t("BYLADEM1001"));
     run->cbeitragsemailfeld = QStringLiteral("email2");
-    run->repairbeitragszahler(voucher);
+    EXPECT_TRUE(run->repairbeitragszahler(voucher));
     EXPECT_EQ(voucher.num(S::adrnr), 7);
     EXPECT_EQ(voucher.num(S::bznr), 7);
     EXPECT_EQ(voucher.text(S::bzname), QStringLiteral("Huber, Eva"));
@@ -258,7 +258,7 @@ TEST_F(RunChecks, AnAgreementWithoutMainPayerTakesTheGuardianWhoPays)
     other.set(S::btyp, t("V"));
     other.set(S::bgnr, n(60));
     other.set(S::bznr, n(3));
-    run->repairbeitragszahler(other);
+    EXPECT_TRUE(run->repairbeitragszahler(other));
     EXPECT_EQ(other.num(S::bznr), 3);
     EXPECT_TRUE(other.value(S::adrnr).isNull());
 }

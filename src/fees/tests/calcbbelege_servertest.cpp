@@ -68,7 +68,7 @@ TEST_P(BillingRunOnEitherStore, TheMonthIsDeterminedWrittenAndReadBackAsWorkedOu
               QStringList{"|0"});
 
     bocalcbbelege back;
-    ASSERT_TRUE(back.getbeitragsdatenoflauf(blnr));
+    ASSERT_EQ(back.getbeitragsdatenoflauf(blnr), ReadOutcome::Rows);
     EXPECT_EQ(back.totals.nbeitragssaetze, 75);
     EXPECT_EQ(back.totals.nbelege, 37);
     EXPECT_EQ(money(Value(back.totals.ngesamtbetrag)), QStringLiteral("6902.50"));

@@ -143,7 +143,7 @@ TEST_F(BillingRun, TheWrittenRunHoldsEveryVoucherAndPositionAndReadsBackWithItsS
     EXPECT_EQ(next.nbelegnroffset, 94);
 
     bocalcbbelege back;
-    ASSERT_TRUE(back.getbeitragsdatenoflauf(blnr));
+    ASSERT_EQ(back.getbeitragsdatenoflauf(blnr), ReadOutcome::Rows);
     EXPECT_EQ(back.totals.nbeitragssaetze, 75);
     EXPECT_EQ(back.totals.nbelege, 37);
     EXPECT_EQ(back.parameters.daktivdate, BillingFixture::billingDay());
@@ -268,12 +268,15 @@ TEST_F(BillingRun, AFailingWriteLeavesNothingOfTheRunAndSaysSo)
               before);
 }
 
-// The scheme, the voucher numbers given in the month or the youth offices unread, the store
-// readable again at once: the month is not determined (neither under no scheme, nor with its
-// numbers given again, nor with the offices' shares billed to none), and the run tells it
-// once, as it tells its other reads.
+// The scheme, the voucher numbers given in the month, the youth offices or the guardians who
+// pay for a child whose agreement names no main payer unread, the store readable again at
+// once: the month is not determined (neither under no scheme, nor with its numbers given
+// again, nor with the offices' shares billed to none, nor with a voucher billed without its
+// main payer), and the run tells it once, as it tells its other reads.
 TEST_F(BillingRun, AReadOfTheSchemeOrTheNumbersGivenCutOffDeterminesNothingAndTheRunTellsIt)
 {
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.bbeleg SET bznr = 0 WHERE kindnr = 3")))
+        << db().lastError().toStdString();
     const struct
     {
         const char *read, *piece;
@@ -281,6 +284,7 @@ TEST_F(BillingRun, AReadOfTheSchemeOrTheNumbersGivenCutOffDeterminesNothingAndTh
         {"the scheme", "s.bbereich"},
         {"the numbers given", "MAX(p.belegnr)"},
         {"the youth offices", "j.praefix"},
+        {"the guardians who pay", "e.beitrzahl = ?"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.read);
@@ -306,9 +310,9 @@ TEST_F(BillingRun, AReadOfTheSchemeOrTheNumbersGivenCutOffDeterminesNothingAndTh
     EXPECT_EQ(run.totals.nbeitragssaetze, 75);
 }
 
-// A stored run read back for its export while its record, its scheme or the youth offices
-// cannot be read: it is not read back (neither as an unknown run nor under no scheme nor
-// without the offices), and only the reader's message is shown.
+// A stored run read back for its export while its record, its scheme, the youth offices or
+// its positions cannot be read: it is not read back (neither as an unknown run nor under no
+// scheme nor without the offices or positions), and the failure is told once.
 TEST_F(BillingRun, AStoredRunWhoseReadsAreCutOffIsNotReadBackAndIsToldOnce)
 {
     qint64 blnr = 0;
@@ -326,18 +330,19 @@ TEST_F(BillingRun, AStoredRunWhoseReadsAreCutOffIsNotReadBackAndIsToldOnce)
         {"the run", "l.ausfdatum, l.faellig"},
         {"the scheme", "s.bbereich"},
         {"the youth offices", "j.praefix"},
+        {"the positions", "WHERE p.abrlaufnr = ?"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.read);
         bocalcbbelege run;
         const qsizetype shown = prompter.messages().size();
-        bool read = true;
+        ReadOutcome read = ReadOutcome::Rows;
         {
             ReadCutOff cut(session, c.piece);
             read = run.getbeitragsdatenoflauf(blnr);
             ASSERT_TRUE(cut.done()) << "the read was not met";
         }
-        EXPECT_FALSE(read);
+        EXPECT_EQ(read, ReadOutcome::Failed);
         const QStringList told = prompter.messages().mid(shown);
         EXPECT_EQ(told.size(), 1) << told.join(u'|').toStdString();
         EXPECT_TRUE(!told.isEmpty() &&
@@ -345,7 +350,7 @@ TEST_F(BillingRun, AStoredRunWhoseReadsAreCutOffIsNotReadBackAndIsToldOnce)
             << told.join(u'|').toStdString();
     }
     bocalcbbelege run;
-    EXPECT_TRUE(run.getbeitragsdatenoflauf(blnr));
+    EXPECT_EQ(run.getbeitragsdatenoflauf(blnr), ReadOutcome::Rows);
     EXPECT_EQ(run.totals.nbeitragssaetze, 75);
 }
 

@@ -108,7 +108,7 @@ TEST_P(FeesOfTwoClients, TheBillingRunOfOneClientLeavesTheOtherClientsVouchersAl
     EXPECT_EQ(otherClientsRows(), before);
 
     bocalcbbelege back;
-    ASSERT_TRUE(back.getbeitragsdatenoflauf(run.nblaufnr));
+    ASSERT_EQ(back.getbeitragsdatenoflauf(run.nblaufnr), ReadOutcome::Rows);
     EXPECT_EQ(back.totals.nbelege, 37);
     EXPECT_EQ(money(Value(back.totals.ngesamtbetrag)), QStringLiteral("6902.50"));
 }

@@ -5,6 +5,7 @@
 // interrupted, so that the reads before and after it find their rows.
 
 #include "data/session.h"
+#include "data/sqliteconnection.h"
 
 #include <QByteArray>
 #include <cstring>
