@@ -591,15 +591,18 @@ qint64 boBBeleg::getvaliddataset(qint64 kindnr, const QDate &date, qint64 scheme
     return dr.readfield(Value(qint64(0))).toInt();
 }
 
-Money boBBeleg::getpositionsmenge(const QString &mode, qint64 kindnr, const QDate &von,
-                                  const QDate &bis) const
+std::optional<Money> boBBeleg::getpositionsmenge(const QString &mode, qint64 kindnr, const QDate &von,
+                                                 const QDate &bis) const
 {
     if (mode.size() != 2 || mode.at(0) != u'Z' || (mode.at(1) != u'+' && mode.at(1) != u'e') || kindnr <= 0 ||
         !von.isValid() || !bis.isValid() || bis < von)
         return Money();
     boextkitajahr kj;
     bokitajahr shared;
-    return Money::fromWhole(kj.countanabwesendtage(mode.mid(1), kindnr, von, bis, shared));
+    const std::optional<int> days = kj.countanabwesendtage(mode.mid(1), kindnr, von, bis, shared);
+    if (!days)
+        return std::nullopt;
+    return Money::fromWhole(*days);
 }
 
 } // namespace kita

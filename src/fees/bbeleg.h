@@ -96,8 +96,10 @@ public:
     qint64 getvaliddataset(qint64 kindnr, const QDate &date, qint64 scheme = 0);
     // A child's quantity over a given period ("Z+" the days present, "Ze" the days of
     // excused absence), counted from its attendance list of the Didi year that holds the
-    // period's start; 0 for any other mode.
-    Money getpositionsmenge(const QString &mode, qint64 kindnr, const QDate &von, const QDate &bis) const;
+    // period's start; 0 for any other mode; nothing when the child or its list cannot be
+    // read (told by the reader unless a ReadFailuresToldByCaller stands).
+    [[nodiscard]] std::optional<Money> getpositionsmenge(const QString &mode, qint64 kindnr, const QDate &von,
+                                                         const QDate &bis) const;
 
 protected:
     bool afternewdataset() override;

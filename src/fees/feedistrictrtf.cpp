@@ -131,7 +131,7 @@ private:
 
 } // namespace
 
-int getAnwesenheitstage(qint64 kindnr, int year, int month)
+std::optional<int> getAnwesenheitstage(qint64 kindnr, int year, int month)
 {
     const QDate first(year, month, 1);
     if (kindnr <= 0 || !first.isValid())
@@ -141,25 +141,28 @@ int getAnwesenheitstage(qint64 kindnr, int year, int month)
     return kj.countanabwesendtage(QStringLiteral("+"), kindnr, first, DateLastDayOfMonth(first), shared);
 }
 
-QString getKindRechnungsBlock(qint64 rbNr, int month, int year, qint64 kindnr, const QString &kindName,
-                              const QDate &born, const FeeTableOptions &opt)
+std::optional<QString> getKindRechnungsBlock(qint64 rbNr, int month, int year, qint64 kindnr,
+                                             const QString &kindName, const QDate &born,
+                                             const FeeTableOptions &opt)
 {
     const QueryResult res = positions(QStringLiteral("r.rbnr = ?"), Value(rbNr), QStringLiteral("r.rpnr"));
-    const int days = getAnwesenheitstage(kindnr, year, month);
+    const std::optional<int> days = getAnwesenheitstage(kindnr, year, month);
+    if (!days)
+        return std::nullopt;
     QString s = header();
     for (int i = 0; i < res.size(); ++i)
-        s +=
-            line(i + 1, kindName, born, days, money(res.value(i, QStringLiteral("ebetrag")), opt.zeroAmounts),
-                 money(res.value(i, QStringLiteral("betrag")), opt.zeroAmounts));
+        s += line(i + 1, kindName, born, *days,
+                  money(res.value(i, QStringLiteral("ebetrag")), opt.zeroAmounts),
+                  money(res.value(i, QStringLiteral("betrag")), opt.zeroAmounts));
     return s + QStringLiteral("\\pard\\nowidctlpar ");
 }
 
-QString getBezirkRechnungsBetraege(qint64 reNr, const QString &invoiceNo, int linesFirstPage,
-                                   int linesNextPages, const FeeTableOptions &opt)
+std::optional<QString> getBezirkRechnungsBetraege(qint64 reNr, const QString &invoiceNo, int linesFirstPage,
+                                                  int linesNextPages, const FeeTableOptions &opt)
 {
     Connection *c = tableConnection(QStringLiteral("rechnblk"));
     if (!c)
-        return {};
+        return QString();
     Params p;
     const QString kf = serverClientFilter(QStringLiteral("kind"), p, QStringLiteral("k"));
     p.append(Value(reNr));
@@ -174,16 +177,19 @@ QString getBezirkRechnungsBetraege(qint64 reNr, const QString &invoiceNo, int li
                 listOrder(c->dialect(), QStringLiteral("k.name, k.vorname, b.kindnr, b.rbnr")),
             p, res) ||
         res.isEmpty())
-        return {};
+        return QString();
     QString s;
     int budget = linesFirstPage;
     int used = 0;
     Money sum;
     for (int i = 0; i < res.size(); ++i) {
         const auto v = [&](const char *f) { return res.value(i, QString::fromLatin1(f)); };
-        const QString table = getKindRechnungsBlock(
+        const std::optional<QString> block = getKindRechnungsBlock(
             v("rbnr").toInt(), int(v("bmonat").toInt()), int(v("bjahr").toInt()), v("kindnr").toInt(),
             nameOf(v("name"), v("vorname")), v("gebdatum").toDate(), opt);
+        if (!block)
+            return std::nullopt;
+        const QString &table = *block;
         const int rows = rtfTableRows(table);
         if (used + rows + 1 > budget) {
             s += invoicePageBreak(invoiceNo);
@@ -198,8 +204,8 @@ QString getBezirkRechnungsBetraege(qint64 reNr, const QString &invoiceNo, int li
            getExtBeitragsTabelleSumme(Value(sum), opt, QString());
 }
 
-QString getTabelleBezirksBeitraege(qint64 reNr, int linesFirstPage, int linesNextPages,
-                                   const FeeTableOptions &opt)
+std::optional<QString> getTabelleBezirksBeitraege(qint64 reNr, int linesFirstPage, int linesNextPages,
+                                                  const FeeTableOptions &opt)
 {
     const QueryResult res = positions(QStringLiteral("b.renr = ?"), Value(reNr),
                                       QStringLiteral("k.name, k.vorname, b.kindnr, r.rpnr"));
@@ -208,17 +214,19 @@ QString getTabelleBezirksBeitraege(qint64 reNr, int linesFirstPage, int linesNex
     for (int i = 0; i < res.size(); ++i) {
         const auto v = [&](const char *f) { return res.value(i, QString::fromLatin1(f)); };
         const QString amount = money(v("betrag"), opt.zeroAmounts);
-        t.add(
-            line(i + 1, nameOf(v("name"), v("vorname")), v("gebdatum").toDate(),
-                 getAnwesenheitstage(v("kindnr").toInt(), int(v("bjahr").toInt()), int(v("bmonat").toInt())),
-                 amount, amount));
+        const std::optional<int> days =
+            getAnwesenheitstage(v("kindnr").toInt(), int(v("bjahr").toInt()), int(v("bmonat").toInt()));
+        if (!days)
+            return std::nullopt;
+        t.add(line(i + 1, nameOf(v("name"), v("vorname")), v("gebdatum").toDate(), *days, amount, amount));
         sum += v("betrag").toMoney();
     }
     return t.text() + total(sum, opt.zeroAmounts);
 }
 
-QString getKinderTabelleBezirksBeitraege(const QList<FeePrintRow> &cursor, qint64 bzNr, qint64 jaNr,
-                                         int linesFirstPage, int linesNextPages, const FeeTableOptions &opt)
+std::optional<QString> getKinderTabelleBezirksBeitraege(const QList<FeePrintRow> &cursor, qint64 bzNr,
+                                                        qint64 jaNr, int linesFirstPage, int linesNextPages,
+                                                        const FeeTableOptions &opt)
 {
     QList<const FeePrintRow *> rows;
     if (bzNr > 0 || jaNr > 0)
@@ -239,10 +247,11 @@ QString getKinderTabelleBezirksBeitraege(const QList<FeePrintRow> &cursor, qint6
     int number = 0;
     for (const FeePrintRow *r : rows) {
         const QString amount = money((*r)["betrag1"], opt.zeroAmounts);
-        t.add(line(++number, typetostr((*r)["kindname"]), (*r)["gebdatum"].toDate(),
-                   getAnwesenheitstage((*r)["kindnr"].toInt(), int((*r)["bjahr"].toInt()),
-                                       int((*r)["bmonat"].toInt())),
-                   amount, amount));
+        const std::optional<int> days = getAnwesenheitstage(
+            (*r)["kindnr"].toInt(), int((*r)["bjahr"].toInt()), int((*r)["bmonat"].toInt()));
+        if (!days)
+            return std::nullopt;
+        t.add(line(++number, typetostr((*r)["kindname"]), (*r)["gebdatum"].toDate(), *days, amount, amount));
         sum += (*r)["sumbzbetr"].toMoney();
     }
     return t.text() + total(sum, opt.zeroAmounts);

@@ -1,6 +1,7 @@
 #include "fees/feetemplates.h"
 
 #include "data/cursors.h"
+#include "data/readoutcome.h"
 #include "data/session.h"
 #include "fees/feedistrictrtf.h"
 #include "fees/feehtml.h"
@@ -11,6 +12,9 @@
 #include "sepa/smandat.h"
 #include "util/globals.h"
 #include "util/strings.h"
+
+#include <functional>
+#include <optional>
 
 namespace kita {
 
@@ -96,6 +100,22 @@ bool put(Value &out, const QString &text)
     return true;
 }
 
+// A district table is made whole or not at all: without the children's attendance days
+// the function fails, and the document tells that once instead of printing a count.
+bool putDistrict(Value &out, QString &err, const std::function<std::optional<QString>()> &table)
+{
+    std::optional<QString> made;
+    {
+        ReadFailuresToldByCaller toldByTheDocument;
+        made = table();
+    }
+    if (!made) {
+        err = QStringLiteral("Die Anwesenheitstage der Kinder konnten nicht gelesen werden.");
+        return false;
+    }
+    return put(out, *made);
+}
+
 } // namespace
 
 FeePrintRow feePrintRowOf(const ExprScope &row)
@@ -168,26 +188,34 @@ void installFeeTemplateFunctions()
                                                    textArg(a, 4)));
           });
     t.add(QStringLiteral("getKindRechnungsBlock"), 1, 7, Output::Rtf,
-          [](const ExprScope &, const QList<Value> &a, Value &out, QString &) {
-              return put(out, getKindRechnungsBlock(numberArg(a, 0), int(numberArg(a, 2)),
-                                                    int(numberArg(a, 3)), numberArg(a, 4), textArg(a, 5),
-                                                    arg(a, 6).toDate(), tableOptions(a, 1)));
+          [](const ExprScope &, const QList<Value> &a, Value &out, QString &err) {
+              return putDistrict(out, err, [&] {
+                  return getKindRechnungsBlock(numberArg(a, 0), int(numberArg(a, 2)), int(numberArg(a, 3)),
+                                               numberArg(a, 4), textArg(a, 5), arg(a, 6).toDate(),
+                                               tableOptions(a, 1));
+              });
           });
     t.add(QStringLiteral("getBezirkRechnungsBetraege"), 1, 5, Output::Rtf,
-          [](const ExprScope &, const QList<Value> &a, Value &out, QString &) {
-              return put(out, getBezirkRechnungsBetraege(numberArg(a, 0), textArg(a, 1), budgetArg(a, 2),
-                                                         budgetArg(a, 3), tableOptions(a, 4)));
+          [](const ExprScope &, const QList<Value> &a, Value &out, QString &err) {
+              return putDistrict(out, err, [&] {
+                  return getBezirkRechnungsBetraege(numberArg(a, 0), textArg(a, 1), budgetArg(a, 2),
+                                                    budgetArg(a, 3), tableOptions(a, 4));
+              });
           });
     t.add(QStringLiteral("getTabelleBezirksBeitraege"), 1, 5, Output::Rtf,
-          [](const ExprScope &, const QList<Value> &a, Value &out, QString &) {
-              return put(out, getTabelleBezirksBeitraege(numberArg(a, 0), budgetArg(a, 2), budgetArg(a, 3),
-                                                         tableOptions(a, 4)));
+          [](const ExprScope &, const QList<Value> &a, Value &out, QString &err) {
+              return putDistrict(out, err, [&] {
+                  return getTabelleBezirksBeitraege(numberArg(a, 0), budgetArg(a, 2), budgetArg(a, 3),
+                                                    tableOptions(a, 4));
+              });
           });
     t.add(QStringLiteral("getKinderTabelleBezirksBeitraege"), 2, 4, Output::Rtf,
-          [](const ExprScope &, const QList<Value> &a, Value &out, QString &) {
-              return put(out, getKinderTabelleBezirksBeitraege(
-                                  feeCursorRows(QStringLiteral("curBED")), numberArg(a, 0), numberArg(a, 1),
-                                  budgetArg(a, 2), budgetArg(a, 3), tableOptions({}, -1)));
+          [](const ExprScope &, const QList<Value> &a, Value &out, QString &err) {
+              return putDistrict(out, err, [&] {
+                  return getKinderTabelleBezirksBeitraege(feeCursorRows(QStringLiteral("curBED")),
+                                                          numberArg(a, 0), numberArg(a, 1), budgetArg(a, 2),
+                                                          budgetArg(a, 3), tableOptions({}, -1));
+              });
           });
     t.add(QStringLiteral("getZahlungsInfo"), 1, 3, Output::Rtf,
           [](const ExprScope &row, const QList<Value> &a, Value &out, QString &) {

@@ -493,8 +493,8 @@ int boextkitajahr::getabrechnungsjahr(int n) const
     return njahr == 2014 && n > 8 ? 2015 : njahr;
 }
 
-int boextkitajahr::countanabwesendtage(const QString &mode, qint64 kindnr, const QDate &von, const QDate &bis,
-                                       bokitajahr &kj) const
+std::optional<int> boextkitajahr::countanabwesendtage(const QString &mode, qint64 kindnr, const QDate &von,
+                                                      const QDate &bis, bokitajahr &kj) const
 {
     const int Y = kj.getbeginnjahrimkitajahr(von);
     kj.initkitajahr(Y);
@@ -515,14 +515,22 @@ int boextkitajahr::countanabwesendtage(const QString &mode, qint64 kindnr, const
         return 0;
     QDate aufn, austr;
     QueryResult kind;
-    if (detail::readRows(QStringLiteral("ki"), QStringLiteral("%d\\kind"),
-                         QStringLiteral("aufndat, austrdat"), QStringLiteral("kindnr = ?"), {kindnr},
-                         QString(), kind) == ReadOutcome::Rows) {
+    const ReadOutcome child = detail::readRows(QStringLiteral("ki"), QStringLiteral("%d\\kind"),
+                                               QStringLiteral("aufndat, austrdat"),
+                                               QStringLiteral("kindnr = ?"), {kindnr}, QString(), kind);
+    // Unread, admission and leaving would be taken for open and every day counted.
+    if (child == ReadOutcome::Failed)
+        return std::nullopt;
+    if (child == ReadOutcome::Rows) {
         aufn = kind.value(0, QStringLiteral("aufndat")).toDate();
         austr = kind.value(0, QStringLiteral("austrdat")).toDate();
     }
     KijasRow row;
-    const bool found = readKijasRow(kindnr, Y, QStringLiteral("A"), row) == ReadOutcome::Rows;
+    const ReadOutcome list = readKijasRow(kindnr, Y, QStringLiteral("A"), row);
+    // Unread, the list would be taken for none: no marks, every opening day present.
+    if (list == ReadOutcome::Failed)
+        return std::nullopt;
+    const bool found = list == ReadOutcome::Rows;
     if (!found && mode != u"+")
         return 0;
     const QString marks = found ? kijasJoin(row.hj1, row.hj2, kj.ntage == 366, u' ') : QString();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace kita {
 
@@ -101,9 +102,11 @@ public:
     virtual QString getschliesstageinfo(const QString &abrMode = QString()) const;
     int getbetriebstagedesmonats(int month) const;
     // Attendance days of a child (mode "+") or days of one attendance mark,
-    // counted on the shared compact Didi year, which stays built for that year.
-    int countanabwesendtage(const QString &mode, qint64 kindnr, const QDate &von, const QDate &bis,
-                            bokitajahr &shared) const;
+    // counted on the shared compact Didi year, which stays built for that year;
+    // nothing when the child or its attendance list cannot be read (told by the
+    // reader unless a ReadFailuresToldByCaller stands), which is never no days.
+    [[nodiscard]] std::optional<int> countanabwesendtage(const QString &mode, qint64 kindnr, const QDate &von,
+                                                         const QDate &bis, bokitajahr &shared) const;
 
     void initkalenderjahrmonat();
     int getkalendermonat(int n) const;

@@ -3,11 +3,14 @@
 
 #include "children/forms/childbatch_p.h"
 #include "children/forms/childbatchforms.h"
+#include "data/readoutcome.h"
 #include "kitayear/kitajahr.h"
 #include "ui/forms/formbuilder.h"
 #include "ui/formsregistry.h"
 
 #include <QCheckBox>
+#include <QHash>
+#include <optional>
 
 namespace kita {
 
@@ -138,12 +141,34 @@ public:
         if (MsgYesNo(question)) {
             BatchResult done;
             if (m_2021) {
-                boextkitajahr kj;
-                bokitajahr shared;
+                // The days of every child and chosen month are counted before a mark is set: a
+                // list that cannot be read sets none, told once here, and no month is marked or
+                // dropped by days that were not read.
+                QHash<QPair<qint64, int>, int> present;
+                if (chkAnwesenheit->isChecked()) {
+                    boextkitajahr kj;
+                    bokitajahr shared;
+                    ReadFailuresToldByCaller toldHere;
+                    for (qint64 kindnr : std::as_const(kinder))
+                        for (const QChar mark : std::as_const(chosen)) {
+                            const int month = mark.digitValue();
+                            if (month < 1 || month > 5)
+                                continue;
+                            const QDate from(2021, month, 1);
+                            const std::optional<int> days = kj.countanabwesendtage(
+                                QStringLiteral("+"), kindnr, from, from.addMonths(1).addDays(-1), shared);
+                            if (!days) {
+                                MsgErr(QStringLiteral("Die Anwesenheitslisten konnten nicht gelesen werden. "
+                                                      "Es wurde keine Beitragserstattung gesetzt."));
+                                closeForm();
+                                return;
+                            }
+                            present.insert({kindnr, month}, *days);
+                        }
+                }
                 done = eberstattung2021(kinder, chosen, chkBehalten->isChecked(), chkAnwesenheit->isChecked(),
-                                        [&](qint64 kindnr, const QDate &von, const QDate &bis) {
-                                            return kj.countanabwesendtage(QStringLiteral("+"), kindnr, von,
-                                                                          bis, shared);
+                                        [&](qint64 kindnr, const QDate &von, const QDate &) {
+                                            return present.value({kindnr, von.month()});
                                         });
             } else {
                 done = eberstattung2020(kinder, chosen, chkBehalten->isChecked());

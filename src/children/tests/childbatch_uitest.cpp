@@ -9,8 +9,11 @@
 #include "data/bofactory.h"
 #include "data/clientschema.h"
 #include "data/cursors.h"
+#include "data/session.h"
 #include "data/sysids.h"
+#include "kitayear/kijas.h"
 #include "support/clientfixture.h"
+#include "support/unreadablecolumn.h"
 #include "support/widgets.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
@@ -302,6 +305,53 @@ TEST_F(BatchForms, ReimbursementMonthsOfTheMarkedChildren)
     formsRegistry().doform(QStringLiteral("frmbatcheberstattung2021"),
                            {Value(cursorName), Value(QStringLiteral("B"))});
     EXPECT_EQ(rows(QStringLiteral("SELECT ebe2020 FROM main.kind ORDER BY kindnr")), (QStringList{"J", "A"}));
+}
+
+TEST_F(BatchForms, AttendanceThatCannotBeReadSetsNoReimbursementMonthToldOnce)
+{
+    // Both children were away all of January and February 2021: read, both months are theirs.
+    // Unread, the days would be taken for every opening day and January's mark dropped.
+    const qint64 a = child(QStringLiteral("Kılıç")), b = child(QStringLiteral("Łukasz"));
+    for (qint64 k : {a, b}) {
+        ASSERT_TRUE(db().exec(
+            QStringLiteral("UPDATE main.kind SET aufndat = '2020-09-01', ebe2020 = '14' WHERE kindnr = ?"),
+            {Value(k)}));
+        QString days(365, u'.');
+        days.replace(int(QDate(2020, 9, 1).daysTo(QDate(2021, 1, 1))), 59, QString(59, u'e'));
+        QString hj1, hj2;
+        kijasSplit(days, false, &hj1, &hj2);
+        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO main.kijas (idnr, jahr, refnr, hj1, hj2, art) "
+                                             "VALUES (?, 2020, ?, ?, ?, 'A')"),
+                              {Value(k), Value(k), Value(hj1), Value(hj2)}));
+    }
+    const QString cursorName = marked({a, b});
+    const auto run = [&](const QString &told) {
+        prompter.expectQuestion(QStringLiteral("Soll die staatliche Beitragserstattung für die Monate Januar "
+                                               "und Februar 2021 bei den berechtigten Kindern"),
+                                true);
+        prompter.expectMessage(told);
+        whenModal([](QWidget *w) {
+            tick(control<QCheckBox>(w, QStringLiteral("chkMonat1")));
+            tick(control<QCheckBox>(w, QStringLiteral("chkMonat2")));
+            tick(control<QCheckBox>(w, QStringLiteral("chkAnwesenheit")));
+            clickButton(w, QStringLiteral("Übernehmen"));
+        });
+        formsRegistry().doform(QStringLiteral("frmbatcheberstattung2021"),
+                               {Value(cursorName), Value(QStringLiteral("B"))});
+    };
+    {
+        const qsizetype before = prompter.messages().size();
+        UnreadableColumn refused(currentSession()->sqlite().handle(), "kijas", "hj1");
+        run(QStringLiteral("Die Anwesenheitslisten konnten nicht gelesen werden."));
+        EXPECT_GT(refused.refusals(), 0);
+        EXPECT_EQ(prompter.messages().size() - before, 1) << "told once";
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT ebe2020 FROM main.kind ORDER BY kindnr")),
+              (QStringList{"14", "14"}));
+
+    run(QStringLiteral("Bei 2 Kindern wurde die Beitragserstattung gesetzt."));
+    EXPECT_EQ(rows(QStringLiteral("SELECT ebe2020 FROM main.kind ORDER BY kindnr")),
+              (QStringList{"124", "124"}));
 }
 
 } // namespace

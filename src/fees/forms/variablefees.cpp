@@ -3,6 +3,7 @@
 #include "data/connection.h"
 #include "data/cursors.h"
 #include "data/datareader.h"
+#include "data/readoutcome.h"
 #include "data/session.h"
 #include "data/translator.h"
 #include "fees/bbeleg.h"
@@ -341,15 +342,27 @@ bool frmeditvarbeitraege::setautomengen()
     // A cell still being edited would otherwise overwrite the counted quantity.
     if (QWidget *editor = grdBeitraege->indexWidget(grdBeitraege->currentIndex()))
         QMetaObject::invokeMethod(grdBeitraege, "commitData", Q_ARG(QWidget *, editor));
-    for (int i = 0; i < grdBeitraege->rowCount(); ++i) {
-        const QTableWidgetItem *key = grdBeitraege->item(i, 0);
-        const qint64 kindnr = key->data(Qt::UserRole + 2).toLongLong();
-        if (key->data(Qt::UserRole + 1).toBool() || kindnr <= 0)
-            continue;
-        // Setting the cell recomputes the row's amount and the sums.
-        grdBeitraege->item(i, 3)->setText(
-            YToC(Value(m_run.oBBeleg->getpositionsmenge(mode, kindnr, par.von, par.bis)), true));
+    // Every row is counted before one is set: a list that cannot be read leaves the grid as
+    // it was, told once here, and no quantity stands as 0 for days that were not read.
+    QList<QPair<int, Money>> counted;
+    {
+        ReadFailuresToldByCaller toldHere;
+        for (int i = 0; i < grdBeitraege->rowCount(); ++i) {
+            const QTableWidgetItem *key = grdBeitraege->item(i, 0);
+            const qint64 kindnr = key->data(Qt::UserRole + 2).toLongLong();
+            if (key->data(Qt::UserRole + 1).toBool() || kindnr <= 0)
+                continue;
+            const std::optional<Money> quantity =
+                m_run.oBBeleg->getpositionsmenge(mode, kindnr, par.von, par.bis);
+            if (!quantity)
+                return MsgErr(QStringLiteral("Die Anwesenheitslisten konnten nicht gelesen werden. "
+                                             "Es wurden keine Mengen ermittelt."));
+            counted.append({i, *quantity});
+        }
     }
+    // Setting the cell recomputes the row's amount and the sums.
+    for (const auto &[i, quantity] : std::as_const(counted))
+        grdBeitraege->item(i, 3)->setText(YToC(Value(quantity), true));
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "data/boenv.h"
 #include "data/clientschema.h"
 #include "data/cursors.h"
+#include "data/session.h"
 #include "fees/calcbbelege.h"
 #include "fees/forms/automengen.h"
 #include "fees/forms/varfeesform.h"
@@ -14,6 +15,7 @@
 #include "kitayear/kijas.h"
 #include "reports/tests/support/reportfixture.h"
 #include "support/clientfixture.h"
+#include "support/unreadablecolumn.h"
 #include "support/widgets.h"
 #include "ui/forms/controls.h"
 #include "users/usertables.h"
@@ -254,6 +256,40 @@ TEST_F(AutoMengen, TheCollectionAssistantsGridCountsIntoTheRunsCursor)
                                            "11) ORDER BY kindnr")),
         (QStringList{QStringLiteral("1|11.0000"), QStringLiteral("7|10.0000")}));
     EXPECT_FALSE(meals().contains(QStringLiteral("1|11.0000")));
+}
+
+TEST_F(AutoMengen, AListOrChildThatCannotBeReadLeavesTheQuantitiesAsTheyWereToldOnce)
+{
+    open();
+    enter();
+    count("03.03.2025", "21.03.2025", false);
+    ASSERT_EQ(cell(1, 3), QStringLiteral("11,00"));
+    const struct
+    {
+        const char *table, *column;
+    } cases[] = {{"kijas", "hj1"}, {"kind", "aufndat"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        const qsizetype before = prompter.messages().size();
+        prompter.expectMessage(QStringLiteral("Die Anwesenheitslisten konnten nicht gelesen werden."));
+        {
+            UnreadableColumn refused(currentSession()->sqlite().handle(), c.table, c.column);
+            count("01.03.2025", "31.03.2025", true);
+            EXPECT_GT(refused.refusals(), 0);
+        }
+        EXPECT_EQ(prompter.messages().size() - before, 1) << "told once";
+        // No row takes a count from a list that was not read, not even the rows before it.
+        const struct
+        {
+            int kind;
+            const char *quantity;
+        } kept[] = {{1, "11,00"}, {2, "12,00"}, {4, "14,00"}, {7, "10,00"}, {11, "20,00"}};
+        for (const auto &k : kept)
+            EXPECT_EQ(cell(k.kind, 3), QString::fromLatin1(k.quantity)) << k.kind;
+    }
+    clickButton(form, QStringLiteral("cmdUebernehmen"));
+    EXPECT_TRUE(meals().contains(QStringLiteral("1|11.0000")));
+    EXPECT_TRUE(meals().contains(QStringLiteral("7|10.0000")));
 }
 
 TEST_F(AutoMengen, TheButtonNeedsAFeeTypeWithAQuantity)

@@ -3,12 +3,19 @@
 // budgets, the invoice and table totals; and the same table over the fee-notice cursor.
 
 #include "data/clientschema.h"
+#include "data/readoutcome.h"
+#include "data/session.h"
 #include "fees/feedistrictrtf.h"
+#include "fees/feetemplates.h"
 #include "kitayear/kijas.h"
 #include "support/clientfixture.h"
+#include "support/unreadablecolumn.h"
+#include "util/expr.h"
 #include "util/money.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace kita::test {
 namespace {
@@ -114,7 +121,7 @@ TEST_F(DistrictTables, AChildsBlockListsItsPositionsWithTheAttendanceDays)
 
 TEST_F(DistrictTables, TheInvoiceByBlocksBreaksPagesAndEndsWithItsTotal)
 {
-    const QString one = getBezirkRechnungsBetraege(1, QStringLiteral("R-9"), 5, 40, on);
+    const QString one = getBezirkRechnungsBetraege(1, QStringLiteral("R-9"), 5, 40, on).value();
     // Berg first by name; his block of two rows fits (3 lines), the next of three does not (5 + 4 > 5).
     ASSERT_EQ(one.count(QStringLiteral("\\page ")), 1) << one.toStdString();
     EXPECT_LT(one.indexOf(QStringLiteral("Berg, Ben")), one.indexOf(QStringLiteral("\\page ")));
@@ -124,14 +131,16 @@ TEST_F(DistrictTables, TheInvoiceByBlocksBreaksPagesAndEndsWithItsTotal)
         QStringLiteral("\\fs20\\b Gesamtbetrag\\b0\\cell\\pard\\intbl\\nowidctlpar\\sb60\\sa60\\qr "
                        "\\fs20\\b 400,00 \\'80\\b0\\cell\\row\\pard\\nowidctlpar ")))
         << one.toStdString();
-    EXPECT_EQ(
-        getBezirkRechnungsBetraege(1, QStringLiteral("R-9"), 40, 40, on).count(QStringLiteral("\\page")), 0);
+    EXPECT_EQ(getBezirkRechnungsBetraege(1, QStringLiteral("R-9"), 40, 40, on)
+                  .value()
+                  .count(QStringLiteral("\\page")),
+              0);
     EXPECT_EQ(getBezirkRechnungsBetraege(2, QStringLiteral("R-9"), 40, 40, on), QString()) << "no block";
 }
 
 TEST_F(DistrictTables, TheFlatTableTakesOneRowMoreThanItsBudgetPerPage)
 {
-    const QString t = getTabelleBezirksBeitraege(1, 1, 40, on);
+    const QString t = getTabelleBezirksBeitraege(1, 1, 40, on).value();
     const QString ben =
         row({QStringLiteral("1"), QStringLiteral("Berg, Ben"), QString(), QStringLiteral("21"),
              QStringLiteral("100,00 \\'80"), QStringLiteral("100,00 \\'80")});
@@ -160,6 +169,56 @@ TEST_F(DistrictTables, TheNoticeCursorTableSumsThePayersTotals)
                        QStringLiteral("100,00 \\'80"), QStringLiteral("100,00 \\'80")}) +
                   total("90,00"));
     EXPECT_EQ(getKinderTabelleBezirksBeitraege(cursor, 0, 0, 40, 40, on), kHeader + total("0,00"));
+}
+
+TEST_F(DistrictTables, AnAttendanceListThatCannotBeReadPrintsNoDaysAndNoTable)
+{
+    const QList<FeePrintRow> cursor{{{"bznr", Value(qint64(4))},
+                                     {"kindnr", Value(qint64(8))},
+                                     {"kindname", Value(QStringLiteral("Berg, Ben"))},
+                                     {"bjahr", Value(qint64(2025))},
+                                     {"bmonat", Value(qint64(3))},
+                                     {"betrag1", eur("100")},
+                                     {"sumbzbetr", eur("90")}}};
+    const struct
+    {
+        const char *name;
+        std::function<std::optional<QString>()> table;
+    } cases[] = {
+        {"block",
+         [&] {
+             return getKindRechnungsBlock(11, 3, 2025, 7, QStringLiteral("Özdemir, Ada"), QDate(2021, 5, 6),
+                                          on);
+         }},
+        {"blocks", [&] { return getBezirkRechnungsBetraege(1, QStringLiteral("R-9"), 40, 40, on); }},
+        {"flat", [&] { return getTabelleBezirksBeitraege(1, 40, 40, on); }},
+        {"notices", [&] { return getKinderTabelleBezirksBeitraege(cursor, 4, 0, 40, 40, on); }},
+    };
+    UnreadableColumn refused(currentSession()->sqlite().handle(), "kijas", "hj1");
+    {
+        // The callers tell the failure; here it is only to be seen in the results.
+        ReadFailuresToldByCaller toldByTheTest;
+        const std::optional<int> days = getAnwesenheitstage(7, 2025, 3);
+        EXPECT_FALSE(days.has_value()) << *days;
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::optional<QString> t = c.table();
+            EXPECT_FALSE(t.has_value()) << t->toStdString();
+        }
+    }
+    EXPECT_GT(refused.refusals(), 0);
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join(u'\n').toStdString();
+
+    // In a document the function fails with what happened and shows nothing itself.
+    installFeeTemplateFunctions();
+    for (const char *call : {"getKindRechnungsBlock(11, .T., 3, 2025, 7, 'Özdemir, Ada')",
+                             "getBezirkRechnungsBetraege(1, 'R-9')", "getTabelleBezirksBeitraege(1)"}) {
+        SCOPED_TRACE(call);
+        const ExprResult r = evaluate(QString::fromUtf8(call));
+        EXPECT_FALSE(r.ok) << r.value.toString().toStdString();
+        EXPECT_EQ(r.error, QStringLiteral("Die Anwesenheitstage der Kinder konnten nicht gelesen werden."));
+    }
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join(u'\n').toStdString();
 }
 
 } // namespace
