@@ -243,18 +243,28 @@ bool FeeBatch::validInMonth(const QDate &from, const QDate &to, int year, int mo
            (!to.isValid() || monthIndex(to.year(), to.month()) >= m);
 }
 
-bool FeeBatch::readAgreement(qint64 bgnr, QDate &from, QDate &to, qint64 &kindnr)
+ReadOutcome FeeBatch::readAgreement(qint64 bgnr, QDate &from, QDate &to, qint64 &kindnr)
 {
     QueryResult r;
-    if (readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bbeleg b"),
-                     QStringLiteral("b.gueltigvon, b.gueltigbis, b.kindnr"), QStringLiteral("b.bgnr = ?"),
-                     {Value(bgnr)}, QString(), r) != ReadOutcome::Rows ||
-        r.isEmpty())
-        return false;
+    ReadOutcome read = ReadOutcome::Failed;
+    {
+        // Unread, the agreement is not gone: the batch would go on without it.
+        ReadFailuresToldByCaller toldByTheBatch;
+        read = readDataRows(QStringLiteral("bb"), QStringLiteral("%d\\bbeleg b"),
+                            QStringLiteral("b.gueltigvon, b.gueltigbis, b.kindnr"),
+                            QStringLiteral("b.bgnr = ?"), {Value(bgnr)}, QString(), r);
+    }
+    if (read == ReadOutcome::Failed) {
+        failAt(QStringLiteral("Beitragsvereinbarung ") + QString::number(bgnr),
+               QStringLiteral("Die Beitragsvereinbarung konnte nicht gelesen werden."), QString());
+        return read;
+    }
+    if (read != ReadOutcome::Rows || r.isEmpty())
+        return ReadOutcome::None;
     from = r.value(0, QStringLiteral("gueltigvon")).toDate();
     to = r.value(0, QStringLiteral("gueltigbis")).toDate();
     kindnr = r.value(0, QStringLiteral("kindnr")).toInt();
-    return true;
+    return ReadOutcome::Rows;
 }
 
 qint64 FeeBatch::monthVoucher(qint64 agreement, int year, int month, QString *status)

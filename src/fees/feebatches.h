@@ -66,8 +66,9 @@ protected:
     // Whether an agreement from..to covers the month: it begins in the month or before and
     // ends in it or after (or not at all).
     static bool validInMonth(const QDate &from, const QDate &to, int year, int month);
-    // Period and child of an agreement; false when it cannot be read.
-    static bool readAgreement(qint64 bgnr, QDate &from, QDate &to, qint64 &kindnr);
+    // Period and child of an agreement. Unread, the batch is stopped with the agreement named
+    // (the caller returns false), since it would go on without it.
+    [[nodiscard]] ReadOutcome readAgreement(qint64 bgnr, QDate &from, QDate &to, qint64 &kindnr);
     // The agreement's voucher of the month: its key (0 when none, -1 when it cannot be read,
     // which the caller tells) and its status.
     static qint64 monthVoucher(qint64 agreement, int year, int month, QString *status = nullptr);

@@ -382,7 +382,10 @@ bool FeeBatchAddPositions::run()
         for (qint64 bgnr : std::as_const(agreements)) {
             QDate from, to;
             qint64 kindnr = 0;
-            if (!readAgreement(bgnr, from, to, kindnr))
+            const ReadOutcome agreement = readAgreement(bgnr, from, to, kindnr);
+            if (agreement == ReadOutcome::Failed)
+                return false;
+            if (agreement == ReadOutcome::None)
                 continue;
             const QString child = childName(kindnr);
             boBBeleg bb;

@@ -67,7 +67,10 @@ bool FeeRefunds::run()
         for (qint64 bgnr : std::as_const(agreements)) {
             QDate from, to;
             qint64 kindnr = 0;
-            if (!readAgreement(bgnr, from, to, kindnr) || !validInMonth(from, to, nbjahr, nbmonat))
+            const ReadOutcome agreement = readAgreement(bgnr, from, to, kindnr);
+            if (agreement == ReadOutcome::Failed)
+                return false;
+            if (agreement == ReadOutcome::None || !validInMonth(from, to, nbjahr, nbmonat))
                 continue;
             QString status;
             const qint64 key = monthVoucher(bgnr, nbjahr, nbmonat, &status);

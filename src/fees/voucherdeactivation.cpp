@@ -127,7 +127,10 @@ bool VoucherDeactivation::run()
         for (qint64 bgnr : std::as_const(agreements)) {
             QDate from, to;
             qint64 kindnr = 0;
-            if (!readAgreement(bgnr, from, to, kindnr))
+            const ReadOutcome agreement = readAgreement(bgnr, from, to, kindnr);
+            if (agreement == ReadOutcome::Failed)
+                return false;
+            if (agreement == ReadOutcome::None)
                 continue;
             const QString child = childName(kindnr);
             for (const QString &jm : std::as_const(months)) {

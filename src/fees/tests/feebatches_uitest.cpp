@@ -65,9 +65,9 @@ protected:
             cursor::drop(db(), QStringLiteral("C_MARKED"));
         ASSERT_TRUE(cursor::create(db(), QStringLiteral("C_MARKED"), QString::fromUtf8(select)));
     }
-    static void pick(QWidget *w, const QString &row)
+    static void pick(QWidget *w, const QString &row, const QString &name = QStringLiteral("cboVorlage"))
     {
-        auto *box = control<QComboBox>(w, QStringLiteral("cboVorlage"));
+        auto *box = control<QComboBox>(w, name);
         ASSERT_NE(box, nullptr);
         box->setFocus();
         for (int i = 0; i <= box->count() && box->currentText() != row; ++i)
@@ -84,7 +84,8 @@ protected:
     QStringList all()
     {
         return rows(
-            "SELECT b.bgnr, b.kindnr, b.bvnr, b.bsmanr, b.gueltigvon, b.gueltigbis, p.bartnr, p.ebetrag "
+            "SELECT b.bgnr, b.kindnr, b.bvnr, b.bsmanr, b.gueltigvon, b.gueltigbis, b.bstatus, p.bartnr, "
+            "p.pstatus, p.ebetrag "
             "FROM main.bbeleg b LEFT JOIN main.bpos p ON p.parentnr = b.bgnr ORDER BY b.bgnr, p.lfdnr");
     }
     // Runs the form on the marked records; act fills it and presses the run button.
@@ -359,8 +360,9 @@ TEST_F(FeeBatches, EndingWithAnAgreementsVouchersUnreadChangesNothingAndNamesThe
 // What an agreement is made from unread while the store stays readable: its child, its
 // scheme's fee months, its payer, its template, or the template's scheme that finds an
 // agreement already there. Taken for none or twelve, agreements would be written without them, priced on a
-// guess or made twice. The batch stops whole, tells it once (naming the child where one was
-// met), and every agreement and voucher stays.
+// guess or made twice. An agreement itself unread, the batches over its vouchers would go on
+// without it. The batch stops whole, tells it once (naming the child where one was met), and
+// every agreement and voucher stays.
 TEST_F(FeeBatches, ABatchWithWhatAnAgreementNeedsUnreadChangesNothingAndTellsItOnce)
 {
     const auto create = [](QWidget *w) {
@@ -373,8 +375,16 @@ TEST_F(FeeBatches, ABatchWithWhatAnAgreementNeedsUnreadChangesNothingAndTellsItO
         clickButton(w, QStringLiteral("cmdOK"));
     };
     const QString months = QStringLiteral("Das Beitragsschema der Vereinbarung konnte nicht gelesen werden.");
-    // Unread, the child has no name to be told by.
+    // Unread, the child has no name to be told by; nor has an agreement unread.
     const QString childUnread = QStringLiteral("Das Kind konnte nicht gelesen werden.");
+    const QString agreementUnread = QStringLiteral("Die Beitragsvereinbarung konnte nicht gelesen werden.");
+    const char *const agreement = "b.gueltigvon, b.gueltigbis, b.kindnr";
+    const auto withFeeType = [](const char *type) {
+        return [type](QWidget *w) {
+            pick(w, QString::fromUtf8(type), QStringLiteral("cboBArt1"));
+            clickButton(w, QStringLiteral("cmdOK"));
+        };
+    };
     const struct
     {
         const char *batch, *form, *question, *piece;
@@ -403,6 +413,16 @@ TEST_F(FeeBatches, ABatchWithWhatAnAgreementNeedsUnreadChangesNothingAndTellsItO
         {"the ended agreement's child", "frmbatchfolgebv", "zum 31.08.2025 beenden?",
          "k.name, k.vorname, k.austrdat", 3, childUnread,
          [](QWidget *w) { clickButton(w, QStringLiteral("cmdOK")); }},
+        {"the vouchers deactivated", "frmDeaktiviereMonatsBeleg", "Möchten Sie wirklich", agreement, 0,
+         agreementUnread,
+         [](QWidget *w) {
+             clickButton(w, QStringLiteral("cmdDo"));
+             clickButton(w, QStringLiteral("cmdClose"));
+         }},
+        {"the refunds", "frmaddbeitragserstattung", nullptr, agreement, 0, agreementUnread,
+         withFeeType("Erstattung")},
+        {"the positions appended", "frmaddbeitragsposition", nullptr, agreement, 0, agreementUnread,
+         withFeeType("Ausflug")},
     };
     const QStringList before = all();
     for (const auto &c : cases) {
@@ -411,7 +431,9 @@ TEST_F(FeeBatches, ABatchWithWhatAnAgreementNeedsUnreadChangesNothingAndTellsItO
             mark("SELECT kindnr AS n_id FROM main.kind ORDER BY kindnr");
         else
             mark("SELECT bgnr AS n_id FROM main.bbeleg WHERE btyp = 'V' ORDER BY bgnr");
-        prompter.expectQuestion(QString::fromUtf8(c.question), true).expectMessage(c.said);
+        if (c.question)
+            prompter.expectQuestion(QString::fromUtf8(c.question), true);
+        prompter.expectMessage(c.said);
         // Stopped before its first child, the batch has nothing to protocol.
         const bool early = c.said.startsWith(QStringLiteral("Die Daten"));
         if (!early)
@@ -426,8 +448,10 @@ TEST_F(FeeBatches, ABatchWithWhatAnAgreementNeedsUnreadChangesNothingAndTellsItO
         ASSERT_EQ(told.size(), 1) << told.join(u'|').toStdString();
         EXPECT_TRUE(told.first().contains(c.said)) << told.first().toStdString();
         if (!early) {
-            const QString who =
-                c.said == childUnread ? QStringLiteral("Bei Kind ") : QStringLiteral("Bei Anna Kind");
+            const QString who = c.said == childUnread ? QStringLiteral("Bei Kind ")
+                                : c.said == agreementUnread
+                                    ? QStringLiteral("Bei Beitragsvereinbarung 1001 ist")
+                                    : QStringLiteral("Bei Anna Kind");
             EXPECT_TRUE(told.first().startsWith(who) &&
                         told.first().endsWith(QStringLiteral("Es wurden keine Änderungen gespeichert.")))
                 << told.first().toStdString();
