@@ -433,7 +433,11 @@ QString diKindGeneric::checkRow() const
 
 void diKindGeneric::importKinder()
 {
-    nbeitragsschemanr = getNrOfStandardBeitragsSchema();
+    std::optional<qint64> schema;
+    {
+        ReadFailuresToldByCaller told;
+        schema = getNrOfStandardBeitragsSchema();
+    }
     m_prev = Previous();
     m_checks = rowChecks();
     BatchRunSetup setup;
@@ -441,8 +445,11 @@ void diKindGeneric::importKinder()
     setup.table = QStringLiteral("kind");
     ImportRows rows(protocol, setup);
     rows.progress = progress;
-    QString setUp;
-    if (!rows.start() || !wholeRunUnit(rows.run(), [&](RowUnit &unit) { return beginClient(unit, setUp); })) {
+    // Without its schema no row's agreement could be written as it must be.
+    QString setUp =
+        schema ? QString() : QStringLiteral("Die Beitragsschemen des Mandanten konnten nicht gelesen werden");
+    if (!schema || !rows.start() ||
+        !wholeRunUnit(rows.run(), [&](RowUnit &unit) { return beginClient(unit, setUp); })) {
         protocol.lines
             << QStringLiteral("Zeile %1: %2").arg(ndatarow).arg(setUp.isEmpty() ? rows.error() : setUp);
         // The rows of this client are passed over, so that the next client's rows follow.
@@ -451,6 +458,7 @@ void diKindGeneric::importKinder()
             ++ndatarow;
         return;
     }
+    nbeitragsschemanr = *schema;
     m_children.reset();
     m_mandates.reset();
     m_mandateMaker.reset();
