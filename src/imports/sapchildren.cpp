@@ -307,7 +307,8 @@ void diJvlSAP::importKinderOfMandant()
     }
     // Without its schema no contract's agreement could be written as it must be.
     if (!schema) {
-        log(QStringLiteral("Die Beitragsschemen des Mandanten konnten nicht gelesen werden."), 3);
+        m_log->addline(QStringLiteral("Die Beitragsschemen des Mandanten konnten nicht gelesen werden."),
+                       Value(qint64(3)));
         return;
     }
     m_schema = *schema;
