@@ -433,11 +433,7 @@ QString diKindGeneric::checkRow() const
 
 void diKindGeneric::importKinder()
 {
-    std::optional<qint64> schema;
-    {
-        ReadFailuresToldByCaller told;
-        schema = getNrOfStandardBeitragsSchema();
-    }
+    const std::optional<qint64> schema = standardSchema();
     m_prev = Previous();
     m_checks = rowChecks();
     BatchRunSetup setup;
@@ -445,9 +441,7 @@ void diKindGeneric::importKinder()
     setup.table = QStringLiteral("kind");
     ImportRows rows(protocol, setup);
     rows.progress = progress;
-    // Without its schema no row's agreement could be written as it must be.
-    QString setUp =
-        schema ? QString() : QStringLiteral("Die Beitragsschemen des Mandanten konnten nicht gelesen werden");
+    QString setUp = schema ? QString() : schemasUnread();
     if (!schema || !rows.start() ||
         !wholeRunUnit(rows.run(), [&](RowUnit &unit) { return beginClient(unit, setUp); })) {
         protocol.lines
