@@ -228,10 +228,11 @@ void assbeitragserhebung::fillschemas()
             rows.append({r.value(i, QStringLiteral("bsmanr")),
                          r.value(i, QStringLiteral("bez")).toString().trimmed()});
     cboSchema->setRows(rows);
+    // The list's one box told the failure; reading the standard too would tell it twice.
     if (read == ReadOutcome::Failed)
         return;
     const std::optional<qint64> standard = getNrOfStandardBeitragsSchema();
-    // Schemas that cannot be read preselect none after the reader's one box.
+    // Schemas that cannot be read preselect no standard after the reader's one box.
     if (!standard)
         return;
     if (*standard > 0)
