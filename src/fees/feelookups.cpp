@@ -498,25 +498,25 @@ std::optional<QString> getBeitragsSchemaID(qint64 nBsNr)
     return i < 0 ? QString() : text(*r, i, "id");
 }
 
-qint64 getBeitragsSchemaNrOfID(const QString &cBsID)
+std::optional<qint64> getBeitragsSchemaNrOfID(const QString &cBsID)
 {
     const QString id = cBsID.trimmed();
     if (id.isEmpty())
         return 0;
     const std::optional<QueryResult> r = schemas();
     if (!r)
-        return 0;
+        return std::nullopt;
     for (int i = 0; i < r->size(); ++i)
         if (text(*r, i, "id") == id)
             return r->value(i, QStringLiteral("bsmanr")).toInt();
     return 0;
 }
 
-qint64 getNrOfStandardBeitragsSchema()
+std::optional<qint64> getNrOfStandardBeitragsSchema()
 {
     const std::optional<QueryResult> r = schemas();
     if (!r)
-        return 0;
+        return std::nullopt;
     for (int i = 0; i < r->size(); ++i)
         if (istrue(r->value(i, QStringLiteral("standard"))))
             return r->value(i, QStringLiteral("bsmanr")).toInt();

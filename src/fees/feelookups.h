@@ -86,8 +86,10 @@ int countBeitragsschemen();
 // cannot be read (told by the reader).
 [[nodiscard]] std::optional<QString> getBeitragsSchemaBez(qint64 nBsNr);
 [[nodiscard]] std::optional<QString> getBeitragsSchemaID(qint64 nBsNr);
-qint64 getBeitragsSchemaNrOfID(const QString &cBsID);
-qint64 getNrOfStandardBeitragsSchema();
+// The number of the schema of that id, and of the standard schema; 0 where there is none,
+// nothing when the schemas cannot be read (told by the reader).
+[[nodiscard]] std::optional<qint64> getBeitragsSchemaNrOfID(const QString &cBsID);
+[[nodiscard]] std::optional<qint64> getNrOfStandardBeitragsSchema();
 // The fee type's name as stored; "" when not found.
 QString getBeitragsArtBez(qint64 nBartNr);
 qint64 getBeitragsArtNrByBez(const QString &cBartBez);

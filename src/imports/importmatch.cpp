@@ -2,6 +2,7 @@
 
 #include "children/childbos.h"
 #include "data/datareader.h"
+#include "fees/feelookups.h"
 #include "imports/importpeople.h"
 
 #include <algorithm>
@@ -25,6 +26,17 @@ std::optional<qint64> nextChildId(bokind &kind)
 {
     ReadFailuresToldByCaller told;
     return kind.nextkindid();
+}
+
+std::optional<qint64> standardSchema()
+{
+    ReadFailuresToldByCaller told;
+    return getNrOfStandardBeitragsSchema();
+}
+
+QString schemasUnread()
+{
+    return QStringLiteral("Die Beitragsschemen des Mandanten konnten nicht gelesen werden");
 }
 
 bool giveNextChildId(bokind &kind, qint64 counted, qint64 least, QString &why)

@@ -30,6 +30,12 @@ keysByNames(const QString &dataId, const QString &from, const QString &key, cons
 // at least least. False, the reason in why, when the children cannot be read.
 [[nodiscard]] bool giveNextChildId(bokind &kind, qint64 counted, qint64 least, QString &why);
 
+// The client's standard fee schema, 0 when none; nullopt, not yet told, when the schemas cannot
+// be read: the run then writes no agreement, as none may stand without its schema, and tells
+// schemasUnread() once.
+[[nodiscard]] std::optional<qint64> standardSchema();
+QString schemasUnread();
+
 // Within a run that installed its people (importpeople.h), the look-ups below answer from
 // them instead of reading the store.
 

@@ -433,7 +433,7 @@ QString diKindGeneric::checkRow() const
 
 void diKindGeneric::importKinder()
 {
-    nbeitragsschemanr = getNrOfStandardBeitragsSchema();
+    const std::optional<qint64> schema = standardSchema();
     m_prev = Previous();
     m_checks = rowChecks();
     BatchRunSetup setup;
@@ -441,8 +441,9 @@ void diKindGeneric::importKinder()
     setup.table = QStringLiteral("kind");
     ImportRows rows(protocol, setup);
     rows.progress = progress;
-    QString setUp;
-    if (!rows.start() || !wholeRunUnit(rows.run(), [&](RowUnit &unit) { return beginClient(unit, setUp); })) {
+    QString setUp = schema ? QString() : schemasUnread();
+    if (!schema || !rows.start() ||
+        !wholeRunUnit(rows.run(), [&](RowUnit &unit) { return beginClient(unit, setUp); })) {
         protocol.lines
             << QStringLiteral("Zeile %1: %2").arg(ndatarow).arg(setUp.isEmpty() ? rows.error() : setUp);
         // The rows of this client are passed over, so that the next client's rows follow.
@@ -451,6 +452,7 @@ void diKindGeneric::importKinder()
             ++ndatarow;
         return;
     }
+    nbeitragsschemanr = *schema;
     m_children.reset();
     m_mandates.reset();
     m_mandateMaker.reset();

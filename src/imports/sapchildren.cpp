@@ -300,7 +300,18 @@ QString diJvlSAP::checkRow(const Row &r) const
 
 void diJvlSAP::importKinderOfMandant()
 {
-    m_schema = getNrOfStandardBeitragsSchema();
+    std::optional<qint64> schema;
+    {
+        ReadFailuresToldByCaller told;
+        schema = getNrOfStandardBeitragsSchema();
+    }
+    // Without its schema no contract's agreement could be written as it must be.
+    if (!schema) {
+        m_log->addline(QStringLiteral("Die Beitragsschemen des Mandanten konnten nicht gelesen werden."),
+                       Value(qint64(3)));
+        return;
+    }
+    m_schema = *schema;
     m_feeTypes.clear();
     QueryResult types;
     if (readDataRows(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"), QStringLiteral("b.bartnr, b.id"),

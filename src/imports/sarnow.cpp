@@ -125,7 +125,10 @@ void diMBSarnow::importMB()
 {
     limportferienbuchungen = false;
     std::tie(dab, dbis) = storedPeriod();
-    nbsmanr = getNrOfStandardBeitragsSchema();
+    {
+        ReadFailuresToldByCaller told;
+        nbsmanr = getNrOfStandardBeitragsSchema();
+    }
     import();
 }
 
@@ -145,7 +148,10 @@ bool diMBSarnow::importFB(const QString &cferienid)
     dab = from;
     dbis = to;
     cfbid = items.value(2).trimmed();
-    nbsmanr = getBeitragsSchemaNrOfID(QStringLiteral("FB"));
+    {
+        ReadFailuresToldByCaller told;
+        nbsmanr = getBeitragsSchemaNrOfID(QStringLiteral("FB"));
+    }
     import();
     return true;
 }
@@ -250,6 +256,14 @@ void diMBSarnow::importKinderOfMandant()
     BatchRunSetup setup;
     setup.title = QStringLiteral("Kinder aus XLS-Datei importieren");
     setup.table = QStringLiteral("kind");
+    // Without its schema no row's agreement could be written as it must be.
+    if (!nbsmanr) {
+        const QString line =
+            QStringLiteral("Die Beitragsschemen des Mandanten konnten nicht gelesen werden.");
+        addLog(line, Red);
+        protocol.lines << line;
+        return;
+    }
     BatchRun run(setup);
     if (!run.start()) {
         addLog(run.error(), Red);

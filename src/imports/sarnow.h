@@ -118,7 +118,8 @@ public:
 
     bool limportferienbuchungen = false;
     QDate dab, dbis;
-    qint64 nbsmanr = 0;
+    // Nothing when the schemas could not be read: then the sheet's rows are passed over.
+    std::optional<qint64> nbsmanr = 0;
     QString cfbid, cfbbez, cfbinfo;
     int nfbtage = 0;
     QString cimppath;

@@ -282,7 +282,7 @@ bool diMBSarnow::writeAgreement(RowUnit &unit, const QList<QPair<qint64, QString
     const std::optional<qint64> same =
         firstKey(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr"),
                  QStringLiteral("b.kindnr = ? AND b.btyp = 'V' AND b.gueltigvon = ? AND b.bsmanr = ?"),
-                 {Value(nkindnr), Value(dab), Value(nbsmanr)});
+                 {Value(nkindnr), Value(dab), Value(*nbsmanr)});
     if (!same) {
         why = QStringLiteral("Die Beitragsvereinbarungen des Kindes konnten nicht gelesen werden");
         return false;
@@ -302,7 +302,7 @@ bool diMBSarnow::writeAgreement(RowUnit &unit, const QList<QPair<qint64, QString
     bb.ds.set(QStringLiteral("gueltigbis"), Value(dbis));
     bb.ds.set(QStringLiteral("bznr"), Value(nbznr));
     bb.ds.set(QStringLiteral("bzzahlart"), Value(QStringLiteral("L")));
-    bb.ds.set(QStringLiteral("bsmanr"), Value(nbsmanr));
+    bb.ds.set(QStringLiteral("bsmanr"), Value(*nbsmanr));
     qint64 fad = firstNumberIn(getField(cfdebnr));
     if (fad == 0)
         fad = getFadNrOfKind(nkindnr);

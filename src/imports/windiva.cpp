@@ -143,7 +143,10 @@ bool diWinDiva::isNewKind() const
 
 void diWinDiva::importKinder(const QString &facility)
 {
-    nbsmanr = getNrOfStandardBeitragsSchema();
+    {
+        ReadFailuresToldByCaller told;
+        nbsmanr = getNrOfStandardBeitragsSchema();
+    }
     // Every child of the facility gets its own mandate, also when siblings share a payer.
     opt::sepamandatjekind.set(Value(true));
     m_havePrev = false;
@@ -199,6 +202,8 @@ void diWinDiva::importKinder(const QString &facility)
                                 .arg(getCell(ndatarow, 1), getCell(ndatarow, 2));
             if (!rows.started())
                 row.check = rows.error();
+            else if (!nbsmanr)
+                row.check = QStringLiteral("Die Beitragsschemen des Mandanten konnten nicht gelesen werden");
             newChild = isNewKind();
             identBefore[0] = m_prevIdent[0];
             identBefore[1] = m_prevIdent[1];

@@ -208,7 +208,8 @@ private:
     qint64 m_firstPayer = 0, m_firstMandate = 0;
     QString m_prevIdent[2];
     qint64 m_prevAdr[2] = {0, 0};
-    qint64 nbsmanr = 0;
+    // Nothing when the schemas could not be read: then every row is refused.
+    std::optional<qint64> nbsmanr = 0;
     QString m_facility;
 
     std::unique_ptr<xBeitragsArtenImportService> m_fees;

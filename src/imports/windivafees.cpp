@@ -115,7 +115,7 @@ QString diWinDiva::addBeitrag(RowUnit &unit, qint64 payer, qint64 mandate, bool 
     bb.ds.set(QStringLiteral("bzsmnr"), Value(mandate));
     bb.ds.set(QStringLiteral("bzzahlart"), Value(QStringLiteral("L")));
     bb.ds.set(QStringLiteral("bzfadnr"), Value(digitsOf(getCell(ndatarow, 145))));
-    bb.ds.set(QStringLiteral("bsmanr"), Value(nbsmanr));
+    bb.ds.set(QStringLiteral("bsmanr"), Value(*nbsmanr));
     bb.in(unit).setbezugsdatum(m_cur.beitragbis.isValid() ? m_cur.beitragbis : appContext().today());
     bb.in(unit).setbuchungszeitkat(std::max(m_cur.zeitkat, 0));
     if (m_cur.zeitkat >= 0)

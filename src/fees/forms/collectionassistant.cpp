@@ -220,16 +220,23 @@ void assbeitragserhebung::fillschemas()
 {
     QueryResult r;
     QList<QPair<Value, QString>> rows;
-    if (readDataRows(QStringLiteral("bs"), QStringLiteral("%d\\beitrsma s"),
-                     QStringLiteral("s.bsmanr, s.bez"), QString(), {}, QStringLiteral("s.bez"),
-                     r) == ReadOutcome::Rows)
+    const ReadOutcome read =
+        readDataRows(QStringLiteral("bs"), QStringLiteral("%d\\beitrsma s"),
+                     QStringLiteral("s.bsmanr, s.bez"), QString(), {}, QStringLiteral("s.bez"), r);
+    if (read == ReadOutcome::Rows)
         for (int i = 0; i < r.size(); ++i)
             rows.append({r.value(i, QStringLiteral("bsmanr")),
                          r.value(i, QStringLiteral("bez")).toString().trimmed()});
     cboSchema->setRows(rows);
-    const qint64 standard = getNrOfStandardBeitragsSchema();
-    if (standard > 0)
-        cboSchema->setValue(Value(standard));
+    // The list's one box told the failure; reading the standard too would tell it twice.
+    if (read == ReadOutcome::Failed)
+        return;
+    const std::optional<qint64> standard = getNrOfStandardBeitragsSchema();
+    // Schemas that cannot be read preselect no standard after the reader's one box.
+    if (!standard)
+        return;
+    if (*standard > 0)
+        cboSchema->setValue(Value(*standard));
     if (cboSchema->currentIndex() < 0 && cboSchema->count() > 0)
         cboSchema->setCurrentIndex(0);
 }

@@ -266,6 +266,8 @@ TEST_F(FeeLookups, ALookupWhoseRowsCannotBeReadGivesNothing)
         {"fee type by name", "bartbetr", [] { return !isBArtOfBez(QStringLiteral("Grundbeitrag")); }},
         {"schema's name and id", "beitrsma",
          [] { return !getBeitragsSchemaBez(1) && !getBeitragsSchemaID(1); }},
+        {"schema by id and the standard schema", "beitrsma",
+         [] { return !getBeitragsSchemaNrOfID(QStringLiteral("KR")) && !getNrOfStandardBeitragsSchema(); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.lookup);

@@ -135,6 +135,31 @@ TEST_F(KindGenericBilling, AContinuedChildWhoseAgreementOrBookingCannotBeReadIsR
     }
 }
 
+// Schemas that cannot be read give no agreement a schema: the client's rows are passed over
+// with that reason once in the protocol, with no box of the reader's, and nothing is written.
+TEST_F(KindGenericBilling, AClientWhoseSchemasCannotBeReadImportsNoRow)
+{
+    const QString file = dir.path() + QStringLiteral("/kinder.xlsx");
+    writeSheet(file, {{"KIND_NAME", "KIND_VORNAME", "EINTRITT", "EB1_NAME", "EB1_VORNAME", "EB1_BEZUGZUKIND",
+                       "BZ_BEZUGZUKIND", "BZ_ZAHLUNGSART", "BZ_DEBITORENNUMMER", "ELTERNBEITRAG_BEZEICHNUNG",
+                       "ELTERNBEITRAG"},
+                      {"Şahin", "Ayşe", "01.09.2025", "Şahin", "Eva", "Mutter", "Mutter", "Bar", "1001",
+                       "Grundbeitrag", "150"}});
+    const qsizetype told = prompter.messages().size();
+    diKindGeneric imp;
+    {
+        UnreadableColumn refused(session.sqlite().handle(), "beitrsma", "standard");
+        EXPECT_TRUE(imp.importFile(file));
+        EXPECT_GT(refused.refusals(), 0);
+    }
+    EXPECT_EQ(prompter.messages().mid(told).filter(QStringLiteral("nicht gelesen")), QStringList());
+    const QString text = imp.protocol.text();
+    EXPECT_EQ(text.count(QStringLiteral("Die Beitragsschemen des Mandanten konnten nicht gelesen werden")), 1)
+        << text.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT (SELECT COUNT(*) FROM kind), (SELECT COUNT(*) FROM bbeleg)")),
+              "0|0");
+}
+
 // A new client's shipped basic fee takes each row's amount: the import of children with
 // their fees is not refused on every row, and the run bills what the rows state.
 TEST_F(KindGenericBilling, ANewClientsShippedBasicFeeTakesTheAmountOfEachRow)

@@ -609,6 +609,54 @@ TEST_F(SarnowTest, UnreadStoredChildrenGuardiansOrAddressesRefuseTheRow)
     }
 }
 
+// Schemas that cannot be read give no agreement a schema: the sheet's rows are passed over with
+// that reason once in the protocol, with no box of the reader's, and nothing is written.
+TEST_F(SarnowTest, UnreadSchemasImportNoRowOfTheSchoolYearOrTheHolidays)
+{
+    writeSheet(file, {kColumns, regRow({{"schule", "Grundschule Nord"},
+                                        {"name", "Kowalczyk"},
+                                        {"vorname", "Łucja"},
+                                        {"ename", "Kowalczyk"},
+                                        {"evorname", "Małgorzata"},
+                                        {"strasse", "Weg 1"},
+                                        {"plz", "93047"},
+                                        {"kurz", "2"},
+                                        {"tage", "2025-08-04_kurz"}})});
+    const struct
+    {
+        const char *entry;
+        void (*import)(diMBSarnow &);
+    } cases[] = {
+        {"school year", [](diMBSarnow &imp) { imp.importMB(); }},
+        {"holidays",
+         [](diMBSarnow &imp) {
+             imp.selectFerienZeitraum = [](const QString &) {
+                 return QStringLiteral("04.08.2025#29.08.2025#SF25");
+             };
+             EXPECT_TRUE(imp.importFB());
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.entry);
+        prompter.expectOpenFile(file);
+        diMBSarnow imp;
+        imp.lsilent = true;
+        const qsizetype shown = prompter.messages().size();
+        {
+            UnreadableColumn refused(currentSession()->sqlite().handle(), "beitrsma", "standard");
+            c.import(imp);
+            EXPECT_GT(refused.refusals(), 0);
+        }
+        EXPECT_EQ(
+            imp.protocol.lines,
+            QStringList{QStringLiteral("Die Beitragsschemen des Mandanten konnten nicht gelesen werden.")});
+        EXPECT_EQ(count("SELECT COUNT(*) FROM bbeleg"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM kind"), 0);
+        EXPECT_EQ(prompter.messages().mid(shown), QStringList{QStringLiteral("0 Kinder importiert")});
+        EXPECT_TRUE(prompter.pending().isEmpty());
+    }
+}
+
 TEST_F(SarnowTest, HolidayDaysAreBookedAndChargedAndACancelledDialogImportsNothing)
 {
     writeSheet(file, {kColumns,

@@ -273,7 +273,7 @@ TEST_F(WinDivaStaffTest, StaffWithEmploymentAndLeadershipOfExistingGroups)
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM gruppe")), QStringList{"1"}) << "no group is created";
 }
 
-// The client's nationalities or, on a second run, its children that cannot be read are not
+// The client's nationalities or schemas or, on a second run, its children that cannot be read are not
 // taken for none: each child's row is refused with that reason once, with no box, and no child
 // is made, none a second time.
 TEST_F(WinDivaTest, AChildWhoseCodesOrStoredChildrenCannotBeReadIsRefusedAndNotDoubled)
@@ -298,6 +298,8 @@ TEST_F(WinDivaTest, AChildWhoseCodesOrStoredChildrenCannotBeReadIsRefusedAndNotD
         EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM kind")), QStringList{children});
     };
     refusedRun("stangeh", "bez", "Die Einträge der Tabelle stangeh konnten nicht gelesen werden", "0");
+    // Nor is a child's agreement given no schema.
+    refusedRun("beitrsma", "standard", "Die Beitragsschemen des Mandanten konnten nicht gelesen werden", "0");
     ASSERT_EQ(run(file).protocol.created, 2);
     refusedRun("kind", "vorname", "Die gespeicherten Kinder konnten nicht gelesen werden", "2");
 }
