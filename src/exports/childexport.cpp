@@ -297,11 +297,7 @@ bool boKindExporter::singleexport()
     nexportcount = writekinderdaten();
     if (m_childrenunread) {
         // Told once by the reader; a file lacking a child's data is not placed.
-        prompter().statusClose();
-        m_out.reset();
-        cexportfile.clear();
-        nexportcount = 0;
-        return false;
+        return giveUpFile();
     }
     if (!closeexport())
         return false;
@@ -328,11 +324,7 @@ bool boKindExporter::batchexport()
     nmancount = written;
     if (m_childrenunread) {
         // A file lacking a facility's children would pass for the group's: none is placed.
-        prompter().statusClose();
-        m_out.reset();
-        cexportfile.clear();
-        nexportcount = 0;
-        return false;
+        return giveUpFile();
     }
     if (!closeexport())
         return false;
@@ -353,6 +345,17 @@ bool exportBatchKinder(const QString &cExpId, qint64 nManGroupNr, const QString 
     // installation's default one.
     ex.cexportdest.clear();
     return ex.exportkinder(cExpId.trimmed());
+}
+
+// The run's file is given up: its writer is dropped, nothing is placed and no child counts as
+// exported.
+bool boKindExporter::giveUpFile()
+{
+    prompter().statusClose();
+    m_out.reset();
+    cexportfile.clear();
+    nexportcount = 0;
+    return false;
 }
 
 } // namespace kita

@@ -56,6 +56,7 @@ private:
     // The children that could not be written, by name and with the reason; "" for none.
     QString omitted() const;
     void finalmessage(bool batch);
+    bool giveUpFile();
 
     ExportDefinition m_def;
     std::unique_ptr<ExportFileWriter> m_out;

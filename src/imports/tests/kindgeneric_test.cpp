@@ -34,6 +34,24 @@ protected:
                          "'Essensbeitrag', 1), (13, 'Spielgeld', 1)"));
     }
     bool exec(const char *sql) { return db().exec(QString::fromUtf8(sql)); }
+    // A repeat of the sheet's import while one column of the store cannot be read: its row is
+    // refused with the reason once, with no box, and the store's totals stay as they were.
+    template <class Case>
+    void expectRerunRefused(const QString &file, const Case &c, const QString &totals, const QString &before)
+    {
+        SCOPED_TRACE(c.table);
+        const qsizetype told = prompter.messages().size();
+        diKindGeneric again;
+        {
+            UnreadableColumn refused(session.sqlite().handle(), c.table, c.column);
+            ASSERT_TRUE(again.importFile(file));
+        }
+        EXPECT_EQ(prompter.messages().mid(told), QStringList());
+        const QString text = again.protocol.text();
+        EXPECT_EQ(again.protocol.refused, 1) << text.toStdString();
+        EXPECT_EQ(text.count(QString::fromUtf8(c.why)), 1) << text.toStdString();
+        EXPECT_EQ(db().selectValue(totals).toString(), before);
+    }
     qint64 count(const QString &sql, const Params &p = {})
     {
         return db().selectValue(sql, p, Value(qint64(0))).toInt();
@@ -289,20 +307,8 @@ TEST_F(KindGenericTest, ARowWhoseStoredRecordsOrCodesCannotBeReadIsRefusedAndDou
         {"erzber", "adrnr", "Die gespeicherten Kinder und Adressen konnten nicht gelesen werden"},
         {"stangeh", "bez", "Die Einträge der Tabelle stangeh konnten nicht gelesen werden"},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.table);
-        const qsizetype told = prompter.messages().size();
-        diKindGeneric again;
-        {
-            UnreadableColumn refused(session.sqlite().handle(), c.table, c.column);
-            ASSERT_TRUE(again.importFile(file));
-        }
-        EXPECT_EQ(prompter.messages().mid(told), QStringList());
-        const QString text = again.protocol.text();
-        EXPECT_EQ(again.protocol.refused, 1) << text.toStdString();
-        EXPECT_EQ(text.count(QString::fromUtf8(c.why)), 1) << text.toStdString();
-        EXPECT_EQ(db().selectValue(totals).toString(), before);
-    }
+    for (const auto &c : cases)
+        expectRerunRefused(file, c, totals, before);
 }
 
 // A child found by the sheet's number, or its group assignment, that cannot be read is not
@@ -329,20 +335,8 @@ TEST_F(KindGenericTest, ARowWhoseChildByNumberOrAssignmentCannotBeReadIsRefusedA
         {"kind", "extkindid", "Die gespeicherten Kinder konnten nicht gelesen werden"},
         {"gruki", "gknr", "Die Gruppenzuordnungen des Kindes konnten nicht gelesen werden"},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.table);
-        const qsizetype told = prompter.messages().size();
-        diKindGeneric again;
-        {
-            UnreadableColumn refused(session.sqlite().handle(), c.table, c.column);
-            ASSERT_TRUE(again.importFile(file));
-        }
-        EXPECT_EQ(prompter.messages().mid(told), QStringList());
-        const QString text = again.protocol.text();
-        EXPECT_EQ(again.protocol.refused, 1) << text.toStdString();
-        EXPECT_EQ(text.count(QString::fromUtf8(c.why)), 1) << text.toStdString();
-        EXPECT_EQ(db().selectValue(totals).toString(), before);
-    }
+    for (const auto &c : cases)
+        expectRerunRefused(file, c, totals, before);
 }
 
 // Fee types that cannot be read are not taken for none: the row is refused with that reason
