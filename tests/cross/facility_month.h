@@ -92,7 +92,7 @@ public:
         typeLeaAndHerMother(ass, true);
         clickButton(ass, QStringLiteral("cmdWeiter"));
         clickButton(ass, QStringLiteral("cmdWeiter")); // no father
-        pick(in(ass, "pgGruki", "cboGruppe"), QStringLiteral("B"));
+        chooseByKeys(in(ass, "pgGruki", "cboGruppe"), QStringLiteral("B"));
         clickButton(ass, QStringLiteral("cmdWeiter"));
         typeInto(in(ass, "pgBuchung", "cboMo1von"), QStringLiteral("07:00"));
         typeInto(in(ass, "pgBuchung", "cboMo1bis"), QStringLiteral("14:00"));

@@ -168,13 +168,6 @@ inline QWidget *in(QWidget *form, const char *page, const char *name)
     return control<QWidget>(control<QWidget>(form, QString::fromLatin1(page)), QString::fromLatin1(name));
 }
 
-inline void pick(QWidget *combo, const QString &keys)
-{
-    ASSERT_NE(combo, nullptr);
-    combo->setFocus();
-    QTest::keyClicks(combo, keys);
-    press(combo, Qt::Key_Tab);
-}
 
 inline void chooseText(QComboBox *box, const QString &text)
 {
@@ -222,9 +215,9 @@ inline void typeLeaAndHerMother(QWidget *ass, bool address)
                  QStringLiteral("Augsburg"));
     }
     typeInto(in(ass, "pgKind", "txtGebDatum"), QStringLiteral("12.03.2021"));
-    pick(in(ass, "pgKind", "cboGeschlecht"), QStringLiteral("w"));
+    chooseByKeys(in(ass, "pgKind", "cboGeschlecht"), QStringLiteral("w"));
     if (address)
-        pick(in(ass, "pgKind", "cboGemeinde_ge"), QStringLiteral("A"));
+        chooseByKeys(in(ass, "pgKind", "cboGemeinde_ge"), QStringLiteral("A"));
     typeInto(in(ass, "pgKind", "txtAnmDat"), QStringLiteral("01.02.2025"));
     typeInto(in(ass, "pgKind", "txtAufnDat"), QStringLiteral("01.09.2025"));
     for (int i = 0; i < 3; ++i) // steps 1a to 1c

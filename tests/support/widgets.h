@@ -11,6 +11,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -101,6 +102,38 @@ inline void typeInto(QWidget *field, const QString &text, After after = After::T
 inline void typeInto(const QObject *root, const QString &name, const QString &text, After after = After::Tab)
 {
     typeInto(control(root, name), text, after);
+}
+
+// Chooses in a closed combo by typing keys, as a user who takes a moment after the
+// combo's last choice, then (by default) Tabs out. The combo's type-ahead joins the keys
+// typed within the keyboard input interval into one search: a test reaching the same
+// combo again sooner (the next child's "w" after the last child's "w") would go on with
+// the old search and find nothing, so the first key waits out what is left of the
+// interval; the keys given go as one search, as typed.
+inline void chooseByKeys(QWidget *combo, const QString &keys, After after = After::Tab)
+{
+    if (!combo) {
+        ADD_FAILURE() << "no combo to choose \"" << keys.toStdString() << "\" in";
+        return;
+    }
+    // A steady clock of the test's own, not the machine's date.
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    static const char *const kLastSearch = "kitaTestLastTypeAhead";
+    if (const QVariant last = combo->property(kLastSearch); last.isValid()) {
+        const qint64 since = clock.elapsed() - last.toLongLong();
+        const int interval = QApplication::keyboardInputInterval();
+        if (since <= interval)
+            QTest::qWait(int(interval - since) + 1);
+    }
+    combo->setFocus();
+    typeKeys(combo, keys);
+    combo->setProperty(kLastSearch, clock.elapsed());
+    if (after == After::Tab)
+        press(combo, Qt::Key_Tab);
+    else
+        QApplication::processEvents();
 }
 
 // The button below root whose object name or caption (access key marks left out)

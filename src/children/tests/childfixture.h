@@ -110,13 +110,6 @@ protected:
     {
         return control<QWidget>(control<QWidget>(form, QString::fromLatin1(page)), QString::fromLatin1(name));
     }
-    // Picks in a combo by the typed letters and leaves it with Tab.
-    static void pick(QWidget *combo, const QString &keys)
-    {
-        combo->setFocus();
-        QTest::keyClicks(combo, keys);
-        press(combo, Qt::Key_Tab);
-    }
 
     FormFactory factory;
     QPointer<QWidget> window;

@@ -80,9 +80,9 @@ TEST_F(ChildModules, AChildWithGuardiansPeriodsAndBookingsIsStoredAsEntered)
     typeInto(in("pgKind", "txtPLZ"), QStringLiteral("86150"));
     typeInto(control<QWidget>(in("pgKind", "txtOrt"), QStringLiteral("txtOrt")), QStringLiteral("Augsburg"));
     typeInto(in("pgKind", "txtGebDatum"), QStringLiteral("12.03.2021"));
-    pick(in("pgKind", "cboGeschlecht"), QStringLiteral("w"));
-    pick(in("pgKind", "cboGemeinde_ge"), QStringLiteral("A"));
-    pick(in("pgKind", "cboStatus"), QStringLiteral("+"));
+    chooseByKeys(in("pgKind", "cboGeschlecht"), QStringLiteral("w"));
+    chooseByKeys(in("pgKind", "cboGemeinde_ge"), QStringLiteral("A"));
+    chooseByKeys(in("pgKind", "cboStatus"), QStringLiteral("+"));
     typeInto(in("pgKind", "txtAnmDat"), QStringLiteral("01.02.2025"));
     typeInto(in("pgKind", "txtAufnDat"), QStringLiteral("01.09.2025"));
     EXPECT_TRUE(renderPng(form, QStringLiteral("children_emkind")));
@@ -94,24 +94,24 @@ TEST_F(ChildModules, AChildWithGuardiansPeriodsAndBookingsIsStoredAsEntered)
 
     // Two guardians; each new one starts at the child's address.
     showPage(1);
-    pick(in("pgErzBer", "cboBezugzukind"), QStringLiteral("M"));
+    chooseByKeys(in("pgErzBer", "cboBezugzukind"), QStringLiteral("M"));
     EXPECT_EQ(qobject_cast<QLineEdit *>(in("pgErzBer", "txtStrasse"))->text(), QStringLiteral("Gartenweg 3"));
     typeInto(in("pgErzBer", "txtVorname"), QStringLiteral("Maria"));
     clickButton(form, QStringLiteral("cmdSave"));
     clickButton(form, QStringLiteral("cmdNew"));
-    pick(in("pgErzBer", "cboBezugzukind"), QStringLiteral("V"));
+    chooseByKeys(in("pgErzBer", "cboBezugzukind"), QStringLiteral("V"));
     typeInto(in("pgErzBer", "txtVorname"), QStringLiteral("Jonas"));
     EXPECT_TRUE(renderPng(form, QStringLiteral("children_emerzber")));
     clickButton(form, QStringLiteral("cmdSave"));
 
     showPage(2);
-    pick(in("pgGruki", "cboGruppe"), QStringLiteral("B"));
+    chooseByKeys(in("pgGruki", "cboGruppe"), QStringLiteral("B"));
     typeInto(in("pgGruki", "txtGKVon"), QStringLiteral("01.09.2025"));
     EXPECT_TRUE(renderPng(form, QStringLiteral("children_emgruki")));
     clickButton(form, QStringLiteral("cmdSave"));
 
     showPage(3);
-    pick(in("pgEssen", "cboeanr_ea"), QStringLiteral("M"));
+    chooseByKeys(in("pgEssen", "cboeanr_ea"), QStringLiteral("M"));
     typeInto(in("pgEssen", "txtESVon"), QStringLiteral("01.09.2025"));
     EXPECT_TRUE(renderPng(form, QStringLiteral("children_emessenbuc")));
     clickButton(form, QStringLiteral("cmdSave"));
@@ -234,7 +234,7 @@ TEST_F(ChildModules, ABookingKeepsTheAreaChosenInItsAreaBox)
         typeInto(in("pgBuchung", "cboMo1von"), QStringLiteral("07:00"));
         typeInto(in("pgBuchung", "cboMo1bis"), QStringLiteral("12:00"));
         clickButton(form, QStringLiteral("cmdFillTimes"));
-        pick(box, QString::fromLatin1(area));
+        chooseByKeys(box, QString::fromLatin1(area));
     };
     book("01.09.2025", "31.12.2025", "K");
     EXPECT_EQ(box->currentText(), QStringLiteral("Krippe"));
@@ -592,7 +592,7 @@ TEST_F(StoredChild, ASiblingsGuardianIsPickedFromTheStoredAddresses)
                        "'2024-09-01', '+', 'Alte Gasse 1', '86150', 'Augsburg', '', '')")));
     ASSERT_NO_FATAL_FAILURE(showChild(2));
     showPage(1);
-    pick(in("pgErzBer", "cboBezugzukind"), QStringLiteral("M"));
+    chooseByKeys(in("pgErzBer", "cboBezugzukind"), QStringLiteral("M"));
     // The first name narrows the stored addresses of the name to Eva's: picked with OK.
     whenModal([](QWidget *dialog) {
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Adresse auswählen"));

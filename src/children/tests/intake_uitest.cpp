@@ -60,8 +60,8 @@ protected:
         typeInto(in("pgKind", "txtName"), name);
         typeInto(in("pgKind", "txtVorname"), QStringLiteral("Ida"));
         typeInto(in("pgKind", "txtGebDatum"), QStringLiteral("12.03.2021"));
-        pick(in("pgKind", "cboGeschlecht"), QStringLiteral("w"));
-        pick(in("pgKind", "cboGemeinde_ge"), QStringLiteral("A"));
+        chooseByKeys(in("pgKind", "cboGeschlecht"), QStringLiteral("w"));
+        chooseByKeys(in("pgKind", "cboGemeinde_ge"), QStringLiteral("A"));
         typeInto(in("pgKind", "txtAnmDat"), QStringLiteral("01.02.2025"));
         typeInto(in("pgKind", "txtAufnDat"), QStringLiteral("01.09.2025"));
     }
@@ -119,7 +119,7 @@ TEST_F(Intake, StepsGoBackAndForthAndStoreOnlyWhatWasEntered)
     EXPECT_EQ(button(form, QStringLiteral("cmdWeitere"))->text(), QStringLiteral("Weitere Bezugsperson"));
     click("cmdWeitere");
     EXPECT_EQ(step(), QStringLiteral("Schritt 2c"));
-    pick(in("pgErzBer", "cboBezugzukind"), QStringLiteral("O"));
+    chooseByKeys(in("pgErzBer", "cboBezugzukind"), QStringLiteral("O"));
     typeInto(in("pgErzBer", "txtVorname"), QStringLiteral("Rosa"));
     click("cmdWeiter");
     EXPECT_EQ(step(), QStringLiteral("Schritt 3"));
@@ -264,7 +264,7 @@ TEST_F(Intake, CancellingAsksAndLeavesNoKeyOfAnUnsavedRecord)
     click("cmdZurueck");
     click("cmdZurueck");
     EXPECT_EQ(step(), QStringLiteral("Schritt 3"));
-    pick(in("pgGruki", "cboGruppe"), QStringLiteral("B"));
+    chooseByKeys(in("pgGruki", "cboGruppe"), QStringLiteral("B"));
     click("cmdWeiter");
     EXPECT_EQ(step(), QStringLiteral("Schritt 4"));
     EXPECT_EQ(count("gruki"), QStringLiteral("0"));
@@ -347,13 +347,13 @@ TEST_F(Intake, TheStatusFollowsTheAdmissionDateUntilTheUserPicksOne)
         ASSERT_NE(status, nullptr);
         EXPECT_TRUE(status->isVisible());
         if (*c.picked)
-            pick(status, QString::fromLatin1(c.picked));
+            chooseByKeys(status, QString::fromLatin1(c.picked));
         EXPECT_TRUE(status->currentText().startsWith(QString::fromLatin1(c.shownBefore))) << c.name;
         typeInto(in("pgKind", "txtName"), QString::fromLatin1(c.name));
         typeInto(in("pgKind", "txtVorname"), QStringLiteral("Ida"));
         typeInto(in("pgKind", "txtGebDatum"), QStringLiteral("12.03.2021"));
-        pick(in("pgKind", "cboGeschlecht"), QStringLiteral("w"));
-        pick(in("pgKind", "cboGemeinde_ge"), QStringLiteral("A"));
+        chooseByKeys(in("pgKind", "cboGeschlecht"), QStringLiteral("w"));
+        chooseByKeys(in("pgKind", "cboGemeinde_ge"), QStringLiteral("A"));
         typeInto(in("pgKind", "txtAnmDat"), QStringLiteral("01.02.2025"));
         typeInto(in("pgKind", "txtAufnDat"), QString::fromLatin1(c.aufnahme));
         EXPECT_TRUE(status->currentText().startsWith(QString::fromLatin1(c.shownAfter)))
@@ -388,8 +388,8 @@ TEST_F(Intake, AFurtherChildGetsItsStatusFromItsAdmissionDate)
         typeInto(in("pgKind", "txtName"), QString::fromLatin1(c.first));
         typeInto(in("pgKind", "txtVorname"), QStringLiteral("Ida"));
         typeInto(in("pgKind", "txtGebDatum"), QStringLiteral("12.03.2021"));
-        pick(in("pgKind", "cboGeschlecht"), QStringLiteral("w"));
-        pick(in("pgKind", "cboGemeinde_ge"), QStringLiteral("A"));
+        chooseByKeys(in("pgKind", "cboGeschlecht"), QStringLiteral("w"));
+        chooseByKeys(in("pgKind", "cboGemeinde_ge"), QStringLiteral("A"));
         typeInto(in("pgKind", "txtAnmDat"), QStringLiteral("01.02.2025"));
         typeInto(in("pgKind", "txtAufnDat"), QString::fromLatin1(c.firstDate));
         click("cmdFertig");
@@ -406,8 +406,8 @@ TEST_F(Intake, AFurtherChildGetsItsStatusFromItsAdmissionDate)
         typeInto(in("pgKind", "txtName"), QString::fromLatin1(c.second));
         typeInto(in("pgKind", "txtVorname"), QStringLiteral("Max"));
         typeInto(in("pgKind", "txtGebDatum"), QStringLiteral("04.05.2022"));
-        pick(in("pgKind", "cboGeschlecht"), QStringLiteral("m"));
-        pick(in("pgKind", "cboGemeinde_ge"), QStringLiteral("A"));
+        chooseByKeys(in("pgKind", "cboGeschlecht"), QStringLiteral("m"));
+        chooseByKeys(in("pgKind", "cboGemeinde_ge"), QStringLiteral("A"));
         typeInto(in("pgKind", "txtAnmDat"), QStringLiteral("01.03.2025"));
         typeInto(in("pgKind", "txtAufnDat"), QString::fromLatin1(c.secondDate));
         const char *shown = *c.stored == '+' ? "+ aufgenommen" : "- offen";

@@ -54,7 +54,7 @@ protected:
         typeInto(in("pgKind", "txtName"), QStringLiteral("Berg"));
         typeInto(in("pgKind", "txtVorname"), QStringLiteral("Ida"));
         typeInto(in("pgKind", "txtGebDatum"), QStringLiteral("12.03.2021"));
-        pick(in("pgKind", "cboGeschlecht"), QStringLiteral("w"));
+        chooseByKeys(in("pgKind", "cboGeschlecht"), QStringLiteral("w"));
         typeInto(in("pgKind", "txtAnmDat"), QStringLiteral("01.02.2025"));
         typeInto(in("pgKind", "txtAufnDat"), QStringLiteral("01.09.2025"));
     }
@@ -169,7 +169,7 @@ TEST_F(IntakeWithoutMunicipality, AMunicipalityAddedForTheChildIsPresetInTheBook
     for (int i = 0; i < 5; ++i)
         click("cmdWeiter");
     ASSERT_EQ(step(), QStringLiteral("Schritt 3"));
-    pick(in("pgGruki", "cboGruppe"), QStringLiteral("B"));
+    chooseByKeys(in("pgGruki", "cboGruppe"), QStringLiteral("B"));
     click("cmdWeiter");
     ASSERT_EQ(step(), QStringLiteral("Schritt 4"));
     EXPECT_EQ(combo("pgBuchung", "cboGemeinde_ge")->currentText(), QStringLiteral("Augsburg"));

@@ -126,12 +126,6 @@ protected:
         return control<QWidget>(control<QWidget>(form.data(), QStringLiteral("emKind")),
                                 QString::fromLatin1(name));
     }
-    void pick(QWidget *combo, const QString &keys)
-    {
-        combo->setFocus();
-        typeKeys(combo, keys);
-        press(combo, Qt::Key_Tab);
-    }
     void save()
     {
         clickButton(form.data(), QStringLiteral("cmdSave"));
@@ -177,7 +171,7 @@ TEST_F(KindDetails, ADoctorMadeFromTheRecordIsPickedAgainByTypingAndListed)
     // The brother's record: the doctor found by typing the start of his name.
     open(2, "D");
     arzt = qobject_cast<QComboBox *>(in("cboarzt_az"));
-    pick(arzt, QStringLiteral("Mül"));
+    chooseByKeys(arzt, QStringLiteral("Mül"));
     EXPECT_EQ(arzt->currentText(), QStringLiteral("Müller, Hans - Augsburg"));
     save();
     EXPECT_EQ(value("SELECT hausarzt FROM main.kind WHERE kindnr = 2").toLongLong(), nr);

@@ -173,7 +173,7 @@ TEST_F(PeriodSave, TheOverlapIsAskedWithNoWriteLockHeldAndTheAnswerDecidesWhatIs
         pages->setCurrentWidget(control<QWidget>(form, QString::fromLatin1(k.page))->parentWidget());
         clickButton(form, QStringLiteral("cmdNew"));
         if (k.combo)
-            pick(in(k.page, k.combo), QString::fromLatin1(k.keys));
+            chooseByKeys(in(k.page, k.combo), QString::fromLatin1(k.keys));
         typeInto(in(k.page, k.from), QStringLiteral("01.01.2024"));
         watching.expectQuestion(QString::fromUtf8(k.question), k.yes);
         if (!k.yes)
@@ -198,7 +198,7 @@ TEST_F(PeriodSave, APeriodStoredByAnotherWorkstationDuringTheQuestionIsAskedAbou
     auto *pages = control<QTabWidget>(form, QStringLiteral("pgfModule"));
     pages->setCurrentWidget(control<QWidget>(form, QStringLiteral("pgGruki"))->parentWidget());
     clickButton(form, QStringLiteral("cmdNew"));
-    pick(in("pgGruki", "cboGruppe"), QStringLiteral("B"));
+    chooseByKeys(in("pgGruki", "cboGruppe"), QStringLiteral("B"));
     typeInto(in("pgGruki", "txtGKVon"), QStringLiteral("01.01.2024"));
     WatchingPrompter watching;
     ScopedPrompter scoped(&watching);
@@ -254,7 +254,7 @@ TEST_F(PeriodSave, APeriodIsNotSavedAgainstStoredPeriodsThatCannotBeRead)
         pages->setCurrentWidget(control<QWidget>(form, QString::fromLatin1(k.page))->parentWidget());
         clickButton(form, QStringLiteral("cmdNew"));
         if (k.combo)
-            pick(in(k.page, k.combo), QString::fromLatin1(k.keys));
+            chooseByKeys(in(k.page, k.combo), QString::fromLatin1(k.keys));
         typeInto(in(k.page, k.from), QStringLiteral("01.01.2024"));
         ScriptedPrompter watching;
         ScopedPrompter scoped(&watching);

@@ -34,20 +34,14 @@ protected:
     }
     void click(const char *name) { clickButton(this->window.data(), QString::fromLatin1(name)); }
     QString step() { return control<QLabel>(this->window.data(), QStringLiteral("lblSchritt"))->text(); }
-    static void pick(QWidget *combo, const QString &keys)
-    {
-        combo->setFocus();
-        QTest::keyClicks(combo, keys);
-        press(combo, Qt::Key_Tab);
-    }
     // Step 1 with a child admitted on 1 September 2025, left for step 2a.
     void child()
     {
         typeInto(in("pgKind", "txtName"), QStringLiteral("Wiśniewska"));
         typeInto(in("pgKind", "txtVorname"), QStringLiteral("Zoë"));
         typeInto(in("pgKind", "txtGebDatum"), QStringLiteral("12.03.2021"));
-        pick(in("pgKind", "cboGeschlecht"), QStringLiteral("w"));
-        pick(in("pgKind", "cboGemeinde_ge"), QStringLiteral("A"));
+        chooseByKeys(in("pgKind", "cboGeschlecht"), QStringLiteral("w"));
+        chooseByKeys(in("pgKind", "cboGemeinde_ge"), QStringLiteral("A"));
         typeInto(in("pgKind", "txtAnmDat"), QStringLiteral("01.02.2025"));
         typeInto(in("pgKind", "txtAufnDat"), QStringLiteral("01.09.2025"));
         for (int i = 0; i < 3; ++i)

@@ -67,14 +67,6 @@ QStringList rows(const QString &sql)
     return out;
 }
 
-void pick(QWidget *combo, const QString &keys)
-{
-    if (!combo)
-        return;
-    combo->setFocus();
-    QTest::keyClicks(combo, keys);
-    press(combo, Qt::Key_Tab);
-}
 
 QWidget *in(QWidget *form, const char *page, const char *name)
 {
@@ -136,9 +128,9 @@ TEST(IntakeInTheProgram, ANewChildIsTakenInFromTheMainMenuAndFoundInTheChildList
         typeInto(control<QWidget>(in(ass, "pgKind", "txtOrt"), QStringLiteral("txtOrt")),
                  QStringLiteral("Augsburg"));
         typeInto(in(ass, "pgKind", "txtGebDatum"), QStringLiteral("12.03.2021"));
-        pick(in(ass, "pgKind", "cboGeschlecht"), QStringLiteral("w"));
-        pick(in(ass, "pgKind", "cboGemeinde_ge"), QStringLiteral("A"));
-        pick(in(ass, "pgKind", "cboStatus"), QStringLiteral("+"));
+        chooseByKeys(in(ass, "pgKind", "cboGeschlecht"), QStringLiteral("w"));
+        chooseByKeys(in(ass, "pgKind", "cboGemeinde_ge"), QStringLiteral("A"));
+        chooseByKeys(in(ass, "pgKind", "cboStatus"), QStringLiteral("+"));
         typeInto(in(ass, "pgKind", "txtAnmDat"), QStringLiteral("01.02.2025"));
         typeInto(in(ass, "pgKind", "txtAufnDat"), QStringLiteral("01.09.2025"));
         EXPECT_TRUE(renderPng(ass, QStringLiteral("intake_step1a")));
@@ -184,7 +176,7 @@ TEST(IntakeInTheProgram, ANewChildIsTakenInFromTheMainMenuAndFoundInTheChildList
 
         // Step 3: the group from the intake date.
         EXPECT_EQ(step(ass), QStringLiteral("Schritt 3"));
-        pick(in(ass, "pgGruki", "cboGruppe"), QStringLiteral("B"));
+        chooseByKeys(in(ass, "pgGruki", "cboGruppe"), QStringLiteral("B"));
         EXPECT_TRUE(renderPng(ass, QStringLiteral("intake_step3")));
         clickButton(ass, QStringLiteral("cmdWeiter"));
         EXPECT_EQ(rows(QStringLiteral("SELECT grunr, gkvon, typ FROM main.gruki")),

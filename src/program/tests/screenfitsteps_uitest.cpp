@@ -35,11 +35,6 @@ TEST_F(ScreenFit, EveryStepOfTheIntakeFitsItsWindowAlsoAfterTheFeeStep)
             return control<QWidget>(control<QWidget>(ass, QString::fromLatin1(page)),
                                     QString::fromLatin1(name));
         };
-        const auto pick = [](QWidget *combo, const QString &keys) {
-            combo->setFocus();
-            QTest::keyClicks(combo, keys);
-            press(combo, Qt::Key_Tab);
-        };
         const auto check = [&](const QString &when) {
             for (int i = 0; i < 3; ++i)
                 QApplication::processEvents();
@@ -89,8 +84,8 @@ TEST_F(ScreenFit, EveryStepOfTheIntakeFitsItsWindowAlsoAfterTheFeeStep)
             typeInto(in("pgKind", "txtName"), name);
             typeInto(in("pgKind", "txtVorname"), QStringLiteral("Zoë"));
             typeInto(in("pgKind", "txtGebDatum"), QStringLiteral("12.03.2021"));
-            pick(in("pgKind", "cboGeschlecht"), QStringLiteral("w"));
-            pick(in("pgKind", "cboGemeinde_ge"), QStringLiteral("A"));
+            chooseByKeys(in("pgKind", "cboGeschlecht"), QStringLiteral("w"));
+            chooseByKeys(in("pgKind", "cboGemeinde_ge"), QStringLiteral("A"));
             typeInto(in("pgKind", "txtAnmDat"), QStringLiteral("01.02.2025"));
             typeInto(in("pgKind", "txtAufnDat"), QStringLiteral("01.09.2025"));
         };

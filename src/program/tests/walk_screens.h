@@ -28,18 +28,14 @@ inline void Journey::takeInTwoChildren()
     clickButton(list, QStringLiteral("cmdNew"));
     QWidget *ass = openForm(QStringLiteral("asskinderfassen"));
     ASSERT_NE(ass, nullptr);
-    // A combo searches the keys typed within the input interval together: each child's
-    // choice is a search of its own, as for a user who takes a moment between them.
-    const int interval = QApplication::keyboardInputInterval();
-    QApplication::setKeyboardInputInterval(0);
     const auto step = [ass] { return control<QLabel>(ass, QStringLiteral("lblSchritt"))->text(); };
     const auto next = [ass] { clickButton(ass, QStringLiteral("cmdWeiter")); };
     const auto child = [&](const char *first, const char *born, const char *sex, bool newMother) {
         typeInto(month::in(ass, "pgKind", "txtName"), QStringLiteral("Berg"));
         typeInto(month::in(ass, "pgKind", "txtVorname"), QString::fromLatin1(first));
         typeInto(month::in(ass, "pgKind", "txtGebDatum"), QString::fromLatin1(born));
-        month::pick(month::in(ass, "pgKind", "cboGeschlecht"), QString::fromLatin1(sex));
-        month::pick(month::in(ass, "pgKind", "cboGemeinde_ge"), QStringLiteral("A"));
+        chooseByKeys(month::in(ass, "pgKind", "cboGeschlecht"), QString::fromLatin1(sex));
+        chooseByKeys(month::in(ass, "pgKind", "cboGemeinde_ge"), QStringLiteral("A"));
         typeInto(month::in(ass, "pgKind", "txtAnmDat"), QStringLiteral("01.03.2025"));
         typeInto(month::in(ass, "pgKind", "txtAufnDat"), QStringLiteral("01.09.2025"));
         for (int i = 0; i < 3; ++i) // steps 1a to 1c
@@ -103,7 +99,6 @@ inline void Journey::takeInTwoChildren()
     EXPECT_EQ(step(), QStringLiteral("Schritt 1a"));
     child("Mia", "17.06.2022", "w", false);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    QApplication::setKeyboardInputInterval(interval);
     clickButton(ass, QStringLiteral("cmdFertig")); // "Beenden"
     QApplication::processEvents();
     EXPECT_EQ(openForm(QStringLiteral("asskinderfassen")), nullptr);
