@@ -383,14 +383,9 @@ TEST_F(Roster, TheAreaBoxesGiveADutyItsAreaAndShowTheLinesOfOneArea)
         EXPECT_EQ(bars(f, e.row), QString::fromLatin1(e.line));
     }
 
-    const auto choose = [](QComboBox *box, const char *keys) {
-        box->setFocus();
-        QTest::keyClicks(box, QString::fromLatin1(keys));
-        QApplication::processEvents();
-    };
     // The area Krippe: its head line, and Arnold alone, whose other duty is grey and
     // counts in his line but not in the week's sums.
-    choose(f->cboBereich, "K");
+    chooseByKeys(f->cboBereich, QStringLiteral("K"), After::Stay);
     EXPECT_EQ(f->nmbnr, 7);
     EXPECT_EQ(f->week.cfiltertyp, QStringLiteral("B"));
     ASSERT_EQ(s->rowCount(), 2);
@@ -402,18 +397,18 @@ TEST_F(Roster, TheAreaBoxesGiveADutyItsAreaAndShowTheLinesOfOneArea)
     EXPECT_EQ(s->cellText(2, 3), QStringLiteral("6,50"));
     EXPECT_EQ(f->week.oDM->oDC.getmabarbeitsstunden(1), 4 * 60 + 30);
     // A staff member chosen wins over the area, which stays chosen.
-    choose(f->cboMitarbeiter, "B");
+    chooseByKeys(f->cboMitarbeiter, QStringLiteral("B"), After::Stay);
     ASSERT_EQ(s->rowCount(), 1);
     EXPECT_EQ(f->linekey(1).index, 2);
     EXPECT_EQ(f->cboBereich->currentText(), QStringLiteral("Krippe"));
-    choose(f->cboMitarbeiter, "-");
+    chooseByKeys(f->cboMitarbeiter, QStringLiteral("-"), After::Stay);
     ASSERT_EQ(s->rowCount(), 2);
     EXPECT_EQ(f->linekey(2).index, 1);
-    choose(f->cboBereich, "H");
+    chooseByKeys(f->cboBereich, QStringLiteral("H"), After::Stay);
     ASSERT_EQ(s->rowCount(), 2);
     EXPECT_EQ(s->row(1)->texts.join(QString()), QStringLiteral("Einrichtungsbereich - Hort"));
     EXPECT_EQ(f->linekey(2).index, 2);
-    choose(f->cboBereich, "G");
+    chooseByKeys(f->cboBereich, QStringLiteral("G"), After::Stay);
     EXPECT_EQ(f->nmbnr, 0);
     EXPECT_EQ(s->rowCount(), 6);
 

@@ -180,14 +180,9 @@ TEST_F(Roster, AGroupChosenGreysTheDutiesOfOtherGroupsAndClearsTheStaffMember)
     }
     ASSERT_EQ(bars(f, 1), QStringLiteral("07:00|12:00|BZ|1|2#13:00|15:00|BZ|1|1"));
 
-    const auto choose = [](QComboBox *box, const char *keys) {
-        box->setFocus();
-        QTest::keyClicks(box, QString::fromLatin1(keys));
-        QApplication::processEvents();
-    };
-    choose(f->cboMitarbeiter, "B");
+    chooseByKeys(f->cboMitarbeiter, QStringLiteral("B"), After::Stay);
     EXPECT_EQ(f->nmabnr, 2);
-    choose(f->cboGruppe, "M");
+    chooseByKeys(f->cboGruppe, QStringLiteral("M"), After::Stay);
     EXPECT_EQ(f->ngrunr, 2);
     EXPECT_EQ(f->nmabnr, 0);
     EXPECT_EQ(f->cboMitarbeiter->currentIndex(), 0);
