@@ -168,7 +168,6 @@ inline QWidget *in(QWidget *form, const char *page, const char *name)
     return control<QWidget>(control<QWidget>(form, QString::fromLatin1(page)), QString::fromLatin1(name));
 }
 
-
 inline void chooseText(QComboBox *box, const QString &text)
 {
     ASSERT_NE(box, nullptr);

@@ -67,7 +67,6 @@ QStringList rows(const QString &sql)
     return out;
 }
 
-
 QWidget *in(QWidget *form, const char *page, const char *name)
 {
     return control<QWidget>(control<QWidget>(form, QString::fromLatin1(page)), QString::fromLatin1(name));
