@@ -794,9 +794,22 @@ QString prepareInstallation(const QString &folder)
     return dir;
 }
 
+namespace {
+int gRunsEnded = 0;
+} // namespace
+
+int programRunsEnded()
+{
+    return gRunsEnded;
+}
+
 int doKvqApp(const QString &capppath, const AppFactory &cappobj, bool lstartquick, const QString &cguid,
              const QString &cpar1, const QString &cpar2, const KvqAppSetup &setup)
 {
+    struct RunEnd
+    {
+        ~RunEnd() { ++gRunsEnded; }
+    } runEnd;
     const QString previousDir = QDir::currentPath();
     if (!capppath.isEmpty() && !QDir::setCurrent(capppath))
         return 2;

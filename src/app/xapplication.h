@@ -361,6 +361,10 @@ struct KvqAppSetup
 int doKvqApp(const QString &capppath, const AppFactory &cappobj, bool lstartquick, const QString &cguid,
              const QString &cpar1, const QString &cpar2, const KvqAppSetup &setup = KvqAppSetup());
 
+// How many runs of doKvqApp have ended in this process, each counted as it returns, a
+// start that failed too: what waits for the windows of a run ends with that run.
+int programRunsEnded();
+
 // The single-instance check: a lock file named by the id in the user's runtime folder.
 class SingleInstance
 {

@@ -47,9 +47,11 @@ inline void startAs(const QString &home, Journey &journey, const QString &name, 
         QApplication::processEvents();
         QCoreApplication::exit(0);
     });
+    const qsizetype toldBefore = prompter.texts().size();
     EXPECT_EQ(root.run(home, QString(), QString()), 0);
     endModalStep();
-    EXPECT_TRUE(reached) << "the main window never showed";
+    EXPECT_TRUE(reached) << "the main window never showed; told:\n"
+                         << prompter.texts().mid(toldBefore).join(u'\n').toStdString();
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString()
                                       << "\npending: " << prompter.pending().join(u'\n').toStdString();
     currentUser() = xuser();
