@@ -146,7 +146,12 @@ private:
             if (mnr <= 0 || mnr == target || !activateOpenableClient(mnr, false))
                 continue;
             QString why;
-            if (isChildBilled(kindnr)) {
+            const std::optional<bool> billed = isChildBilled(kindnr);
+            if (!billed) {
+                ++refused;
+                failed << QStringLiteral("Kind %1: Die Belege des Kindes konnten nicht gelesen werden.")
+                              .arg(kindnr);
+            } else if (*billed) {
                 ++refused;
             } else if (moveChildToClient(kindnr, target, area, &why, &notes)) {
                 ++moved;
