@@ -606,16 +606,19 @@ bool run(Connection &c, const Plan &plan)
 
 } // namespace
 
-qint64 childMoveTargetClient(qint64 chosen)
+std::optional<qint64> childMoveTargetClient(qint64 chosen)
 {
     Connection *c = systemConnection();
-    if (!c || chosen <= 0)
+    if (!c)
+        return std::nullopt;
+    if (chosen <= 0)
         return 0;
     QueryResult r;
     if (!c->query(QStringLiteral("SELECT parentnr FROM ") + systemTable(QStringLiteral("sysman")) +
                       QStringLiteral(" WHERE mannr = ?"),
-                  {Value(chosen)}, r) ||
-        r.isEmpty())
+                  {Value(chosen)}, r))
+        return std::nullopt;
+    if (r.isEmpty())
         return 0;
     const qint64 parent = r.rows.at(0).value(0).toInt();
     return parent > 0 ? parent : chosen;
