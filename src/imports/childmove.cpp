@@ -39,9 +39,31 @@ QList<const TableDef *> childTables()
     return out;
 }
 
-qint64 intOf(Connection &c, const QString &sql, const Params &p)
+// The first column of the first row as a number, 0 when none; nullopt when the rows cannot be
+// read, which is never taken for none: a count that failed would move a billed child, move an
+// address a child staying behind still uses, or take a key the new client holds.
+std::optional<qint64> intOf(Connection &c, const QString &sql, const Params &p)
 {
-    return c.selectValue(sql, p, Value(qint64(0))).toInt();
+    QueryResult r;
+    if (!c.query(sql, p, r))
+        return std::nullopt;
+    return r.first(Value(qint64(0))).toInt();
+}
+
+// The first column of the first row as trimmed text, "" when none; nullopt when it cannot be read.
+std::optional<QString> textOf(Connection &c, const QString &sql, const Params &p)
+{
+    QueryResult r;
+    if (!c.query(sql, p, r))
+        return std::nullopt;
+    return r.first(Value(QString())).toString().trimmed();
+}
+
+QString unread()
+{
+    return QStringLiteral(
+        "Die gespeicherten Daten des Kindes oder der Mandanten konnten nicht gelesen werden. "
+        "Das Kind bleibt im bisherigen Mandanten.");
 }
 
 // Everything one move needs, found before its transaction starts: keys for the copies of
@@ -67,24 +89,27 @@ struct Plan
 // The payer slots of a voucher or agreement: the payer's address and the mandate column.
 const char *const kSlots[][2] = {{"bznr", "bzsmnr"}, {"abznr", "abzsmnr"}, {"wbznr", "wbzsmnr"}};
 
-QString creditorId(qint64 mannr)
+// The client's creditor id, "" when it has none; nullopt when it cannot be read (a failed read
+// is no other creditor: the payer would lose the mandate the child's agreement debits on).
+std::optional<QString> creditorId(qint64 mannr)
 {
     Connection *c = systemConnection();
-    if (!c)
+    // A system store without the clients' table (a bare client file) holds no creditor ids.
+    if (!c || !c->tableExists(QStringLiteral("sysman"), systemSchema()))
         return QString();
     QueryResult shape;
     if (!c->query(QStringLiteral("SELECT * FROM ") + systemTable(QStringLiteral("sysman")) +
                       QStringLiteral(" WHERE 1 = 0"),
-                  {}, shape) ||
-        shape.columnIndex(QStringLiteral("sepaglid")) < 0)
+                  {}, shape))
+        return std::nullopt;
+    if (shape.columnIndex(QStringLiteral("sepaglid")) < 0)
         return QString();
-    return c
-        ->selectValue(QStringLiteral("SELECT sepaglid FROM ") + systemTable(QStringLiteral("sysman")) +
-                          QStringLiteral(" WHERE mannr = ?"),
-                      {Value(mannr)}, Value(QString()))
-        .toString()
-        .trimmed()
-        .toUpper();
+    const std::optional<QString> id =
+        textOf(*c,
+               QStringLiteral("SELECT sepaglid FROM ") + systemTable(QStringLiteral("sysman")) +
+                   QStringLiteral(" WHERE mannr = ?"),
+               {Value(mannr)});
+    return id ? std::optional<QString>(id->toUpper()) : std::nullopt;
 }
 
 // The mandates of payers whose address stays behind (shared with a child who stays) and
@@ -96,8 +121,12 @@ bool planMandates(Connection &c, Plan &plan, QString &why)
 {
     if (plan.copied.isEmpty() || !tablePresent(kMandates) || !tablePresent(kVouchers))
         return true;
-    const bool sameCreditor =
-        !creditorId(plan.source).isEmpty() && creditorId(plan.source) == creditorId(plan.target);
+    const std::optional<QString> from = creditorId(plan.source), to = creditorId(plan.target);
+    if (!from || !to) {
+        why = unread();
+        return false;
+    }
+    const bool sameCreditor = !from->isEmpty() && *from == *to;
     for (const auto &slot : kSlots) {
         QueryResult q;
         if (!c.query(QStringLiteral(
@@ -116,13 +145,16 @@ bool planMandates(Connection &c, Plan &plan, QString &why)
                 plan.mandates.contains(smnr) || plan.dropped.contains(smnr))
                 continue;
             if (!sameCreditor) {
-                plan.dropped.insert(smnr,
-                                    c.selectValue(QStringLiteral("SELECT fname FROM %1 WHERE adrnr = ? AND "
-                                                                 "mnr = ?")
-                                                      .arg(tableRef(kAddresses)),
-                                                  {Value(adrnr), Value(plan.source)}, Value(QString()))
-                                        .toString()
-                                        .trimmed());
+                const std::optional<QString> payer =
+                    textOf(c,
+                           QStringLiteral("SELECT fname FROM %1 WHERE adrnr = ? AND mnr = ?")
+                               .arg(tableRef(kAddresses)),
+                           {Value(adrnr), Value(plan.source)});
+                if (!payer) {
+                    why = unread();
+                    return false;
+                }
+                plan.dropped.insert(smnr, *payer);
                 continue;
             }
             const qint64 key = NewIntIDBlock(QStringLiteral("SMANDAT"), 1, kMandates, QStringLiteral("smnr"));
@@ -139,36 +171,43 @@ bool planMandates(Connection &c, Plan &plan, QString &why)
 
 // The key of the target client's row of `table` that stands for the source's row `key`:
 // the row itself where the target reads it too (the table not kept apart by client, or the
-// row shared), else the target's row of the same name (`bez`). 0 when the target has none.
-qint64 targetRowOf(Connection &c, const Plan &plan, const QString &table, const QString &keyField, qint64 key,
-                   QString &name)
+// row shared), else the target's row of the same name (`bez`). 0 when the target has none;
+// nullopt when the rows cannot be read, which names no row as missing.
+std::optional<qint64> targetRowOf(Connection &c, const Plan &plan, const QString &table,
+                                  const QString &keyField, qint64 key, QString &name)
 {
     DataEnv target = currentDataEnv();
     target.clientNumber = plan.target;
     Params seen{Value(key)};
     const QString filter = serverClientFilter(table, seen, QString(), target);
-    if (filter.isEmpty() ||
-        intOf(c,
-              QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(tableRef(table), keyField) + filter,
-              seen) > 0)
+    if (filter.isEmpty())
+        return key;
+    const std::optional<qint64> shared = intOf(
+        c, QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(tableRef(table), keyField) + filter,
+        seen);
+    if (!shared)
+        return std::nullopt;
+    if (*shared > 0)
         return key;
     // A list without names has nothing to find its row in the new client by.
     const TableDef *def = Catalogue::instance().table(table);
     if (!def || !hasField(*def, "bez"))
         return 0;
-    name = c.selectValue(
-                QStringLiteral("SELECT bez FROM %1 WHERE %2 = ? AND mnr = ?").arg(tableRef(table), keyField),
-                {Value(key), Value(plan.source)}, Value(QString()))
-               .toString()
-               .trimmed();
+    const std::optional<QString> named = textOf(
+        c, QStringLiteral("SELECT bez FROM %1 WHERE %2 = ? AND mnr = ?").arg(tableRef(table), keyField),
+        {Value(key), Value(plan.source)});
+    if (!named)
+        return std::nullopt;
+    name = *named;
+    if (name.isEmpty())
+        return 0;
     Params own;
     const QString ownFilter = serverClientFilter(table, own, QString(), target);
     QueryResult q;
-    if (name.isEmpty() ||
-        !c.query(QStringLiteral("SELECT %2, bez FROM %1 WHERE 1 = 1").arg(tableRef(table), keyField) +
+    if (!c.query(QStringLiteral("SELECT %2, bez FROM %1 WHERE 1 = 1").arg(tableRef(table), keyField) +
                      ownFilter + QStringLiteral(" ORDER BY %1").arg(keyField),
                  own, q))
-        return 0;
+        return std::nullopt;
     for (const auto &row : q.rows)
         if (row.value(1).toString().trimmed() == name)
             return row.value(0).toInt();
@@ -222,13 +261,13 @@ bool planFees(Connection &c, Plan &plan, QString &why)
     for (const auto &row : q.rows) {
         const qint64 key = row.value(0).toInt();
         QString name;
-        const qint64 to = targetRowOf(c, plan, feeTypes, QStringLiteral("bartnr"), key, name);
-        if (to <= 0) {
-            why = missingText(feeTypes, name.isEmpty() ? QString::number(key) : name);
+        const std::optional<qint64> to = targetRowOf(c, plan, feeTypes, QStringLiteral("bartnr"), key, name);
+        if (!to || *to <= 0) {
+            why = to ? missingText(feeTypes, name.isEmpty() ? QString::number(key) : name) : unread();
             return false;
         }
-        if (to != key)
-            plan.feeTypes.insert(key, to);
+        if (*to != key)
+            plan.feeTypes.insert(key, *to);
     }
     return true;
 }
@@ -272,13 +311,13 @@ bool planLinks(Connection &c, Plan &plan, QString &why)
         for (const auto &row : q.rows) {
             const qint64 key = row.value(0).toInt();
             QString name;
-            const qint64 to = targetRowOf(c, plan, r.target, target->keyField, key, name);
-            if (to <= 0) {
-                why = missingText(r.target, name.isEmpty() ? QString::number(key) : name);
+            const std::optional<qint64> to = targetRowOf(c, plan, r.target, target->keyField, key, name);
+            if (!to || *to <= 0) {
+                why = to ? missingText(r.target, name.isEmpty() ? QString::number(key) : name) : unread();
                 return false;
             }
-            if (to != key)
-                plan.links[r.table + u'.' + r.field].insert(key, to);
+            if (*to != key)
+                plan.links[r.table + u'.' + r.field].insert(key, *to);
         }
     }
     return true;
@@ -346,16 +385,18 @@ bool copyRow(Connection &c, const Plan &plan, const QString &table, const QStrin
 
 bool copyMandate(Connection &c, const Plan &plan, qint64 from, qint64 to)
 {
+    // A payer that cannot be read gives the copy no payer: the child's move stops whole.
+    const std::optional<qint64> payer =
+        intOf(c, QStringLiteral("SELECT adrnr FROM %1 WHERE smnr = ? AND mnr = ?").arg(tableRef(kMandates)),
+              {Value(from), Value(plan.source)});
+    if (!payer)
+        return false;
     return copyRow(c, plan, kMandates, QStringLiteral("smnr"), from, to,
                    [&](const QString &column) -> std::optional<Value> {
                        if (column != u"adrnr")
                            return std::nullopt;
                        // The payer's copy in the new client.
-                       return Value(plan.copied.value(
-                           c.selectValue(QStringLiteral("SELECT adrnr FROM %1 WHERE smnr = ? AND mnr = ?")
-                                             .arg(tableRef(kMandates)),
-                                         {Value(from), Value(plan.source)}, Value(qint64(0)))
-                               .toInt()));
+                       return Value(plan.copied.value(*payer));
                    });
 }
 
@@ -379,8 +420,9 @@ bool repointMandates(Connection &c, const Plan &plan)
     return true;
 }
 
-// Whether a row of the source client that is not the child's own points to the address.
-bool usedBehind(Connection &c, const Plan &plan, qint64 adrnr)
+// Whether a row of the source client that is not the child's own points to the address;
+// nullopt when the rows cannot be read.
+std::optional<bool> usedBehind(Connection &c, const Plan &plan, qint64 adrnr)
 {
     for (const ReferenceDef &r : Catalogue::instance().referencesTo(kAddresses)) {
         const TableDef *t = Catalogue::instance().table(r.table);
@@ -396,8 +438,9 @@ bool usedBehind(Connection &c, const Plan &plan, qint64 adrnr)
             if (r.table == kMandates)
                 sql += QStringLiteral(" AND kindnr <> 0");
         }
-        if (intOf(c, sql, p) > 0)
-            return true;
+        const std::optional<qint64> n = intOf(c, sql, p);
+        if (!n || *n > 0)
+            return n ? std::optional<bool>(true) : std::nullopt;
     }
     return false;
 }
@@ -427,12 +470,18 @@ bool makePlan(Connection &c, Plan &plan, QString &why)
             used << row.value(0).toInt();
     }
     for (qint64 adrnr : used) {
-        if (intOf(c,
-                  QStringLiteral("SELECT count(*) FROM %1 WHERE adrnr = ? AND mnr = ?")
-                      .arg(tableRef(kAddresses)),
-                  {Value(adrnr), Value(plan.source)}) == 0)
+        const std::optional<qint64> own = intOf(
+            c,
+            QStringLiteral("SELECT count(*) FROM %1 WHERE adrnr = ? AND mnr = ?").arg(tableRef(kAddresses)),
+            {Value(adrnr), Value(plan.source)});
+        const std::optional<bool> behind = own && *own > 0 ? usedBehind(c, plan, adrnr) : false;
+        if (!own || !behind) {
+            why = unread();
+            return false;
+        }
+        if (*own == 0)
             continue; // an address of another client or none: the reference stays as it is
-        if (!usedBehind(c, plan, adrnr)) {
+        if (!*behind) {
             plan.moved << adrnr;
             continue;
         }
@@ -459,29 +508,43 @@ bool keysFree(Connection &c, const Plan &plan, QString &why)
             QStringLiteral("SELECT count(*) FROM %1 a WHERE a.mnr = ? AND a.%2 IN (SELECT b.%2 FROM "
                            "%1 b WHERE b.kindnr = ? AND b.mnr = ?)")
                 .arg(ref, t->keyField);
-        if (intOf(c, sql, {Value(plan.target), Value(plan.kindnr), Value(plan.source)}) > 0) {
-            why = QStringLiteral("Der Mandant hat bereits Daten mit denselben Schlüsseln (%1).").arg(t->name);
+        const std::optional<qint64> taken =
+            intOf(c, sql, {Value(plan.target), Value(plan.kindnr), Value(plan.source)});
+        if (!taken || *taken > 0) {
+            why = taken ? QStringLiteral("Der Mandant hat bereits Daten mit denselben Schlüsseln (%1).")
+                              .arg(t->name)
+                        : unread();
             return false;
         }
     }
-    if (tablePresent(kPositions) && tablePresent(kVouchers) &&
-        intOf(c,
-              QStringLiteral(
-                  "SELECT count(*) FROM %1 a WHERE a.mnr = ? AND a.bpnr IN (SELECT p.bpnr FROM %1 p "
-                  "JOIN %2 b ON b.bgnr = p.parentnr AND b.mnr = p.mnr WHERE b.kindnr = ? AND b.mnr = ?)")
-                  .arg(tableRef(kPositions), tableRef(kVouchers)),
-              {Value(plan.target), Value(plan.kindnr), Value(plan.source)}) > 0) {
-        why = QStringLiteral("Der Mandant hat bereits Daten mit denselben Schlüsseln (%1).").arg(kPositions);
-        return false;
-    }
-    for (qint64 adrnr : plan.moved)
-        if (intOf(c,
-                  QStringLiteral("SELECT count(*) FROM %1 WHERE adrnr = ? AND mnr = ?")
-                      .arg(tableRef(kAddresses)),
-                  {Value(adrnr), Value(plan.target)}) > 0) {
-            why = QStringLiteral("Der Mandant hat bereits eine Adresse mit dem Schlüssel %1.").arg(adrnr);
+    if (tablePresent(kPositions) && tablePresent(kVouchers)) {
+        const std::optional<qint64> taken =
+            intOf(c,
+                  QStringLiteral(
+                      "SELECT count(*) FROM %1 a WHERE a.mnr = ? AND a.bpnr IN (SELECT p.bpnr FROM %1 p "
+                      "JOIN %2 b ON b.bgnr = p.parentnr AND b.mnr = p.mnr WHERE b.kindnr = ? AND b.mnr = ?)")
+                      .arg(tableRef(kPositions), tableRef(kVouchers)),
+                  {Value(plan.target), Value(plan.kindnr), Value(plan.source)});
+        if (!taken || *taken > 0) {
+            why = taken ? QStringLiteral("Der Mandant hat bereits Daten mit denselben Schlüsseln (%1).")
+                              .arg(kPositions)
+                        : unread();
             return false;
         }
+    }
+    for (qint64 adrnr : plan.moved) {
+        const std::optional<qint64> taken = intOf(
+            c,
+            QStringLiteral("SELECT count(*) FROM %1 WHERE adrnr = ? AND mnr = ?").arg(tableRef(kAddresses)),
+            {Value(adrnr), Value(plan.target)});
+        if (!taken || *taken > 0) {
+            why =
+                taken
+                    ? QStringLiteral("Der Mandant hat bereits eine Adresse mit dem Schlüssel %1.").arg(adrnr)
+                    : unread();
+            return false;
+        }
+    }
     return true;
 }
 
@@ -543,16 +606,19 @@ bool run(Connection &c, const Plan &plan)
 
 } // namespace
 
-qint64 childMoveTargetClient(qint64 chosen)
+std::optional<qint64> childMoveTargetClient(qint64 chosen)
 {
     Connection *c = systemConnection();
-    if (!c || chosen <= 0)
+    if (!c)
+        return std::nullopt;
+    if (chosen <= 0)
         return 0;
     QueryResult r;
     if (!c->query(QStringLiteral("SELECT parentnr FROM ") + systemTable(QStringLiteral("sysman")) +
                       QStringLiteral(" WHERE mannr = ?"),
-                  {Value(chosen)}, r) ||
-        r.isEmpty())
+                  {Value(chosen)}, r))
+        return std::nullopt;
+    if (r.isEmpty())
         return 0;
     const qint64 parent = r.rows.at(0).value(0).toInt();
     return parent > 0 ? parent : chosen;
@@ -560,17 +626,18 @@ qint64 childMoveTargetClient(qint64 chosen)
 
 // Billed means a billing run has taken one of the child's vouchers: a position of it
 // carries the run's number. Agreements and vouchers no run has touched move with the child.
-bool isChildBilled(qint64 kindnr)
+std::optional<bool> isChildBilled(qint64 kindnr)
 {
     Connection *c = tableConnection(kVouchers);
     if (!c || !tablePresent(kVouchers) || !tablePresent(kPositions))
         return false;
-    return intOf(
-               *c,
-               QStringLiteral("SELECT count(*) FROM %1 p JOIN %2 b ON b.bgnr = p.parentnr AND b.mnr = p.mnr "
-                              "WHERE b.kindnr = ? AND p.abrlaufnr > 0")
-                   .arg(tableRef(kPositions), tableRef(kVouchers)),
-               {Value(kindnr)}) > 0;
+    const std::optional<qint64> billed =
+        intOf(*c,
+              QStringLiteral("SELECT count(*) FROM %1 p JOIN %2 b ON b.bgnr = p.parentnr AND b.mnr = p.mnr "
+                             "WHERE b.kindnr = ? AND p.abrlaufnr > 0")
+                  .arg(tableRef(kPositions), tableRef(kVouchers)),
+              {Value(kindnr)});
+    return billed ? std::optional<bool>(*billed > 0) : std::nullopt;
 }
 
 bool moveChildToClient(qint64 kindnr, qint64 mannr, qint64 area, QString *why, QStringList *notes)
@@ -594,8 +661,11 @@ bool moveChildToClient(qint64 kindnr, qint64 mannr, qint64 area, QString *why, Q
     plan.kindnr = kindnr;
     plan.target = mannr;
     plan.area = area > 0 ? area : mannr;
-    plan.source = intOf(*c, QStringLiteral("SELECT mnr FROM %1 WHERE kindnr = ?").arg(tableRef(kKind)),
-                        {Value(kindnr)});
+    const std::optional<qint64> source = intOf(
+        *c, QStringLiteral("SELECT mnr FROM %1 WHERE kindnr = ?").arg(tableRef(kKind)), {Value(kindnr)});
+    if (!source)
+        return fail(unread());
+    plan.source = *source;
     if (kindnr <= 0 || mannr <= 0 || plan.source <= 0)
         return fail(QStringLiteral("Das Kind %1 wurde nicht gefunden.").arg(kindnr));
     if (plan.source == mannr)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <optional>
 
 namespace kita {
 
@@ -13,12 +14,13 @@ namespace kita {
 // the middle leaves it wholly in one of the two clients.
 
 // The client that takes the children when the chosen one is a facility area: its parent,
-// else the client itself; 0 when the client is unknown.
-qint64 childMoveTargetClient(qint64 chosen);
+// else the client itself; 0 when the client is unknown, nullopt when the clients cannot be read.
+[[nodiscard]] std::optional<qint64> childMoveTargetClient(qint64 chosen);
 
 // Whether fees of the child have been billed already (a fee receipt exists); such a child
-// stays where it is.
-bool isChildBilled(qint64 kindnr);
+// stays where it is. Nullopt when the child's vouchers cannot be read: it stays too, and is not
+// told as billed.
+[[nodiscard]] std::optional<bool> isChildBilled(qint64 kindnr);
 
 // Moves the child into the client and its facility area (area 0: the client itself).
 // False, with the reason in why, when the child could not be moved; then nothing changed.

@@ -396,12 +396,18 @@ private:
             qint64 nk = 0;
             if (newKey) {
                 nk = ownKeys ? oldKey.toInt() : 0;
-                if (nk > 0 && keepBanks &&
-                    !m_c.selectValue(QStringLiteral("SELECT 1 FROM ") + bo.cschema + u'.' + bo.ctable +
-                                         QStringLiteral(" WHERE \"") + key + QStringLiteral("\" = ?"),
-                                     {Value(nk)})
-                         .isNull())
-                    nk = 0; // another client's account has it
+                if (nk > 0 && keepBanks) {
+                    // Accounts that cannot be read are no sign the key is free.
+                    QueryResult held;
+                    if (!m_c.query(QStringLiteral("SELECT 1 FROM ") + bo.cschema + u'.' + bo.ctable +
+                                       QStringLiteral(" WHERE \"") + key + QStringLiteral("\" = ?"),
+                                   {Value(nk)}, held))
+                        return fail(t.file,
+                                    QStringLiteral(
+                                        "Die Bankverbindungen der Mandanten konnten nicht gelesen werden."));
+                    if (!held.isEmpty())
+                        nk = 0; // another client's account has it
+                }
                 if (nk <= 0) {
                     // A record without a key of its own, or more records than counted.
                     if (nextKey <= 0 || nextKey >= endKey) {
@@ -532,10 +538,14 @@ private:
     {
         ximportbo &bo = imp.bo;
         imp.nmannr = 0;
-        const Value exists = m_c.selectValue(QStringLiteral("SELECT mannr FROM ") + bo.cschema +
-                                                 QStringLiteral(".sysman WHERE mannr = ?"),
-                                             {Value(m_mannr)});
-        if (exists.isNull() || !imp.read())
+        QueryResult exists;
+        // A client record that cannot be read is not one that is missing: the set is not taken
+        // in without it.
+        if (!m_c.query(QStringLiteral("SELECT mannr FROM ") + bo.cschema +
+                           QStringLiteral(".sysman WHERE mannr = ?"),
+                       {Value(m_mannr)}, exists))
+            return fail(file, QStringLiteral("Der Datensatz des Mandanten konnte nicht gelesen werden."));
+        if (exists.isEmpty() || exists.first().isNull() || !imp.read())
             return imp.cerror.isEmpty() ? true : fail(file, imp.cerror);
         QString set;
         Params params;

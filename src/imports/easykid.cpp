@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace kita {
 
@@ -593,25 +594,39 @@ bool diKindEasyKid::updateimport(const QString &file, UpdateCounts &counts)
         const QString ref = getCell(row, 63);
         const QDate signedOn = getCellDate(row, 64);
         int vouchers = 0, mandates = 0;
+        // A child, its vouchers or a mandate that cannot be read are no count of none: the row
+        // sets nothing and is told, rather than shown as 0 set.
+        bool unread = false;
+        const auto numberOf = [&](const QString &sql, const Params &p) -> std::optional<qint64> {
+            QueryResult r;
+            if (!c.query(sql, p, r)) {
+                unread = true;
+                return std::nullopt;
+            }
+            return r.first(Value(qint64(0))).toInt();
+        };
         const bool done = runUnit(run, [&](RowUnit &unit) {
             if (order > 0 && kindid > 0) {
                 // The child's agreements and vouchers, the child found by its id in the
                 // active client.
                 Params p{Value(kindid)};
                 const QString own = serverClientFilter(QStringLiteral("kind"), p);
-                const qint64 kindnr =
-                    c.selectValue(QStringLiteral("SELECT kindnr FROM ") + tableRef(QStringLiteral("kind")) +
-                                      QStringLiteral(" WHERE kindid = ?") + own,
-                                  p, Value(qint64(0)))
-                        .toInt();
-                if (kindnr > 0) {
-                    Params q{Value(kindnr)};
+                const std::optional<qint64> kindnr =
+                    numberOf(QStringLiteral("SELECT kindnr FROM ") + tableRef(QStringLiteral("kind")) +
+                                 QStringLiteral(" WHERE kindid = ?") + own,
+                             p);
+                if (!kindnr)
+                    return false;
+                if (*kindnr > 0) {
+                    Params q{Value(*kindnr)};
                     const QString where =
                         QStringLiteral(" WHERE kindnr = ?") + serverClientFilter(QStringLiteral("bbeleg"), q);
-                    vouchers = int(c.selectValue(QStringLiteral("SELECT count(*) FROM ") +
-                                                     tableRef(QStringLiteral("bbeleg")) + where,
-                                                 q, Value(qint64(0)))
-                                       .toInt());
+                    const std::optional<qint64> found = numberOf(
+                        QStringLiteral("SELECT count(*) FROM ") + tableRef(QStringLiteral("bbeleg")) + where,
+                        q);
+                    if (!found)
+                        return false;
+                    vouchers = int(*found);
                     Params u{Value(order)};
                     u << q;
                     if (!unit.execute(c,
@@ -625,10 +640,11 @@ bool diKindEasyKid::updateimport(const QString &file, UpdateCounts &counts)
                 Params q{Value(ref.trimmed())};
                 const QString where = QStringLiteral(" WHERE trim(referenz) = ?") +
                                       serverClientFilter(QStringLiteral("smandat"), q);
-                mandates = int(c.selectValue(QStringLiteral("SELECT count(*) FROM ") +
-                                                 tableRef(QStringLiteral("smandat")) + where,
-                                             q, Value(qint64(0)))
-                                   .toInt());
+                const std::optional<qint64> found = numberOf(
+                    QStringLiteral("SELECT count(*) FROM ") + tableRef(QStringLiteral("smandat")) + where, q);
+                if (!found)
+                    return false;
+                mandates = int(*found);
                 Params u{Value(signedOn)};
                 u << q;
                 if (!unit.execute(c,
@@ -639,6 +655,11 @@ bool diKindEasyKid::updateimport(const QString &file, UpdateCounts &counts)
             }
             return true;
         });
+        if (unread)
+            protocol.lines << QStringLiteral(
+                                  "Zeile %1: Die gespeicherten Kinder, Belege oder Mandate konnten nicht "
+                                  "gelesen werden; die Zeile wurde nicht übernommen.")
+                                  .arg(row);
         if (done) {
             counts.vouchers += vouchers;
             counts.mandates += mandates;

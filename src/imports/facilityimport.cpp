@@ -108,6 +108,7 @@ public:
         m_schemesOut = schemesOut;
         m_failed = 0;
         m_firstError.clear();
+        m_unread.clear();
         m_replay = true;
         BatchRunSetup setup;
         setup.title = QStringLiteral("Einrichtung importieren");
@@ -131,6 +132,13 @@ public:
             m_unit = nullptr;
             return true;
         });
+        // A number or a reference that could not be read would stand as 0 or as the set's old
+        // key: nothing of the run is kept.
+        if (!m_unread.isEmpty()) {
+            run.rollback();
+            MsgErr(QStringLiteral("Die Daten der Einrichtung wurden nicht übernommen: ") + m_unread);
+            return;
+        }
         if (!run.commit()) {
             MsgErr(QStringLiteral("Die Daten der Einrichtung konnten nicht gespeichert werden.\r") +
                    run.error());
@@ -513,11 +521,15 @@ private:
         const KeyMap m = m_maps.value(map);
         // In the run's transaction: a reference that cannot be changed stays as it was.
         for (qint64 k : added) {
-            const Value was =
-                m_c.selectValue(QStringLiteral("SELECT \"") + field + QStringLiteral("\" FROM ") + t +
-                                    QStringLiteral(" WHERE \"") + key + QStringLiteral("\" = ? AND \"") +
-                                    field + QStringLiteral("\" > 0") + extra,
-                                {Value(k)});
+            QueryResult r;
+            if (!m_c.query(QStringLiteral("SELECT \"") + field + QStringLiteral("\" FROM ") + t +
+                               QStringLiteral(" WHERE \"") + key + QStringLiteral("\" = ? AND \"") + field +
+                               QStringLiteral("\" > 0") + extra,
+                           {Value(k)}, r)) {
+                unread(table);
+                return;
+            }
+            const Value was = r.first();
             if (was.isNull())
                 continue;
             if (!m_unit->execute(m_c,
@@ -603,14 +615,26 @@ private:
         return QString();
     }
 
-    // The next running number of the client's table (child and staff ids, sibling groups).
-    qint64 nextNumber(const QString &table, const QString &field) const
+    // The next running number of the client's table (child and staff ids, sibling groups); 0,
+    // and the run kept from its commit, when the numbers cannot be read.
+    qint64 nextNumber(const QString &table, const QString &field)
     {
-        return m_c
-            .selectValue(QStringLiteral("SELECT coalesce(max(\"") + field +
-                         QStringLiteral("\"), 0) + 1 FROM main.") + table + QStringLiteral(" WHERE 1 = 1") +
-                         clientRows(table))
-            .toInt();
+        QueryResult r;
+        if (!m_c.query(QStringLiteral("SELECT coalesce(max(\"") + field +
+                           QStringLiteral("\"), 0) + 1 FROM main.") + table + QStringLiteral(" WHERE 1 = 1") +
+                           clientRows(table),
+                       {}, r)) {
+            unread(table);
+            return 0;
+        }
+        return r.first(Value(qint64(0))).toInt();
+    }
+
+    void unread(const QString &table)
+    {
+        if (m_unread.isEmpty())
+            m_unread =
+                QStringLiteral("Die Datensätze der Tabelle %1 konnten nicht gelesen werden.").arg(table);
     }
 
     // True when the client has no entry of the record's (trimmed) name.
@@ -646,6 +670,7 @@ private:
     QList<qint64> m_addedEmployer, m_addedMandates, m_addedVouchers, m_addedPositions;
     int m_failed = 0;
     QString m_firstError;
+    QString m_unread; // the first read of the run that failed
     // The questions asked before the run (m_asking) and taken by it in their order.
     bool m_asking = false, m_replay = false;
     QHash<QString, QString> m_answers; // by caption, table and the record's key

@@ -73,18 +73,17 @@ QString feeTypesUnread()
     return QStringLiteral("Die Beitragsarten des Mandanten konnten nicht gelesen werden");
 }
 
-// The active client's internal facility number, trimmed.
-QString facilityNumber()
+// The active client's internal facility number, trimmed; nullopt when it cannot be read, which
+// gives no cost centre without it.
+std::optional<QString> facilityNumber()
 {
     Connection *c = tableConnection(QStringLiteral("sysman"));
-    if (!c)
-        return QString();
-    return c
-        ->selectValue(QStringLiteral("SELECT einrnrkir FROM ") + tableRef(QStringLiteral("sysman")) +
-                          QStringLiteral(" WHERE mannr = ?"),
-                      {Value(appContext().clientNumber())}, Value(QString()))
-        .toString()
-        .trimmed();
+    QueryResult r;
+    if (!c || !c->query(QStringLiteral("SELECT einrnrkir FROM ") + tableRef(QStringLiteral("sysman")) +
+                            QStringLiteral(" WHERE mannr = ?"),
+                        {Value(appContext().clientNumber())}, r))
+        return std::nullopt;
+    return r.first(Value(QString())).toString().trimmed();
 }
 
 // The number the text begins with after its first character (EasyKid's person account
@@ -106,10 +105,14 @@ bool diKindGeneric::addBeitragsArten(RowUnit &unit, QString &why)
     } types[] = {{"Grundbeitrag", "Beitrag", "41", "43"}, {"Spielgeld", "Beitrag ermäßigt", "41", "43"},
                  {"", "Spielgeld", "42", "44"},           {"", "Essen", "46", "45"},
                  {"", "Verpflegung", "47", "48"},         {"", "Beitrag ermäßigt", "41", "43"}};
-    const QString facility = facilityNumber();
+    const std::optional<QString> facility = facilityNumber();
+    if (!facility) {
+        why = QStringLiteral("Die Einrichtungsnummer des Mandanten konnte nicht gelesen werden");
+        return false;
+    }
     for (const auto &t : types)
         if (!saveBeitragsart(unit, QString::fromUtf8(t.oldName), QString::fromUtf8(t.name),
-                             QString::fromLatin1(t.cost1), QString::fromLatin1(t.cost2), facility, why))
+                             QString::fromLatin1(t.cost1), QString::fromLatin1(t.cost2), *facility, why))
             return false;
     return true;
 }

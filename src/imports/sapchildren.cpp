@@ -314,9 +314,21 @@ void diJvlSAP::importKinderOfMandant()
     m_schema = *schema;
     m_feeTypes.clear();
     QueryResult types;
-    if (readDataRows(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"), QStringLiteral("b.bartnr, b.id"),
-                     QStringLiteral("b.bartnr > 0"), {}, QStringLiteral("b.bartnr"),
-                     types) == ReadOutcome::Rows)
+    ReadOutcome read;
+    {
+        ReadFailuresToldByCaller told;
+        read = readDataRows(QStringLiteral("ba"), QStringLiteral("%d\\beitrart b"),
+                            QStringLiteral("b.bartnr, b.id"), QStringLiteral("b.bartnr > 0"), {},
+                            QStringLiteral("b.bartnr"), types);
+    }
+    // Fee types that cannot be read are no contract's fact without one: no agreement is
+    // written without its positions.
+    if (read == ReadOutcome::Failed) {
+        m_log->addline(QStringLiteral("Die Beitragsarten des Mandanten konnten nicht gelesen werden."),
+                       Value(qint64(3)));
+        return;
+    }
+    if (read == ReadOutcome::Rows)
         for (int i = 0; i < types.size(); ++i) {
             const QString id = trimmedAt(types, i, "id");
             if (!id.isEmpty() && !m_feeTypes.contains(id))

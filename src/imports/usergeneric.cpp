@@ -14,30 +14,37 @@ namespace kita {
 
 namespace {
 
-// The client group whose trimmed name is that text; 0 when none.
-qint64 mangroupNrByName(const QString &name)
+// The client group whose trimmed name is that text; 0 when none, nullopt when the groups cannot
+// be read (no group is called unknown for it).
+std::optional<qint64> mangroupNrByName(const QString &name)
 {
     if (name.trimmed().isEmpty())
         return 0;
     Connection *c = tableConnection(QStringLiteral("sysmgr"));
-    if (!c)
-        return 0;
-    return c
-        ->selectValue(QStringLiteral("SELECT mangrpnr FROM ") + tableRef(QStringLiteral("sysmgr")) +
-                          QStringLiteral(" WHERE trim(name) = ? ORDER BY mangrpnr"),
-                      {Value(name.trimmed())}, Value(qint64(0)))
-        .toInt();
+    QueryResult r;
+    if (!c || !c->query(QStringLiteral("SELECT mangrpnr FROM ") + tableRef(QStringLiteral("sysmgr")) +
+                            QStringLiteral(" WHERE trim(name) = ? ORDER BY mangrpnr"),
+                        {Value(name.trimmed())}, r))
+        return std::nullopt;
+    return r.first(Value(qint64(0))).toInt();
+}
+
+QString storedUsersUnread()
+{
+    return QStringLiteral("die gespeicherten Benutzer oder Mandantengruppen konnten nicht gelesen werden");
 }
 
 } // namespace
 
-bool diUserGeneric::isUserName(const QString &name)
+std::optional<bool> diUserGeneric::isUserName(const QString &name)
 {
     Connection *c = tableConnection(QStringLiteral("sysuse"));
-    return c && c->selectValue(QStringLiteral("SELECT COUNT(*) FROM ") + tableRef(QStringLiteral("sysuse")) +
-                                   QStringLiteral(" WHERE trim(name) = ?"),
-                               {Value(name.trimmed())}, Value(qint64(0)))
-                        .toInt() > 0;
+    QueryResult r;
+    if (!c || !c->query(QStringLiteral("SELECT COUNT(*) FROM ") + tableRef(QStringLiteral("sysuse")) +
+                            QStringLiteral(" WHERE trim(name) = ?"),
+                        {Value(name.trimmed())}, r))
+        return std::nullopt;
+    return r.first(Value(qint64(0))).toInt() > 0;
 }
 
 QString diUserGeneric::getUserPasswordHex(const QString &pw, qint64 usernr)
@@ -187,7 +194,11 @@ bool diUserGeneric::addUser(RowUnit &unit, xlogfile &log)
         addLog(log, why, 3);
         return false;
     };
-    if (isUserName(login))
+    const std::optional<bool> taken = isUserName(login);
+    if (!taken)
+        return refuse(QStringLiteral("Benutzer ") + login + QStringLiteral(" wurde nicht angelegt: ") +
+                      storedUsersUnread());
+    if (*taken)
         return refuse(QStringLiteral("Anmeldename '") + login +
                       QStringLiteral("' existiert bereits. Benutzer ") + fullname +
                       QStringLiteral(" wurde nicht angelegt"));
@@ -199,7 +210,11 @@ bool diUserGeneric::addUser(RowUnit &unit, xlogfile &log)
         rolenr = 100;
     // An empty facility makes a user of all client groups; a name that is no client group
     // is refused, never read as "all groups".
-    const qint64 group = mangroupNrByName(F("EINRICHTUNG"));
+    const std::optional<qint64> named = mangroupNrByName(F("EINRICHTUNG"));
+    if (!named)
+        return refuse(QStringLiteral("Benutzer ") + login + QStringLiteral(" wurde nicht angelegt: ") +
+                      storedUsersUnread());
+    const qint64 group = *named;
     if (group <= 0 && !F("EINRICHTUNG").isEmpty())
         return refuse(QStringLiteral("Benutzer ") + login +
                       QStringLiteral(" wurde nicht angelegt: die Einrichtung '") + F("EINRICHTUNG") +

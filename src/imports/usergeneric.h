@@ -4,6 +4,7 @@
 #include "io/importcolumns.h"
 
 #include <functional>
+#include <optional>
 
 namespace kita {
 
@@ -32,8 +33,9 @@ public:
     // False when the file could not be read or lacks the column USERNAME (no protocol then).
     bool importFile(const QString &file);
 
-    // A user with this login name exists (trimmed names equal).
-    static bool isUserName(const QString &name);
+    // A user with this login name exists (trimmed names equal); nullopt when the users cannot be
+    // read, which is no free name.
+    [[nodiscard]] static std::optional<bool> isUserName(const QString &name);
     // The stored form of a password of that user: the program's salted hash.
     static QString getUserPasswordHex(const QString &pw, qint64 usernr);
     // "" when the importing user may hand out the rights of that role to a user of that

@@ -284,13 +284,15 @@ bool diWinDiva::importMandantenFile(const QString &file)
         if (id != previous) {
             previous = id;
             Connection *c = tableConnection(QStringLiteral("sysman"));
-            const qint64 existing =
-                c ? c->selectValue(QStringLiteral("SELECT mannr FROM ") + tableRef(QStringLiteral("sysman")) +
-                                       QStringLiteral(" WHERE trim(id) = ?"),
-                                   {Value(id.trimmed())}, Value(qint64(0)))
-                        .toInt()
-                  : 0;
-            if (existing > 0) {
+            QueryResult found;
+            // Clients that cannot be read are no sign the facility has none: no second client
+            // of the id is made.
+            if (!c || !c->query(QStringLiteral("SELECT mannr FROM ") + tableRef(QStringLiteral("sysman")) +
+                                    QStringLiteral(" WHERE trim(id) = ?"),
+                                {Value(id.trimmed())}, found)) {
+                rows.refuse(ndatarow, id,
+                            QStringLiteral("Die gespeicherten Mandanten konnten nicht gelesen werden"));
+            } else if (found.first(Value(qint64(0))).toInt() > 0) {
                 ++protocol.read;
                 protocol.lines
                     << QStringLiteral("Zeile %1: Mandant '%2' gibt es schon.").arg(ndatarow).arg(id);

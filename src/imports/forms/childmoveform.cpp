@@ -120,7 +120,13 @@ private:
             MsgInfo(QStringLiteral("Sie haben keinen Mandanten angegeben!"));
             return;
         }
-        const qint64 target = childMoveTargetClient(chosen);
+        const std::optional<qint64> chosenTarget = childMoveTargetClient(chosen);
+        if (!chosenTarget) {
+            MsgErr(
+                QStringLiteral("Die Mandanten konnten nicht gelesen werden. Es wurde kein Kind übertragen."));
+            return;
+        }
+        const qint64 target = *chosenTarget;
         // An area chosen in the client box is the area; otherwise the area box says it.
         qint64 area = chosen != target ? chosen : cboBereich->isVisible() ? cboBereich->getvalue() : chosen;
         if (area <= 0)
@@ -139,14 +145,25 @@ private:
             if (col < 0 || !c)
                 break;
             const qint64 kindnr = row.value(col).toInt();
-            const qint64 mnr = c->selectValue(QStringLiteral("SELECT mnr FROM %1 WHERE kindnr = ?")
-                                                  .arg(tableRef(QStringLiteral("kind"))),
-                                              {Value(kindnr)}, Value(qint64(0)))
-                                   .toInt();
+            QueryResult owner;
+            // A child that cannot be read is not passed over unnamed: it stays, with that reason.
+            if (!c->query(QStringLiteral("SELECT mnr FROM %1 WHERE kindnr = ?")
+                              .arg(tableRef(QStringLiteral("kind"))),
+                          {Value(kindnr)}, owner)) {
+                ++refused;
+                failed << QStringLiteral("Kind %1: Das Kind konnte nicht gelesen werden.").arg(kindnr);
+                continue;
+            }
+            const qint64 mnr = owner.first(Value(qint64(0))).toInt();
             if (mnr <= 0 || mnr == target || !activateOpenableClient(mnr, false))
                 continue;
             QString why;
-            if (isChildBilled(kindnr)) {
+            const std::optional<bool> billed = isChildBilled(kindnr);
+            if (!billed) {
+                ++refused;
+                failed << QStringLiteral("Kind %1: Die Belege des Kindes konnten nicht gelesen werden.")
+                              .arg(kindnr);
+            } else if (*billed) {
                 ++refused;
             } else if (moveChildToClient(kindnr, target, area, &why, &notes)) {
                 ++moved;

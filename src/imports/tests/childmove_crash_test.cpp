@@ -8,6 +8,7 @@
 #include "data/systables.h"
 #include "imports/childmove.h"
 #include "support/pagewrites.h"
+#include "support/unreadablecolumn.h"
 
 #include <QFile>
 #include <algorithm>
@@ -123,15 +124,15 @@ TEST_F(ChildMove, AChildThatCannotMoveStaysWhole)
         EXPECT_FALSE(why.isEmpty());
     }
     EXPECT_EQ(one(kWhole), QStringLiteral("1111111111"));
-    EXPECT_FALSE(isChildBilled(1));
+    EXPECT_EQ(isChildBilled(1), std::optional<bool>(false));
     // A voucher no billing run has taken is not billed; one with a position of a run is.
     ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO bbeleg (bgnr, kindnr, mnr) VALUES (1, 1, 1)")));
     ASSERT_TRUE(db().exec(QStringLiteral(
         "INSERT INTO bpos (bpnr, parentnr, abrlaufnr, mnr) VALUES (1, 1, 0, 1), (2, 1, 0, 1)")));
-    EXPECT_FALSE(isChildBilled(1));
+    EXPECT_EQ(isChildBilled(1), std::optional<bool>(false));
     ASSERT_TRUE(
         db().exec(QStringLiteral("INSERT INTO bpos (bpnr, parentnr, abrlaufnr, mnr) VALUES (3, 1, 7, 1)")));
-    EXPECT_TRUE(isChildBilled(1));
+    EXPECT_EQ(isChildBilled(1), std::optional<bool>(true));
 }
 
 TEST_F(ChildMove, AnUnbilledVoucherItsPositionsAndThePayersMandateGoAlong)
@@ -146,7 +147,7 @@ TEST_F(ChildMove, AnUnbilledVoucherItsPositionsAndThePayersMandateGoAlong)
           "1), "
           "(72, 3, 0, 104, 1)"})
         ASSERT_TRUE(db().exec(QString::fromLatin1(sql))) << sql << " " << db().lastError().toStdString();
-    ASSERT_FALSE(isChildBilled(1));
+    ASSERT_EQ(isChildBilled(1), std::optional<bool>(false));
     QString why;
     ASSERT_TRUE(moveChildToClient(1, 2, 0, &why)) << why.toStdString();
     EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT bgnr, mnr FROM bbeleg ORDER BY 1")),
@@ -158,6 +159,46 @@ TEST_F(ChildMove, AnUnbilledVoucherItsPositionsAndThePayersMandateGoAlong)
     EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT count(*) FROM adressen WHERE adrnr = 102")),
               QStringList{"1"});
     EXPECT_EQ(one(kWhole).left(2), QStringLiteral("21"));
+}
+
+// A look-up of the move that cannot be read is no answer of none: the child stays whole in its
+// client, with that reason, and is not told as unbilled, unknown, or lacking a fee type there.
+TEST_F(ChildMove, ALookUpThatCannotBeReadLeavesTheChildWhereItIs)
+{
+    for (const char *sql :
+         {"INSERT INTO beitrart (bartnr, bez, mnr) VALUES (5, 'Beitrag', 1), (6, 'Beitrag', 2)",
+          "INSERT INTO bbeleg (bgnr, kindnr, mnr) VALUES (50, 10, 1)",
+          "INSERT INTO bpos (bpnr, parentnr, bartnr, abrlaufnr, mnr) VALUES (60, 50, 5, 0, 1)"})
+        ASSERT_TRUE(db().exec(QString::fromLatin1(sql))) << sql << " " << db().lastError().toStdString();
+    const struct
+    {
+        const char *table, *column;
+    } cases[] = {{"adressen", "mnr"}, {"kind", "mnr"}, {"beitrart", "bez"}, {"bpos", "abrlaufnr"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.column);
+        QString why;
+        bool moved = false;
+        std::optional<bool> billed;
+        {
+            UnreadableColumn refused(session.sqlite().handle(), c.table, c.column);
+            billed = isChildBilled(10);
+            if (billed == std::optional<bool>(false))
+                moved = moveChildToClient(10, 2, 0, &why);
+        }
+        if (QLatin1String(c.column) == "abrlaufnr") {
+            EXPECT_NE(billed, std::optional<bool>(false));
+            continue;
+        }
+        EXPECT_FALSE(moved);
+        EXPECT_TRUE(why.contains(QStringLiteral("konnten nicht gelesen werden"))) << why.toStdString();
+        EXPECT_EQ(one(kWhole), QStringLiteral("1111111111"));
+        EXPECT_EQ(one(kOthers), QStringLiteral("3/2/1"));
+        EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT bgnr, mnr FROM bbeleg")), QStringList{"50|1"});
+    }
+    // With every read answered the same child moves, its position on the new client's fee type.
+    QString why;
+    ASSERT_TRUE(moveChildToClient(10, 2, 0, &why)) << why.toStdString();
+    EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT bartnr, mnr FROM bpos")), QStringList{"6|2"});
 }
 
 class ChildMoveCrash : public ChildMove

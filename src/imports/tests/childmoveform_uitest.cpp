@@ -7,6 +7,7 @@
 #include "data/cursors.h"
 #include "fees/hooks.h"
 #include "imports/forms/childmoveform.h"
+#include "support/unreadablecolumn.h"
 #include "support/widgets.h"
 #include "ui/forms/xform.h"
 #include "ui/formsregistry.h"
@@ -199,6 +200,37 @@ TEST_F(ChildMoveForm, AChildWhosePayerStaysBehindTakesACopyOfTheMandateOrIsToldA
               QStringList{"1"});
     EXPECT_EQ(queryRows(db(), QStringLiteral("SELECT bzsmnr FROM bbeleg WHERE bgnr = 12")),
               QStringList{"90"});
+}
+
+// A child, its vouchers or the chosen client that cannot be read are not passed over silently,
+// moved as unbilled or told as a child not found: the message says which could not be read, and
+// the child stays.
+TEST_F(ChildMoveForm, AChildOrClientThatCannotBeReadStaysWithThatReason)
+{
+    const struct
+    {
+        const char *table, *column, *message;
+    } cases[] = {
+        {"bpos", "abrlaufnr",
+         "Es konnten keine Kinder übertragen werden!\nKind 5: Die Belege des Kindes konnten nicht gelesen "
+         "werden."},
+        {"kind", "mnr",
+         "Es konnten keine Kinder übertragen werden!\nKind 5: Das Kind konnte nicht gelesen werden."},
+        {"sysman", "parentnr", "Die Mandanten konnten nicht gelesen werden. Es wurde kein Kind übertragen."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.column);
+        QComboBox *box = open("5");
+        ASSERT_NE(box, nullptr);
+        choose(box, QStringLiteral("Mond, Dachau"));
+        prompter.expectMessage(QString::fromUtf8(c.message));
+        {
+            UnreadableColumn refused(currentSession()->sqlite().handle(), c.table, c.column);
+            clickButton(window, QStringLiteral("cmdUebernehmen"));
+        }
+        EXPECT_TRUE(prompter.satisfied()) << prompter.messages().join(u'\n').toStdString();
+        EXPECT_EQ(children().value(4), QStringLiteral("5|1|0"));
+    }
 }
 
 TEST_F(ChildMoveForm, WithoutItsCursorTheFormDoesNotOpen)

@@ -2,6 +2,7 @@
 #include "imports/tests/failcommit.h"
 #include "io/ximport.h"
 #include "support/backupfixture.h"
+#include "support/statementscut.h"
 
 using namespace kita;
 using namespace kita::test;
@@ -357,6 +358,34 @@ TEST_F(ImportTest, RestoreWithSharedBaseDataKeepsTheBankKeysThatAreFree)
               QStringLiteral("9|7"));
     EXPECT_EQ(one("SELECT group_concat(banknr) FROM (SELECT banknr FROM sepa ORDER BY sepanr)").toString(),
               QStringLiteral("%1,9").arg(first));
+}
+
+// The client's record, or another client's bank accounts, that cannot be read are not taken for
+// none: the set stops whole with that reason, the record is not passed over as done and no bank
+// key another client holds is taken again.
+TEST_F(ImportTest, ASetWhoseClientOrBankAccountsCannotBeReadStopsWhole)
+{
+    ASSERT_TRUE(session.connection().exec(
+        QStringLiteral("INSERT INTO sys.sysmba (banknr, mannr, name) VALUES (4, 2, 'Andere')")));
+    writeSetFile(set(), "sysman.xml", "MANDANTEN", "MANDANT", {{{"MANNR", "3"}, {"EINRICHTNG", "Neu"}}});
+    writeSetFile(set(), "sysmba.xml", "MANBANKEN", "BANKVERBINDUNG", {{{"BANKNR", "4"}, {"NAME", "Erste"}}});
+    const char *const cuts[] = {"SELECT mannr FROM sys.sysman WHERE", "SELECT 1 FROM sys.sysmba WHERE"};
+    for (const char *piece : cuts) {
+        SCOPED_TRACE(piece);
+        ClientImportResult result;
+        {
+            StatementsCut cut(session, piece);
+            result = importsinglexml(7, set(), QStringLiteral("7.5 - 5"), ClientImportKeys::Own);
+            EXPECT_GT(cut.met(), 0);
+        }
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.error.contains(QStringLiteral("nicht gelesen werden")))
+            << result.error.toStdString();
+        EXPECT_EQ(one("SELECT einrichtng FROM sys.sysman WHERE mannr = 7").toString(), QStringLiteral("Alt"));
+        EXPECT_EQ(
+            one("SELECT group_concat(banknr || '|' || mannr || '|' || name) FROM sys.sysmba").toString(),
+            QStringLiteral("4|2|Andere"));
+    }
 }
 
 // A restore reads the set with the import of the installation's mode, and only that one.

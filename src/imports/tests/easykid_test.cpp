@@ -362,6 +362,48 @@ TEST_F(EasyKidTest, MaintenanceRunSetsSiblingOrderAndSignatureDates)
               QStringList{"2024-07-15"});
 }
 
+// A child, its vouchers or a mandate that cannot be read are no count of none: the maintenance
+// row is refused with that reason once and sets nothing, so that no 0 is shown for what it did.
+TEST_F(EasyKidTest, AMaintenanceRowWhoseRecordsCannotBeReadIsRefusedAndCountsNothing)
+{
+    const QString file = dir.path() + QStringLiteral("/EasyKid Export.xlsx");
+    QStringList mia = child(QStringLiteral("Mia"), QStringLiteral("01.06.2021"),
+                            QStringLiteral("Betreuung Krippe ganztags"), QStringLiteral("EK-1"));
+    mia[col("ID")] = QStringLiteral("501");
+    writeSheet(file, {kHeader, mia});
+    diKindEasyKid imp;
+    run(file, imp);
+    QStringList row(64);
+    row[0] = QStringLiteral("501");
+    row[20] = QStringLiteral("3");
+    row[62] = QStringLiteral("EK-1");
+    row[63] = QStringLiteral("15.07.2024");
+    const QString sheet = dir.path() + QStringLiteral("/Geschwister.xlsx");
+    writeSheet(sheet, {{"Kinder"}, {"ID"}, row});
+    const QString state =
+        QStringLiteral("SELECT (SELECT group_concat(coalesce(bzobjnr, ''), ',') FROM bbeleg) || "
+                       "'|' || (SELECT coalesce(gueltigab, '') FROM smandat WHERE referenz = 'EK-1')");
+    const QStringList before = rows(state);
+    const struct
+    {
+        const char *table, *column;
+        ColumnReads reads;
+    } cases[] = {{"kind", "kindid", {}}, {"bbeleg", "kindnr", {0, 1}}, {"smandat", "referenz", {0, 1}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.column);
+        diKindEasyKid update;
+        diKindEasyKid::UpdateCounts counts;
+        {
+            UnreadableColumn refused(session.sqlite().handle(), c.table, c.column, c.reads);
+            update.updateimport(sheet, counts);
+        }
+        EXPECT_EQ(counts.vouchers + counts.mandates, 0);
+        const QString text = update.protocol.lines.join(u'\n');
+        EXPECT_EQ(text.count(QStringLiteral("konnten nicht gelesen werden")), 1) << text.toStdString();
+        EXPECT_EQ(rows(state), before);
+    }
+}
+
 TEST_F(EasyKidTest, WithoutTheDistrictsScheduleNoFeeTypeIsPricedAtZero)
 {
     const QString file = dir.path() + QStringLiteral("/EasyKid Export.xlsx");

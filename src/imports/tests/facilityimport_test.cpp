@@ -2,6 +2,7 @@
 #include "imports/facilityimport.h"
 #include "imports/hooks.h"
 #include "support/backupfixture.h"
+#include "support/unreadablecolumn.h"
 
 #include <QFile>
 #include <sqlite3.h>
@@ -278,6 +279,38 @@ TEST_F(FacilityImportTest, OldVersionDeclinedQuestionAndMissingClientRecordImpor
     EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
     EXPECT_EQ(one("SELECT count(*) FROM kind").toInt(), 0);
     EXPECT_EQ(area(), 0);
+}
+
+// A running number or a reference to follow that cannot be read is not taken for none: the run
+// stops and keeps nothing, told once, instead of writing a child with id 0 or an address whose
+// employer is the old set's key.
+TEST_F(FacilityImportTest, ANumberOrReferenceThatCannotBeReadKeepsNothing)
+{
+    writeSetFile(set(), "adressen.xml", "ADRESSEN", "ADRESSE",
+                 {{{"ADRNR", "31"}, {"NAME", "Kowalczyk"}, {"AKTIV", ".T."}, {"ARBEITGEB", "33"}},
+                  {{"ADRNR", "33"}, {"NAME", "Firma"}, {"AKTIV", ".T."}}});
+    writeSetFile(set(), "kind.xml", "KINDER", "KIND", {{{"KINDNR", "1"}, {"NAME", "Żaneta"}}});
+    const struct
+    {
+        const char *table, *column;
+    } cases[] = {{"kind", "kindid"}, {"adressen", "arbeitgeb"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.column);
+        const qsizetype told = prompter.messages().size();
+        {
+            UnreadableColumn refused(session.sqlite().handle(), c.table, c.column);
+            run(QDate(2025, 1, 1));
+            EXPECT_GT(refused.refusals(), 0);
+        }
+        const QStringList messages = prompter.messages().mid(told);
+        EXPECT_EQ(messages.size(), 1) << messages.join(u'\n').toStdString();
+        EXPECT_TRUE(messages.value(0).contains(QStringLiteral("konnten nicht gelesen werden")))
+            << messages.join(u'\n').toStdString();
+        EXPECT_EQ(
+            one("SELECT (SELECT count(*) FROM kind) || '|' || (SELECT count(*) FROM adressen)").toString(),
+            QStringLiteral("0|0"));
+        EXPECT_EQ(area(), 0);
+    }
 }
 
 } // namespace

@@ -109,6 +109,30 @@ TEST_F(KindGenericTest, ARowWhoseFeeTypesCannotBeReadWritesNoAgreementWithoutIts
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM bbeleg")), 0);
 }
 
+// A facility number that cannot be read is not taken for none: EasyKid's client rows are passed
+// over with that reason once, with no box, and no fee type is given a cost centre without it.
+TEST_F(KindGenericTest, EasyKidModeWhoseFacilityNumberCannotBeReadGivesNoCostCentreWithoutIt)
+{
+    ASSERT_TRUE(exec("UPDATE sys.sysman SET einrnrkir = '0815' WHERE mannr = 1"));
+    const QString file = dir.path() + QStringLiteral("/easykid.xlsx");
+    writeSheet(file, {{"KIND_NAME", "KIND_VORNAME"}, {"Wójcik", "Zoë"}});
+    const qsizetype told = prompter.messages().size();
+    diKindGeneric imp;
+    imp.setMode(QStringLiteral("EASYKID"));
+    {
+        UnreadableColumn refused(session.sqlite().handle(), "sysman", "einrnrkir");
+        ASSERT_TRUE(imp.importFile(file));
+    }
+    EXPECT_EQ(prompter.messages().mid(told), QStringList());
+    const QString text = imp.protocol.text();
+    EXPECT_EQ(imp.protocol.created, 0) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("Die Einrichtungsnummer des Mandanten konnte nicht gelesen werden")),
+              1)
+        << text.toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kind")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM beitrart WHERE coalesce(kostenst, '') <> ''")), 0);
+}
+
 // A new child whose id would come from children that cannot be read gets none that may be
 // another's: the generic sheet's row is refused with that reason once, the minimal list stops
 // before its rows, with no box, and no second child holds the stored child's id.

@@ -328,6 +328,29 @@ TEST_F(SapChildrenTest, AListWhoseSchemasCannotBeReadImportsNoChild)
                  "werden."});
 }
 
+// Fee types that cannot be read are not taken for none: the list's rows are
+// passed over with that reason once, with no box, and no agreement is written
+// without its positions.
+TEST_F(SapChildrenTest, AListWhoseFeeTypesCannotBeReadImportsNoChild)
+{
+    writeSheet(file, {kHeader, fact("1001", "Kurz", "Ida", "01.02.2021", "Weg 1", "Frau", "Kurz", "Eva",
+                                    "Weg", "1", "", "", "01.09.2025", "", "GB", "")});
+    diJvlSAP imp;
+    const qsizetype before = prompter.messages().size();
+    {
+        UnreadableColumn refused(session.sqlite().handle(), "beitrart", "id");
+        run(imp, {"-1"});
+        EXPECT_GT(refused.refusals(), 0);
+    }
+    EXPECT_EQ(prompter.messages().mid(before), QStringList())
+        << prompter.messages().join(u'\n').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT (SELECT count(*) FROM kind) || '|' || "
+                                  "(SELECT count(*) FROM bbeleg)")),
+              "0|0");
+    expectLines({"Die Beitragsarten des Mandanten konnten nicht gelesen "
+                 "werden."});
+}
+
 // The guardians or addresses of a row that cannot be read are none to link or
 // make anew: the row is refused with the reason once, and no second guardian or
 // link is written, nor a link without the guardian's relation to the child.

@@ -4,6 +4,7 @@
 #include "imports/tests/failcommit.h"
 #include "imports/usergeneric.h"
 #include "support/clientfixture.h"
+#include "support/unreadablecolumn.h"
 #include "users/usersinstall.h"
 #include "users/usertables.h"
 #include "users/xuser.h"
@@ -256,4 +257,43 @@ TEST_F(UserGenericTest, AUserStandsWithItsPasswordAndAFailedCommitKeepsNone)
         EXPECT_TRUE(
             protocolOf(imp).contains(QStringLiteral("davon wurden %1 Benutzer ignoriert").arg(c.refused)));
     }
+}
+
+// Stored users or client groups that cannot be read are no finding: the row is refused with that
+// reason once, no second user of a login is made and no group is called unknown.
+TEST_F(UserGenericTest, ARowWhoseUsersOrGroupsCannotBeReadIsRefusedAndMakesNoSecondUser)
+{
+    const QString file = dir.path() + QStringLiteral("/Benutzer.xlsx");
+    writeSheet(file, {{"USERNAME", "FULLNAME", "EINRICHTUNG", "BENUTZERROLLE", "PASSWORT"},
+                      {"şükrü", "Şükrü Ağaoğlu", "Nord", "Leitung", "x"}});
+    const struct
+    {
+        const char *table, *column;
+        int made;  // users made by the run
+        int stand; // users of the login after it
+    } runs[] = {{nullptr, nullptr, 1, 1},
+                {"sysuse", "name", 0, 1},
+                {"sysmgr", "name", 0, 0},
+                {nullptr, nullptr, 1, 1}};
+    const qsizetype told = prompter.messages().size();
+    for (const auto &r : runs) {
+        SCOPED_TRACE(r.table ? std::string(r.table) + "." + r.column : std::string("all read"));
+        if (r.table && QLatin1String(r.table) == "sysmgr")
+            run("DELETE FROM sys.sysuse WHERE usernr <> 3");
+        diUserGeneric imp;
+        {
+            std::optional<UnreadableColumn> refused;
+            if (r.table)
+                refused.emplace(session.sqlite().handle(), r.table, r.column);
+            ASSERT_TRUE(imp.importFile(file));
+        }
+        EXPECT_EQ(imp.nusernew, r.made);
+        EXPECT_EQ(rows("SELECT count(*) FROM sys.sysuse WHERE name = 'şükrü'"),
+                  QStringList{QString::number(r.stand)});
+        const QString text = imp.protocol.lines.join(u'\n');
+        EXPECT_EQ(text.count(QStringLiteral("konnten nicht gelesen werden")), r.table ? 1 : 0)
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("keine bekannte"))) << text.toStdString();
+    }
+    EXPECT_EQ(prompter.messages().mid(told), QStringList());
 }

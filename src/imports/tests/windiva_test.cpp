@@ -398,6 +398,42 @@ TEST_F(WinDivaTest, ClientsOfTheFacilitiesWithTheirBankAccount)
     EXPECT_TRUE(again.protocol.text().contains(QStringLiteral("Mandant 'VU0815' gibt es schon.")));
 }
 
+// Stored clients that cannot be read are none to make anew beside: each facility's row is refused
+// with that reason, no second client of an id is made.
+TEST_F(WinDivaTest, AFacilityWhoseStoredClientsCannotBeReadIsRefusedAndMakesNoSecondClient)
+{
+    const QString file = dir.path() + QStringLiteral("/kinder.xlsx");
+    writeChildren(file, {maxHuber(0)});
+    bomandant client;
+    ASSERT_TRUE(client.new_());
+    bosysmba account;
+    ASSERT_TRUE(account.new_(Value(qint64(1))));
+    const qsizetype told = prompter.messages().size();
+    const struct
+    {
+        bool unreadable;
+        int created;
+    } runs[] = {{false, 1}, {true, 0}, {false, 0}};
+    for (const auto &[unreadable, created] : runs) {
+        SCOPED_TRACE(unreadable);
+        diWinDiva imp;
+        imp.cmanidprefix = QStringLiteral("VU");
+        {
+            std::optional<UnreadableColumn> refused;
+            if (unreadable)
+                refused.emplace(session.sqlite().handle(), "sysman", "id");
+            ASSERT_TRUE(imp.importMandantenFile(file));
+        }
+        const QString text = imp.protocol.text();
+        EXPECT_EQ(imp.protocol.created, created) << text.toStdString();
+        EXPECT_EQ(text.count(QStringLiteral("konnten nicht gelesen werden")), unreadable ? 1 : 0)
+            << text.toStdString();
+        EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM sys.sysman WHERE id = 'VU0815'")),
+                  QStringList{"1"});
+    }
+    EXPECT_EQ(prompter.messages().mid(told), QStringList());
+}
+
 TEST_F(WinDivaTest, AColumnAnExportLacksIsToldOnceAndReadsAsEmpty)
 {
     // Each export is checked against its own columns: the children export's ten contact
