@@ -751,19 +751,19 @@ bool emkindbetr::deletebeleg()
                                        was.value(QStringLiteral("gueltigbis")).toDate()) +
                         QStringLiteral(" gelöscht"));
     nbvnr = was.value(QStringLiteral("bvnr")).toInt();
-    // The tabs are read again: a second voucher of the month opens, else a new one.
+    // Tabs read again: the month's other voucher opens, else a new one; unread, the agreement.
     QueryResult a;
-    if (readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
-                     QStringLiteral("b.gueltigvon, b.gueltigbis"), QStringLiteral("b.bgnr = ?"),
-                     {Value(nbvnr)}, QString(), a) == ReadOutcome::Rows)
+    const bool read = readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
+                                   QStringLiteral("b.gueltigvon, b.gueltigbis"), QStringLiteral("b.bgnr = ?"),
+                                   {Value(nbvnr)}, QString(), a) == ReadOutcome::Rows;
+    if (read)
         tabBelegNavigator->setbelegvorlage(
             nbvnr, QStringLiteral("V"), a.value(0, QStringLiteral("gueltigvon")).toDate(),
             a.value(0, QStringLiteral("gueltigbis")).toDate(), dkindaustritt, true);
-    const qint64 other = tabBelegNavigator->getbelegnr(jm);
-    if (other > 0)
-        beginnedit(Value(other), nkindnr);
-    else
-        beginnedit(Value(QStringLiteral("~NEW~")), nkindnr, jm);
+    const std::optional<qint64> other = read ? tabBelegNavigator->getbelegnr(jm) : std::nullopt;
+    const bool fresh = other == 0;
+    beginnedit(fresh ? Value(QStringLiteral("~NEW~")) : Value(other ? *other : nbvnr), nkindnr,
+               fresh ? jm : QString());
     return false;
 }
 

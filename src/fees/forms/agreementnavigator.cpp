@@ -110,13 +110,18 @@ void tabbbelegnavigator::setbeleggrenzen(const QDate &begin, const QDate &end, c
 void tabbbelegnavigator::setbelegarray()
 {
     m_cache.clear();
+    m_unread = false;
     if (ctyp != u"V" || nbvnr <= 0)
         return;
     QueryResult r;
-    if (readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
+    const ReadOutcome read =
+        readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
                      QStringLiteral("b.bgnr, b.bjahr, b.bmonat, b.bstatus"), QStringLiteral("b.bvnr = ?"),
-                     {Value(nbvnr)}, QStringLiteral("b.bjahr, b.bmonat"), r) != ReadOutcome::Rows)
+                     {Value(nbvnr)}, QStringLiteral("b.bjahr, b.bmonat"), r);
+    if (read != ReadOutcome::Rows) {
+        m_unread = read == ReadOutcome::Failed;
         return;
+    }
     for (int i = 0; i < r.size(); ++i)
         m_cache.append({formatJM(int(r.value(i, QStringLiteral("bjahr")).toInt()),
                                  int(r.value(i, QStringLiteral("bmonat")).toInt())),
@@ -124,29 +129,48 @@ void tabbbelegnavigator::setbelegarray()
                         r.value(i, QStringLiteral("bstatus")).toString().trimmed()});
 }
 
-int tabbbelegnavigator::lookup(const QString &monthKey)
+ReadOutcome tabbbelegnavigator::lookup(const QString &monthKey, int *at)
 {
+    *at = -1;
     for (int i = 0; i < m_cache.size(); ++i)
-        if (m_cache.at(i).jm == monthKey)
-            return i;
+        if (m_cache.at(i).jm == monthKey) {
+            *at = i;
+            return ReadOutcome::Rows;
+        }
+    // Once a read failed no other month is known, and none is read again for the tabs: the
+    // reader told it once.
+    if (m_unread)
+        return ReadOutcome::Failed;
     if (nbvnr <= 0 || monthKey.size() != 6)
-        return -1;
+        return ReadOutcome::None;
     QueryResult r;
-    if (readDataRows(QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"),
-                     QStringLiteral("b.bgnr, b.bstatus"),
-                     QStringLiteral("b.bvnr = ? AND b.bjahr = ? AND b.bmonat = ?"),
-                     {Value(nbvnr), Value(qint64(yearOf(monthKey))), Value(qint64(monthOf(monthKey)))},
-                     QStringLiteral("b.bgnr"), r) != ReadOutcome::Rows)
-        return -1;
+    const ReadOutcome read = readDataRows(
+        QStringLiteral("bg"), QStringLiteral("%d\\bbeleg b"), QStringLiteral("b.bgnr, b.bstatus"),
+        QStringLiteral("b.bvnr = ? AND b.bjahr = ? AND b.bmonat = ?"),
+        {Value(nbvnr), Value(qint64(yearOf(monthKey))), Value(qint64(monthOf(monthKey)))},
+        QStringLiteral("b.bgnr"), r);
+    if (read != ReadOutcome::Rows) {
+        m_unread = read == ReadOutcome::Failed;
+        return read;
+    }
     m_cache.append({monthKey, r.value(0, QStringLiteral("bgnr")).toInt(),
                     r.value(0, QStringLiteral("bstatus")).toString().trimmed()});
-    return int(m_cache.size()) - 1;
+    *at = int(m_cache.size()) - 1;
+    return ReadOutcome::Rows;
 }
 
-qint64 tabbbelegnavigator::getbelegnr(const QString &monthKey)
+std::optional<qint64> tabbbelegnavigator::getbelegnr(const QString &monthKey)
 {
-    const int i = lookup(monthKey);
-    return i < 0 ? 0 : m_cache.at(i).bgnr;
+    int at = -1;
+    switch (lookup(monthKey, &at)) {
+    case ReadOutcome::Rows:
+        return m_cache.at(at).bgnr;
+    case ReadOutcome::None:
+        return 0;
+    case ReadOutcome::Failed:
+        break;
+    }
+    return std::nullopt;
 }
 
 int tabbbelegnavigator::getbelegcount(const QString &monthKey) const
@@ -159,7 +183,10 @@ int tabbbelegnavigator::getbelegcount(const QString &monthKey) const
 
 bool tabbbelegnavigator::isbelegabgerechnet(const QString &monthKey)
 {
-    lookup(monthKey);
+    int at = -1;
+    // Only the tab's look: unread, the month is drawn plain after the reader's box.
+    if (lookup(monthKey, &at) == ReadOutcome::Failed)
+        return false;
     for (const Cached &c : m_cache)
         if (c.jm == monthKey && c.bstatus == u"A")
             return true;
@@ -266,7 +293,13 @@ void tabbbelegnavigator::handletabclick(const QString &tag)
         cfirstjm = plusminusjm(cfirstjm, tag == kPrev ? -4 : 4);
         showbelegtabs();
     } else if (onbelegselected) {
-        onbelegselected(tag, getbelegnr(tag));
+        // Vouchers that could not be read are read again for the month picked. Unread, the
+        // month's voucher is not known to be missing: no new one opens, the page stays as it
+        // was and the reader told why.
+        if (m_unread)
+            setbelegarray();
+        if (const std::optional<qint64> bgnr = getbelegnr(tag))
+            onbelegselected(tag, *bgnr);
     }
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "data/readoutcome.h"
+
 #include <QList>
 #include <QString>
 #include <QTabBar>
 #include <functional>
+#include <optional>
 
 class QDate;
 
@@ -27,7 +30,9 @@ public:
     void setbelegvorlage(qint64 bvnr, const QString &typ, const QDate &begin, const QDate &end,
                          const QDate &leaving, bool refresh);
     void setactivetab(const QString &monthKey);
-    qint64 getbelegnr(const QString &monthKey);
+    // The month's voucher, 0 for none, nothing when the vouchers could not be read (the
+    // reader told it).
+    std::optional<qint64> getbelegnr(const QString &monthKey);
     int getbelegcount(const QString &monthKey) const;
     bool isbelegabgerechnet(const QString &monthKey);
     QString plusminusjm(const QString &monthKey, int months, bool ignoreLimits = false) const;
@@ -54,10 +59,12 @@ private:
     void setbelegarray();
     void showbelegtabs();
     void handletabclick(const QString &tag);
-    // Reads the voucher of a month that the cache lacks into it; its index or -1.
-    int lookup(const QString &monthKey);
+    // Reads the voucher of a month that the cache lacks into it; at is its index when found.
+    ReadOutcome lookup(const QString &monthKey, int *at);
 
     QList<Cached> m_cache;
+    // A read of the vouchers failed: the cache holds not all of them.
+    bool m_unread = false;
     bool m_building = false;
 };
 

@@ -58,7 +58,10 @@ protected:
         cboJMBis->setValue(Value(m_batch.caktjm));
         const FeeChanges::Payers &p = m_batch.payers;
         for (int g = 0; g < 2; ++g) {
-            cboBZ[g]->filllist(p.bznr, p.abznr, p.wbznr, p.janr);
+            // Payers that cannot be read are not preset in another's place: the form stays
+            // closed, the reader told why.
+            if (!cboBZ[g]->filllist(p.bznr, p.abznr, p.wbznr, p.janr))
+                return false;
             cboBZ[g]->setCurrentIndex(g < cboBZ[g]->count() ? g : -1);
         }
         const FeeChanges::Takeover &t = m_batch.takeover;

@@ -15,9 +15,12 @@ public:
 
     int nitems = 0;
 
-    void filllist(qint64 nbznr, qint64 nabznr, qint64 nwbznr, qint64 njanr);
-    void addbz(qint64 nbznr, const QString &cbztype);
-    void addja(qint64 njanr);
+    // False when a payer could not be read: the list ends there, the reader told it once,
+    // and the caller offers no list that lacks a payer.
+    [[nodiscard]] bool filllist(qint64 nbznr, qint64 nabznr, qint64 nwbznr, qint64 njanr);
+    // False when the payer could not be read; one whose record is gone is left out.
+    [[nodiscard]] bool addbz(qint64 nbznr, const QString &cbztype);
+    [[nodiscard]] bool addja(qint64 njanr);
     void addentry(const QString &cname, const QString &cid);
 };
 

@@ -157,8 +157,11 @@ public:
         panel.bo = m_voucher.get();
         panel.initdata();
         const Record &r = m_voucher->ds;
-        cboBZ->filllist(r.value(QStringLiteral("bznr")).toInt(), r.value(QStringLiteral("abznr")).toInt(),
-                        r.value(QStringLiteral("wbznr")).toInt(), r.value(QStringLiteral("janr")).toInt());
+        // A list that lacks the payer the grid shows would name another one for its payments:
+        // the form stays closed, the reader told why.
+        m_payersRead = cboBZ->filllist(
+            r.value(QStringLiteral("bznr")).toInt(), r.value(QStringLiteral("abznr")).toInt(),
+            r.value(QStringLiteral("wbznr")).toInt(), r.value(QStringLiteral("janr")).toInt());
         cboBZ->setEnabled(cboBZ->nitems > 1);
         refill();
 
@@ -245,6 +248,8 @@ public:
     {
         return voucher.ds.value(QStringLiteral("bgnr")).toInt() > 0;
     }
+
+    bool openWith(const QList<Value> &params) override { return m_payersRead && xform::openWith(params); }
 
 private:
     QString idOf(const QString &kind) const
@@ -385,6 +390,7 @@ private:
     std::unique_ptr<boBBeleg> m_voucher;
     emzahlungseingang panel;
     bool m_filling = false;
+    bool m_payersRead = false;
     cbobeitragszahler *cboBZ;
     QTableWidget *ctgBP, *lmZahlEing;
     QLineEdit *txtBetrag, *txtNotiz, *txtUeber;

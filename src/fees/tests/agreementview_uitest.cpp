@@ -6,6 +6,7 @@
 #include "fees/tests/agreementfixture.h"
 #include "support/readcutoff.h"
 #include "support/scopedprocedure.h"
+#include "support/statementscut.h"
 
 #include <QLayout>
 #include <QScrollArea>
@@ -390,6 +391,75 @@ TEST_F(Agreement, DebtorNumbersThatCannotBeReadLeaveTheBoxAsItWas)
         EXPECT_NE(c.box->txtFADNr->gettext(), QStringLiteral("4711"));
     }
     em->endedit(QStringLiteral("UNDO"));
+}
+
+// The vouchers of the agreement's months, unread while the store stays readable: taken for
+// none, a month that has a voucher would open a new one, and each month's tab would read
+// and tell again. The page stays on what it showed, told once for each read the user's step
+// tried; readable again, the month's stored voucher opens.
+TEST_F(Agreement, VouchersThatCannotBeReadOpenNoNewVoucherOfTheirMonth)
+{
+    const qint64 bv = storedAgreement();
+    const auto voucher = [this](int key, int month) {
+        const QString sql =
+            QStringLiteral("INSERT INTO main.bbeleg (bgnr, kindnr, bvnr, bsmanr, btyp, bstatus, bjahr, "
+                           "bmonat, gueltigvon, bznr, bzzahlart, bzbetrag, aendat, mnr) VALUES (%1, 1, "
+                           "100, 1, 'B', '', 2025, %2, '2025-%2-01', 10, 'Ü', 2200000, "
+                           "'2025-10-01 10:00:00', 5)")
+                .arg(key)
+                .arg(month);
+        ASSERT_TRUE(db().exec(sql)) << db().lastError().toStdString();
+    };
+    const auto told = [this](qsizetype from) {
+        const QStringList t = prompter.messages().mid(from);
+        for (const QString &m : t)
+            EXPECT_TRUE(m.startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")))
+                << m.toStdString();
+        return t.size();
+    };
+    const auto shown = [this] {
+        return em->ds().value(QStringLiteral("btyp")).toString() + u'|' +
+               QString::number(em->ds().value(QStringLiteral("bgnr")).toInt()) + u'|' +
+               (em->lnew ? QStringLiteral("new") : QStringLiteral("stored"));
+    };
+    voucher(300, 10);
+    {
+        StatementsCut cut(session, "b.bvnr = ?");
+        open(QStringLiteral("g") + QString::number(bv));
+        EXPECT_EQ(told(0), 1) << "the tabs' vouchers";
+        clickTab(QStringLiteral("Oktober 2025"));
+        EXPECT_EQ(told(0), 2) << "the month picked";
+        EXPECT_EQ(shown(), QStringLiteral("V|100|stored"));
+        EXPECT_GT(cut.met(), 0);
+    }
+    clickTab(QStringLiteral("Oktober 2025"));
+    EXPECT_EQ(shown(), QStringLiteral("B|300|stored"));
+    clickTab(QStringLiteral("Beitragsvereinbarung"));
+    // Another workstation writes November's voucher after the tabs were read.
+    voucher(301, 11);
+    const qsizetype before = prompter.messages().size();
+    {
+        ReadCutOff cut(session, "b.bjahr = ? AND b.bmonat = ?");
+        clickTab(QStringLiteral("November 2025"));
+        EXPECT_TRUE(cut.done()) << "the read was not met";
+    }
+    EXPECT_EQ(told(before), 1);
+    EXPECT_EQ(shown(), QStringLiteral("V|100|stored"));
+    clickTab(QStringLiteral("November 2025"));
+    EXPECT_EQ(shown(), QStringLiteral("B|301|stored"));
+    EXPECT_EQ(rows("SELECT count(*) FROM main.bbeleg WHERE btyp = 'B'"), QStringList{"2"});
+    // A voucher removed while the others cannot be read: the agreement is shown, not a new
+    // voucher of the month.
+    const qsizetype removed = prompter.messages().size();
+    prompter.expectQuestion(QStringLiteral("Möchten Sie den angezeigten Monatsbeleg wirklich entfernen?"),
+                            true);
+    {
+        StatementsCut cut(session, "b.bvnr = ?");
+        clickButton(window, QStringLiteral("cmdDelete"));
+    }
+    EXPECT_EQ(rows("SELECT bgnr FROM main.bbeleg WHERE btyp = 'B'"), QStringList{"300"});
+    EXPECT_EQ(told(removed), 1);
+    EXPECT_EQ(shown(), QStringLiteral("V|100|stored"));
 }
 
 TEST_F(Agreement, AFullVoucherIsReadableInBothViews)

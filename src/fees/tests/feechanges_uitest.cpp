@@ -401,5 +401,35 @@ TEST_F(FeeChangesForm, VouchersUnreadAreNotTakenForMissingAndNothingIsWritten)
     }
 }
 
+// The payers' names unread while the store stays readable: the first payer's list would lack
+// the payer and preset the second one in its place, and each list would tell again. The
+// form stays closed, told once by the reader, and nothing is written.
+TEST_F(FeeChangesForm, PayersThatCannotBeReadOpenNoForm)
+{
+    const QStringList before = everything();
+    bool shown = false;
+    ifModalTitled(QStringLiteral("Beitragsänderungen erfassen"), [&](QWidget *w) {
+        shown = true;
+        clickButton(w, QStringLiteral("cmdCancel"));
+    });
+    prompter.allowMessages();
+    {
+        ReadCutOff cut(session, "a.name, a.vorname, e.bezzukind");
+        registry.doform(QStringLiteral("frmEditBeitragsAenderungen"), {Value(qint64(1012))});
+        EXPECT_TRUE(cut.done()) << "the read was not met";
+    }
+    endModalStep();
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(prompter.messages().size(), 1) << prompter.messages().join(u'|').toStdString();
+    EXPECT_TRUE(
+        prompter.messages().first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")))
+        << prompter.messages().first().toStdString();
+    EXPECT_EQ(everything(), before);
+    // Readable, the form opens with both payers.
+    EXPECT_TRUE(run(1012, [&](QWidget *w) {
+        EXPECT_EQ(value(w, "cboBZ1"), QStringLiteral("B112"));
+        EXPECT_EQ(value(w, "cboBZ2"), QStringLiteral("A99"));
+    }));
+}
 } // namespace
 } // namespace kita::test

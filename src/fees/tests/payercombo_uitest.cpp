@@ -43,14 +43,14 @@ TEST_F(PayerCombo, ThePayersOfAVoucherInTheirOrder)
     };
     cbobeitragszahler cbo(QStringLiteral("cboBZ"));
     for (const auto &c : cases) {
-        cbo.filllist(c.bz, c.abz, c.wbz, c.ja);
+        EXPECT_TRUE(cbo.filllist(c.bz, c.abz, c.wbz, c.ja));
         QStringList got;
         for (int i = 0; i < cbo.count(); ++i)
             got << cbo.itemText(i) + u'|' + cbo.itemData(i).toString();
         EXPECT_EQ(got, c.entries) << c.bz << " " << c.abz;
         EXPECT_EQ(cbo.nitems, c.entries.size());
     }
-    cbo.filllist(10, 11, 0, 0);
+    ASSERT_TRUE(cbo.filllist(10, 11, 0, 0));
     cbo.setCurrentIndex(1);
     EXPECT_EQ(cbo.value().toString(), QStringLiteral("A11"));
 }

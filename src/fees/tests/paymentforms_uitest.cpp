@@ -11,6 +11,7 @@
 #include "reports/xreport.h"
 #include "support/clientfixture.h"
 #include "support/otherprogram.h"
+#include "support/readcutoff.h"
 #include "support/widgets.h"
 #include "ui/formsregistry.h"
 #include "util/scriptedprompter.h"
@@ -448,5 +449,41 @@ TEST_F(PaymentForms, NoVoucherNumberNoForm)
         formsRegistry().doform(QStringLiteral("frmEditZahlungseingang"), {Value(qint64(99))}).isNull());
 }
 
+// The payers' names unread while the store stays readable: the list would lack the payer
+// whose shares the grid shows and books, and name the second payer instead. The form stays
+// closed, told once by the reader, and nothing is booked.
+TEST_F(PaymentForms, PayersThatCannotBeReadOpenNoPaymentForm)
+{
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("INSERT INTO main.adressen (adrnr, name, vorname, fname, mnr) VALUES "
+                                 "(11, 'Mond', 'Max', 'Mond Max', 5)")));
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.bbeleg SET abznr = 11 WHERE bgnr = 40")));
+    prompter.allowMessages();
+    QString shown;
+    ifModalTitled(QStringLiteral("Zahlungseingang bearbeiten"), [&](QWidget *dialog) {
+        shown = control<QComboBox>(dialog, QStringLiteral("cboBZ"))->currentText();
+        clickButton(dialog, QStringLiteral("Abbrechen"));
+    });
+    {
+        ReadCutOff cut(session, "a.name, a.vorname, e.bezzukind");
+        formsRegistry().doform(QStringLiteral("frmEditZahlungseingang"), {Value(qint64(40))});
+        EXPECT_TRUE(cut.done()) << "the read was not met";
+    }
+    endModalStep();
+    EXPECT_EQ(shown, QString()) << "the form opened";
+    ASSERT_EQ(prompter.messages().size(), 1) << prompter.messages().join(u'|').toStdString();
+    EXPECT_TRUE(
+        prompter.messages().first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")))
+        << prompter.messages().first().toStdString();
+    EXPECT_EQ(stored("SELECT count(*) FROM main.zahleing"), QStringList{"0"});
+    // Readable, the form opens on the payer.
+    whenModalTitled(QStringLiteral("Zahlungseingang bearbeiten"), [&](QWidget *dialog) {
+        shown = control<QComboBox>(dialog, QStringLiteral("cboBZ"))->currentText();
+        clickButton(dialog, QStringLiteral("Abbrechen"));
+    });
+    formsRegistry().doform(QStringLiteral("frmEditZahlungseingang"), {Value(qint64(40))});
+    endModalStep();
+    EXPECT_EQ(shown, QStringLiteral("Sonne Eva"));
+}
 } // namespace
 } // namespace kita::test
