@@ -134,10 +134,10 @@ qint64 pasteperson(StaffObjects &o, const clip::RecordSet &set, const QString &m
                 continue;
             o.mi.ds.set(QStringLiteral("adrnr"), Value(adrnr));
             // Ids that cannot be read give the person none twice: the paste stops.
-            const qint64 mabid = o.mi.getmabid();
-            if (mabid <= 0)
+            const std::optional<qint64> mabid = o.mi.getmabid();
+            if (!mabid)
                 return clip::kPasteUnread;
-            o.mi.ds.set(QStringLiteral("mabid"), Value(mabid));
+            o.mi.ds.set(QStringLiteral("mabid"), Value(*mabid));
             o.mi.ds.set(QStringLiteral("mbnr"), Value(qint64(0)));
             ok = o.mi.insertds();
         } else if (name == u"ANSTELLUNG") {

@@ -92,11 +92,8 @@ bool boanalyseabrechnung::storeist(qint64 annr)
     if (!savebuchungsdaten(annr) || !(lumo ? savepersonallumodaten(annr) : savepersonaldaten(annr)))
         return false;
     // Where budgets are kept the fee projection is frozen with the analysis.
-    if (lumo) {
-        getbeitragshochrechnung();
-        if (!savebeitragshochrechnung(annr))
-            return false;
-    }
+    if (lumo && (!getbeitragshochrechnung() || !savebeitragshochrechnung(annr)))
+        return false;
     if (!getbeitragskalkulation(annr))
         return false;
     if (!t.commit()) {
@@ -151,9 +148,14 @@ bool boanalyseabrechnung::createtempanalyse(int njahr)
     nabrjahr = njahr;
     DP->nabrjahr = njahr;
     initanalysedaten();
-    const bool ok = getabrechnungsdaten();
-    getbeitragshochrechnung();
-    return ok;
+    if (!getabrechnungsdaten())
+        return false;
+    // Fees that cannot be read give the figures no projection of none.
+    if (!getbeitragshochrechnung()) {
+        MsgErr(cerror);
+        return false;
+    }
+    return true;
 }
 
 bool boanalyseabrechnung::loadanalyse(qint64 nannr, qint64 nistnr)

@@ -149,7 +149,9 @@ public:
 
     // Fees, projection, targets
     void calcbeitragssummen();
-    void getbeitragshochrechnung();
+    // False when the fees cannot be read: cerror says so, for the caller to tell once, and the
+    // projection stays empty.
+    [[nodiscard]] bool getbeitragshochrechnung();
     bool savebeitragshochrechnung(qint64 nannr);
     bool readbeitragshochrechnung(qint64 nannr);
     bool getbeitragskalkulation(qint64 nannr);

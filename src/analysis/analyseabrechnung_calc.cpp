@@ -3,6 +3,7 @@
 // staffing-key and quota figure comes from the settlement's staff and funding objects.
 #include "analysis/analyseabrechnung.h"
 #include "analysis/analysisstore.h"
+#include "data/readoutcome.h"
 #include "fees/budgetplan.h"
 #include "funding/abrechnungsdaten.h"
 #include "funding/anstellungsdaten.h"
@@ -186,19 +187,31 @@ void boanalyseabrechnung::calcbeitragssummen()
     }
 }
 
-void boanalyseabrechnung::getbeitragshochrechnung()
+bool boanalyseabrechnung::getbeitragshochrechnung()
 {
     for (auto &r : aebhoch)
         r.fill(Money());
     bohaushaltsplan plan;
-    plan.getjahresbeitraege(nabrjahr, 0, QString(), cabrmode.isEmpty() ? QStringLiteral("B") : cabrmode, 0);
+    bool read = false;
+    {
+        // The caller tells the failure once, as what it means for the analysis.
+        ReadFailuresToldByCaller told;
+        read = plan.getjahresbeitraege(nabrjahr, 0, QString(),
+                                       cabrmode.isEmpty() ? QStringLiteral("B") : cabrmode, 0);
+    }
+    if (!read) {
+        cerror = plan.cfehler.isEmpty() ? QStringLiteral("Die Elternbeiträge konnten nicht gelesen werden.")
+                                        : plan.cfehler;
+        return false;
+    }
     if (plan.ngesamtbetrag <= Money())
-        return;
+        return true;
     for (int m = 1; m <= 13; ++m) {
         aebhoch[size_t(m)][1] = plan.abges(m);
         for (int c = 2; c <= 5; ++c)
             aebhoch[size_t(m)][size_t(c)] = plan.agewbet(c - 1, m);
     }
+    return true;
 }
 
 bool boanalyseabrechnung::savebeitragshochrechnung(qint64 nannr)

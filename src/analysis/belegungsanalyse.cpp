@@ -93,15 +93,18 @@ BelegungsanalyseMonate belegungsanalysemonate(int nabrmonate, const QString &mod
     return r;
 }
 
-BelegungsanalyseKontext belegungsanalysekontext()
+std::optional<BelegungsanalyseKontext> belegungsanalysekontext()
 {
     BelegungsanalyseKontext k;
     QueryResult r;
-    if (readDataRows(
-            QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
-            QStringLiteral("s.plallg, s.plregel, s.plinteg, s.plschueler, s.pludrei, s.einrart, s.pl2mode"),
-            QStringLiteral("s.mannr = ?"), {engineopt::mannr()}, QString(), r) == ReadOutcome::Rows &&
-        !r.isEmpty()) {
+    const ReadOutcome read = readDataRows(
+        QStringLiteral("xm"), QStringLiteral("%s\\sysman s"),
+        QStringLiteral("s.plallg, s.plregel, s.plinteg, s.plschueler, s.pludrei, s.einrart, s.pl2mode"),
+        QStringLiteral("s.mannr = ?"), {engineopt::mannr()}, QString(), r);
+    // Not read is no licence of 0 places and no facility kind.
+    if (read == ReadOutcome::Failed)
+        return std::nullopt;
+    if (read == ReadOutcome::Rows && !r.isEmpty()) {
         for (const char *f : {"plallg", "plregel", "plinteg", "plschueler", "pludrei"})
             k.places += r.value(0, QString::fromLatin1(f)).toDouble();
         k.pludrei = r.value(0, QStringLiteral("pludrei")).toDouble();

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace kita {
 
@@ -43,8 +44,9 @@ struct BelegungsanalyseKontext
     bool regionF = false;
 };
 
-// The client record's facility kind and places.
-BelegungsanalyseKontext belegungsanalysekontext();
+// The client record's facility kind and places; nullopt when the record cannot be read (the
+// reader told it).
+std::optional<BelegungsanalyseKontext> belegungsanalysekontext();
 
 // The lines of the occupancy analysis of a year: places, children by weighting and by
 // booking-time category, bookings, staff and, with the amounts right, the funding.

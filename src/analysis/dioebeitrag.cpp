@@ -88,7 +88,13 @@ void bodioeauswert::writebeitragsanalysen()
         out.endline();
         // A budget of its own for each facility: nothing of the one before is carried over.
         bohaushaltsplan plan;
-        plan.getjahresbeitraege(year, 0, QString(), QStringLiteral("K"), 0);
+        // Fees that cannot be read are no facility without fees: the run stops, told once.
+        if (!plan.getjahresbeitraege(year, 0, QString(), QStringLiteral("K"), 0)) {
+            if (!plan.cfehler.isEmpty())
+                MsgErr(plan.cfehler);
+            m_runUnread = true;
+            return;
+        }
         const int areas = plan.nbartcount;
         const struct
         {

@@ -84,16 +84,21 @@ void bohhanalyse::setruecklagenpauschale(int nkinder)
     nruecklagenpauschale = ruecklagenpauschale(nkinder);
 }
 
-Money bohhanalyse::getdefizitvereinbarungprozente(int nyear) const
+std::optional<Money> bohhanalyse::getdefizitvereinbarungprozente(int nyear) const
 {
     const QDate first(nyear, 1, 1), last(nyear, 12, 31);
     QueryResult r;
     // An agreement without an end date is open: one that began in an earlier year is still
     // in force.
-    if (readDataRows(QStringLiteral("ed"), QStringLiteral("%d\\einrdv e"),
+    const ReadOutcome read =
+        readDataRows(QStringLiteral("ed"), QStringLiteral("%d\\einrdv e"),
                      QStringLiteral("e.gueltigvon, e.gueltigbis, e.betrag"),
                      QStringLiteral("e.einheit = ? AND e.betrag > 0"), {Value(QStringLiteral("P"))},
-                     QStringLiteral("e.gueltigvon DESC"), r) != ReadOutcome::Rows)
+                     QStringLiteral("e.gueltigvon DESC"), r);
+    // Not read is no agreement of 0 %.
+    if (read == ReadOutcome::Failed)
+        return std::nullopt;
+    if (read == ReadOutcome::None)
         return Money();
     for (int i = 0; i < r.size(); ++i) {
         const QDate von = r.value(i, QStringLiteral("gueltigvon")).toDate();

@@ -2,6 +2,8 @@
 
 #include "util/money.h"
 
+#include <optional>
+
 namespace kita {
 
 // The budget figures of one year of a facility and its operating result: fees, state
@@ -27,8 +29,9 @@ public:
     void gethhbetraege(int nyear);
     void calcergebnis();
     void setruecklagenpauschale(int nkinder);
-    // The percentage of the deficit agreement in force in the year; 0.00 without one.
-    Money getdefizitvereinbarungprozente(int nyear) const;
+    // The percentage of the deficit agreement in force in the year; 0.00 without one, nullopt
+    // when the agreements cannot be read (the reader told it).
+    [[nodiscard]] std::optional<Money> getdefizitvereinbarungprozente(int nyear) const;
 };
 
 // The reserve flat rate of a facility with that many children.

@@ -33,22 +33,22 @@ bomitarb::bomitarb()
 bool bomitarb::beforesavedataset()
 {
     if (lnew && ds.value(QStringLiteral("mabid")).toInt() == 0 && !opt::mabidmanuell()) {
-        const qint64 next = getmabid();
-        if (next <= 0)
+        const std::optional<qint64> next = getmabid();
+        if (!next)
             return false;
-        ds.set(QStringLiteral("mabid"), Value(next));
+        ds.set(QStringLiteral("mabid"), Value(*next));
     }
     return xbo::beforesavedataset();
 }
 
-qint64 bomitarb::getmabid()
+std::optional<qint64> bomitarb::getmabid()
 {
     QueryResult r;
     // The ids that cannot be read give no number: one begun again at 1 would be given twice.
     const ReadOutcome read = readDataRows(cdsid, QStringLiteral("%d\\mitarb m"),
                                           QStringLiteral("max(m.mabid)"), QString(), {}, QString(), r);
     if (read == ReadOutcome::Failed)
-        return 0;
+        return std::nullopt;
     if (read == ReadOutcome::None)
         return 1;
     return r.first(Value(qint64(0))).toInt() + 1;

@@ -17,9 +17,9 @@ public:
     bomitarb();
     // A new staff member without an id gets the next one, unless ids are given by hand.
     bool beforesavedataset() override;
-    // The next consecutive staff id of the client: the highest plus 1; 0 when the ids cannot
-    // be read (the reader told it).
-    qint64 getmabid();
+    // The next consecutive staff id of the client: the highest plus 1; nullopt when the ids
+    // cannot be read (the reader told it).
+    [[nodiscard]] std::optional<qint64> getmabid();
     // No staff record other than the one of adrnr carries the id; nothing when the ids cannot
     // be read (the reader told it).
     std::optional<bool> isuniquemabid(qint64 id, qint64 adrnr);

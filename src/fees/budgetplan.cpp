@@ -1,6 +1,7 @@
 #include "fees/budgetplan.h"
 
 #include "data/datareader.h"
+#include "data/readoutcome.h"
 #include "fees/bobarten.h"
 #include "fees/calcbbelege.h"
 #include "ui/statuscontrol.h"
@@ -20,7 +21,7 @@ bohaushaltsplan::bohaushaltsplan() : oCalcBeitrag(std::make_unique<bocalcbbelege
 
 bohaushaltsplan::~bohaushaltsplan() = default;
 
-void bohaushaltsplan::getjahresbeitraege(int year, qint64 filterNr, const QString &filterType,
+bool bohaushaltsplan::getjahresbeitraege(int year, qint64 filterNr, const QString &filterType,
                                          const QString &mode, qint64 scheme)
 {
     cabrmode = mode.trimmed().isEmpty() ? QStringLiteral("B") : mode.trimmed().toUpper();
@@ -34,25 +35,41 @@ void bohaushaltsplan::getjahresbeitraege(int year, qint64 filterNr, const QStrin
         dvon = QDate(year, 9, 1);
         dbis = cabrmode == u"V" ? QDate(year + 1, 12, 31) : QDate(year + 1, 8, 31);
     }
+    cfehler.clear();
     initarrays();
-    if (readbeitragsschemen(scheme) && setbartarray()) {
+    const std::optional<bool> schemes = readbeitragsschemen(scheme);
+    const std::optional<bool> types = schemes.value_or(false) ? setbartarray() : std::optional<bool>(false);
+    if (!schemes || !types) {
+        // No figures stand beside a read that failed: they would be taken for a year of no fees.
+        initarrays();
+        m_schemes.clear();
+        return false;
+    }
+    if (*schemes && *types) {
         for (const Scheme &s : std::as_const(m_schemes))
-            getbeitraegeofschema(s.bsmanr, s.monate);
+            if (!getbeitraegeofschema(s.bsmanr, s.monate)) {
+                initarrays();
+                m_schemes.clear();
+                return false;
+            }
         setsummen();
     }
     m_schemes.clear();
+    return true;
 }
 
-bool bohaushaltsplan::readbeitragsschemen(qint64 scheme)
+std::optional<bool> bohaushaltsplan::readbeitragsschemen(qint64 scheme)
 {
     m_schemes.clear();
     QueryResult r;
     const bool one = scheme > 0;
-    if (readDataRows(QStringLiteral("bs"), QStringLiteral("%d\\beitrsma s"),
-                     QStringLiteral("s.bsmanr, s.monate, s.bez"),
-                     one ? QStringLiteral("s.bsmanr = ?") : QStringLiteral("s.rhythmus = 'M'"),
-                     one ? Params{Value(scheme)} : Params{}, QStringLiteral("s.bsmanr"),
-                     r) != ReadOutcome::Rows)
+    const ReadOutcome read = readDataRows(
+        QStringLiteral("bs"), QStringLiteral("%d\\beitrsma s"), QStringLiteral("s.bsmanr, s.monate, s.bez"),
+        one ? QStringLiteral("s.bsmanr = ?") : QStringLiteral("s.rhythmus = 'M'"),
+        one ? Params{Value(scheme)} : Params{}, QStringLiteral("s.bsmanr"), r);
+    if (read == ReadOutcome::Failed)
+        return std::nullopt;
+    if (read == ReadOutcome::None)
         return false;
     for (int i = 0; i < r.rows.size(); ++i)
         m_schemes << Scheme{r.value(i, QStringLiteral("bsmanr")).toInt(),
@@ -61,7 +78,7 @@ bool bohaushaltsplan::readbeitragsschemen(qint64 scheme)
     return !m_schemes.isEmpty();
 }
 
-bool bohaushaltsplan::setbartarray()
+std::optional<bool> bohaushaltsplan::setbartarray()
 {
     xdatareader dr;
     dr.setfromfields(QStringLiteral("ba"),
@@ -70,7 +87,9 @@ bool bohaushaltsplan::setbartarray()
     dr.addwherevalidondate(QStringLiteral("s.gueltigvon"), QStringLiteral("s.gueltigbis"), dvon, Value(dbis));
     dr.setorder(QStringLiteral("t.bartnr"));
     QueryResult r;
-    if (!dr.readrows(r) || r.rows.isEmpty())
+    if (!dr.readrows(r))
+        return std::nullopt;
+    if (r.rows.isEmpty())
         return false;
     m_bart.clear();
     for (int i = 0; i < r.rows.size(); ++i)
@@ -86,7 +105,7 @@ bool bohaushaltsplan::setbartarray()
     return true;
 }
 
-void bohaushaltsplan::getbeitraegeofschema(qint64 scheme, const QString &months)
+bool bohaushaltsplan::getbeitraegeofschema(qint64 scheme, const QString &months)
 {
     bocalcbbelege &calc = *oCalcBeitrag;
     calc.parameters.ngrunr = ngrunr;
@@ -99,12 +118,26 @@ void bohaushaltsplan::getbeitraegeofschema(qint64 scheme, const QString &months)
         if (!(months == u"E" && ref.month() == 8)) {
             calc.parameters.czahlart.clear();
             calc.parameters.dbeitragdate = ref;
-            if (calc.getbeitragsdaten(scheme, ref, false, true))
+            bool found = false;
+            {
+                // The determination notes a failure in creadfailure; the plan's caller tells it.
+                ReadFailuresToldByCaller told;
+                found = calc.getbeitragsdaten(scheme, ref, false, true);
+            }
+            if (found) {
                 takebeitraege(m);
+            } else if (!calc.creadfailure.isEmpty()) {
+                // A month not read is no month without fees.
+                cfehler = QStringLiteral("Die Elternbeiträge für %1 konnten nicht ermittelt werden: %2.")
+                              .arg(ref.toString(QStringLiteral("MM/yyyy")), calc.creadfailure);
+                setStatusBarText(QString());
+                return false;
+            }
         }
         ref = QDate(ref.year(), ref.month(), 1).addMonths(2).addDays(-1);
     }
     setStatusBarText(QString());
+    return true;
 }
 
 void bohaushaltsplan::add(int row, int column, Money amount)

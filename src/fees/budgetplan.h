@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 namespace kita {
 
@@ -30,6 +31,7 @@ public:
     int nbbereichcount = 4; // area rows
     int nsumrow = 1;        // the row of the column totals
     QDate dvon, dbis;       // the year's range
+    QString cfehler;        // a failure no reader told, see getjahresbeitraege
 
     // The fee type number as text, its name and its cost centre of a row.
     QStringList abart(int row) const { return m_bart.value(row - 1); }
@@ -39,20 +41,25 @@ public:
 
     // Year mode "B" Didi year from September (12 months), "K" calendar year, "V" from
     // September to December of the following year (16 months); filter type "G" makes the
-    // filter number a group, "B" a facility area; scheme 0: every monthly scheme.
-    void getjahresbeitraege(int year, qint64 filterNr, const QString &filterType, const QString &mode,
-                            qint64 scheme);
+    // filter number a group, "B" a facility area; scheme 0: every monthly scheme. False when
+    // a read failed: then no figures stand. A month's determination tells no failure itself:
+    // cfehler says it then, for the caller to tell once; else the reader told it.
+    [[nodiscard]] bool getjahresbeitraege(int year, qint64 filterNr, const QString &filterType,
+                                          const QString &mode, qint64 scheme);
 
     struct Scheme
     {
         qint64 bsmanr = 0;
         QString monate, bez;
     };
-    bool readbeitragsschemen(qint64 scheme);
+    // The monthly schemes, or the one asked for; nullopt when they cannot be read.
+    [[nodiscard]] std::optional<bool> readbeitragsschemen(qint64 scheme);
     const QList<Scheme> &schemes() const { return m_schemes; }
-    // False when no fee type has an amount set within the year.
-    bool setbartarray();
-    void getbeitraegeofschema(qint64 scheme, const QString &months);
+    // False when no fee type has an amount set within the year; nullopt when the fee types
+    // cannot be read.
+    [[nodiscard]] std::optional<bool> setbartarray();
+    // False when a month cannot be determined for a read that failed (cfehler says so).
+    [[nodiscard]] bool getbeitraegeofschema(qint64 scheme, const QString &months);
     void takebeitraege(int month);
     void initarrays();
     void setsummen();

@@ -159,7 +159,14 @@ void frmasextanalyse::showanalyse(int year, bool lrefreshdata)
 void frmasextanalyse::fillanalysegrid()
 {
     ctgANA->model()->removeRows(0, ctgANA->model()->rowCount());
-    BelegungsanalyseKontext k = belegungsanalysekontext();
+    // Staff or a client record that cannot be read show no figures, after the reader's one
+    // message: the staff rows would show none and the places a licence of 0.
+    if (boada->ad->lpersonalunread)
+        return;
+    std::optional<BelegungsanalyseKontext> read = belegungsanalysekontext();
+    if (!read)
+        return;
+    BelegungsanalyseKontext &k = *read;
     k.showbetraege = lshowbetraege;
     k.regionF = currentUser().cdioezese.trimmed().toUpper() == u"F";
     k.statusv = oBD.get();

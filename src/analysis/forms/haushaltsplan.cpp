@@ -8,6 +8,7 @@
 #include "ui/formsregistry.h"
 #include "util/appcontext.h"
 #include "util/dates.h"
+#include "util/messages.h"
 #include "util/moneytext.h"
 
 #include <QEvent>
@@ -128,8 +129,15 @@ void frmhaushaltsplan::showanalyse(int year, bool lrefreshdata)
         ctgAbr->addcolumn(cnmonat(m), QStringLiteral("62"), QString(), QStringLiteral("R"));
     ctgAbr->addcolumn(QStringLiteral("Gesamt"), QStringLiteral("74"), QString(), QStringLiteral("R"));
     if (lrefreshdata) {
-        boHP->getjahresbeitraege(year, nfilternr, cfiltertyp, cabrmode, cboBeitrsma_bs->value().toInt());
+        // Fees that cannot be read show no figures: the grid stays empty after the one message.
+        const bool read =
+            boHP->getjahresbeitraege(year, nfilternr, cfiltertyp, cabrmode, cboBeitrsma_bs->value().toInt());
         nsumcol = boHP->nsumidx;
+        if (!read) {
+            if (!boHP->cfehler.isEmpty())
+                MsgErr(boHP->cfehler);
+            return;
+        }
     }
     if (boHP->nbartcount <= 0)
         return;

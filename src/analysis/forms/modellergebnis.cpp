@@ -434,7 +434,11 @@ void modellergebnis::getbeitragsdaten()
         return;
     boanalyseabrechnung &e = *m_editor.boANA;
     const qint64 ist = m_editor.ds().value(QStringLiteral("istnr")).toInt();
-    e.getbeitragshochrechnung();
+    // Fees that cannot be read replace no stored projection with none.
+    if (!e.getbeitragshochrechnung()) {
+        MsgErr(e.cerror);
+        return;
+    }
     if (ist <= 0 || !e.savebeitragshochrechnung(ist))
         MsgErr(e.cerror.isEmpty() ? QStringLiteral("Die Elternbeiträge konnten nicht gespeichert werden.")
                                   : e.cerror);

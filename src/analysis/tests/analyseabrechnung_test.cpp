@@ -195,6 +195,30 @@ TEST_F(AnalysisBuild, WherePayrollDataAreKeptEveryStaffLineIsOneRow)
     EXPECT_EQ(count("anjy"), 0) << "a projection of no fees leaves no rows";
 }
 
+// Where budgets are kept, fee schemes that cannot be read store no analysis with a projection
+// of no fees: the failure is told once, as what it means.
+TEST_F(AnalysisBuild, UnreadFeeSchemesStoreNoAnalysisWithoutItsProjection)
+{
+    opt::llumo.set(Value(true), ctx);
+    prompter.expectMessage(QStringLiteral("Die Elternbeiträge konnten nicht gelesen werden."));
+    const qsizetype before = prompter.prompts().size();
+    boanalyseabrechnung e;
+    qint64 annr = -1;
+    {
+        UnreadableColumn refused(currentSession()->sqlite().handle(), "beitrsma", "monate");
+        annr = e.createistanalyse(2024);
+    }
+    EXPECT_EQ(annr, 0);
+    EXPECT_EQ(count("analyse"), 0);
+    EXPECT_EQ(count("anpe"), 0);
+    QStringList texts;
+    for (const auto &p : prompter.prompts().mid(before))
+        texts << p.text;
+    ASSERT_EQ(texts.size(), 1) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.first().startsWith(QStringLiteral("Die Elternbeiträge konnten nicht gelesen werden.")))
+        << texts.first().toStdString();
+}
+
 TEST_F(AnalysisBuild, TheFeeProjectionKeepsOneRowPerTypeAndACopiedModelItsOwnFeeTable)
 {
     boanalyseabrechnung e;

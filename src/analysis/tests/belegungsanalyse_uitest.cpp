@@ -11,6 +11,7 @@
 #include "io/listexport.h"
 #include "kitayear/buchungsfaktoren.h"
 #include "occupancy/tests/occupancyfixture.h"
+#include "support/unreadablecolumn.h"
 #include "support/widgets.h"
 #include "support/xlsxreader.h"
 #include "support/zipfiles.h"
@@ -199,6 +200,30 @@ TEST_F(OccupancyAnalysis, FacilityKindRegionAndAmountsRightShapeTheTable)
     }
     u.cdioezese = keptRegion;
     u.cperms = keptPerms;
+}
+
+// A client record or staff absences that cannot be read are no licence of 0 places and no
+// staff: the table shows no figures after the reader's one message.
+TEST_F(OccupancyAnalysis, AReadThatFailsShowsNoFigures)
+{
+    const struct
+    {
+        const char *table, *column;
+    } cases[] = {{"sysman", "pl2mode"}, {"termin", "fehlzeit"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        UnreadableColumn refused(session.sqlite().handle(), c.table, c.column);
+        const qsizetype before = prompter.messages().size();
+        prompter.expectMessage(QStringLiteral("Die Daten konnten nicht gelesen werden."));
+        frmasextanalyse *f = open();
+        ASSERT_NE(f, nullptr);
+        const QStringList told = prompter.messages().mid(before);
+        ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+        EXPECT_EQ(f->ctgANA->listcount(), 0);
+        EXPECT_EQ(rowOf(f->ctgANA, QStringLiteral("Plätze lt. BE")), -1);
+        formsRegistry().closeallforms();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(OccupancyAnalysis, ExportsTheTableToAWorkbookAndToJson)

@@ -740,18 +740,34 @@ TEST_P(CentralEvaluations, AFacilityThatCannotBeOpenedIsNamedAndTheOthersAreWrit
 // and no file is written or logged as written with the facility's row short of it.
 TEST_P(CentralEvaluations, AReadThatFailsMidRunWritesNoFile)
 {
-    exec("ALTER TABLE %1 RENAME COLUMN aendat TO aendat_alt", "kind");
-    bodioeauswert run;
-    choose(run, "Einricht", "deinricht", "CSV");
-    const qsizetype before = prompter.messages().size();
-    prompter.expectMessage(QStringLiteral("Die Daten konnten nicht gelesen werden."));
-    EXPECT_FALSE(run.doauswert());
-    const QStringList told = prompter.messages().mid(before);
-    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
-    EXPECT_TRUE(told.first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")));
-    EXPECT_TRUE(outputFiles().isEmpty()) << outputFiles().join(u' ').toStdString();
-    EXPECT_EQ(storedCount(QStringLiteral("chlog")), 0);
-    EXPECT_EQ(appContext().clientNumber(), 1);
+    const struct
+    {
+        const char *key, *stem, *table, *column;
+        qint64 group;
+    } cases[] = {// The fee schemes of a facility's budget, not a budget of no fees.
+                 {"BeitragsAnalyse", "dbeitragsanalyse", "beitrsma", "monate", 3},
+                 {"Einricht", "deinricht", "kind", "aendat", 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        const QString renamed = QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
+                                    .arg(QStringLiteral("%1"), QLatin1String(c.column),
+                                         QLatin1String(c.column) + QStringLiteral("_alt"));
+        exec(renamed.toUtf8().constData(), c.table);
+        bodioeauswert run;
+        choose(run, c.key, c.stem, "CSV", c.group);
+        if (QLatin1String(c.key) == QLatin1String("BeitragsAnalyse"))
+            prompter.expectQuestion(QStringLiteral("Wollen Sie die Auswertung jetzt trotzdem starten?"),
+                                    true);
+        const qsizetype before = prompter.messages().size();
+        prompter.expectMessage(QStringLiteral("Die Daten konnten nicht gelesen werden."));
+        EXPECT_FALSE(run.doauswert());
+        const QStringList told = prompter.messages().mid(before);
+        ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+        EXPECT_TRUE(told.first().startsWith(QStringLiteral("Die Daten konnten nicht gelesen werden.")));
+        EXPECT_TRUE(outputFiles().isEmpty()) << outputFiles().join(u' ').toStdString();
+        EXPECT_EQ(storedCount(QStringLiteral("chlog")), 0);
+        EXPECT_EQ(appContext().clientNumber(), 1);
+    }
 }
 
 TEST_P(CentralEvaluations, AnExceptionMidRunLeavesNoFileAndTheStartingClientActive)

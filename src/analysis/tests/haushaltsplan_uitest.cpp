@@ -88,7 +88,7 @@ TEST_F(FeeOverview, EveryCellIsTheBudgetPlansFigure)
 
     pickSchema(f.get());
     bohaushaltsplan plan;
-    plan.getjahresbeitraege(2024, 0, QString(), QStringLiteral("B"), 1);
+    ASSERT_TRUE(plan.getjahresbeitraege(2024, 0, QString(), QStringLiteral("B"), 1));
     ASSERT_GT(plan.nbartcount, 1);
     int shown = 0;
     for (int row = 1; row < plan.nbartcount; ++row) {

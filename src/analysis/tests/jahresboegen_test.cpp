@@ -5,6 +5,8 @@
 #include "analysis/jahresboegen.h"
 #include "analysis/tests/workbookreadback.h"
 #include "analysis/tests/yearformsfixture.h"
+#include "data/readoutcome.h"
+#include "support/unreadablecolumn.h"
 
 namespace kita::test {
 namespace {
@@ -99,6 +101,10 @@ TEST_F(YearForms, DeficitAgreementOfTheYear)
     EXPECT_EQ(
         agreements({{"2024-01-01", "", "P", 20}, {"2024-07-01", "", "P", 35}, {"2024-04-01", "", "P", 25}}),
         Money::fromWhole(35));
+    // Agreements that cannot be read are no percentage of 0.
+    ReadFailuresToldByCaller quiet;
+    UnreadableColumn refused(session.sqlite().handle(), "einrdv", "betrag");
+    EXPECT_EQ(bohhanalyse().getdefizitvereinbarungprozente(2024), std::nullopt);
 }
 
 TEST_F(YearForms, SurveySheetCarriesTheFacilityIntoItsCells)

@@ -4,10 +4,12 @@
 
 #include "billingfixture.h"
 #include "data/clientschema.h"
+#include "data/readoutcome.h"
 #include "fees/bobarten.h"
 #include "fees/budgetplan.h"
 #include "fees/calcbbelege.h"
 #include "support/clientfixture.h"
+#include "support/readcutoff.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +60,7 @@ protected:
 TEST_F(BudgetPlan, EachMonthIsWhatTheCalculationFindsDueOnItsLastDay)
 {
     bohaushaltsplan plan;
-    plan.getjahresbeitraege(2024, 0, QString(), QString(), 1);
+    ASSERT_TRUE(plan.getjahresbeitraege(2024, 0, QString(), QString(), 1));
     EXPECT_EQ(plan.cabrmode, QStringLiteral("B"));
     EXPECT_EQ(plan.nsumidx, 13);
     ASSERT_GT(plan.nbartcount, 1);
@@ -109,25 +111,54 @@ TEST_F(BudgetPlan, TheYearModesAndTheElevenMonthSchemes)
                  {"", 2024, 13, {2024, 9, 1}, {2025, 8, 31}}};
     for (const Case &c : cases) {
         bohaushaltsplan plan;
-        plan.getjahresbeitraege(c.year, 0, QString(), QString::fromLatin1(c.mode), 1);
+        EXPECT_TRUE(plan.getjahresbeitraege(c.year, 0, QString(), QString::fromLatin1(c.mode), 1)) << c.mode;
         EXPECT_EQ(plan.nsumidx, c.columns) << c.mode;
         EXPECT_EQ(plan.dvon, c.from) << c.mode;
         EXPECT_EQ(plan.dbis, c.to) << c.mode;
     }
     bohaushaltsplan twelve;
-    twelve.getjahresbeitraege(2024, 0, QString(), QStringLiteral("B"), 1);
+    ASSERT_TRUE(twelve.getjahresbeitraege(2024, 0, QString(), QStringLiteral("B"), 1));
     ASSERT_FALSE(twelve.abges(12).isZero()) << "the fixture has fees in August";
     ASSERT_TRUE(db().exec(QStringLiteral("UPDATE main.beitrsma SET monate = 'E' WHERE bsmanr = 1")));
     bohaushaltsplan eleven;
-    eleven.getjahresbeitraege(2024, 0, QString(), QStringLiteral("B"), 1);
+    ASSERT_TRUE(eleven.getjahresbeitraege(2024, 0, QString(), QStringLiteral("B"), 1));
     EXPECT_TRUE(eleven.abges(12).isZero());
     EXPECT_EQ(eleven.abges(7), twelve.abges(7));
+}
+
+// A read that fails is no year or month without fees: the plan gives no figures, and a
+// month's failure, which its determination tells no one, is said for the caller to tell.
+TEST_F(BudgetPlan, AReadThatFailsLeavesNoFigures)
+{
+    const struct
+    {
+        const char *piece;
+        int skip;
+        bool said;
+    } cases[] = {{"beitrsma", 0, false}, {"bartbetr", 0, false}, {"b.btyp = 'V'", 2, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.piece);
+        bohaushaltsplan plan;
+        bool read = true;
+        {
+            ReadFailuresToldByCaller quiet;
+            ReadCutOff cut(session, c.piece, nullptr, c.skip);
+            read = plan.getjahresbeitraege(2024, 0, QString(), QStringLiteral("B"), 1);
+            ASSERT_TRUE(cut.done());
+        }
+        EXPECT_FALSE(read);
+        EXPECT_EQ(plan.nbartcount, 0);
+        EXPECT_TRUE(plan.ngesamtbetrag.isZero());
+        EXPECT_EQ(plan.cfehler.startsWith(QStringLiteral("Die Elternbeiträge für 10/2024 konnten nicht")),
+                  c.said)
+            << plan.cfehler.toStdString();
+    }
 }
 
 TEST_F(BudgetPlan, AYearWithoutAnyAmountSetComputesNothing)
 {
     bohaushaltsplan plan;
-    plan.getjahresbeitraege(1990, 0, QString(), QStringLiteral("K"), 0);
+    EXPECT_TRUE(plan.getjahresbeitraege(1990, 0, QString(), QStringLiteral("K"), 0));
     EXPECT_EQ(plan.nbartcount, 0);
     EXPECT_EQ(plan.nsumrow, 1);
     EXPECT_TRUE(plan.ngesamtbetrag.isZero());

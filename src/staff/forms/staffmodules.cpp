@@ -58,8 +58,8 @@ QString xmabidbox::action(const QString &what, QMenu *menu)
     }
     if (what == u"NextMabId") {
         // Ids that cannot be read (the reader told it) give none.
-        if (const qint64 id = next ? next() : 0; id > 0) {
-            setValue(Value(id));
+        if (const std::optional<qint64> id = next ? next() : std::nullopt) {
+            setValue(Value(*id));
             userChanged();
         }
         return QString();

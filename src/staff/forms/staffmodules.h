@@ -21,7 +21,8 @@ class xmabidbox : public xtextbox
 {
 public:
     using xtextbox::xtextbox;
-    std::function<qint64()> next;
+    // The next id; nullopt when the ids cannot be read (the reader told it).
+    std::function<std::optional<qint64>()> next;
     QString action(const QString &what, QMenu *menu = nullptr) override;
 
 protected:

@@ -241,21 +241,21 @@ TEST_F(StaffTreeRows, LabelsOfEmploymentsInterruptionsFunctionsAndAbsences)
 TEST_F(StaffTreeRows, StaffIdsAndFirstEmployment)
 {
     bomitarb bo;
-    EXPECT_EQ(bo.getmabid(), 1);
+    EXPECT_EQ(bo.getmabid(), std::optional<qint64>(1));
     for (const auto &[adrnr, id] : {std::pair{qint64(5), qint64(7)}, std::pair{qint64(6), qint64(12)}}) {
         ASSERT_TRUE(bo.new_());
         bo.ds.set(QStringLiteral("adrnr"), Value(adrnr));
         bo.ds.set(QStringLiteral("mabid"), Value(id));
         ASSERT_TRUE(bo.write());
     }
-    EXPECT_EQ(bo.getmabid(), 13);
+    EXPECT_EQ(bo.getmabid(), std::optional<qint64>(13));
     EXPECT_EQ(bo.isuniquemabid(7, 5), std::optional<bool>(true));
     EXPECT_EQ(bo.isuniquemabid(7, 6), std::optional<bool>(false));
     EXPECT_EQ(bo.isuniquemabid(8, 6), std::optional<bool>(true));
     {
         // Ids that cannot be read give no next one and are neither unique nor taken.
         UnreadableColumn refused(session.sqlite().handle(), "mitarb", "mabid");
-        EXPECT_EQ(bo.getmabid(), 0);
+        EXPECT_EQ(bo.getmabid(), std::nullopt);
         EXPECT_EQ(bo.isuniquemabid(8, 6), std::nullopt);
     }
     EXPECT_EQ(bo.getdateoffirstanstellung(5), QDate());
