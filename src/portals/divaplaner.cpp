@@ -166,9 +166,13 @@ bool boPortalDivaPlaner::registerkind(qint64 nkindnr, const Record &ds, const Re
 {
     if (nkindnr <= 0)
         return false;
-    if (lexportonlyportalkinder && getportalidofkind(nkindnr).isEmpty())
-        return false;
-    QString base;
+    // A link that cannot be read (told by the reader) marks nothing: its codes are not known.
+    if (lexportonlyportalkinder) {
+        const std::optional<QString> id = getportalidofkind(nkindnr);
+        if (!id || id->isEmpty())
+            return false;
+    }
+    std::optional<QString> base;
     if (statuschanged(ds, dso)) {
         base = getlastimportstatus(nkindnr);
         if (base == u"VER")
@@ -182,9 +186,11 @@ bool boPortalDivaPlaner::registerkind(qint64 nkindnr, const Record &ds, const Re
             return false;
         base = getvorgangstatus(nkindnr);
     }
-    if (base.isEmpty())
+    if (!base)
+        return false;
+    if (base->isEmpty())
         base = QStringLiteral("VRM");
-    const QString code = getkindstatus(base, ds);
+    const QString code = getkindstatus(*base, ds);
     if (!lincludehort && schoolChildBookings(nkindnr) != ReadOutcome::None)
         return false;
     return setportalsatz({.ctyp = QStringLiteral("X"),
@@ -204,12 +210,16 @@ bool boPortalDivaPlaner::registerbuchung(qint64 nkindnr, const Record &ds, const
         fields += QStringLiteral(";mittagvpfl");
     if (!ischange(ds, dso, fields))
         return false;
-    const QString pending = getvorgangstatus(nkindnr);
-    if (pending.isEmpty() || getportalidofkind(nkindnr).isEmpty())
+    // Unread (told by the reader), nothing is marked.
+    const std::optional<QString> pending = getvorgangstatus(nkindnr);
+    if (!pending || pending->isEmpty())
+        return false;
+    const std::optional<QString> id = getportalidofkind(nkindnr);
+    if (!id || id->isEmpty())
         return false;
     if (!lincludehort && schoolChildBookings(nkindnr) != ReadOutcome::None)
         return false;
-    return setportalsatz({.ctyp = QStringLiteral("X"), .cvorg = pending, .nkindnr = nkindnr}) > 0;
+    return setportalsatz({.ctyp = QStringLiteral("X"), .cvorg = *pending, .nkindnr = nkindnr}) > 0;
 }
 
 bool boPortalDivaPlaner::initialregisterkind(qint64 nkindnr, const Record &ds, bool lexportall)
@@ -236,7 +246,11 @@ bool boPortalDivaPlaner::initialregisterkind(qint64 nkindnr, const Record &ds, b
     if (code.isEmpty() || nkindnr <= 0 ||
         (!lincludehort && schoolChildBookings(nkindnr) != ReadOutcome::None))
         return false;
-    const bool linked = !getportalidofkind(nkindnr).isEmpty();
+    // Unread (told by the reader), the child is not marked as new beside its link.
+    const std::optional<QString> id = getportalidofkind(nkindnr);
+    if (!id)
+        return false;
+    const bool linked = !id->isEmpty();
     if (linked && !lexportall)
         return true;
     const qint64 ponr = setportalsatz({.ctyp = linked ? QStringLiteral("X") : QStringLiteral("N"),
@@ -320,7 +334,11 @@ void boPortalDivaPlaner::exportkind(qint64 nkindnr, const QString &)
 
 void boPortalDivaPlaner::synckind(qint64 nkindnr, const Record &ds, const Record &dso)
 {
-    if (getportalidofkind(nkindnr).isEmpty()) {
+    // A link that cannot be read (told by the reader) is no missing one.
+    const std::optional<QString> id = getportalidofkind(nkindnr);
+    if (!id)
+        return;
+    if (id->isEmpty()) {
         MsgInfo(QStringLiteral("Zu diesem Kind besteht keine Verknüpfung zum DivaPlaner!"));
         return;
     }

@@ -352,12 +352,16 @@ bool boportalkitaplanerimport::readimportset(const QString &raw)
     // A linked child whose row did not change since the last import: nothing to write.
     const QString id = col("KIND_ID_EXTERN");
     std::optional<qint64> linked;
+    std::optional<QString> lasthash;
     {
-        // Unread, the set is not taken for unchanged: its search fails again and tells it.
+        // Unread, the set is not taken for unchanged: its search or its set fails again and
+        // tells it.
         ReadFailuresToldByCaller told;
         linked = portal->getkindbyid(id, id);
+        if (linked && *linked > 0)
+            lasthash = portal->getlastimporthash(*linked);
     }
-    if (linked && *linked > 0 && portal->getlastimporthash(*linked) == gethash(raw)) {
+    if (linked && *linked > 0 && lasthash == gethash(raw)) {
         ++nunchangedcount;
         ++ntakensets;
         if (lextendedlog)
@@ -391,7 +395,10 @@ bool boportalkitaplanerimport::searchkind()
     if (!findkind(cancellation))
         return false;
     // The link's pending code is the status VelnarDIVA last had for the child.
-    m_previous = portal->getvorgangstatus(nkindnr);
+    const std::optional<QString> previous = searchlink(&boportalbase::getvorgangstatus, nkindnr);
+    if (!previous)
+        return false;
+    m_previous = *previous;
     if (m_previous == u"IMP" || m_previous == u"NEW")
         m_previous.clear();
     const QDate aufn = oKind.ds.value(QStringLiteral("aufndat")).toDate();
@@ -399,8 +406,10 @@ bool boportalkitaplanerimport::searchkind()
     const QDate inAufn = dskindext.value(QStringLiteral("aufndat")).toDate();
     const QDate inAustr = dskindext.value(QStringLiteral("austrdat")).toDate();
     if (lkindidentified || (aufn == inAufn && austr == inAustr)) {
-        if (!portal->getportalidofkind(nkindnr).isEmpty() && austr.isValid() && inAufn.isValid() &&
-            inAufn > austr)
+        const std::optional<QString> portalid = searchlink(&boportalbase::getportalidofkind, nkindnr);
+        if (!portalid)
+            return false;
+        if (!portalid->isEmpty() && austr.isValid() && inAufn.isValid() && inAufn > austr)
             addlog(QStringLiteral("<p>Bei Kind <b>") + kindText(dskindext) +
                    QStringLiteral("</b> ist der Vertragszeitraum im DivaPlaner (") + period(inAufn, inAustr) +
                    QStringLiteral(") außerhalb des Betreuungszeitraums in VelnarDIVA (") +
@@ -512,7 +521,7 @@ void boportalkitaplanerimport::getkinddaten()
         set("konfess", Value(getkonfession(konf)));
     const QString staat = col("KIND_STAATSANGEHOERIGKEIT");
     if (!staat.isEmpty())
-        set("staatsang", Value(getstaat(staat)));
+        set("staatsang", Value(nationality(staat)));
     set("strasse", Value((col("SB1_STRASSE") + u' ' + col("SB1_HAUSNUMMER")).trimmed()));
     set("plz", Value(col("SB1_POSTLEITZAHL")));
     set("wohnort", Value(col("SB1_ORT")));

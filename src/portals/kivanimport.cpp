@@ -391,7 +391,12 @@ bool boportalkivanimport::findkindext()
     const QDate inAustr = dskindext.value(QStringLiteral("austrdat")).toDate();
     if (aufn == inAufn && austr == inAustr)
         return true;
-    if (!portal->getportalidofkind(nkindnr).isEmpty() && austr.isValid()) {
+    const std::optional<QString> portalid = searchlink(&boportalbase::getportalidofkind, nkindnr);
+    if (!portalid) {
+        nkindnr = 0;
+        return false;
+    }
+    if (!portalid->isEmpty() && austr.isValid()) {
         if (inAufn.isValid() && inAufn > austr) {
             const auto period = [](const QDate &a, const QDate &b) {
                 const QString f = QStringLiteral("dd.MM.yyyy");
@@ -662,7 +667,9 @@ bool boportalkivanimport::changedkinddaten(bool checkonly, bool noprotocol)
 
 bool boportalkivanimport::processfound(PortalSetUnit &)
 {
-    const QString lasthash = portal->getlastimporthash(nkindnr);
+    const std::optional<QString> lasthash = setlink(&boportalbase::getlastimporthash, nkindnr);
+    if (!lasthash)
+        return false;
     const Record &k = oKind.ds;
     PortalSatz s{.ctyp = QStringLiteral("I"),
                  .cvorg = QStringLiteral("IMP"),
@@ -679,7 +686,7 @@ bool boportalkivanimport::processfound(PortalSetUnit &)
     const qint64 ponr = portal->setportalsatz(s);
     if (ponr <= 0)
         return false;
-    if (!lasthash.isEmpty() && lasthash == cimporthash) {
+    if (!lasthash->isEmpty() && lasthash == cimporthash) {
         ++nportalidentcount;
         return true;
     }

@@ -145,12 +145,21 @@ bool boportalkivan::registerkind(qint64 nkindnr, const Record &ds, const Record 
 {
     if (nkindnr <= 0)
         return false;
-    const QString number = getextidofkind(nkindnr);
-    if (number.isEmpty())
+    // A link that cannot be read (told by the reader) marks nothing: its pending code is not
+    // known, and a change marked over it could send a new child as a change.
+    const std::optional<QString> read = getextidofkind(nkindnr);
+    if (!read || read->isEmpty())
         return false;
+    const QString number = *read;
     // Only a code still waiting for the next exchange carries on; once sent, a new
     // contract or a commitment is not sent as such a second time.
-    QString code = ismarkedtoexport(nkindnr) ? getvorgangstatus(nkindnr) : QString();
+    const std::optional<bool> marked = ismarkedtoexport(nkindnr);
+    if (!marked)
+        return false;
+    std::optional<QString> pending = *marked ? getvorgangstatus(nkindnr) : QString();
+    if (!pending)
+        return false;
+    QString code = *pending;
     if (code.isEmpty() || code == u"IMP")
         code = QStringLiteral("AEN");
     const QString status = textOf(ds, "status"), ostatus = textOf(dso, "status");
@@ -204,8 +213,10 @@ bool boportalkivan::registerkind(qint64 nkindnr, const Record &ds, const Record 
     }
     if (change && (lincludehort || schoolChildBookings(nkindnr) == ReadOutcome::None)) {
         markkind(nkindnr, ds, code);
+        // Unread (told by the reader), the mark waits for the next exchange.
         if (atonce)
-            exportkind(nkindnr, setvorgang(code, getvorgangstatus(nkindnr)));
+            if (const std::optional<QString> marked = getvorgangstatus(nkindnr))
+                exportkind(nkindnr, setvorgang(code, *marked));
         return true;
     }
     return false;
@@ -235,7 +246,12 @@ bool boportalkivan::registerbuchung(qint64 nkindnr, const Record &ds, const Reco
 
 void boportalkivan::synckind(qint64 nkindnr, const Record &ds, const Record &dso)
 {
-    const QString number = getextidofkind(nkindnr);
+    // A link that cannot be read (told by the reader) is no missing one: the child is not
+    // offered as new, which would send it to KIVAN a second time.
+    const std::optional<QString> read = getextidofkind(nkindnr);
+    if (!read)
+        return;
+    const QString number = *read;
     if (!number.isEmpty()) {
         if (isbedarfsmeldung(number))
             return;
@@ -256,7 +272,11 @@ void boportalkivan::synckind(qint64 nkindnr, const Record &ds, const Record &dso
 
 bool boportalkivan::initialregisterkind(qint64 nkindnr, const Record &ds, bool)
 {
-    if (nkindnr <= 0 || textOf(ds, "status") != u"+" || !getextidofkind(nkindnr).isEmpty())
+    if (nkindnr <= 0 || textOf(ds, "status") != u"+")
+        return false;
+    // Unread (told by the reader), the child is not marked as new beside its link.
+    const std::optional<QString> number = getextidofkind(nkindnr);
+    if (!number || !number->isEmpty())
         return false;
     if (!lincludehort && schoolChildBookings(nkindnr) != ReadOutcome::None)
         return false;

@@ -209,8 +209,8 @@ void boportallittlebirdimport::getkinddaten()
     set("lkz", Value(getland(text("LKZ"))));
     set("geschlecht", Value(text("GESCHLECHT").left(1).toLower()));
     set("konfess", Value(getkonfession(text("KONFESS"))));
-    set("staatsang", Value(getstaat(text("STAATSANG"))));
-    set("doppstaat", Value(getstaat(text("DOPPSTAAT"))));
+    set("staatsang", Value(nationality(text("STAATSANG"))));
+    set("doppstaat", Value(nationality(text("DOPPSTAAT"))));
     QDate anm = dateof(text("ANMDAT"));
     if (!anm.isValid())
         anm = dateof(text("ANLEGEDAT"));
@@ -256,8 +256,8 @@ void boportallittlebirdimport::readadressdaten(Record &adr, const QString &xml)
     adr.set(QStringLiteral("gebdatum"), Value(born == QDate(1900, 1, 1) ? QDate() : born));
     adr.set(QStringLiteral("famstand"), Value(getfamilienstand(text("FAMSTAND"))));
     adr.set(QStringLiteral("konfess"), Value(getkonfession(text("KONFESS"))));
-    adr.set(QStringLiteral("staatsang"), Value(getstaat(text("STAATSANG"))));
-    adr.set(QStringLiteral("herkunft"), Value(getstaat(text("HERKUNFT"))));
+    adr.set(QStringLiteral("staatsang"), Value(nationality(text("STAATSANG"))));
+    adr.set(QStringLiteral("herkunft"), Value(nationality(text("HERKUNFT"))));
     adr.set(QStringLiteral("beruf"), Value(text("BESCHAEFTIGUNG")));
     adr.set(QStringLiteral("erzber"), Value(true));
 }

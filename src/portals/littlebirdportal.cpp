@@ -115,7 +115,11 @@ void boportallittlebird::exportkind(qint64 nkindnr, const QString &)
 
 void boportallittlebird::synckind(qint64 nkindnr, const Record &ds, const Record &dso)
 {
-    if (getportalidofkind(nkindnr).isEmpty()) {
+    // A link that cannot be read (told by the reader) is no missing one.
+    const std::optional<QString> id = getportalidofkind(nkindnr);
+    if (!id)
+        return;
+    if (id->isEmpty()) {
         MsgInfo(QStringLiteral("Zu diesem Kind besteht keine Verknüpfung zu LittleBird!"));
         return;
     }
@@ -149,7 +153,11 @@ bool boportallittlebird::initialregisterkind(qint64 nkindnr, const Record &ds, b
 {
     if (ds.value(QStringLiteral("status")).toString().trimmed() != u"+")
         return false;
-    const bool linked = !getportalidofkind(nkindnr).isEmpty();
+    // Unread (told by the reader), the child is not marked as new beside its link.
+    const std::optional<QString> id = getportalidofkind(nkindnr);
+    if (!id)
+        return false;
+    const bool linked = !id->isEmpty();
     if (linked && !lexportall)
         return false;
     PortalSatz s{.ctyp = linked ? QStringLiteral("X") : QStringLiteral("N"),

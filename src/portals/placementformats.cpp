@@ -111,8 +111,9 @@ void fit(Record &r)
 } // namespace
 
 // The mappings of the formats, before the values are fitted to their fields.
-QString mapKind(PlacementFormat format, const QString &rec, Record &k);
-bool mapPerson(PlacementFormat format, const QString &rec, int n, Record &a, PlacementLink &l);
+// A nationality that cannot be looked up sets unread (its code is left empty).
+QString mapKind(PlacementFormat format, const QString &rec, Record &k, bool &unread);
+bool mapPerson(PlacementFormat format, const QString &rec, int n, Record &a, PlacementLink &l, bool &unread);
 bool mapBooking(PlacementFormat format, const QString &rec, Record &bu);
 
 QString placementFormatCode(PlacementFormat format)
@@ -306,14 +307,29 @@ QString xmlAttribute(const QString &attributes, const QString &name)
 
 // ---------------------------------------------------------------- child
 
-QString mapPlacementKind(PlacementFormat format, const QString &rec, Record &k)
+std::optional<QString> mapPlacementKind(PlacementFormat format, const QString &rec, Record &k)
 {
-    const QString id = mapKind(format, rec, k);
+    bool unread = false;
+    const QString id = mapKind(format, rec, k, unread);
+    if (unread)
+        return std::nullopt;
     fit(k);
     return id;
 }
 
-QString mapKind(PlacementFormat format, const QString &rec, Record &k)
+namespace {
+
+// The nationality's code; "" with unread set when the nationalities cannot be read.
+QString nationalityCode(const QString &text, bool &unread)
+{
+    const std::optional<QString> code = getstaat(text);
+    unread = unread || !code;
+    return code.value_or(QString());
+}
+
+} // namespace
+
+QString mapKind(PlacementFormat format, const QString &rec, Record &k, bool &unread)
 {
     auto v = [&rec](const char *name) { return xmlValue(rec, QString::fromUtf8(name)); };
     auto d = [&rec](const char *name) { return Value(xmlDate(rec, QString::fromUtf8(name))); };
@@ -329,7 +345,7 @@ QString mapKind(PlacementFormat format, const QString &rec, Record &k)
         set(k, "gebdatum", d("KIND_GEBURTSDATUM"));
         set(k, "gebort", Value(v("KIND_GEBURTSORT")));
         set(k, "geschlecht", Value(getgeschlecht(v("KIND_GESCHLECHT"))));
-        set(k, "staatsang", Value(getstaat(v("KIND_STAATSANGEHOERIGKEIT"))));
+        set(k, "staatsang", Value(nationalityCode(v("KIND_STAATSANGEHOERIGKEIT"), unread)));
         set(k, "konfess", Value(getkonfession(v("KIND_KONFESSION"))));
         const bool deutsch = v("KIND_SPRACHEDEUTSCH") == u"J";
         set(k, "famsprnd", Value(!deutsch));
@@ -368,7 +384,7 @@ QString mapKind(PlacementFormat format, const QString &rec, Record &k)
         const QString sex = kv("Geschlecht").left(1).toLower();
         set(k, "geschlecht", Value(sex == u"m" || sex == u"w" || sex == u"d" ? sex : QString()));
         const QString staat = kv("Staatsangehörigkeit");
-        codeOrRemark(k, "staatsang", getstaat(staat), staat, "Staatsangehörigkeit: ", false);
+        codeOrRemark(k, "staatsang", nationalityCode(staat, unread), staat, "Staatsangehörigkeit: ", false);
         set(k, "sprache", Value(kv("Sprache")));
         const QString integration = xmlAttributeText(kind, QStringLiteral("Integrationsbedarf"));
         auto need = [&integration](const char *name) {
@@ -419,7 +435,7 @@ QString mapKind(PlacementFormat format, const QString &rec, Record &k)
             konfess = getkonfession(v("konfession_kurz"));
         set(k, "konfess", Value(konfess));
         const QString staat = v("Staatsangehörigkeit");
-        codeOrRemark(k, "staatsang", getstaat(staat), staat, "Staatsangehörigkeit: ", false);
+        codeOrRemark(k, "staatsang", nationalityCode(staat, unread), staat, "Staatsangehörigkeit: ", false);
         set(k, "sprache", Value(v("familiensprache")));
         set(k, "bemerkung",
             Value(newline(k.value(QStringLiteral("bemerkung")).toString(), v("zusage_bemerkung"))));
@@ -443,18 +459,22 @@ QString mapKind(PlacementFormat format, const QString &rec, Record &k)
 
 // ---------------------------------------------------------------- persons
 
-bool mapPlacementPerson(PlacementFormat format, const QString &rec, int n, Record &a, PlacementLink *link)
+PlacementPerson mapPlacementPerson(PlacementFormat format, const QString &rec, int n, Record &a,
+                                   PlacementLink *link)
 {
     PlacementLink l;
-    if (!mapPerson(format, rec, n, a, l))
-        return false;
+    bool unread = false;
+    if (!mapPerson(format, rec, n, a, l, unread))
+        return PlacementPerson::None;
+    if (unread)
+        return PlacementPerson::NationalitiesUnread;
     fit(a);
     if (link)
         *link = l;
-    return true;
+    return PlacementPerson::Mapped;
 }
 
-bool mapPerson(PlacementFormat format, const QString &rec, int n, Record &a, PlacementLink &l)
+bool mapPerson(PlacementFormat format, const QString &rec, int n, Record &a, PlacementLink &l, bool &unread)
 {
     if (format == PlacementFormat::Qarn) {
         const QString p = xmlSub(rec, QStringLiteral("Personensorgeberechtigt"), n);
@@ -482,7 +502,7 @@ bool mapPerson(PlacementFormat format, const QString &rec, int n, Record &a, Pla
         const QDate geb = xmlDate(p, QStringLiteral("Geburtsdatum"));
         set(a, "gebdatum", Value(geb.isValid() && geb > QDate(1900, 1, 1) ? geb : QDate()));
         const QString staat = v("Staatsangehoerigkeit");
-        codeOrRemark(a, "staatsang", getstaat(staat), staat, "Staatsangehörigkeit: ", false);
+        codeOrRemark(a, "staatsang", nationalityCode(staat, unread), staat, "Staatsangehörigkeit: ", false);
         const QString land = v("Herkunftsland");
         codeOrRemark(a, "herkunft", getland(land), land, "Herkunftsland: ", true);
         const QString fam = v("Familienstand");
@@ -526,7 +546,7 @@ bool mapPerson(PlacementFormat format, const QString &rec, int n, Record &a, Pla
             set(a, "gebdatum", Value(xmlDate(rec, prefix + QStringLiteral("GEBURTSDATUM"))));
             set(a, "gebort", Value(v("GEBURTSORT")));
             set(a, "geschlecht", Value(sex));
-            set(a, "staatsang", Value(getstaat(v("STAATSANGEHOERIGKEIT"))));
+            set(a, "staatsang", Value(nationalityCode(v("STAATSANGEHOERIGKEIT"), unread)));
             set(a, "konfess", Value(getkonfession(v("KONFESSION"))));
             set(a, "herkunft", Value(getland(v("HERKUNFTSLAND"))));
             if (n == 1) {

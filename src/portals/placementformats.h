@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace kita {
 
@@ -63,11 +64,16 @@ struct PlacementLink
 };
 
 // The child of a record into kind (emptied by the caller); the record's external id.
-QString mapPlacementKind(PlacementFormat format, const QString &record, Record &kind);
-// Reference person n (1-based) of a record into adr; false when the record has no such
-// person (Qarn: no n-th element; the others: only persons 1 and 2).
-bool mapPlacementPerson(PlacementFormat format, const QString &record, int n, Record &adr,
-                        PlacementLink *link = nullptr);
+// nullopt when a nationality it names cannot be looked up (told as a failed read of
+// readDataRows is): the child is not taken without it.
+[[nodiscard]] std::optional<QString> mapPlacementKind(PlacementFormat format, const QString &record,
+                                                      Record &kind);
+// Reference person n (1-based) of a record into adr: None when the record has no such
+// person (Qarn: no n-th element; the others: only persons 1 and 2), NationalitiesUnread when
+// a nationality it names cannot be looked up (told as a failed read of readDataRows is).
+enum class [[nodiscard]] PlacementPerson{None, Mapped, NationalitiesUnread};
+PlacementPerson mapPlacementPerson(PlacementFormat format, const QString &record, int n, Record &adr,
+                                   PlacementLink *link = nullptr);
 // The start of a new child's first booking (empty: no booking).
 QDate placementBookingStart(PlacementFormat format, const QString &record);
 // The booking's fields of the format into bu (start date, times, flags, texts); false when

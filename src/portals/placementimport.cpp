@@ -266,14 +266,26 @@ bool boportalplacementimport::readimportset(const QString &raw)
 
 void boportalplacementimport::getkinddaten()
 {
-    cextid = mapPlacementKind(format, m_record, dskindext);
+    std::optional<QString> id;
+    {
+        // Told with the child in the protocol.
+        ReadFailuresToldByCaller told;
+        id = mapPlacementKind(format, m_record, dskindext);
+    }
+    if (!id)
+        nationalitiesunread();
+    cextid = id.value_or(QString());
     cportalid = cextid;
 }
 
 void boportalplacementimport::getbezugspersonendaten()
 {
-    mapPlacementPerson(format, m_record, 1, dsadr1ext);
-    mapPlacementPerson(format, m_record, 2, dsadr2ext);
+    // Told with the child in the protocol.
+    ReadFailuresToldByCaller told;
+    for (const auto &[n, adr] :
+         {std::pair<int, Record *>{1, &dsadr1ext}, std::pair<int, Record *>{2, &dsadr2ext}})
+        if (mapPlacementPerson(format, m_record, n, *adr) == PlacementPerson::NationalitiesUnread)
+            nationalitiesunread();
 }
 
 void boportalplacementimport::readbezugspersonen(PortalSetUnit &)
@@ -281,7 +293,17 @@ void boportalplacementimport::readbezugspersonen(PortalSetUnit &)
     for (int n = 1;; ++n) {
         Record adr = oAdr.createdsobject();
         PlacementLink link;
-        if (!mapPlacementPerson(format, m_record, n, adr, &link))
+        PlacementPerson mapped;
+        {
+            // Told with the child in the protocol.
+            ReadFailuresToldByCaller told;
+            mapped = mapPlacementPerson(format, m_record, n, adr, &link);
+        }
+        if (mapped == PlacementPerson::NationalitiesUnread) {
+            nationalitiesunread();
+            return;
+        }
+        if (mapped == PlacementPerson::None)
             return;
         if (adr.value(QStringLiteral("name")).toString().trimmed().isEmpty())
             continue;

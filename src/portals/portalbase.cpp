@@ -281,46 +281,48 @@ qint64 boportalbase::getkindbynameplzgebdatum(const QString &name, const QString
     return 0;
 }
 
-QString boportalbase::linkText(qint64 nkindnr, const char *field)
+std::optional<QString> boportalbase::linkText(qint64 nkindnr, const char *field)
 {
     if (nkindnr <= 0)
         return QString();
     QueryResult r;
-    // Told by the reader; a text of the link for a display or a mark, whose write reads
-    // the link again and refuses (setportalsatz).
-    std::ignore = readLinks(QStringLiteral("p.") + QString::fromLatin1(field), QStringLiteral("p.kindnr = ?"),
-                            {Value(nkindnr)}, r);
-    return r.first(Value(QString())).toString();
+    if (readLinks(QStringLiteral("p.") + QString::fromLatin1(field), QStringLiteral("p.kindnr = ?"),
+                  {Value(nkindnr)}, r) == ReadOutcome::Failed)
+        return std::nullopt;
+    return r.first(Value(QString())).toString().trimmed();
 }
 
-QString boportalbase::getextidofkind(qint64 nkindnr)
+std::optional<QString> boportalbase::getextidofkind(qint64 nkindnr)
 {
-    return linkText(nkindnr, "extid").trimmed();
+    return linkText(nkindnr, "extid");
 }
 
-QString boportalbase::getportalidofkind(qint64 nkindnr)
+std::optional<QString> boportalbase::getportalidofkind(qint64 nkindnr)
 {
-    return linkText(nkindnr, "portalid").trimmed();
+    return linkText(nkindnr, "portalid");
 }
 
-QString boportalbase::getvorgangstatus(qint64 nkindnr)
+std::optional<QString> boportalbase::getvorgangstatus(qint64 nkindnr)
 {
-    return linkText(nkindnr, "vorgang").trimmed();
+    return linkText(nkindnr, "vorgang");
 }
 
-QString boportalbase::getlastimporthash(qint64 nkindnr)
+std::optional<QString> boportalbase::getlastimporthash(qint64 nkindnr)
 {
-    return linkText(nkindnr, "importhash").trimmed();
+    return linkText(nkindnr, "importhash");
 }
 
-QString boportalbase::getlastimportstatus(qint64 nkindnr)
+std::optional<QString> boportalbase::getlastimportstatus(qint64 nkindnr)
 {
-    return linkText(nkindnr, "importstat").trimmed();
+    return linkText(nkindnr, "importstat");
 }
 
-bool boportalbase::ismarkedtoexport(qint64 nkindnr)
+std::optional<bool> boportalbase::ismarkedtoexport(qint64 nkindnr)
 {
-    return linkText(nkindnr, "typ").trimmed() == u"X";
+    const std::optional<QString> typ = linkText(nkindnr, "typ");
+    if (!typ)
+        return std::nullopt;
+    return *typ == u"X";
 }
 
 bool boportalbase::getportalinfoofkind(qint64 nkindnr, const QString &cpid)

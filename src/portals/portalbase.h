@@ -94,12 +94,14 @@ public:
     std::optional<qint64> getkindbyid(const QString &portalid, const QString &extid);
     qint64 getkindbynameplzgebdatum(const QString &name, const QString &vorname, const QString &plz,
                                     const QDate &gebdatum);
-    QString getextidofkind(qint64 nkindnr);
-    QString getportalidofkind(qint64 nkindnr);
-    QString getvorgangstatus(qint64 nkindnr);
-    QString getlastimporthash(qint64 nkindnr);
-    QString getlastimportstatus(qint64 nkindnr);
-    bool ismarkedtoexport(qint64 nkindnr);
+    // A text of the child's link, trimmed ("" for none); nullopt when the links cannot be read
+    // (told as getkindbyportalid's failure is): an unread link is no missing one.
+    [[nodiscard]] std::optional<QString> getextidofkind(qint64 nkindnr);
+    [[nodiscard]] std::optional<QString> getportalidofkind(qint64 nkindnr);
+    [[nodiscard]] std::optional<QString> getvorgangstatus(qint64 nkindnr);
+    [[nodiscard]] std::optional<QString> getlastimporthash(qint64 nkindnr);
+    [[nodiscard]] std::optional<QString> getlastimportstatus(qint64 nkindnr);
+    [[nodiscard]] std::optional<bool> ismarkedtoexport(qint64 nkindnr);
     bool getportalinfoofkind(qint64 nkindnr, const QString &cpid = QString());
     QString getportalinfostrofkind(qint64 nkindnr, const QString &cpid = QString());
     bool hasexportdata();
@@ -156,7 +158,7 @@ protected:
     virtual QString logcaption() const;
 
 private:
-    QString linkText(qint64 nkindnr, const char *field);
+    std::optional<QString> linkText(qint64 nkindnr, const char *field);
 };
 
 // The portal classes by the portal part of a portal setting ("KIVAN"); the portal

@@ -29,7 +29,11 @@ public:
 
     bool registerkind(qint64 nkindnr, const Record &ds, const Record &dso) override
     {
-        if (nkindnr <= 0 || getportalidofkind(nkindnr).isEmpty())
+        if (nkindnr <= 0)
+            return false;
+        // A link that cannot be read (told by the reader) marks nothing: its code is not known.
+        const std::optional<QString> id = getportalidofkind(nkindnr);
+        if (!id || id->isEmpty())
             return false;
         QString fields =
             QStringLiteral("aufndat;austrdat;name;vorname;gebdatum;strasse;lkz;plz;wohnort;ortsteil;"
@@ -38,11 +42,13 @@ public:
             fields += QStringLiteral(";aufnvdat;aufnvrueck;gebort;telefon");
         if (!ischange(ds, dso, fields))
             return false;
-        const QString pending = getvorgangstatus(nkindnr);
+        const std::optional<QString> pending = getvorgangstatus(nkindnr);
+        if (!pending)
+            return false;
         PortalSatz s{.ctyp = QStringLiteral("X"),
-                     .cvorg = pending.isEmpty() || pending == u"IMP" || pending == u"NEW"
+                     .cvorg = pending->isEmpty() || pending == u"IMP" || pending == u"NEW"
                                   ? QStringLiteral("AEN")
-                                  : pending,
+                                  : *pending,
                      .nkindnr = nkindnr};
         return setportalsatz(s) > 0;
     }
@@ -55,13 +61,19 @@ public:
         QString fields = QStringLiteral("belvon;belbis;buzeitkat");
         if (!lexportonlybasedata)
             fields += QStringLiteral(";mittagvpfl");
-        if (!ischange(ds, dso, fields) || getportalidofkind(nkindnr).isEmpty())
+        if (!ischange(ds, dso, fields))
             return true;
-        const QString pending = getvorgangstatus(nkindnr);
+        // A link that cannot be read (told by the reader) marks nothing: its code is not known.
+        const std::optional<QString> id = getportalidofkind(nkindnr);
+        if (!id || id->isEmpty())
+            return true;
+        const std::optional<QString> pending = getvorgangstatus(nkindnr);
+        if (!pending)
+            return true;
         PortalSatz s{.ctyp = QStringLiteral("X"),
-                     .cvorg = pending.isEmpty() || pending == u"IMP" || pending == u"NEW"
+                     .cvorg = pending->isEmpty() || pending == u"IMP" || pending == u"NEW"
                                   ? QStringLiteral("AEN")
-                                  : pending,
+                                  : *pending,
                      .nkindnr = nkindnr,
                      .nbunr = ds.value(QStringLiteral("idnr")).toInt()};
         setportalsatz(s);

@@ -97,12 +97,12 @@ QString getkonfession(const QString &text, bool withcatholic)
     return QString();
 }
 
-QString getstaat(const QString &text)
+std::optional<QString> getstaat(const QString &text)
 {
     return getstaat(text, true);
 }
 
-QString getstaat(const QString &text, bool zeroasgerman)
+std::optional<QString> getstaat(const QString &text, bool zeroasgerman)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
@@ -113,8 +113,12 @@ QString getstaat(const QString &text, bool zeroasgerman)
     if (lower == u"deutsch")
         return QStringLiteral("001");
     QueryResult r;
-    if (readDataRows(QStringLiteral("st"), QStringLiteral("%d\\stangeh s"), QStringLiteral("s.id, s.bez"),
-                     QString(), {}, QStringLiteral("s.id"), r) != ReadOutcome::Rows)
+    const ReadOutcome read =
+        readDataRows(QStringLiteral("st"), QStringLiteral("%d\\stangeh s"), QStringLiteral("s.id, s.bez"),
+                     QString(), {}, QStringLiteral("s.id"), r);
+    if (read == ReadOutcome::Failed)
+        return std::nullopt;
+    if (read == ReadOutcome::None)
         return QString();
     const int found = rowNamingThing(r.rows, t, 1);
     return found < 0 ? QString() : r.rows.at(found).at(0).toString().trimmed();

@@ -14,9 +14,11 @@ QString getland(const QString &text);
 // no such rule).
 QString getkonfession(const QString &text);
 QString getkonfession(const QString &text, bool withcatholic);
-// zeroasgerman: the three digits "000" give "001" (the staff import keeps them).
-QString getstaat(const QString &text);
-QString getstaat(const QString &text, bool zeroasgerman);
+// zeroasgerman: the three digits "000" give "001" (the staff import keeps them). nullopt when
+// the nationalities cannot be read (told as a failed read of readDataRows is): a text not
+// looked up is no "none fits", and no child is written without its nationality.
+[[nodiscard]] std::optional<QString> getstaat(const QString &text);
+[[nodiscard]] std::optional<QString> getstaat(const QString &text, bool zeroasgerman);
 QString getgeschlecht(const QString &text);
 // The key of the group, municipality or school the name names; 0 for none, nullopt when
 // they cannot be read (told as a failed read of readDataRows is): a key not known is not 0.

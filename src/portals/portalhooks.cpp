@@ -55,7 +55,11 @@ void installPortalHooks()
         boportalbase &p = activePortal();
         if (action.compare(QStringLiteral("sendconfirm"), Qt::CaseInsensitive) == 0) {
             auto *kivan = dynamic_cast<boportalkivan *>(&p);
-            return kivan && kivan->sendconfirm(kindnr, p.getextidofkind(kindnr));
+            if (!kivan)
+                return false;
+            // Unread (told by the reader), no confirmation goes without the contract's number.
+            const std::optional<QString> number = p.getextidofkind(kindnr);
+            return number && kivan->sendconfirm(kindnr, *number);
         }
         if (action.compare(QStringLiteral("exportkind"), Qt::CaseInsensitive) == 0) {
             p.exportkind(kindnr);

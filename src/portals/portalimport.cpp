@@ -192,12 +192,15 @@ bool boportalimport::readimportset(const QString &raw)
     cstatusbez.clear();
     cgruppe.clear();
     lalleinerz = false;
+    m_codesunread = false;
     getkinddaten();
     getbezugspersonendaten();
     if (skipimportset()) {
         m_lefttraceless = true;
         return false;
     }
+    if (codesunread())
+        return false;
     // The search with its dialog runs before the set's unit begins: a set the user leaves
     // or cancels at writes nothing.
     m_searchunread = false;
@@ -228,6 +231,66 @@ bool boportalimport::searchunread()
                                               "gespeichert."),
                            Value(3));
     return m_searchunread;
+}
+
+QString boportalimport::nationality(const QString &text)
+{
+    std::optional<QString> code;
+    {
+        // Told with the child in the protocol.
+        ReadFailuresToldByCaller told;
+        code = getstaat(text);
+    }
+    if (!code) {
+        nationalitiesunread();
+        return QString();
+    }
+    return *code;
+}
+
+void boportalimport::nationalitiesunread()
+{
+    m_codesunread = true;
+    failset(QStringLiteral("die Staatsangehörigkeiten konnten nicht gelesen werden"));
+}
+
+namespace {
+
+std::optional<QString> toldLink(boportalbase &portal, std::optional<QString> (boportalbase::*get)(qint64),
+                                qint64 kindnr)
+{
+    // Told with the child in the protocol.
+    ReadFailuresToldByCaller told;
+    return (portal.*get)(kindnr);
+}
+
+} // namespace
+
+std::optional<QString> boportalimport::setlink(LinkText get, qint64 kindnr)
+{
+    const std::optional<QString> text = toldLink(*portal, get, kindnr);
+    if (!text)
+        failset(QStringLiteral("die Verknüpfungen konnten nicht gelesen werden"));
+    return text;
+}
+
+std::optional<QString> boportalimport::searchlink(LinkText get, qint64 kindnr)
+{
+    const std::optional<QString> text = toldLink(*portal, get, kindnr);
+    if (!text)
+        m_searchunread = true;
+    return text;
+}
+
+bool boportalimport::codesunread()
+{
+    if (m_codesunread)
+        portal->addlogline(QStringLiteral("Kind ") + kindText(dskindext) +
+                               QStringLiteral(" konnte nicht gespeichert werden: die Staatsangehörigkeiten "
+                                              "konnten nicht gelesen werden. Von diesem Kind wurde nichts "
+                                              "gespeichert."),
+                           Value(3));
+    return m_codesunread;
 }
 
 bool boportalimport::writeimportset(const std::function<bool(PortalSetUnit &unit)> &write,
@@ -410,7 +473,9 @@ bool boportalimport::readbezugsperson(PortalSetUnit &, const Record &adr, int in
 
 bool boportalimport::processfound(PortalSetUnit &unit)
 {
-    const QString lasthash = portal->getlastimporthash(nkindnr);
+    const std::optional<QString> lasthash = setlink(&boportalbase::getlastimporthash, nkindnr);
+    if (!lasthash)
+        return false;
     const Record &k = oKind.ds;
     PortalSatz s{.ctyp = QStringLiteral("I"),
                  .cvorg = QStringLiteral("IMP"),
@@ -427,13 +492,15 @@ bool boportalimport::processfound(PortalSetUnit &unit)
                  .dvertragab = dskindext.value(QStringLiteral("aufndat")).toDate(),
                  .dvertragbis = dskindext.value(QStringLiteral("austrdat")).toDate()};
     preparelink(s);
+    if (m_failed)
+        return false;
     const qint64 ponr = portal->setportalsatz(s);
     if (ponr <= 0)
         return false;
     const QString both = QStringLiteral("Kind ") + kindText(dskindext) +
                          QStringLiteral(" ist in VelnarDIVA bereits mit Kind ") + kindText(k) +
                          QStringLiteral(" verbunden.");
-    if (!lasthash.isEmpty() && lasthash == cimporthash) {
+    if (!lasthash->isEmpty() && lasthash == cimporthash) {
         ++nunchangedcount;
         portal->addlogline(both + QStringLiteral(" (keine Änderung seit letztem Import)"), Value(2));
         return true;
@@ -576,8 +643,13 @@ qint64 boportalimport::getkindbynameplzgebdatum()
     const QDate aufn = dskindext.value(QStringLiteral("aufndat")).toDate();
     // A linked child is another record's, unless neither has an id: then it is the child an
     // earlier sync made of this record, which has nothing else to be found again by.
-    if (!portal->getportalidofkind(k).isEmpty() &&
-        !(cextid.trimmed().isEmpty() && portal->getextidofkind(k).trimmed().isEmpty()))
+    const std::optional<QString> portalid = searchlink(&boportalbase::getportalidofkind, k);
+    const std::optional<QString> extid =
+        portalid && !portalid->isEmpty() ? searchlink(&boportalbase::getextidofkind, k) : portalid;
+    // Unread, the child is not taken for this record's: it may be another's.
+    if (!portalid || !extid)
+        return 0;
+    if (!portalid->isEmpty() && !(cextid.trimmed().isEmpty() && extid->isEmpty()))
         return 0;
     if (austr.isValid() && aufn.isValid() && austr < aufn)
         return 0;

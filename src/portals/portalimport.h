@@ -203,6 +203,20 @@ protected:
     bool searchunread();
     // Marks the set as failed with what could not be written ("die Buchung ab ..."); false.
     bool failset(const QString &what);
+    // The code of a nationality the set brings (getstaat). While the nationalities cannot be
+    // read the set is not written (nationalitiesunread), told once with the child, never with
+    // an empty code as if the child had none.
+    QString nationality(const QString &text);
+    void nationalitiesunread();
+    bool m_codesunread = false;
+    // A text of a child's link (getvorgangstatus …), told with the child: nullopt fails the
+    // set (setlink) or its search (searchlink), never read as a child without a link.
+    using LinkText = std::optional<QString> (boportalbase::*)(qint64);
+    std::optional<QString> setlink(LinkText get, qint64 kindnr);
+    std::optional<QString> searchlink(LinkText get, qint64 kindnr);
+    // After the set's fields are read: whether a code of them could not be read, told then in
+    // the protocol with the child.
+    bool codesunread();
     // Runs the writes of one import set as one unit of the run; on failure the set's
     // writes are rolled back, the counters (the base's and the given ones) return to their
     // values and the protocol names the child.

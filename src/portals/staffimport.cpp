@@ -251,7 +251,7 @@ QString boportalpersonalimport::getkonfession(const QString &text)
     return kita::getkonfession(text, false);
 }
 
-QString boportalpersonalimport::getstaat(const QString &text)
+std::optional<QString> boportalpersonalimport::getstaat(const QString &text)
 {
     return kita::getstaat(text, false);
 }

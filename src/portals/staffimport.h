@@ -91,7 +91,7 @@ public:
     // The code mappings of the child import, but a text that only says "katholisch" has
     // no religion and the nationality "000" stays as it is.
     static QString getkonfession(const QString &text);
-    static QString getstaat(const QString &text);
+    [[nodiscard]] static std::optional<QString> getstaat(const QString &text);
 
 protected:
     virtual bool getimportdata() { return false; }

@@ -309,7 +309,10 @@ void boportalwebkitaimport::readbuchungen(PortalSetUnit &)
 
 void boportalwebkitaimport::preparelink(PortalSatz &s)
 {
-    m_prevstatus = portal->getvorgangstatus(nkindnr);
+    const std::optional<QString> previous = setlink(&boportalbase::getvorgangstatus, nkindnr);
+    if (!previous)
+        return;
+    m_prevstatus = *previous;
     m_statustext.clear();
     s.cvorg = m_prevstatus.isEmpty() ? QStringLiteral("IMP") : m_prevstatus;
     s.dgebdatum = dskindext.value(QStringLiteral("gebdatum")).toDate();

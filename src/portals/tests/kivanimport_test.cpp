@@ -175,6 +175,8 @@ TEST_F(KivanImport, AContractWhoseSearchOrMunicipalityCannotBeReadWritesNothing)
     } cases[] = {
         {"trim(k.plz)", "die vorhandenen Kinder konnten nicht gelesen werden", true},
         {"trim(p.extid)", "die vorhandenen Kinder konnten nicht gelesen werden", true},
+        // The child found by name, birth date and postcode may be another record's.
+        {"p.portalid FROM", "die vorhandenen Kinder konnten nicht gelesen werden", true},
         // A new child's booking needs its municipality.
         {"g.gemnr, g.bez", "die Gemeinden konnten nicht gelesen werden", false},
     };

@@ -5,7 +5,9 @@
 
 #include "portalfixture.h"
 #include "portals/connprofile.h"
+#include "portals/divaplaner.h"
 #include "portals/kivanportal.h"
+#include "portals/littlebirdportal.h"
 #include "portals/portalhooks.h"
 #include "support/unreadablecolumn.h"
 #include "ui/hooks.h"
@@ -214,6 +216,38 @@ TEST_F(KivanPortal, ABookingChangeMarksTheChildEvenWithoutAProcessNumber)
     link(QStringLiteral("KV-V-1"), QStringLiteral("E"), QStringLiteral("AEN"));
     p.registerbuchung(kind, b.ds, ended);
     EXPECT_EQ(linkRow(), QStringLiteral("E|AEN"));
+}
+
+// A link that cannot be read is no missing one: the child's portal button tells the failure
+// once (the reader's box), neither offers the child as new nor finds it unlinked, and marks
+// nothing.
+TEST_F(KivanPortal, TheChildsPortalButtonTellsAnUnreadLinkOnceAndMarksNothing)
+{
+    link(QStringLiteral("V-1"), QStringLiteral("E"), QStringLiteral("VER"));
+    boportallittlebird littlebird;
+    boPortalDivaPlaner divaplaner;
+    const struct
+    {
+        const char *portal;
+        boportalbase *object;
+        const char *column;
+    } cases[] = {
+        {"KIVAN", &p, "extid"},
+        {"LittleBird", &littlebird, "portalid"},
+        {"DivaPlaner", &divaplaner, "portalid"},
+    };
+    bokind k;
+    ASSERT_TRUE(k.read(Value(kind)));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.portal);
+        const qsizetype before = prompter.prompts().size();
+        {
+            UnreadableColumn unreadable(session.sqlite().handle(), "portal", c.column);
+            c.object->synckind(kind, k.ds, k.ds);
+        }
+        EXPECT_EQ(prompter.prompts().size() - before, 1) << prompter.texts().join(u'\n').toStdString();
+        EXPECT_EQ(linkRow(), QStringLiteral("E|VER"));
+    }
 }
 
 TEST_F(KivanPortal, TheProfileSetsTheSwitches)

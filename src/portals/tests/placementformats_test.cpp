@@ -80,7 +80,8 @@ TEST_F(PlacementFormats, AOneLineQarnFileGivesEveryRecordWithChildPersonsAndBook
     for (int n = 1;; ++n) {
         Record a = adr();
         PlacementLink link;
-        if (!mapPlacementPerson(PlacementFormat::Qarn, f.records.at(4), n, a, &link))
+        if (mapPlacementPerson(PlacementFormat::Qarn, f.records.at(4), n, a, &link) !=
+            PlacementPerson::Mapped)
             break;
         persons << s(a, "vorname") + u' ' + s(a, "name") + u'/' + link.bezzukind + u'/' + s(a, "telnum");
     }
@@ -115,7 +116,7 @@ TEST_F(PlacementFormats, QarnEdgeValuesOfChildAndPerson)
         "<Betreuungsdaten><Aufnahmedatum>2025-09-01</Aufnahmedatum><Dienstag Von=\"08:00\" Bis=\"12:00\"/>"
         "</Betreuungsdaten></Bedarfsanmeldung>");
     Record k = kind();
-    mapPlacementKind(PlacementFormat::Qarn, rec, k);
+    EXPECT_TRUE(mapPlacementKind(PlacementFormat::Qarn, rec, k).has_value());
     EXPECT_EQ(s(k, "geschlecht"), QString());
     EXPECT_EQ(s(k, "bemerkung"), QStringLiteral("Staatsangehörigkeit: Atlantis\rBrille"));
     EXPECT_TRUE(b(k, "eihkoerpb"));
@@ -128,12 +129,12 @@ TEST_F(PlacementFormats, QarnEdgeValuesOfChildAndPerson)
     EXPECT_FALSE(b(k, "nachwimpf"));
     Record a = adr();
     PlacementLink link;
-    ASSERT_TRUE(mapPlacementPerson(PlacementFormat::Qarn, rec, 1, a, &link));
+    ASSERT_EQ(mapPlacementPerson(PlacementFormat::Qarn, rec, 1, a, &link), PlacementPerson::Mapped);
     EXPECT_FALSE(d(a, "gebdatum").isValid());
     EXPECT_EQ(s(a, "iban"), QStringLiteral("DE1234567890"));
     EXPECT_TRUE(s(a, "bemerkung").endsWith(QStringLiteral("Familienstand: unbekannt-xyz")));
     EXPECT_TRUE(link.alleinerz);
-    EXPECT_FALSE(mapPlacementPerson(PlacementFormat::Qarn, rec, 2, a, &link));
+    EXPECT_EQ(mapPlacementPerson(PlacementFormat::Qarn, rec, 2, a, &link), PlacementPerson::None);
     Record bu = booking();
     ASSERT_TRUE(mapPlacementBooking(PlacementFormat::Qarn, rec, bu));
     EXPECT_EQ(s(bu, "zeiten"), QStringLiteral("|#08:00|12:00#|#|#|#|"));
@@ -164,7 +165,7 @@ TEST_F(PlacementFormats, AVlKommFileInWindows1252)
     for (int n = 1; n <= 3; ++n) {
         Record a = adr();
         PlacementLink link;
-        if (mapPlacementPerson(PlacementFormat::VlKomm, rec, n, a, &link))
+        if (mapPlacementPerson(PlacementFormat::VlKomm, rec, n, a, &link) == PlacementPerson::Mapped)
             persons << s(a, "anrede") + u' ' + s(a, "vorname") + u'/' + link.bezzukind + u'/' +
                            s(a, "bemerkung") + u'/' + s(a, "extadrnr");
     }
@@ -203,11 +204,12 @@ TEST_F(PlacementFormats, ADivaVMFileWithDateValuedOffersInsideItsRecords)
     EXPECT_EQ(s(k, "name"), QStringLiteral("Özdemir"));
     EXPECT_EQ(s(k, "ortsteil") + u'/' + s(k, "wlnotiz"), QStringLiteral("/"));
     Record k2 = kind();
-    mapPlacementKind(PlacementFormat::KitaVM, f.records.at(1), k2);
+    EXPECT_TRUE(mapPlacementKind(PlacementFormat::KitaVM, f.records.at(1), k2).has_value());
     EXPECT_EQ(s(k2, "ortsteil") + u'/' + s(k2, "wlnotiz"), QStringLiteral("/extern"));
     Record a = adr();
     PlacementLink link;
-    ASSERT_TRUE(mapPlacementPerson(PlacementFormat::KitaVM, f.records.at(0), 1, a, &link));
+    ASSERT_EQ(mapPlacementPerson(PlacementFormat::KitaVM, f.records.at(0), 1, a, &link),
+              PlacementPerson::Mapped);
     EXPECT_EQ(s(a, "strasse") + u',' + s(a, "plz") + u',' + s(a, "wohnort"),
               QStringLiteral("Am Anger 3,84034,Landshut"));
     EXPECT_EQ(s(a, "telnum"), QStringLiteral("|0171 9"));

@@ -293,6 +293,37 @@ TEST_F(PlacementRun, AChildWhoseSchoolOrMunicipalityCannotBeReadIsNotImported)
     }
 }
 
+// A nationality the offer names that cannot be looked up is no "none fits": the child is not
+// made with an empty code, the protocol names it with the reason, and no box is shown.
+TEST_F(PlacementRun, AChildWhoseNationalityCannotBeLookedUpIsNotImported)
+{
+    const struct
+    {
+        const char *who, *after, *element;
+    } cases[] = {
+        {"child", "<KIND_PLZ>84028</KIND_PLZ>", "KIND_STAATSANGEHOERIGKEIT"},
+        {"guardian", "<EB1_MOBIL>0170 1</EB1_MOBIL>", "EB1_STAATSANGEHOERIGKEIT"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.who);
+        const QString after = QString::fromLatin1(c.after), element = QString::fromLatin1(c.element);
+        const QString file = input("vlkomm_zusage.xml", after,
+                                   after + u'<' + element + QStringLiteral(">tuerkisch</") + element + u'>');
+        const qsizetype before = prompter.messages().size();
+        QString protocol;
+        {
+            UnreadableColumn unreadable(session.sqlite().handle(), "stangeh", "bez");
+            protocol = runEntry(file);
+        }
+        EXPECT_EQ(prompter.messages().mid(before), QStringList());
+        EXPECT_TRUE(
+            protocol.contains(QStringLiteral("Kind Jürgen Müller konnte nicht gespeichert werden: die "
+                                             "Staatsangehörigkeiten konnten nicht gelesen werden")))
+            << protocol.toStdString();
+        EXPECT_EQ(state().left(4), QStringLiteral("4/0/"));
+    }
+}
+
 TEST_F(PlacementRun, OnlyDivaVMOffersBecomeActiveChildrenWhenTheImportGoesIntoTheStock)
 {
     xprofile sysini;

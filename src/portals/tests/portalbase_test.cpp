@@ -104,7 +104,7 @@ TEST_F(PortalLinks, AWriteKeepsWhatItDoesNotGive)
               QStringLiteral("EXT-1|123|Huber Max"));
     EXPECT_EQ(portal.getkindbyextid(QStringLiteral("EXT-1 ")), kind);
     EXPECT_EQ(portal.getlastimporthash(kind), QStringLiteral("123"));
-    EXPECT_TRUE(portal.ismarkedtoexport(kind));
+    EXPECT_EQ(portal.ismarkedtoexport(kind), true);
 }
 
 TEST(PortalBookingList, AKeyIsAppendedOnce)
@@ -197,7 +197,7 @@ TEST_F(PortalLinks, TheExternalIdWinsOverThePortalId)
                           .nkindnr = a,
                           .cextid = QStringLiteral("E-7")});
     portal.setportalsatz({.ctyp = QStringLiteral("I"), .cvorg = QStringLiteral("IMP"), .nkindnr = b});
-    const QString idOfB = portal.getportalidofkind(b);
+    const QString idOfB = portal.getportalidofkind(b).value();
     EXPECT_EQ(portal.getkindbyid(idOfB, QStringLiteral("E-7")), a);
     EXPECT_EQ(portal.getkindbyid(idOfB, QStringLiteral("E-unknown")), b);
     EXPECT_EQ(portal.getkindbyid(QString(), QString()), 0);

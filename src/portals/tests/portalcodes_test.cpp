@@ -8,6 +8,12 @@
 namespace kita::test {
 namespace {
 
+// A nationality not looked up at all stands apart from every code.
+QString staatOrUnread(const QString &text)
+{
+    return getstaat(text).value_or(QStringLiteral("(nicht gelesen)"));
+}
+
 TEST(PortalCodes, TextsBecomeCodesByTheFirstRuleThatFits)
 {
     struct Case
@@ -40,10 +46,10 @@ TEST(PortalCodes, TextsBecomeCodesByTheFirstRuleThatFits)
         {getkonfession, "keine Kirche", "k"},
         {getkonfession, "", ""},
         {getkonfession, "Pastafari", ""},
-        {getstaat, "000", "001"},
-        {getstaat, "123", "123"},
-        {getstaat, "Deutsch", "001"},
-        {getstaat, "", ""},
+        {staatOrUnread, "000", "001"},
+        {staatOrUnread, "123", "123"},
+        {staatOrUnread, "Deutsch", "001"},
+        {staatOrUnread, "", ""},
         {getgeschlecht, "Frau", "w"},
         {getgeschlecht, "female", "w"},
         {getgeschlecht, "weiblich", "w"},

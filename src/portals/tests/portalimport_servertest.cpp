@@ -60,8 +60,8 @@ TEST_P(PortalOnStore, LinksAreFoundByTrimmedIdsAndGoWithTheirMessages)
         portal.setportalsatz({.ctyp = QStringLiteral("I"), .cvorg = QStringLiteral("IMP"), .nkindnr = a}),
         ponr);
     EXPECT_EQ(portal.getkindbyextid(QStringLiteral("E-1")), a);
-    EXPECT_EQ(portal.getkindbyportalid(portal.getportalidofkind(a) + QStringLiteral("  ")), a);
-    EXPECT_TRUE(portal.ismarkedtoexport(a));
+    EXPECT_EQ(portal.getkindbyportalid(portal.getportalidofkind(a).value() + QStringLiteral("  ")), a);
+    EXPECT_EQ(portal.ismarkedtoexport(a), true);
     EXPECT_TRUE(portal.hasexportdata());
     portal.setportalmessage(ponr, QStringLiteral("I"), QStringLiteral("IMP"), a, QStringLiteral("neu"));
     EXPECT_TRUE(portal.hasopenmessages());
