@@ -450,7 +450,8 @@ private:
 // (nested inside a running one), shown nothing
 
 qint64 getLastBeitragslaufNr();
-QDate getAusfuehrungsDatumOfBeitragslauf(qint64 blaufnr);
+// failed, when given, says whether the read failed rather than found no day.
+QDate getAusfuehrungsDatumOfBeitragslauf(qint64 blaufnr, bool *failed = nullptr);
 // -1 when the run's invoices cannot be read.
 qint64 getMaxBelegNrOfBeitragslauf(qint64 blaufnr);
 // The voucher-number counter of the year (absent = 0): the next number to issue.

@@ -115,9 +115,9 @@ qint64 getLastBeitragslaufNr()
     return first("bl", "%d\\blauf l", "MAX(l.blnr) AS nr", "l.blnr > 0", {}).toInt();
 }
 
-QDate getAusfuehrungsDatumOfBeitragslauf(qint64 blaufnr)
+QDate getAusfuehrungsDatumOfBeitragslauf(qint64 blaufnr, bool *failed)
 {
-    return first("bl", "%d\\blauf l", "l.ausfdatum", "l.blnr = ?", {Value(blaufnr)}).toDate();
+    return first("bl", "%d\\blauf l", "l.ausfdatum", "l.blnr = ?", {Value(blaufnr)}, failed).toDate();
 }
 
 qint64 getMaxBelegNrOfBeitragslauf(qint64 blaufnr)

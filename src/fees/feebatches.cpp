@@ -596,7 +596,16 @@ static std::optional<QDate> maxbelegend(qint64 agreement)
 bool FeeBatchEnd::handle(qint64 bgnr)
 {
     boBBeleg bb;
-    if (!bb.read(Value(bgnr)))
+    bool read = false;
+    {
+        // Unread, the agreement is not gone: the batch would go on without ending it.
+        ReadFailuresToldByCaller toldByTheBatch;
+        read = bb.read(Value(bgnr));
+    }
+    if (!read && readFailed(bb))
+        return failAt(QStringLiteral("Beitragsvereinbarung ") + QString::number(bgnr),
+                      QStringLiteral("Die Beitragsvereinbarung konnte nicht gelesen werden."), QString());
+    if (!read)
         return true;
     const qint64 kindnr = bb.ds.value(QStringLiteral("kindnr")).toInt();
     ReadOutcome child;

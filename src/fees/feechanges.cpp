@@ -405,7 +405,17 @@ bool FeeBatchAddPositions::run()
                     return failAt(child, QStringLiteral("Der Monatsbeleg konnte nicht gelesen werden."),
                                   bb.cerror);
             } else {
-                if (!bb.read(Value(bgnr)))
+                bool read = false;
+                {
+                    // Unread, the agreement is not gone: the batch would pass over it.
+                    ReadFailuresToldByCaller toldByTheBatch;
+                    read = bb.read(Value(bgnr));
+                }
+                if (!read && readFailed(bb))
+                    return failAt(QStringLiteral("Beitragsvereinbarung ") + QString::number(bgnr),
+                                  QStringLiteral("Die Beitragsvereinbarung konnte nicht gelesen werden."),
+                                  QString());
+                if (!read)
                     continue;
                 if (lfilterzuschussberechtigt && !zuschussberechtigt(kindnr, dstichtag))
                     continue;

@@ -387,7 +387,20 @@ void repeatLaufAbrechnung(const QString &runs, bool singleFile, const QString &p
         const qint64 run = item.trimmed().toLongLong(&ok);
         if (!ok || run <= 0)
             continue;
-        const QDate day = getAusfuehrungsDatumOfBeitragslauf(run);
+        bool failed = false;
+        QDate day;
+        {
+            ReadFailuresToldByCaller told;
+            day = getAusfuehrungsDatumOfBeitragslauf(run, &failed);
+        }
+        // Unread, the day is not none: the repeat would pass over the run as if it had none.
+        if (failed) {
+            log.addline((QStringLiteral("Das Ausführungsdatum des Beitragslaufs ") + QString::number(run) +
+                         QStringLiteral(" konnte nicht gelesen werden.") + kStopped)
+                            .toHtmlEscaped(),
+                        Value(qint64(3)));
+            break;
+        }
         if (!day.isValid())
             continue;
         if (!exportBeitragsLaeufe(sf, log, QDate(day.year(), day.month(), 1), DateLastDayOfMonth(day),

@@ -272,5 +272,46 @@ TEST_F(FeeRunExport, APeriodWhoseRunsCannotBeReadStopsThereAndTheProtocolSaysItO
     }
 }
 
+// A repeat whose run's execution day cannot be read while the store stays readable: taken
+// for a run without one, the repeat would pass over it and show its protocol as if done. It
+// stops there: the runs before it stand, none after it is exported, and the protocol says it
+// once with no box beside it.
+TEST_F(FeeRunExport, ARepeatWhoseRunsDayCannotBeReadStopsThereAndTheProtocolSaysItOnce)
+{
+    std::vector<BabRow> written;
+    const qint64 blnr = bill(written);
+    ASSERT_GT(blnr, 0);
+    const struct
+    {
+        const char *read;
+        int skip, exported;
+    } cases[] = {{"the first run's day", 0, 0}, {"the second run's day", 1, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.read);
+        for (const QString &f : QDir(out.path()).entryList(QDir::Files))
+            ASSERT_TRUE(QDir(out.path()).remove(f));
+        prompter.expectProtocol(QStringLiteral("batchbexplog.htm"));
+        const qsizetype shown = prompter.messages().size();
+        {
+            ReadCutOff cut(session, "SELECT l.ausfdatum FROM", nullptr, c.skip);
+            repeatLaufAbrechnung(QStringLiteral("1;") + QString::number(blnr), false, out.path());
+            EXPECT_TRUE(cut.done()) << "the read was not met";
+        }
+        EXPECT_TRUE(prompter.satisfied()) << prompter.unexpected().join(u'\n').toStdString();
+        EXPECT_EQ(prompter.messages().mid(shown), QStringList()) << "the protocol tells it";
+        const QByteArray sums = file(QStringLiteral("batchbexpsummen.csv"));
+        // The header and a line per run exported, each ending in CR LF.
+        EXPECT_EQ(sums.count('\n'), 1 + c.exported) << sums.toStdString();
+        const QString log = QString::fromUtf8(file(QStringLiteral("batchbexplog.htm")));
+        EXPECT_EQ(log.count(QStringLiteral("nicht gelesen werden.")), 1) << log.toStdString();
+        EXPECT_EQ(log.count(QStringLiteral("Der Export wurde abgebrochen.")), 1) << log.toStdString();
+        // Stopped at its first run, the repeat leaves no export file beside its protocol.
+        if (c.exported == 0) {
+            EXPECT_EQ(QDir(out.path()).entryList(QDir::Files, QDir::Name),
+                      (QStringList{"batchbexplog.htm", "batchbexpsummen.csv"}));
+        }
+    }
+}
+
 } // namespace
 } // namespace kita::test

@@ -361,8 +361,8 @@ TEST_F(FeeBatches, EndingWithAnAgreementsVouchersUnreadChangesNothingAndNamesThe
 // scheme's fee months, its payer, its template, or the template's scheme that finds an
 // agreement already there. Taken for none or twelve, agreements would be written without them, priced on a
 // guess or made twice. An agreement itself unread, the batches over its vouchers would go on
-// without it. The batch stops whole, tells it once (naming the child where one was met), and
-// every agreement and voucher stays.
+// without it, and the batches that change it would pass over it. The batch stops whole, tells
+// it once (naming the child where one was met), and every agreement and voucher stays.
 TEST_F(FeeBatches, ABatchWithWhatAnAgreementNeedsUnreadChangesNothingAndTellsItOnce)
 {
     const auto create = [](QWidget *w) {
@@ -379,6 +379,8 @@ TEST_F(FeeBatches, ABatchWithWhatAnAgreementNeedsUnreadChangesNothingAndTellsItO
     const QString childUnread = QStringLiteral("Das Kind konnte nicht gelesen werden.");
     const QString agreementUnread = QStringLiteral("Die Beitragsvereinbarung konnte nicht gelesen werden.");
     const char *const agreement = "b.gueltigvon, b.gueltigbis, b.kindnr";
+    // An agreement read whole for its change: its positions are part of it.
+    const char *const positions = "p.bpnr, p.vpnr, p.ptyp";
     const auto withFeeType = [](const char *type) {
         return [type](QWidget *w) {
             pick(w, QString::fromUtf8(type), QStringLiteral("cboBArt1"));
@@ -423,6 +425,15 @@ TEST_F(FeeBatches, ABatchWithWhatAnAgreementNeedsUnreadChangesNothingAndTellsItO
          withFeeType("Erstattung")},
         {"the positions appended", "frmaddbeitragsposition", nullptr, agreement, 0, agreementUnread,
          withFeeType("Ausflug")},
+        {"the ended agreement's positions", "frmbatchfolgebv", "zum 31.08.2025 beenden?", positions, 0,
+         agreementUnread, [](QWidget *w) { clickButton(w, QStringLiteral("cmdOK")); }},
+        {"the positions appended to the agreements", "frmaddbeitragsposition", nullptr, positions, 0,
+         agreementUnread,
+         [](QWidget *w) {
+             pick(w, QStringLiteral("Beitragsvereinbarung"), QStringLiteral("cboJMVon"));
+             pick(w, QStringLiteral("Ausflug"), QStringLiteral("cboBArt1"));
+             clickButton(w, QStringLiteral("cmdOK"));
+         }},
     };
     const QStringList before = all();
     for (const auto &c : cases) {
