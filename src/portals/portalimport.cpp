@@ -222,15 +222,20 @@ bool boportalimport::readimportset(const QString &raw)
         {&nunchangedcount});
 }
 
-bool boportalimport::searchunread()
+bool boportalimport::unreadtold(bool unread, const QString &what)
 {
-    if (m_searchunread)
+    if (unread)
         portal->addlogline(QStringLiteral("Kind ") + kindText(dskindext) +
-                               QStringLiteral(" konnte nicht gespeichert werden: die vorhandenen Kinder "
-                                              "konnten nicht gelesen werden. Von diesem Kind wurde nichts "
+                               QStringLiteral(" konnte nicht gespeichert werden: die ") + what +
+                               QStringLiteral(" konnten nicht gelesen werden. Von diesem Kind wurde nichts "
                                               "gespeichert."),
                            Value(3));
-    return m_searchunread;
+    return unread;
+}
+
+bool boportalimport::searchunread()
+{
+    return unreadtold(m_searchunread, QStringLiteral("vorhandenen Kinder"));
 }
 
 QString boportalimport::nationality(const QString &text)
@@ -284,13 +289,7 @@ std::optional<QString> boportalimport::searchlink(LinkText get, qint64 kindnr)
 
 bool boportalimport::codesunread()
 {
-    if (m_codesunread)
-        portal->addlogline(QStringLiteral("Kind ") + kindText(dskindext) +
-                               QStringLiteral(" konnte nicht gespeichert werden: die Staatsangehörigkeiten "
-                                              "konnten nicht gelesen werden. Von diesem Kind wurde nichts "
-                                              "gespeichert."),
-                           Value(3));
-    return m_codesunread;
+    return unreadtold(m_codesunread, QStringLiteral("Staatsangehörigkeiten"));
 }
 
 bool boportalimport::writeimportset(const std::function<bool(PortalSetUnit &unit)> &write,

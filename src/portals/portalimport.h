@@ -217,6 +217,9 @@ protected:
     // After the set's fields are read: whether a code of them could not be read, told then in
     // the protocol with the child.
     bool codesunread();
+    // Tells in the protocol, with the child, that what (the texts' plural) could not be
+    // read and nothing of the child was saved, where unread; unread.
+    bool unreadtold(bool unread, const QString &what);
     // Runs the writes of one import set as one unit of the run; on failure the set's
     // writes are rolled back, the counters (the base's and the given ones) return to their
     // values and the protocol names the child.

@@ -163,6 +163,17 @@ protected:
                                 .toUtf8();
         ASSERT_EQ(f.write(text), text.size());
     }
+    // Mia, child id 501, taken in by a first import, for the maintenance runs after it.
+    void importMia501()
+    {
+        const QString file = dir.path() + QStringLiteral("/EasyKid Export.xlsx");
+        QStringList mia = child(QStringLiteral("Mia"), QStringLiteral("01.06.2021"),
+                                QStringLiteral("Betreuung Krippe ganztags"), QStringLiteral("EK-1"));
+        mia[col("ID")] = QStringLiteral("501");
+        writeSheet(file, {kHeader, mia});
+        diKindEasyKid imp;
+        run(file, imp);
+    }
     void run(const QString &file, diKindEasyKid &imp)
     {
         const QString schedule = dir.path() + QStringLiteral("/Gebuehrentabelle.csv");
@@ -331,13 +342,7 @@ TEST_F(EasyKidTest, TheClientsFeeTypesAndOfficeAreFoundByTheirNamesInOtherCase)
 
 TEST_F(EasyKidTest, MaintenanceRunSetsSiblingOrderAndSignatureDates)
 {
-    const QString file = dir.path() + QStringLiteral("/EasyKid Export.xlsx");
-    QStringList mia = child(QStringLiteral("Mia"), QStringLiteral("01.06.2021"),
-                            QStringLiteral("Betreuung Krippe ganztags"), QStringLiteral("EK-1"));
-    mia[col("ID")] = QStringLiteral("501");
-    writeSheet(file, {kHeader, mia});
-    diKindEasyKid imp;
-    run(file, imp);
+    importMia501();
     const QString kindid = rows(QStringLiteral("SELECT kindid FROM kind")).value(0);
     ASSERT_EQ(kindid, QStringLiteral("501"));
     // From row 3: child id, sibling order (column 21), mandate reference and date (63, 64).
@@ -366,13 +371,7 @@ TEST_F(EasyKidTest, MaintenanceRunSetsSiblingOrderAndSignatureDates)
 // row is refused with that reason once and sets nothing, so that no 0 is shown for what it did.
 TEST_F(EasyKidTest, AMaintenanceRowWhoseRecordsCannotBeReadIsRefusedAndCountsNothing)
 {
-    const QString file = dir.path() + QStringLiteral("/EasyKid Export.xlsx");
-    QStringList mia = child(QStringLiteral("Mia"), QStringLiteral("01.06.2021"),
-                            QStringLiteral("Betreuung Krippe ganztags"), QStringLiteral("EK-1"));
-    mia[col("ID")] = QStringLiteral("501");
-    writeSheet(file, {kHeader, mia});
-    diKindEasyKid imp;
-    run(file, imp);
+    importMia501();
     QStringList row(64);
     row[0] = QStringLiteral("501");
     row[20] = QStringLiteral("3");

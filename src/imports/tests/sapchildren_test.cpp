@@ -305,50 +305,36 @@ TEST_F(SapChildrenTest, AChildWhoseStoredChildrenCannotBeReadIsRefusedAndNotDoub
                  "werden"});
 }
 
-// Schemas that cannot be read give no contract's agreement a schema: the list's
-// rows are passed over with that reason once, with no box, and nothing is
-// written.
-TEST_F(SapChildrenTest, AListWhoseSchemasCannotBeReadImportsNoChild)
+// Schemas or fee types that cannot be read are not taken for none: the list's rows
+// are passed over with that reason once, with no box, and nothing is written (no
+// agreement without its schema or its positions).
+TEST_F(SapChildrenTest, AListWhoseSchemasOrFeeTypesCannotBeReadImportsNoChild)
 {
-    writeSheet(file, {kHeader, fact("1001", "Kurz", "Ida", "01.02.2021", "Weg 1", "Frau", "Kurz", "Eva",
-                                    "Weg", "1", "", "", "01.09.2025", "", "GB", "")});
-    diJvlSAP imp;
-    const qsizetype before = prompter.messages().size();
+    const struct
     {
-        UnreadableColumn refused(session.sqlite().handle(), "beitrsma", "standard");
-        run(imp, {"-1"});
-        EXPECT_GT(refused.refusals(), 0);
+        const char *table, *column, *line;
+    } cases[] = {
+        {"beitrsma", "standard", "Die Beitragsschemen des Mandanten konnten nicht gelesen werden."},
+        {"beitrart", "id", "Die Beitragsarten des Mandanten konnten nicht gelesen werden."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        writeSheet(file, {kHeader, fact("1001", "Kurz", "Ida", "01.02.2021", "Weg 1", "Frau", "Kurz", "Eva",
+                                        "Weg", "1", "", "", "01.09.2025", "", "GB", "")});
+        diJvlSAP imp;
+        const qsizetype before = prompter.messages().size();
+        {
+            UnreadableColumn refused(session.sqlite().handle(), c.table, c.column);
+            run(imp, {"-1"});
+            EXPECT_GT(refused.refusals(), 0);
+        }
+        EXPECT_EQ(prompter.messages().mid(before), QStringList())
+            << prompter.messages().join(u'\n').toStdString();
+        EXPECT_EQ(rows(QStringLiteral("SELECT (SELECT count(*) FROM kind) || '|' || "
+                                      "(SELECT count(*) FROM bbeleg)")),
+                  "0|0");
+        expectLines({c.line});
     }
-    EXPECT_EQ(prompter.messages().mid(before), QStringList())
-        << prompter.messages().join(u'\n').toStdString();
-    EXPECT_EQ(rows(QStringLiteral("SELECT (SELECT count(*) FROM kind) || '|' || "
-                                  "(SELECT count(*) FROM bbeleg)")),
-              "0|0");
-    expectLines({"Die Beitragsschemen des Mandanten konnten nicht gelesen "
-                 "werden."});
-}
-
-// Fee types that cannot be read are not taken for none: the list's rows are
-// passed over with that reason once, with no box, and no agreement is written
-// without its positions.
-TEST_F(SapChildrenTest, AListWhoseFeeTypesCannotBeReadImportsNoChild)
-{
-    writeSheet(file, {kHeader, fact("1001", "Kurz", "Ida", "01.02.2021", "Weg 1", "Frau", "Kurz", "Eva",
-                                    "Weg", "1", "", "", "01.09.2025", "", "GB", "")});
-    diJvlSAP imp;
-    const qsizetype before = prompter.messages().size();
-    {
-        UnreadableColumn refused(session.sqlite().handle(), "beitrart", "id");
-        run(imp, {"-1"});
-        EXPECT_GT(refused.refusals(), 0);
-    }
-    EXPECT_EQ(prompter.messages().mid(before), QStringList())
-        << prompter.messages().join(u'\n').toStdString();
-    EXPECT_EQ(rows(QStringLiteral("SELECT (SELECT count(*) FROM kind) || '|' || "
-                                  "(SELECT count(*) FROM bbeleg)")),
-              "0|0");
-    expectLines({"Die Beitragsarten des Mandanten konnten nicht gelesen "
-                 "werden."});
 }
 
 // The guardians or addresses of a row that cannot be read are none to link or
