@@ -34,6 +34,17 @@ protected:
              })
             ASSERT_TRUE(db().exec(QString::fromUtf8(sql))) << sql << ": " << db().lastError().toStdString();
     }
+    // A sheet of one child, Ayşe Şahin, paid in cash with a basic fee of 150.
+    QString ayseSheet()
+    {
+        const QString file = dir.path() + QStringLiteral("/kinder.xlsx");
+        writeSheet(file, {{"KIND_NAME", "KIND_VORNAME", "EINTRITT", "EB1_NAME", "EB1_VORNAME",
+                           "EB1_BEZUGZUKIND", "BZ_BEZUGZUKIND", "BZ_ZAHLUNGSART", "BZ_DEBITORENNUMMER",
+                           "ELTERNBEITRAG_BEZEICHNUNG", "ELTERNBEITRAG"},
+                          {"Şahin", "Ayşe", "01.09.2025", "Şahin", "Eva", "Mutter", "Mutter", "Bar", "1001",
+                           "Grundbeitrag", "150"}});
+        return file;
+    }
 };
 
 TEST_F(KindGenericBilling, EachImportedAgreementBillsItsRowsAmountUnderEveryProcedureAndNamesItsChild)
@@ -94,12 +105,7 @@ TEST_F(KindGenericBilling, EachImportedAgreementBillsItsRowsAmountUnderEveryProc
 // and nothing is doubled.
 TEST_F(KindGenericBilling, AContinuedChildWhoseAgreementOrBookingCannotBeReadIsRefusedAndNotDoubled)
 {
-    const QString file = dir.path() + QStringLiteral("/kinder.xlsx");
-    writeSheet(file, {{"KIND_NAME", "KIND_VORNAME", "EINTRITT", "EB1_NAME", "EB1_VORNAME", "EB1_BEZUGZUKIND",
-                       "BZ_BEZUGZUKIND", "BZ_ZAHLUNGSART", "BZ_DEBITORENNUMMER", "ELTERNBEITRAG_BEZEICHNUNG",
-                       "ELTERNBEITRAG"},
-                      {"Şahin", "Ayşe", "01.09.2025", "Şahin", "Eva", "Mutter", "Mutter", "Bar", "1001",
-                       "Grundbeitrag", "150"}});
+    const QString file = ayseSheet();
     diKindGeneric first;
     ASSERT_TRUE(first.importFile(file));
     ASSERT_EQ(first.protocol.created, 1) << first.protocol.text().toStdString();
@@ -139,12 +145,7 @@ TEST_F(KindGenericBilling, AContinuedChildWhoseAgreementOrBookingCannotBeReadIsR
 // with that reason once in the protocol, with no box of the reader's, and nothing is written.
 TEST_F(KindGenericBilling, AClientWhoseSchemasCannotBeReadImportsNoRow)
 {
-    const QString file = dir.path() + QStringLiteral("/kinder.xlsx");
-    writeSheet(file, {{"KIND_NAME", "KIND_VORNAME", "EINTRITT", "EB1_NAME", "EB1_VORNAME", "EB1_BEZUGZUKIND",
-                       "BZ_BEZUGZUKIND", "BZ_ZAHLUNGSART", "BZ_DEBITORENNUMMER", "ELTERNBEITRAG_BEZEICHNUNG",
-                       "ELTERNBEITRAG"},
-                      {"Şahin", "Ayşe", "01.09.2025", "Şahin", "Eva", "Mutter", "Mutter", "Bar", "1001",
-                       "Grundbeitrag", "150"}});
+    const QString file = ayseSheet();
     const qsizetype told = prompter.messages().size();
     diKindGeneric imp;
     {
