@@ -8,12 +8,12 @@
 // nothing is asserted about it.
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -27,16 +27,14 @@ public:
     explicit Watchdog(std::string step, std::chrono::seconds limit = std::chrono::seconds(60),
                       Rescue rescue = {})
         : m_step(std::move(step)), m_thread([this, limit, rescue = std::move(rescue)] {
-              std::unique_lock lock(m_mutex);
-              const auto over = [this] { return m_over; };
-              if (m_ended.wait_for(lock, limit, over))
+              if (waitFor(limit))
                   return;
               std::fprintf(stderr, "FAILED: %s did not end within %lld s, it hangs\n", m_step.c_str(),
                            static_cast<long long>(limit.count()));
               std::fflush(stderr);
               if (rescue) {
                   rescue();
-                  if (m_ended.wait_for(lock, std::min(limit, std::chrono::seconds(60)), over))
+                  if (waitFor(std::min(limit, std::chrono::seconds(60))))
                       return;
                   std::fprintf(stderr, "FAILED: %s still hangs after its rescue\n", m_step.c_str());
                   std::fflush(stderr);
@@ -47,21 +45,30 @@ public:
     }
     ~Watchdog()
     {
-        {
-            std::lock_guard lock(m_mutex);
-            m_over = true;
-        }
-        m_ended.notify_all();
+        m_over = true;
         m_thread.join();
     }
     Watchdog(const Watchdog &) = delete;
     Watchdog &operator=(const Watchdog &) = delete;
 
 private:
+    // Whether the step ended within the time, waited in short sleeps that are counted, not
+    // against a clock's deadline: under a shifted clock (the dated runs' libfaketime) a
+    // deadline of the steady clock lies years ahead for the kernel and never comes.
+    bool waitFor(std::chrono::seconds limit)
+    {
+        constexpr std::chrono::milliseconds kSlice(20);
+        const auto slices = std::chrono::duration_cast<std::chrono::milliseconds>(limit) / kSlice;
+        for (std::int64_t i = 0; i < slices; ++i) {
+            if (m_over)
+                return true;
+            std::this_thread::sleep_for(kSlice);
+        }
+        return m_over;
+    }
+
     std::string m_step;
-    std::mutex m_mutex;
-    std::condition_variable m_ended;
-    bool m_over = false;
+    std::atomic<bool> m_over = false;
     // Last: it starts once the members it waits on are made.
     std::thread m_thread;
 };
